@@ -469,10 +469,19 @@ int64_t TimelinePlayback::sourceTime() const
 void TimelinePlayback::advance()
 {
     PlaybackEngine &engine = playbackEngine();
+    bool fromEnd = false;
     if (engine.clockShifts() != m_clockShifts) {
         m_clockShifts = engine.clockShifts();
         if (m_sourceBus == 0)
             m_jumpedFrom = m_loopPosition;
+        // The simulator moves the clock by the distance from the position
+        // it reads, the end: the move starts from there, not from how far
+        // the clock has run on since.
+        if (standsAtEnd()) {
+            m_pauseShift += int64_t(m_loopPosition - m_endTime) * ONE / (m_rate ? m_rate : 1);
+            m_jumpedFrom = m_endTime;
+            fromEnd = true;
+        }
     }
     // A loop restart repeats the pass; a bound keeps a timeline whose
     // cues all sit at one time from spinning.
@@ -499,6 +508,14 @@ void TimelinePlayback::advance()
         m_position = int32_t(positionAt(t));
         m_loopPosition = m_position - m_loopBase;
         setTime(m_position);
+        // Moved back before its end, it plays again from there; before its
+        // first cue nothing of it shows.
+        if (fromEnd && m_loopPosition < m_endTime) {
+            fromEnd = false;
+            setRunning(true);
+            if (m_loopPosition < m_cuelist->cues().front().time)
+                release(m_position, 0, 0, true, 0);
+        }
         const bool jumped = m_jumpedFrom != INT_MIN;
         if (!stepCues())
             break;
@@ -712,10 +729,19 @@ bool TimelinePlayback::jumpedAcross(int32_t from, int32_t last)
     int32_t f = last;
     while (f >= 0 && cues[size_t(f)].time > m_loopPosition)
         --f;
-    // Before the first cue and at the end the stepping has its own rules;
-    // forwards within the current cue its fades go on by their times.
-    if (f < 0 || f == last || (f == m_currentCue && !back))
+    // Before the first cue the stepping has its own rules; forwards within
+    // the current cue its fades go on by their times.
+    if (f < 0 || (f == m_currentCue && !back))
         return false;
+    // Forwards over the end the cues before it settle and the end is
+    // stepped, with its release and events.
+    if (f == last) {
+        if (!back && last > 0 && last - 1 != m_currentCue) {
+            replayTo(last - 1, true);
+            settleAt(m_loopBase + cues[size_t(last)].time);
+        }
+        return false;
+    }
     replayTo(f, !back);
     return true;
 }
@@ -731,14 +757,9 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
         buildLook(cues[size_t(i)].look, m_loopBase + cues[size_t(i)].time, i, 0, false, true,
                   cueTemplate(size_t(i)));
     // The levels the earlier cues leave, as of the cue's time, are where its
-    // fades start. DALI fixtures would send them out: they only get the end.
+    // fades start.
     const int32_t at = m_loopBase + cues[size_t(f)].time;
-    setTime(at);
-    for (PlayFixElementBase *element : playbackEngine().activeElements()) {
-        if (!element->isDali())
-            element->compute();
-    }
-    setTime(m_position);
+    settleAt(at);
     buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, true, cueTemplate(size_t(f)));
     m_startFade = INT_MAX;
     m_currentCue = f;
@@ -748,6 +769,23 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
         for (int32_t i = firstCrossed; i <= f; ++i)
             fireEvents(size_t(i), m_loopBase + cues[size_t(i)].time);
     }
+}
+
+void TimelinePlayback::settleAt(int32_t at)
+{
+    // DALI fixtures would send the interim levels out: they only get the end.
+    setTime(at);
+    for (PlayFixElementBase *element : playbackEngine().activeElements()) {
+        if (!element->isDali())
+            element->compute();
+    }
+    setTime(m_position);
+}
+
+bool TimelinePlayback::standsAtEnd() const
+{
+    return playbackEngine().timelineSimulation() && m_sourceBus == 0 && m_active && !isRunning() &&
+           m_currentCue < 0 && m_cuelist && !m_cuelist->cues().empty() && m_loopPosition >= m_endTime;
 }
 
 bool TimelinePlayback::endOfCues(bool lastWasCurrent)
@@ -763,7 +801,8 @@ bool TimelinePlayback::endOfCues(bool lastWasCurrent)
     else if (overshoot != 0)
         elapsed = INT_MAX;
     const int32_t at = m_position - overshoot;
-    const bool keep = m_sourceBus != 0 && !(flags() & StopAtEnd);
+    // Simulated, it stays at its end, so that a move back plays it again.
+    const bool keep = (m_sourceBus != 0 && !(flags() & StopAtEnd)) || (simulation && m_sourceBus == 0);
     const int32_t fade = hasContent(cues[last].look) ? cues[last].look.fadeTime() : INT_MAX;
     if (!lastWasCurrent) {
         if (flags() & EndFiresEventsOnly) {

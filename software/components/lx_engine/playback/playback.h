@@ -273,6 +273,10 @@ private:
     // last one's fades start from what the earlier ones leave at its time.
     bool jumpedAcross(int32_t from, int32_t last);
     void replayTo(int32_t f, bool fireCrossed);
+    // The elements computed at a time of this playback, DALI ones excepted.
+    void settleAt(int32_t at);
+    // A simulated timeline that has played to its end stands there.
+    bool standsAtEnd() const;
     bool endOfCues(bool lastWasCurrent);
     void buildCue(size_t index, int32_t time);
     void fireEvents(size_t index, int32_t time);

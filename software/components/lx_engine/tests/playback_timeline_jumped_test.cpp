@@ -141,6 +141,68 @@ TEST_F(TimelineJumped, ALoopingTimelineShowsEachPassWhereverTheCursorIsMoved)
     }
 }
 
+// A timeline that is not looped ends and stands at its end: the cursor
+// dragged past the end reads the end and shows the show ended, and dragged
+// back, by the distance from the position read (as the simulator seeks),
+// shows each time's level again; the skip back goes back from the end.
+TEST_F(TimelineJumped, ATimelineDraggedPastItsEndAndBackShowsEachTime)
+{
+    const quint32 fixel = pixel();
+    const Archive::ObjectId id = show(1, fixel, 0);
+    {
+        // Reported positions stop at the timeline's length.
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(id, db)->setLength(10000);
+        edit.commit();
+    }
+    load();
+    engine().setTimelineSimulation(true);
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, id);
+    const int64_t start = engine().clock();
+    playTo(start, 125);
+    auto &playback = dynamic_cast<TimelinePlayback &>(*engine().cuelistPlayback(quint32(id)));
+    const auto reported = [&] { return int64_t(playback.reportedPosition()); };
+    const auto expectAt = [&](int64_t target) {
+        if (target >= 1000) {
+            EXPECT_EQ(reported(), 1000);
+            EXPECT_EQ(output(fixel), 0);
+        } else {
+            EXPECT_EQ(reported(), target);
+            EXPECT_NEAR(output(fixel), expected(target), 2);
+        }
+    };
+
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : {1520, 520, 1050, 2000, 940, 130, 1000, 1300, 620, 1000, 250, 1700, 50, 1200, 0}) {
+        SCOPED_TRACE(::testing::Message() << "sought to " << target);
+        command(PlaybackCommand::ShiftClock, 0, int32_t(target - reported()));
+        runTo(tick += 6);
+        expectAt(target);
+    }
+
+    // Played on over the end and on for a while, then the skips and a drag.
+    command(PlaybackCommand::ResumeClock, 0);
+    command(PlaybackCommand::ShiftClock, 0, int32_t(900 - reported()));
+    playTo(engine().clock(), 400);
+    expectAt(1000);
+    command(PlaybackCommand::PauseClock, 0);
+    for (const auto &[distance, target] : std::vector<std::pair<int32_t, int64_t>>{{-450, 550}, {1000, 1000}, {-870, 130}}) {
+        SCOPED_TRACE(::testing::Message() << "skipped by " << distance);
+        command(PlaybackCommand::ShiftClock, 0, distance);
+        runTo(tick += 6);
+        expectAt(target);
+    }
+    command(PlaybackCommand::ResumeClock, 0);
+    const int64_t from = engine().clock() - 130;
+    for (int i = 0; i < 250; ++i) {
+        runTo(tick += 5);
+        const int64_t p = engine().clock() - from;
+        SCOPED_TRACE(::testing::Message() << "playing on at " << p);
+        expectAt(std::min<int64_t>(p, 1000));
+    }
+}
+
 // Two timelines on the one clock, one looping and started later: a move
 // of the clock shows each at its own time (the first one is left at its
 // end by the last move).
