@@ -47,6 +47,10 @@ bool playbackAudioBus(uint8_t bus)
     return bus >= 200 && bus <= 203;
 }
 
+// Set on the engine thread while a replay builds cues whose DALI levels
+// later cues replace: the DALI fixtures send nothing for them.
+bool s_daliHeld = false;
+
 } // namespace
 
 uint32_t TimedPlayback::s_startSerial = 0;
@@ -753,14 +757,23 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
     const bool paused = m_paused;
     stop();
     m_paused = paused;
-    for (int32_t i = 0; i < f; ++i)
-        buildLook(cues[size_t(i)].look, m_loopBase + cues[size_t(i)].time, i, 0, false, true,
-                  cueTemplate(size_t(i)));
+    // DALI fades run from their cue's time, as when played through; a
+    // DALI level a later cue replaces is not sent.
+    const int32_t position = m_position;
+    for (int32_t i = 0; i < f; ++i) {
+        m_position = m_loopBase + cues[size_t(i)].time;
+        s_daliHeld = daliReplaced(size_t(i), size_t(f));
+        buildLook(cues[size_t(i)].look, m_position, i, 0, false, true, cueTemplate(size_t(i)));
+    }
+    s_daliHeld = false;
+    m_position = position;
     // The levels the earlier cues leave, as of the cue's time, are where its
     // fades start.
     const int32_t at = m_loopBase + cues[size_t(f)].time;
     settleAt(at);
+    m_position = at;
     buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, true, cueTemplate(size_t(f)));
+    m_position = position;
     m_startFade = INT_MAX;
     m_currentCue = f;
     m_active = m_started = true;
@@ -773,13 +786,28 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
 
 void TimelinePlayback::settleAt(int32_t at)
 {
-    // DALI fixtures would send the interim levels out: they only get the end.
     setTime(at);
     for (PlayFixElementBase *element : playbackEngine().activeElements()) {
-        if (!element->isDali())
+        // A DALI fixture's own step would send the interim level out.
+        if (auto *dali = dynamic_cast<DaliPlayFixElement *>(element))
+            dali->PlayFixElement::compute();
+        else if (!element->isDali())
             element->compute();
     }
     setTime(m_position);
+}
+
+bool TimelinePlayback::daliReplaced(size_t index, size_t upto) const
+{
+    const std::vector<Cue> &cues = m_cuelist->cues();
+    for (const auto &entry : cues[index].look.daliElements()) {
+        bool replaced = false;
+        for (size_t j = index + 1; j <= upto && !replaced; ++j)
+            replaced = cues[j].look.daliElements().count(entry.first) != 0;
+        if (!replaced)
+            return false;
+    }
+    return true;
 }
 
 bool TimelinePlayback::standsAtEnd() const
@@ -892,7 +920,10 @@ PlaybackFactories standardPlaybackFactories(std::function<void(const DaliAddress
     PlaybackFactories f;
     f.makeElement = [daliSink](const FixtureElement &element, const Fixture &fixture,
                                const FixtureModel *daliModel) {
-        return makePlayFixElement(element, fixture, daliModel, daliSink);
+        return makePlayFixElement(element, fixture, daliModel, [daliSink](const DaliAddress &command) {
+            if (!s_daliHeld && daliSink)
+                daliSink(command);
+        });
     };
     f.makeTimelinePlayback = [daliSink](const Cuelist &cuelist) -> std::unique_ptr<PlaybackBase> {
         auto playback = std::make_unique<TimelinePlayback>(playbackObject<Cuelist>(cuelist.objectId()));

@@ -203,6 +203,96 @@ TEST_F(TimelineJumped, ATimelineDraggedPastItsEndAndBackShowsEachTime)
     }
 }
 
+// A fixture driven over DALI on a timeline: the plan shows the level its
+// ballast fades to over the DALI fade time from the cue's time, and the
+// line gets the level of each cue as it is reached. Moved through, the
+// plan shows what playing through shows at that time, and the line gets
+// only the level the time reached leaves, not those of the cues crossed.
+TEST_F(TimelineJumped, ADaliFixtureMovedThroughShowsAndSendsTheLevelOfTheTimeReached)
+{
+    auto *model = new FixtureModel;
+    model->spec.name = QStringLiteral("Ballast");
+    model->spec.geometry.append({0, 0});
+    FixtureModelElement element;
+    element.flags = FixtureModelElement::Dali;
+    element.patchPoints.append(PatchPointData{0, 1});
+    Parameter level;
+    level.type = Parameter::Ltp8;
+    level.offset = 0;
+    ParamRange all;
+    all.low = 0;
+    all.high = 255;
+    level.ranges.append(all);
+    element.parameters.insert(Intensity, level);
+    model->elements.append(element);
+    const quint32 ballast =
+        addFixtureOfModel(add(34, model), [](Fixture &fixture) { fixture.setDaliColourKind(0); }).front();
+    PatchRecord patch;
+    patch.first = ballast;
+    patch.second = 0;
+    patch.third = 5;
+    patch.fourth = 1;
+    const Archive::ObjectId controller = add(Controller::ARRAY_ID, new Controller);
+    auto *line = new Universe(controller, UniverseKey{UniverseKey::Dali, 2, 0});
+    line->addPatchRecord(patch);
+    add(Universe::ARRAY_ID, line);
+
+    const auto dali = [ballast](quint8 value, quint8 fadeCode) {
+        DaliEl d;
+        d.setLevel(quint8(Intensity), value);
+        d.option = fadeCode;
+        Look look;
+        look.setDaliElement(ballast, d);
+        return look;
+    };
+    // 200 over 2 s at 1 s, 50 over 1 s at 4 s, a cue of another fixture at
+    // 6 s, the end at 10 s.
+    const quint32 other = pixel();
+    const Archive::ObjectId id =
+        addTimelineShow(1, {{100, dali(200, 4)}, {400, dali(50, 2)}, {600, to(other, 255, 0)}, {1000, Look()}}, 0);
+    const auto shown = [](int64_t p) {
+        if (p < 100)
+            return 0.0;
+        if (p < 300)
+            return 200.0 * double(p - 100) / 200.0;
+        if (p < 400)
+            return 200.0;
+        if (p < 500)
+            return 200.0 - 150.0 * double(p - 400) / 100.0;
+        return 50.0;
+    };
+    std::vector<std::pair<int, int>> sent;
+    daliSink = [&sent](const DaliAddress &a) {
+        if (a.bytes[1] == (0x40 | 5) && a.bytes[2] == 0)
+            sent.emplace_back(a.bytes[4], a.bytes[3]);
+    };
+    load();
+    ASSERT_TRUE(engine().element(ballast)->isDali());
+    engine().setTimelineSimulation(true);
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, id);
+    const int64_t start = engine().clock();
+    playTo(start, 350);
+    EXPECT_NEAR(output(ballast), shown(350), 2);
+    EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{200, 4}}));
+
+    command(PlaybackCommand::PauseClock, 0);
+    struct Move
+    {
+        int64_t to;
+        std::vector<std::pair<int, int>> sent;
+    };
+    for (const Move &m : std::vector<Move>{{250, {{200, 4}}}, {450, {{50, 2}}}, {700, {{50, 2}}}, {380, {{200, 4}}},
+                                           {650, {{50, 2}}}, {200, {{200, 4}}}, {900, {{50, 2}}}, {320, {{200, 4}}}}) {
+        SCOPED_TRACE(::testing::Message() << "moved to " << m.to);
+        sent.clear();
+        moveTo(start, m.to);
+        runTo(tick += 6);
+        EXPECT_NEAR(output(ballast), shown(m.to), 2);
+        EXPECT_EQ(sent, m.sent);
+    }
+}
+
 // Two timelines on the one clock, one looping and started later: a move
 // of the clock shows each at its own time (the first one is left at its
 // end by the last move).
