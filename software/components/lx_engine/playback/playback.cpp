@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/look_template.h"
 #include "lx_engine/playback/output_driver.h"
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playback_api.h"
 
 #include "lx_engine/playback/playback_engine.h"
@@ -556,7 +557,8 @@ void TimelinePlayback::fireEvents(size_t index, int32_t time)
             if (!simulation)
                 report(PlaybackTriggerKind::CueTrigger, int32_t(macro.value()), timeAt(time));
         } else if (macro.kind() == CueMacro::DALI_KIND && macro.daliMacro()) {
-            if (!simulation && m_daliSink) {
+            // A simulation with live output on plays on the real lights.
+            if ((!simulation || OutputLive::isActive()) && m_daliSink) {
                 DaliAddress frame;
                 for (int i = 0; i < 10; ++i)
                     frame.bytes[size_t(i)] = macro.daliMacro()->byte(i);
