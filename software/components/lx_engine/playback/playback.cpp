@@ -765,7 +765,8 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
     for (int32_t i = 0; i < f; ++i) {
         m_position = m_loopBase + cues[size_t(i)].time;
         s_daliHeld = daliReplaced(size_t(i), size_t(f));
-        buildLook(cues[size_t(i)].look, m_position, i, 0, false, true, cueTemplate(size_t(i)));
+        buildLook(cues[size_t(i)].look, m_position, i, 0, false, !timerRunsOn(i, m_position),
+                  cueTemplate(size_t(i)));
     }
     s_daliHeld = false;
     m_position = position;
@@ -774,7 +775,7 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
     const int32_t at = m_loopBase + cues[size_t(f)].time;
     settleAt(at);
     m_position = at;
-    buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, true, cueTemplate(size_t(f)));
+    buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, !timerRunsOn(f, at), cueTemplate(size_t(f)));
     m_position = position;
     m_startFade = INT_MAX;
     m_currentCue = f;
@@ -797,6 +798,16 @@ void TimelinePlayback::settleAt(int32_t at)
             element->compute();
     }
     setTime(m_position);
+}
+
+bool TimelinePlayback::timerRunsOn(int32_t index, int32_t time) const
+{
+    const int32_t cueTime = cueTimeOf(index);
+    for (const auto &timer : videoTimers()) {
+        if (timer->id == index && timer->cueTime == cueTime)
+            return timer->start <= time;
+    }
+    return false;
 }
 
 bool TimelinePlayback::daliReplaced(size_t index, size_t upto) const

@@ -276,6 +276,9 @@ private:
     // The elements computed at a time of this playback; DALI fixtures send
     // nothing.
     void settleAt(int32_t at);
+    // Whether the cue's media timer, started in this pass or an earlier one,
+    // runs on as it does when the loop is played through.
+    bool timerRunsOn(int32_t index, int32_t time) const;
     // Whether every DALI level of the cue is set again by a later cue up to
     // the other.
     bool daliReplaced(size_t index, size_t upto) const;

@@ -12,6 +12,8 @@
 
 #include "lx_objects/programming/look.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -357,10 +359,11 @@ TEST_F(TimelineJumped, APausedTimelineHoldsThroughAMoveAndPlaysOnFromThere)
 }
 
 // A sequence runs from the time of the cue that brings it: the cursor moved
-// into it shows the step the timeline shows there when it plays through.
+// into it shows the step the timeline shows there when it plays through,
+// in a looping timeline in whichever pass it is moved to.
 TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
 {
-    const auto sequenceShow = [this](Archive::ObjectId id, quint32 fixel) {
+    const auto sequenceShow = [this](Archive::ObjectId id, quint32 fixel, quint32 flags) {
         LookSequence steps;
         for (qint32 v : {0, 0x10000, 0x4000, 0xC000})
             steps.append(Cyan, v);
@@ -371,37 +374,57 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
         cuelist->cueAt(cuelist->insertCue(cuelist->findCue(100), 100)).look = look;
         cuelist->cueAt(cuelist->insertCue(cuelist->findCue(1000), 1000)).look = Look();
         add(Cuelist::ARRAY_ID, cuelist, id);
-        add(Timeline::ARRAY_ID, new Timeline, id);
+        auto *timeline = new Timeline;
+        timeline->options().optionFlags = flags;
+        add(Timeline::ARRAY_ID, timeline, id);
         return id;
     };
-    const quint32 moved = pixel(), played = pixel();
-    const Archive::ObjectId a = sequenceShow(1, moved), b = sequenceShow(2, played);
-    load();
-    engine().setTimelineSimulation(true);
-    const std::vector<int64_t> targets = {370, 520, 180, 730, 260};
-    std::vector<int> seen, expected;
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, a);
-    const int64_t startA = engine().clock();
-    playTo(startA, 50);
-    command(PlaybackCommand::PauseClock, 0);
-    for (const int64_t target : targets) {
-        moveTo(startA, target);
-        seen.push_back(output(moved, Cyan));
+    struct Case
+    {
+        quint32 flags;
+        std::vector<int64_t> targets;
+    };
+    for (const Case &c : {Case{0, {370, 520, 180, 730, 260}},
+                          Case{TimedPlayback::LoopAtEnd, {370, 1520, 260, 2730, 1180, 2260, 640}}}) {
+        SCOPED_TRACE(::testing::Message() << "flags " << c.flags);
+        const quint32 moved = pixel(), played = pixel();
+        const Archive::ObjectId a = sequenceShow(Archive::ObjectId(1 + 2 * c.flags), moved, c.flags);
+        const Archive::ObjectId b = sequenceShow(Archive::ObjectId(2 + 2 * c.flags), played, c.flags);
+        tick = 10;
+        load();
+        engine().setTimelineSimulation(true);
+        std::vector<int> seen;
+        runTo(tick);
+        command(PlaybackCommand::StartTimeline, a);
+        const int64_t startA = engine().clock();
+        playTo(startA, 50);
+        command(PlaybackCommand::PauseClock, 0);
+        for (const int64_t target : c.targets) {
+            moveTo(startA, target);
+            seen.push_back(output(moved, Cyan));
+        }
+        command(PlaybackCommand::ReleaseTimeline, a);
+        command(PlaybackCommand::ResumeClock, 0);
+        runTo(tick += 5);
+        command(PlaybackCommand::StartTimeline, b);
+        const int64_t startB = engine().clock();
+        std::vector<int64_t> inOrder = c.targets;
+        std::sort(inOrder.begin(), inOrder.end());
+        std::map<int64_t, int> expected;
+        for (const int64_t target : inOrder) {
+            playTo(startB, target);
+            expected[target] = output(played, Cyan);
+        }
+        std::set<int> steps;
+        for (const auto &e : expected)
+            steps.insert(e.second);
+        ASSERT_GT(steps.size(), 2u) << "the steps differ";
+        for (size_t i = 0; i < c.targets.size(); ++i)
+            EXPECT_EQ(seen[i], expected[c.targets[i]]) << "moved to " << c.targets[i];
+        command(PlaybackCommand::ReleaseTimeline, b);
+        runTo(tick += 5);
+        engine().unload();
     }
-    command(PlaybackCommand::ReleaseTimeline, a);
-    command(PlaybackCommand::ResumeClock, 0);
-    runTo(tick += 5);
-    command(PlaybackCommand::StartTimeline, b);
-    const int64_t startB = engine().clock();
-    for (const int64_t target : {180, 260, 370, 520, 730}) {
-        playTo(startB, target);
-        expected.push_back(output(played, Cyan));
-    }
-    ASSERT_GT(std::set<int>(expected.begin(), expected.end()).size(), 2u) << "the steps differ";
-    // Played through in time order; compared in the order moved to.
-    const std::vector<int> byTarget = {expected[2], expected[3], expected[0], expected[4], expected[1]};
-    EXPECT_EQ(seen, byTarget);
 }
 
 // The simulator seeks by the distance from the position the engine reports,
