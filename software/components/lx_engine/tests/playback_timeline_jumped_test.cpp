@@ -111,6 +111,29 @@ protected:
         ASSERT_EQ(engine().clock() - start, p);
     }
 
+    // The show, 10 s long: reported positions stop at the length.
+    Archive::ObjectId tenSecondShow(Archive::ObjectId id, quint32 fixel, quint32 flags)
+    {
+        const Archive::ObjectId made = show(id, fixel, flags);
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(made, db)->setLength(10000);
+        edit.commit();
+        return made;
+    }
+
+    // Loads the project, starts the timeline simulated and plays it for p;
+    // answers the engine clock at its start.
+    int64_t startAndPlayFor(Archive::ObjectId id, int64_t p)
+    {
+        load();
+        engine().setTimelineSimulation(true);
+        runTo(tick);
+        command(PlaybackCommand::StartTimeline, id);
+        const int64_t start = engine().clock();
+        playTo(start, p);
+        return start;
+    }
+
     int64_t tick = 10;
 };
 
@@ -121,12 +144,7 @@ TEST_F(TimelineJumped, ALoopingTimelineShowsEachPassWhereverTheCursorIsMoved)
 {
     const quint32 fixel = pixel();
     const Archive::ObjectId id = show(1, fixel, TimedPlayback::LoopAtEnd);
-    load();
-    engine().setTimelineSimulation(true);
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, id);
-    const int64_t start = engine().clock();
-    playTo(start, 125);
+    const int64_t start = startAndPlayFor(id, 125);
     ASSERT_NEAR(output(fixel), expected(125), 2);
 
     command(PlaybackCommand::PauseClock, 0);
@@ -150,19 +168,8 @@ TEST_F(TimelineJumped, ALoopingTimelineShowsEachPassWhereverTheCursorIsMoved)
 TEST_F(TimelineJumped, ATimelineDraggedPastItsEndAndBackShowsEachTime)
 {
     const quint32 fixel = pixel();
-    const Archive::ObjectId id = show(1, fixel, 0);
-    {
-        // Reported positions stop at the timeline's length.
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Timeline>(id, db)->setLength(10000);
-        edit.commit();
-    }
-    load();
-    engine().setTimelineSimulation(true);
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, id);
-    const int64_t start = engine().clock();
-    playTo(start, 125);
+    const Archive::ObjectId id = tenSecondShow(1, fixel, 0);
+    startAndPlayFor(id, 125);
     auto &playback = dynamic_cast<TimelinePlayback &>(*engine().cuelistPlayback(quint32(id)));
     const auto reported = [&] { return int64_t(playback.reportedPosition()); };
     const auto expectAt = [&](int64_t target) {
@@ -268,13 +275,8 @@ TEST_F(TimelineJumped, ADaliFixtureMovedThroughShowsAndSendsTheLevelOfTheTimeRea
         if (a.bytes[1] == (0x40 | 5) && a.bytes[2] == 0)
             sent.emplace_back(a.bytes[4], a.bytes[3]);
     };
-    load();
+    const int64_t start = startAndPlayFor(id, 350);
     ASSERT_TRUE(engine().element(ballast)->isDali());
-    engine().setTimelineSimulation(true);
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, id);
-    const int64_t start = engine().clock();
-    playTo(start, 350);
     EXPECT_NEAR(output(ballast), shown(350), 2);
     EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{200, 4}}));
 
@@ -331,12 +333,7 @@ TEST_F(TimelineJumped, APausedTimelineHoldsThroughAMoveAndPlaysOnFromThere)
 {
     const quint32 fixel = pixel();
     const Archive::ObjectId id = show(1, fixel, 0);
-    load();
-    engine().setTimelineSimulation(true);
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, id);
-    const int64_t start = engine().clock();
-    playTo(start, 520);
+    const int64_t start = startAndPlayFor(id, 520);
     command(PlaybackCommand::PauseTimeline, id);
     runTo(tick += 5);
     const int held = output(fixel);
@@ -391,13 +388,8 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
         const Archive::ObjectId a = sequenceShow(Archive::ObjectId(1 + 2 * c.flags), moved, c.flags);
         const Archive::ObjectId b = sequenceShow(Archive::ObjectId(2 + 2 * c.flags), played, c.flags);
         tick = 10;
-        load();
-        engine().setTimelineSimulation(true);
+        const int64_t startA = startAndPlayFor(a, 50);
         std::vector<int> seen;
-        runTo(tick);
-        command(PlaybackCommand::StartTimeline, a);
-        const int64_t startA = engine().clock();
-        playTo(startA, 50);
         command(PlaybackCommand::PauseClock, 0);
         for (const int64_t target : c.targets) {
             moveTo(startA, target);
@@ -434,13 +426,7 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
 // forwards).
 TEST_F(TimelineJumped, ASeekWaitedForShowsInThePositionReadNext)
 {
-    const Archive::ObjectId id = show(1, pixel(), 0);
-    {
-        // Reported positions stop at the timeline's length.
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Timeline>(id, db)->setLength(10000);
-        edit.commit();
-    }
+    const Archive::ObjectId id = tenSecondShow(1, pixel(), 0);
     load();
     driver.reset();
     engine().setTimelineSimulation(true);

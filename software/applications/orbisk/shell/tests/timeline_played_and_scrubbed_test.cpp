@@ -130,6 +130,9 @@ TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTime
     EXPECT_TRUE(within([&] { return position() == end; })) << "played on to the end, at " << position();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     expectHeldAt(5200, "played to its end, dragged back");
+    shot(panel.get(), "timeline_dragged_back_from_its_end");
+    plan().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                QStringLiteral("/timeline_dragged_back_from_its_end_plan.png"));
     expectHeldAt(2250, "played to its end, dragged back");
     letGo();
 }
