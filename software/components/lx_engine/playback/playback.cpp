@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/look_template.h"
 #include "lx_engine/playback/output_driver.h"
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playback_api.h"
 
 #include "lx_engine/playback/playback_engine.h"
@@ -46,6 +47,10 @@ bool playbackAudioBus(uint8_t bus)
 {
     return bus >= 200 && bus <= 203;
 }
+
+// Set on the engine thread while a replay builds cues whose DALI levels
+// later cues replace: the DALI fixtures send nothing for them.
+bool s_daliHeld = false;
 
 } // namespace
 
@@ -469,10 +474,19 @@ int64_t TimelinePlayback::sourceTime() const
 void TimelinePlayback::advance()
 {
     PlaybackEngine &engine = playbackEngine();
+    bool fromEnd = false;
     if (engine.clockShifts() != m_clockShifts) {
         m_clockShifts = engine.clockShifts();
         if (m_sourceBus == 0)
             m_jumpedFrom = m_loopPosition;
+        // The simulator moves the clock by the distance from the position
+        // it reads, the end: the move starts from there, not from how far
+        // the clock has run on since.
+        if (standsAtEnd()) {
+            m_pauseShift += int64_t(m_loopPosition - m_endTime) * ONE / (m_rate ? m_rate : 1);
+            m_jumpedFrom = m_endTime;
+            fromEnd = true;
+        }
     }
     // A loop restart repeats the pass; a bound keeps a timeline whose
     // cues all sit at one time from spinning.
@@ -499,6 +513,14 @@ void TimelinePlayback::advance()
         m_position = int32_t(positionAt(t));
         m_loopPosition = m_position - m_loopBase;
         setTime(m_position);
+        // Moved back before its end, it plays again from there; before its
+        // first cue nothing of it shows.
+        if (fromEnd && m_loopPosition < m_endTime) {
+            fromEnd = false;
+            setRunning(true);
+            if (m_loopPosition < m_cuelist->cues().front().time)
+                release(m_position, 0, 0, true, 0);
+        }
         const bool jumped = m_jumpedFrom != INT_MIN;
         if (!stepCues())
             break;
@@ -535,7 +557,8 @@ void TimelinePlayback::fireEvents(size_t index, int32_t time)
             if (!simulation)
                 report(PlaybackTriggerKind::CueTrigger, int32_t(macro.value()), timeAt(time));
         } else if (macro.kind() == CueMacro::DALI_KIND && macro.daliMacro()) {
-            if (!simulation && m_daliSink) {
+            // A simulation with live output on plays on the real lights.
+            if ((!simulation || OutputLive::isActive()) && m_daliSink) {
                 DaliAddress frame;
                 for (int i = 0; i < 10; ++i)
                     frame.bytes[size_t(i)] = macro.daliMacro()->byte(i);
@@ -712,10 +735,19 @@ bool TimelinePlayback::jumpedAcross(int32_t from, int32_t last)
     int32_t f = last;
     while (f >= 0 && cues[size_t(f)].time > m_loopPosition)
         --f;
-    // Before the first cue and at the end the stepping has its own rules;
-    // forwards within the current cue its fades go on by their times.
-    if (f < 0 || f == last || (f == m_currentCue && !back))
+    // Before the first cue the stepping has its own rules; forwards within
+    // the current cue its fades go on by their times.
+    if (f < 0 || (f == m_currentCue && !back))
         return false;
+    // Forwards over the end the cues before it settle and the end is
+    // stepped, with its release and events.
+    if (f == last) {
+        if (!back && last > 0 && last - 1 != m_currentCue) {
+            replayTo(last - 1, true);
+            settleAt(m_loopBase + cues[size_t(last)].time);
+        }
+        return false;
+    }
     replayTo(f, !back);
     return true;
 }
@@ -727,19 +759,24 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
     const bool paused = m_paused;
     stop();
     m_paused = paused;
-    for (int32_t i = 0; i < f; ++i)
-        buildLook(cues[size_t(i)].look, m_loopBase + cues[size_t(i)].time, i, 0, false, true,
+    // DALI fades run from their cue's time, as when played through; a
+    // DALI level a later cue replaces is not sent.
+    const int32_t position = m_position;
+    for (int32_t i = 0; i < f; ++i) {
+        m_position = m_loopBase + cues[size_t(i)].time;
+        s_daliHeld = daliReplaced(size_t(i), size_t(f));
+        buildLook(cues[size_t(i)].look, m_position, i, 0, false, !timerRunsOn(i, m_position),
                   cueTemplate(size_t(i)));
-    // The levels the earlier cues leave, as of the cue's time, are where its
-    // fades start. DALI fixtures would send them out: they only get the end.
-    const int32_t at = m_loopBase + cues[size_t(f)].time;
-    setTime(at);
-    for (PlayFixElementBase *element : playbackEngine().activeElements()) {
-        if (!element->isDali())
-            element->compute();
     }
-    setTime(m_position);
-    buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, true, cueTemplate(size_t(f)));
+    s_daliHeld = false;
+    m_position = position;
+    // The levels the earlier cues leave, as of the cue's time, are where its
+    // fades start.
+    const int32_t at = m_loopBase + cues[size_t(f)].time;
+    settleAt(at);
+    m_position = at;
+    buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, !timerRunsOn(f, at), cueTemplate(size_t(f)));
+    m_position = position;
     m_startFade = INT_MAX;
     m_currentCue = f;
     m_active = m_started = true;
@@ -748,6 +785,48 @@ void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
         for (int32_t i = firstCrossed; i <= f; ++i)
             fireEvents(size_t(i), m_loopBase + cues[size_t(i)].time);
     }
+}
+
+void TimelinePlayback::settleAt(int32_t at)
+{
+    setTime(at);
+    for (PlayFixElementBase *element : playbackEngine().activeElements()) {
+        // A DALI fixture's own step would send the interim level out.
+        if (auto *dali = dynamic_cast<DaliPlayFixElement *>(element))
+            dali->PlayFixElement::compute();
+        else if (!element->isDali())
+            element->compute();
+    }
+    setTime(m_position);
+}
+
+bool TimelinePlayback::timerRunsOn(int32_t index, int32_t time) const
+{
+    const int32_t cueTime = cueTimeOf(index);
+    for (const auto &timer : videoTimers()) {
+        if (timer->id == index && timer->cueTime == cueTime)
+            return timer->start <= time;
+    }
+    return false;
+}
+
+bool TimelinePlayback::daliReplaced(size_t index, size_t upto) const
+{
+    const std::vector<Cue> &cues = m_cuelist->cues();
+    for (const auto &entry : cues[index].look.daliElements()) {
+        bool replaced = false;
+        for (size_t j = index + 1; j <= upto && !replaced; ++j)
+            replaced = cues[j].look.daliElements().count(entry.first) != 0;
+        if (!replaced)
+            return false;
+    }
+    return true;
+}
+
+bool TimelinePlayback::standsAtEnd() const
+{
+    return playbackEngine().timelineSimulation() && m_sourceBus == 0 && m_active && !isRunning() &&
+           m_currentCue < 0 && m_cuelist && !m_cuelist->cues().empty() && m_loopPosition >= m_endTime;
 }
 
 bool TimelinePlayback::endOfCues(bool lastWasCurrent)
@@ -763,7 +842,8 @@ bool TimelinePlayback::endOfCues(bool lastWasCurrent)
     else if (overshoot != 0)
         elapsed = INT_MAX;
     const int32_t at = m_position - overshoot;
-    const bool keep = m_sourceBus != 0 && !(flags() & StopAtEnd);
+    // Simulated, it stays at its end, so that a move back plays it again.
+    const bool keep = (m_sourceBus != 0 && !(flags() & StopAtEnd)) || (simulation && m_sourceBus == 0);
     const int32_t fade = hasContent(cues[last].look) ? cues[last].look.fadeTime() : INT_MAX;
     if (!lastWasCurrent) {
         if (flags() & EndFiresEventsOnly) {
@@ -853,7 +933,10 @@ PlaybackFactories standardPlaybackFactories(std::function<void(const DaliAddress
     PlaybackFactories f;
     f.makeElement = [daliSink](const FixtureElement &element, const Fixture &fixture,
                                const FixtureModel *daliModel) {
-        return makePlayFixElement(element, fixture, daliModel, daliSink);
+        return makePlayFixElement(element, fixture, daliModel, [daliSink](const DaliAddress &command) {
+            if (!s_daliHeld && daliSink)
+                daliSink(command);
+        });
     };
     f.makeTimelinePlayback = [daliSink](const Cuelist &cuelist) -> std::unique_ptr<PlaybackBase> {
         auto playback = std::make_unique<TimelinePlayback>(playbackObject<Cuelist>(cuelist.objectId()));

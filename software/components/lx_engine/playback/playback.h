@@ -273,6 +273,17 @@ private:
     // last one's fades start from what the earlier ones leave at its time.
     bool jumpedAcross(int32_t from, int32_t last);
     void replayTo(int32_t f, bool fireCrossed);
+    // The elements computed at a time of this playback; DALI fixtures send
+    // nothing.
+    void settleAt(int32_t at);
+    // Whether the cue's media timer, started in this pass or an earlier one,
+    // runs on as it does when the loop is played through.
+    bool timerRunsOn(int32_t index, int32_t time) const;
+    // Whether every DALI level of the cue is set again by a later cue up to
+    // the other.
+    bool daliReplaced(size_t index, size_t upto) const;
+    // A simulated timeline that has played to its end stands there.
+    bool standsAtEnd() const;
     bool endOfCues(bool lastWasCurrent);
     void buildCue(size_t index, int32_t time);
     void fireEvents(size_t index, int32_t time);

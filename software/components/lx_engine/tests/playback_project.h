@@ -283,7 +283,10 @@ protected:
 
     void load()
     {
-        engine().setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
+        engine().setFactories(standardPlaybackFactories([this](const DaliAddress &a) {
+            if (daliSink)
+                daliSink(a);
+        }));
         engine().reload(QString(), false);
         engine().resume();
         driver = std::make_unique<EngineFrameDriver>(engine());
@@ -296,6 +299,8 @@ protected:
 
     static constexpr int64_t BASE_TICK = 100000;
     std::unique_ptr<EngineFrameDriver> driver;
+    // Where the DALI commands of the fixtures and cue events go; set before load.
+    std::function<void(const DaliAddress &)> daliSink;
 };
 
 } // namespace PlaybackTest

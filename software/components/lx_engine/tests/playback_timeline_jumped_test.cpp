@@ -12,6 +12,8 @@
 
 #include "lx_objects/programming/look.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -109,6 +111,29 @@ protected:
         ASSERT_EQ(engine().clock() - start, p);
     }
 
+    // The show, 10 s long: reported positions stop at the length.
+    Archive::ObjectId tenSecondShow(Archive::ObjectId id, quint32 fixel, quint32 flags)
+    {
+        const Archive::ObjectId made = show(id, fixel, flags);
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(made, db)->setLength(10000);
+        edit.commit();
+        return made;
+    }
+
+    // Loads the project, starts the timeline simulated and plays it for p;
+    // answers the engine clock at its start.
+    int64_t startAndPlayFor(Archive::ObjectId id, int64_t p)
+    {
+        load();
+        engine().setTimelineSimulation(true);
+        runTo(tick);
+        command(PlaybackCommand::StartTimeline, id);
+        const int64_t start = engine().clock();
+        playTo(start, p);
+        return start;
+    }
+
     int64_t tick = 10;
 };
 
@@ -119,12 +144,7 @@ TEST_F(TimelineJumped, ALoopingTimelineShowsEachPassWhereverTheCursorIsMoved)
 {
     const quint32 fixel = pixel();
     const Archive::ObjectId id = show(1, fixel, TimedPlayback::LoopAtEnd);
-    load();
-    engine().setTimelineSimulation(true);
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, id);
-    const int64_t start = engine().clock();
-    playTo(start, 125);
+    const int64_t start = startAndPlayFor(id, 125);
     ASSERT_NEAR(output(fixel), expected(125), 2);
 
     command(PlaybackCommand::PauseClock, 0);
@@ -138,6 +158,142 @@ TEST_F(TimelineJumped, ALoopingTimelineShowsEachPassWhereverTheCursorIsMoved)
         runTo(tick += 5);
         const int64_t p = engine().clock() - start;
         ASSERT_NEAR(output(fixel), expected(p % 1000), 2) << "playing on at " << p;
+    }
+}
+
+// A timeline that is not looped ends and stands at its end: the cursor
+// dragged past the end reads the end and shows the show ended, and dragged
+// back, by the distance from the position read (as the simulator seeks),
+// shows each time's level again; the skip back goes back from the end.
+TEST_F(TimelineJumped, ATimelineDraggedPastItsEndAndBackShowsEachTime)
+{
+    const quint32 fixel = pixel();
+    const Archive::ObjectId id = tenSecondShow(1, fixel, 0);
+    startAndPlayFor(id, 125);
+    auto &playback = dynamic_cast<TimelinePlayback &>(*engine().cuelistPlayback(quint32(id)));
+    const auto reported = [&] { return int64_t(playback.reportedPosition()); };
+    const auto expectAt = [&](int64_t target) {
+        if (target >= 1000) {
+            EXPECT_EQ(reported(), 1000);
+            EXPECT_EQ(output(fixel), 0);
+        } else {
+            EXPECT_EQ(reported(), target);
+            EXPECT_NEAR(output(fixel), expected(target), 2);
+        }
+    };
+
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : {1520, 520, 1050, 2000, 940, 130, 1000, 1300, 620, 1000, 250, 1700, 50, 1200, 0}) {
+        SCOPED_TRACE(::testing::Message() << "sought to " << target);
+        command(PlaybackCommand::ShiftClock, 0, int32_t(target - reported()));
+        runTo(tick += 6);
+        expectAt(target);
+    }
+
+    // Played on over the end and on for a while, then the skips and a drag.
+    command(PlaybackCommand::ResumeClock, 0);
+    command(PlaybackCommand::ShiftClock, 0, int32_t(900 - reported()));
+    playTo(engine().clock(), 400);
+    expectAt(1000);
+    command(PlaybackCommand::PauseClock, 0);
+    for (const auto &[distance, target] : std::vector<std::pair<int32_t, int64_t>>{{-450, 550}, {1000, 1000}, {-870, 130}}) {
+        SCOPED_TRACE(::testing::Message() << "skipped by " << distance);
+        command(PlaybackCommand::ShiftClock, 0, distance);
+        runTo(tick += 6);
+        expectAt(target);
+    }
+    command(PlaybackCommand::ResumeClock, 0);
+    const int64_t from = engine().clock() - 130;
+    for (int i = 0; i < 250; ++i) {
+        runTo(tick += 5);
+        const int64_t p = engine().clock() - from;
+        SCOPED_TRACE(::testing::Message() << "playing on at " << p);
+        expectAt(std::min<int64_t>(p, 1000));
+    }
+}
+
+// A fixture driven over DALI on a timeline: the plan shows the level its
+// ballast fades to over the DALI fade time from the cue's time, and the
+// line gets the level of each cue as it is reached. Moved through, the
+// plan shows what playing through shows at that time, and the line gets
+// only the level the time reached leaves, not those of the cues crossed.
+TEST_F(TimelineJumped, ADaliFixtureMovedThroughShowsAndSendsTheLevelOfTheTimeReached)
+{
+    auto *model = new FixtureModel;
+    model->spec.name = QStringLiteral("Ballast");
+    model->spec.geometry.append({0, 0});
+    FixtureModelElement element;
+    element.flags = FixtureModelElement::Dali;
+    element.patchPoints.append(PatchPointData{0, 1});
+    Parameter level;
+    level.type = Parameter::Ltp8;
+    level.offset = 0;
+    ParamRange all;
+    all.low = 0;
+    all.high = 255;
+    level.ranges.append(all);
+    element.parameters.insert(Intensity, level);
+    model->elements.append(element);
+    const quint32 ballast =
+        addFixtureOfModel(add(34, model), [](Fixture &fixture) { fixture.setDaliColourKind(0); }).front();
+    PatchRecord patch;
+    patch.first = ballast;
+    patch.second = 0;
+    patch.third = 5;
+    patch.fourth = 1;
+    const Archive::ObjectId controller = add(Controller::ARRAY_ID, new Controller);
+    auto *line = new Universe(controller, UniverseKey{UniverseKey::Dali, 2, 0});
+    line->addPatchRecord(patch);
+    add(Universe::ARRAY_ID, line);
+
+    const auto dali = [ballast](quint8 value, quint8 fadeCode) {
+        DaliEl d;
+        d.setLevel(quint8(Intensity), value);
+        d.option = fadeCode;
+        Look look;
+        look.setDaliElement(ballast, d);
+        return look;
+    };
+    // 200 over 2 s at 1 s, 50 over 1 s at 4 s, a cue of another fixture at
+    // 6 s, the end at 10 s.
+    const quint32 other = pixel();
+    const Archive::ObjectId id =
+        addTimelineShow(1, {{100, dali(200, 4)}, {400, dali(50, 2)}, {600, to(other, 255, 0)}, {1000, Look()}}, 0);
+    const auto shown = [](int64_t p) {
+        if (p < 100)
+            return 0.0;
+        if (p < 300)
+            return 200.0 * double(p - 100) / 200.0;
+        if (p < 400)
+            return 200.0;
+        if (p < 500)
+            return 200.0 - 150.0 * double(p - 400) / 100.0;
+        return 50.0;
+    };
+    std::vector<std::pair<int, int>> sent;
+    daliSink = [&sent](const DaliAddress &a) {
+        if (a.bytes[1] == (0x40 | 5) && a.bytes[2] == 0)
+            sent.emplace_back(a.bytes[4], a.bytes[3]);
+    };
+    const int64_t start = startAndPlayFor(id, 350);
+    ASSERT_TRUE(engine().element(ballast)->isDali());
+    EXPECT_NEAR(output(ballast), shown(350), 2);
+    EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{200, 4}}));
+
+    command(PlaybackCommand::PauseClock, 0);
+    struct Move
+    {
+        int64_t to;
+        std::vector<std::pair<int, int>> sent;
+    };
+    for (const Move &m : std::vector<Move>{{250, {{200, 4}}}, {450, {{50, 2}}}, {700, {{50, 2}}}, {380, {{200, 4}}},
+                                           {650, {{50, 2}}}, {200, {{200, 4}}}, {900, {{50, 2}}}, {320, {{200, 4}}}}) {
+        SCOPED_TRACE(::testing::Message() << "moved to " << m.to);
+        sent.clear();
+        moveTo(start, m.to);
+        runTo(tick += 6);
+        EXPECT_NEAR(output(ballast), shown(m.to), 2);
+        EXPECT_EQ(sent, m.sent);
     }
 }
 
@@ -177,12 +333,7 @@ TEST_F(TimelineJumped, APausedTimelineHoldsThroughAMoveAndPlaysOnFromThere)
 {
     const quint32 fixel = pixel();
     const Archive::ObjectId id = show(1, fixel, 0);
-    load();
-    engine().setTimelineSimulation(true);
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, id);
-    const int64_t start = engine().clock();
-    playTo(start, 520);
+    const int64_t start = startAndPlayFor(id, 520);
     command(PlaybackCommand::PauseTimeline, id);
     runTo(tick += 5);
     const int held = output(fixel);
@@ -205,10 +356,11 @@ TEST_F(TimelineJumped, APausedTimelineHoldsThroughAMoveAndPlaysOnFromThere)
 }
 
 // A sequence runs from the time of the cue that brings it: the cursor moved
-// into it shows the step the timeline shows there when it plays through.
+// into it shows the step the timeline shows there when it plays through,
+// in a looping timeline in whichever pass it is moved to.
 TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
 {
-    const auto sequenceShow = [this](Archive::ObjectId id, quint32 fixel) {
+    const auto sequenceShow = [this](Archive::ObjectId id, quint32 fixel, quint32 flags) {
         LookSequence steps;
         for (qint32 v : {0, 0x10000, 0x4000, 0xC000})
             steps.append(Cyan, v);
@@ -219,37 +371,52 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
         cuelist->cueAt(cuelist->insertCue(cuelist->findCue(100), 100)).look = look;
         cuelist->cueAt(cuelist->insertCue(cuelist->findCue(1000), 1000)).look = Look();
         add(Cuelist::ARRAY_ID, cuelist, id);
-        add(Timeline::ARRAY_ID, new Timeline, id);
+        auto *timeline = new Timeline;
+        timeline->options().optionFlags = flags;
+        add(Timeline::ARRAY_ID, timeline, id);
         return id;
     };
-    const quint32 moved = pixel(), played = pixel();
-    const Archive::ObjectId a = sequenceShow(1, moved), b = sequenceShow(2, played);
-    load();
-    engine().setTimelineSimulation(true);
-    const std::vector<int64_t> targets = {370, 520, 180, 730, 260};
-    std::vector<int> seen, expected;
-    runTo(tick);
-    command(PlaybackCommand::StartTimeline, a);
-    const int64_t startA = engine().clock();
-    playTo(startA, 50);
-    command(PlaybackCommand::PauseClock, 0);
-    for (const int64_t target : targets) {
-        moveTo(startA, target);
-        seen.push_back(output(moved, Cyan));
+    struct Case
+    {
+        quint32 flags;
+        std::vector<int64_t> targets;
+    };
+    for (const Case &c : {Case{0, {370, 520, 180, 730, 260}},
+                          Case{TimedPlayback::LoopAtEnd, {370, 1520, 260, 2730, 1180, 2260, 640}}}) {
+        SCOPED_TRACE(::testing::Message() << "flags " << c.flags);
+        const quint32 moved = pixel(), played = pixel();
+        const Archive::ObjectId a = sequenceShow(Archive::ObjectId(1 + 2 * c.flags), moved, c.flags);
+        const Archive::ObjectId b = sequenceShow(Archive::ObjectId(2 + 2 * c.flags), played, c.flags);
+        tick = 10;
+        const int64_t startA = startAndPlayFor(a, 50);
+        std::vector<int> seen;
+        command(PlaybackCommand::PauseClock, 0);
+        for (const int64_t target : c.targets) {
+            moveTo(startA, target);
+            seen.push_back(output(moved, Cyan));
+        }
+        command(PlaybackCommand::ReleaseTimeline, a);
+        command(PlaybackCommand::ResumeClock, 0);
+        runTo(tick += 5);
+        command(PlaybackCommand::StartTimeline, b);
+        const int64_t startB = engine().clock();
+        std::vector<int64_t> inOrder = c.targets;
+        std::sort(inOrder.begin(), inOrder.end());
+        std::map<int64_t, int> expected;
+        for (const int64_t target : inOrder) {
+            playTo(startB, target);
+            expected[target] = output(played, Cyan);
+        }
+        std::set<int> steps;
+        for (const auto &e : expected)
+            steps.insert(e.second);
+        ASSERT_GT(steps.size(), 2u) << "the steps differ";
+        for (size_t i = 0; i < c.targets.size(); ++i)
+            EXPECT_EQ(seen[i], expected[c.targets[i]]) << "moved to " << c.targets[i];
+        command(PlaybackCommand::ReleaseTimeline, b);
+        runTo(tick += 5);
+        engine().unload();
     }
-    command(PlaybackCommand::ReleaseTimeline, a);
-    command(PlaybackCommand::ResumeClock, 0);
-    runTo(tick += 5);
-    command(PlaybackCommand::StartTimeline, b);
-    const int64_t startB = engine().clock();
-    for (const int64_t target : {180, 260, 370, 520, 730}) {
-        playTo(startB, target);
-        expected.push_back(output(played, Cyan));
-    }
-    ASSERT_GT(std::set<int>(expected.begin(), expected.end()).size(), 2u) << "the steps differ";
-    // Played through in time order; compared in the order moved to.
-    const std::vector<int> byTarget = {expected[2], expected[3], expected[0], expected[4], expected[1]};
-    EXPECT_EQ(seen, byTarget);
 }
 
 // The simulator seeks by the distance from the position the engine reports,
@@ -259,13 +426,7 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
 // forwards).
 TEST_F(TimelineJumped, ASeekWaitedForShowsInThePositionReadNext)
 {
-    const Archive::ObjectId id = show(1, pixel(), 0);
-    {
-        // Reported positions stop at the timeline's length.
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Timeline>(id, db)->setLength(10000);
-        edit.commit();
-    }
+    const Archive::ObjectId id = tenSecondShow(1, pixel(), 0);
     load();
     driver.reset();
     engine().setTimelineSimulation(true);

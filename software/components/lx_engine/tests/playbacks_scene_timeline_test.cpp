@@ -1,5 +1,6 @@
 #include "playback_project.h"
 
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playel_dali.h"
 #include "lx_engine/playback/playfix_element.h"
@@ -693,8 +694,15 @@ TEST_F(PlaybacksShow, DaliCueEventsGoToTheLiveOutput)
 
     engine().setTimelineSimulation(true);
     timelinePlayback(id)->startTimeline(engine().clock(), 0);
-    engine().setTimelineSimulation(false);
     EXPECT_EQ(dali.size(), 1u) << "not while simulating";
+
+    // A simulation with live output on shows on the real lights.
+    QObject consumer;
+    OutputLive::setConsumer(&consumer);
+    timelinePlayback(id)->startTimeline(engine().clock(), 0);
+    OutputLive::setConsumer(nullptr);
+    engine().setTimelineSimulation(false);
+    EXPECT_EQ(dali.size(), 2u) << "while simulating with live output on";
 }
 
 TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFunction)

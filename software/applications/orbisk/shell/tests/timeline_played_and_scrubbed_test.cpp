@@ -6,7 +6,10 @@
 
 #include "scrubbed_scene_editor.h"
 
+#include "lx_engine/playback/playback.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace editing_while_simulated {
 
@@ -83,6 +86,54 @@ TEST_F(TimelinePlayedAndScrubbed, TheHeldCursorShowsEachTimesLevelWhereverItIsMo
     shot(panel.get(), "timeline_scrubbed_into_a_fade");
     plan().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
                 QStringLiteral("/timeline_scrubbed_into_a_fade_plan.png"));
+    letGo();
+}
+
+// The cursor dragged past the end of a timeline that does not loop and
+// back, as a designer overshoots: past the end the show has ended and the
+// position reads the end; back before it, the cursor's time is shown again.
+// Also after the timeline has played on to its end by itself.
+TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTimesLevel)
+{
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
+        edit.commit();
+    }
+    ASSERT_TRUE(within([&] {
+        const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
+        return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
+    }));
+    const qint64 end = Archive::getObject<Timeline>(edited, db)->properties().length;
+    ASSERT_GT(end, spans.back().end + spans.back().release);
+    play("Play");
+    const std::vector<qint64> times = {end + 1500, 5200, end + 300, end + 4000, 2500, end, 8300, end + 2000, 4700, 7000};
+    for (const qint64 t : times) {
+        if (t < end) {
+            expectHeldAt(t, "dragged back from past the end");
+            continue;
+        }
+        TimeCursor *cursor = engine()->timeCursor();
+        cursor->setScrubbing(true);
+        cursor->setTime(std::chrono::milliseconds(t));
+        EXPECT_TRUE(within([&] { return position() == end; })) << "held past the end at " << t << ", at " << position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(position(), end) << "held past the end at " << t;
+        EXPECT_NEAR(level(dimmerA.element), 0, 1.5) << "held past the end at " << t;
+    }
+    letGo();
+
+    // Played on over its end, then dragged back.
+    holdAt(end - 300);
+    letGo();
+    EXPECT_TRUE(within([&] { return position() == end; })) << "played on to the end, at " << position();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    expectHeldAt(5200, "played to its end, dragged back");
+    shot(panel.get(), "timeline_dragged_back_from_its_end");
+    plan().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                QStringLiteral("/timeline_dragged_back_from_its_end_plan.png"));
+    expectHeldAt(2250, "played to its end, dragged back");
     letGo();
 }
 
