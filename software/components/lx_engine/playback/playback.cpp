@@ -365,6 +365,10 @@ void TimelinePlayback::takeContent(Archive::ObjectPtr<Cuelist> cuelist)
     m_cueTemplates.clear();
     m_endTime = m_cuelist && !m_cuelist->cues().empty() ? m_cuelist->cues().back().time : 0;
     dropElements();
+    if (m_waitingForCues && m_cuelist && !m_cuelist->cues().empty()) {
+        m_waitingForCues = false;
+        playFromStart(m_waitingFade);
+    }
 }
 
 bool TimelinePlayback::hasContent(const Look &look)
@@ -400,27 +404,38 @@ void TimelinePlayback::startTimeline(int64_t time, int32_t fade)
     m_clockShifts = engine.clockShifts();
     m_jumpedFrom = INT_MIN;
     m_paused = false;
+    m_waitingForCues = false;
     if (m_cuelist && !m_cuelist->cues().empty()) {
-        if (fade != 0)
-            engine.attachToElements(this);
-        release(0, 0, fade == INT_MAX ? m_cuelist->cues().front().look.fadeTime() : fade, true, 0);
-        setRunning(true);
-        m_freeRunning = false;
-        m_active = m_started = true;
-        m_loopBase = 0;
-        m_videoTimeBase = (flags() & VideoFromTick) ? int32_t(engine.tick()) : 0;
-        // The simulator's start carries no fade of its own: the cues show on
-        // their own times, as the timeline plays when started for real.
-        m_startFade = fade == 0 && engine.timelineSimulation() ? INT_MAX : fade;
-        advance();
+        playFromStart(fade);
+    } else {
+        m_waitingForCues = true;
+        m_waitingFade = fade;
     }
     if (!engine.timelineSimulation())
         reportElapsed(PlaybackTriggerKind::TimelineStarted, 0);
 }
 
+void TimelinePlayback::playFromStart(int32_t fade)
+{
+    PlaybackEngine &engine = playbackEngine();
+    if (fade != 0)
+        engine.attachToElements(this);
+    release(0, 0, fade == INT_MAX ? m_cuelist->cues().front().look.fadeTime() : fade, true, 0);
+    setRunning(true);
+    m_freeRunning = false;
+    m_active = m_started = true;
+    m_loopBase = 0;
+    m_videoTimeBase = (flags() & VideoFromTick) ? int32_t(engine.tick()) : 0;
+    // The simulator's start carries no fade of its own: the cues show on
+    // their own times, as the timeline plays when started for real.
+    m_startFade = fade == 0 && engine.timelineSimulation() ? INT_MAX : fade;
+    advance();
+}
+
 void TimelinePlayback::stop()
 {
     m_paused = false;
+    m_waitingForCues = false;
     TimedPlayback::stop();
 }
 
@@ -882,6 +897,7 @@ bool TimelinePlayback::endOfCues(bool lastWasCurrent)
 void TimelinePlayback::release(int32_t position, int32_t elapsed, int32_t fadeTime, bool keepActive, int flag)
 {
     PlaybackEngine &engine = playbackEngine();
+    m_waitingForCues = false;
     if (!m_active && !onStageNow() && m_currentCue < 0)
         return;
     m_paused = false;

@@ -269,6 +269,7 @@ public:
 private:
     int64_t sourceTime() const;
     bool stepCues();
+    void playFromStart(int32_t fade);
     // After a jump of the engine clock: the cues up to f again, so that the
     // last one's fades start from what the earlier ones leave at its time.
     bool jumpedAcross(int32_t from, int32_t last);
@@ -311,6 +312,10 @@ private:
     // The loop position before a jump of the engine clock; INT_MIN when the
     // clock ran on.
     int32_t m_jumpedFrom = INT_MIN;
+    // Started while its cue list was still empty (a scene started before
+    // its cues were built): the cues play from that start once they come.
+    bool m_waitingForCues = false;
+    int32_t m_waitingFade = 0;
     // Per cue of the cue list held, made at the cue's first build.
     std::vector<std::unique_ptr<LookTemplate>> m_cueTemplates;
 };

@@ -271,6 +271,43 @@ INSTANTIATE_TEST_SUITE_P(Kind, CueListSceneTimedBeforeItsPass,
                          ::testing::Values(quint8(Scene::Dynamic), quint8(Scene::TimelineScene)),
                          [](const ::testing::TestParamInfo<quint8> &info) { return kindName(info.param); });
 
+// A dynamic or timeline scene started after it was made but before its cues
+// were built: the space shows it active, so the cues play once they come,
+// as from the scene's start.
+class CueListSceneStartedBeforeItsCues : public LateSceneProject, public ::testing::WithParamInterface<quint8>
+{
+};
+
+TEST_P(CueListSceneStartedBeforeItsCues, TheCuesPlayWhenTheyCome)
+{
+    loadSpaceOfTwo();
+    const Archive::ObjectId content = 5;
+    deliver(false, [&] { addEmptyScene(GetParam(), 0, content); });
+    engine().spaceEngine().startScene(0, 0, 10);
+    runTo(10);
+    runTo(20);
+    ASSERT_EQ(engine().spaceEngine().spaceState(0).activeScene, 0);
+    ASSERT_EQ(output(first, Intensity), 0);
+
+    deliver(false, [&] { buildCues(content, sceneLook(first, second, 255, 255, 0)); }, 30);
+    runTo(40);
+    EXPECT_EQ(output(first, Intensity), 255);
+    EXPECT_EQ(colourOf(second), std::vector<int>({255, 255, 0}));
+
+    // Released, it does not start again when its cues are built again.
+    engine().spaceEngine().releaseScene(0, 0, 50);
+    runTo(50);
+    runTo(60);
+    deliver(false, [&] { buildCues(content, sceneLook(first, second, 0, 255, 255)); }, 70);
+    runTo(80);
+    EXPECT_EQ(output(first, Intensity), 0);
+    EXPECT_EQ(colourOf(second), std::vector<int>({0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kind, CueListSceneStartedBeforeItsCues,
+                         ::testing::Values(quint8(Scene::Dynamic), quint8(Scene::TimelineScene)),
+                         [](const ::testing::TestParamInfo<quint8> &info) { return kindName(info.param); });
+
 // A scene made, started and undone inside one pass: no change of it is
 // left for the pass, yet nothing of it may play on.
 class SceneUndoneInThePassItStartedIn : public LateSceneProject, public ::testing::WithParamInterface<quint8>
