@@ -176,7 +176,9 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
 
 void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables)
 {
-    completeHueTable(build);
+    // Nearly no fixel has a hue table to complete: tested here, not in a call per fixel.
+    if (build.element && (build.element->flags() & PlayFixElement::HueTableFixture))
+        completeHueTable(build);
     build.fixel = fixel;
     build.firstTime = build.fadeOverride;
     build.secondTime = 0;
@@ -659,14 +661,17 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
                 applyDali(scene->look.daliElements());
             continue;
         }
-        const uint32_t fixel = element.fixelId();
-        if (build.hasMask && !build.mask.testBit(fixel)) {
-            Tarnix::debugPrintf("Skipping lkel for fixelId %d\n", int(fixel));
-            continue;
+        // Only a masked build keeps track of the fixels it passed.
+        if (build.hasMask) {
+            const uint32_t fixel = element.fixelId();
+            if (!build.mask.testBit(fixel)) {
+                Tarnix::debugPrintf("Skipping lkel for fixelId %d\n", int(fixel));
+                continue;
+            }
+            if (previous >= 0 && previous != int32_t(fixel))
+                build.mask.clearBit(uint32_t(previous));
+            previous = int32_t(fixel);
         }
-        if (previous >= 0 && previous != int32_t(fixel) && build.hasMask)
-            build.mask.clearBit(uint32_t(previous));
-        previous = int32_t(fixel);
         if (prepared)
             addPrepared(build, *prepared, size_t(i), element);
         else

@@ -1,5 +1,6 @@
 #include "playback_project.h"
 
+#include "lx_engine/playback/look_template.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playel_dali.h"
 #include "lx_engine/playback/playfix_element.h"
@@ -721,6 +722,34 @@ TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFun
         live.buildLook(look, 0, 0, INT_MAX, true, false);
         EXPECT_EQ(elementCount(fixels[0], 5), 1u);
         EXPECT_EQ(elementCount(fixels[0], 1), addressesTable ? 0u : 1u);
+    }
+}
+
+// A hue-table fixel is completed when the build moves on to the next fixel,
+// with or without the look's template; the next fixel gets nothing of it.
+TEST_F(PlaybacksShow, HueTableFixelIsCompletedWhenTheBuildMovesToTheNextFixel)
+{
+    const QVector<quint32> fixels = fixture(2, false, [](FixtureModel &model) {
+        FixtureModelElement &element = model.elements[0];
+        element.flags = FixtureModelElement::HueTableElement;
+        HueTable table;
+        table.functionId = 5;
+        model.hueTables.append(table);
+    });
+    load();
+    runTo(100);
+    Look look;
+    look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100));
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 50));
+    for (bool templated : {false, true}) {
+        SCOPED_TRACE(templated);
+        LookTemplate prepared;
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
+        EXPECT_EQ(elementCount(fixels[0], 1), 1u) << "completed on leaving the hue-table fixel";
+        EXPECT_EQ(elementCount(fixels[1], 1), 0u);
+        EXPECT_EQ(elementCount(fixels[1], 0), 1u);
     }
 }
 
