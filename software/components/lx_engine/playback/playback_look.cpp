@@ -141,7 +141,12 @@ struct TimedPlayback::LookBuild
     bool frameLooked = false;
     Archive::ObjectPtr<FrameArray> frameArray;
     bool frameFetched = false;
-    uint32_t keyOverride = 0;
+    // An element's key is keyBase | (its source index & keySource): the
+    // build's counter over the index, or one key for a referenced scene's.
+    uint32_t buildKey = 0;
+    uint32_t keyBase = 0;
+    uint32_t keySource = 0xFFFF;
+    uint32_t key(uint16_t sourceIndex) const { return keyBase | (sourceIndex & keySource); }
     PlayFixElement *element = nullptr;
     PlayFixElement::ParamCursor cursor;
     FlickerResultHolder *flicker = nullptr;
@@ -188,7 +193,8 @@ void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *
     build.frameLooked = false;
     build.frameArray = {};
     build.frameFetched = false;
-    build.keyOverride = 0;
+    build.keyBase = build.buildKey;
+    build.keySource = 0xFFFF;
     build.flicker = nullptr;
     build.hueTableUsed = false;
     build.element = element;
@@ -272,7 +278,10 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
             build.firstTime = element.getFirstTime();
             build.secondTime = element.getSecondTime();
         }
-        build.keyOverride = uint32_t(m_buildCounter) << 16 | element.sourceIndex();
+        // A key of 0 stands for none: the elements keep their own.
+        const uint32_t sceneKey = build.buildKey | element.sourceIndex();
+        build.keyBase = sceneKey ? sceneKey : build.buildKey;
+        build.keySource = sceneKey ? 0 : 0xFFFF;
         build.cursor = fix->firstParam();
         const QVector<Lkel> &elements = scene->look.elements();
         auto it = std::find_if(elements.begin(), elements.end(),
@@ -307,7 +316,7 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         build.firstTime = element.getFirstTime();
         build.secondTime = element.getSecondTime();
     }
-    const uint32_t key = build.keyOverride ? build.keyOverride : (uint32_t(m_buildCounter) << 16 | element.sourceIndex());
+    const uint32_t key = build.key(element.sourceIndex());
 
     switch (type) {
     case 1: param.releaseKey(this, build.time, playbacksCueKey(key), build.firstTime); return;
@@ -507,7 +516,7 @@ inline __attribute__((always_inline)) void TimedPlayback::addPrepared(LookBuild 
         build.firstTime = entry.firstTime;
         build.secondTime = entry.secondTime;
     }
-    const uint32_t key = build.keyOverride ? build.keyOverride : (uint32_t(m_buildCounter) << 16 | entry.sourceIndex);
+    const uint32_t key = build.key(entry.sourceIndex);
     if (entry.kind == Kind::Release) {
         param.releaseKey(this, build.time, playbacksCueKey(key), build.firstTime);
         return;
@@ -611,6 +620,7 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
     build.fadeOverride = fade;
     build.replace = replaceSamePlayback;
     build.time = time;
+    build.buildKey = build.keyBase = uint32_t(m_buildCounter) << 16;
     if (reuseTimer)
         build.timer = videoTimer(cueIndex, time, true);
     build.videoOffset =

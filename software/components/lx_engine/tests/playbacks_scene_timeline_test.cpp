@@ -440,6 +440,47 @@ TEST_F(PlaybacksShow, LookBuildFiltersByMaskAndFadesTheRestToDefaults)
     engine().dropFromElements(&space);
 }
 
+// A reference's elements take its key (the build's counter over its source
+// index) unless that key is 0; the next fixel's elements have their own.
+TEST_F(PlaybacksShow, ReferencedElementsTakeTheReferencesKeyAndTheNextFixelItsOwn)
+{
+    const QVector<quint32> fixels = fixture(2);
+    Look referenced;
+    referenced.appendElement(playbacksLevel(quint16(fixels[0]), 1, 55, 0, 5));
+    const Archive::ObjectId sceneId = scene(referenced);
+    load();
+    runTo(100);
+    struct Case
+    {
+        quint16 referenceIndex;
+        int builds;
+        quint16 sceneKey, sceneLayer;
+    };
+    for (const Case &c : {Case{7, 1, 7, 0}, Case{0, 1, 5, 0}, Case{0, 2, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "reference " << c.referenceIndex << ", builds " << c.builds);
+        Look look;
+        Lkel reference;
+        reference.setFixelId(quint16(fixels[0]));
+        reference.setType(Lkel::LKEL_REFERENCE);
+        reference.setValue(quint16(sceneId));
+        reference.setSourceIndex(c.referenceIndex);
+        look.appendElement(reference);
+        look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 99, 0, 3));
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        for (int i = 0; i < c.builds; ++i)
+            live.buildLook(look, 0, 0, INT_MAX, true, false);
+        const PlayEl *scened = lastElement(fixels[0], 1);
+        const PlayEl *own = lastElement(fixels[1], 0);
+        ASSERT_TRUE(scened && own);
+        EXPECT_EQ(scened->cueKey(), c.sceneKey);
+        EXPECT_EQ(scened->layer(), c.sceneLayer);
+        EXPECT_EQ(own->cueKey(), 3);
+        EXPECT_EQ(own->layer(), c.builds - 1);
+        engine().dropFromElements(&live);
+    }
+}
+
 TEST_F(PlaybacksShow, ReferencesAddTheSceneElementsAndMissingOnesAreSkipped)
 {
     const QVector<quint32> fixels = fixture(2);
