@@ -794,6 +794,75 @@ TEST_F(PlaybacksShow, HueTableFixelIsCompletedWhenTheBuildMovesToTheNextFixel)
     }
 }
 
+// What a fixel's elements start from (its fade kind, its element) is its
+// own: a colour's path is the same after another fixel as built alone.
+TEST_F(PlaybacksShow, AFixelsPathsDoNotDependOnTheFixelBuiltBefore)
+{
+    for (int hueElement : {0, 1}) {
+        const QVector<quint32> fixels = fixture(2, false, [hueElement](FixtureModel &model) {
+            model.elements[hueElement].flags = FixtureModelElement::HueTableElement;
+        });
+        load();
+        runTo(100);
+        for (bool templated : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "hue-table element " << hueElement << ", template " << templated);
+            const Lkel colour = playbacksLevel(quint16(fixels[1]), 1, 80, 100);
+            Look after, alone;
+            // The first fixel's intensity fades down; the second has none.
+            after.appendElement(playbacksLevel(quint16(fixels[0]), 0, 0, 100));
+            after.appendElement(playbacksLevel(quint16(fixels[0]), 1, 80, 100));
+            after.appendElement(colour);
+            alone.appendElement(colour);
+            const auto pathOf = [&](const Look &look) {
+                LookTemplate prepared;
+                TimedPlayback live(1);
+                live.step(engine().clock());
+                live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
+                const PlayEl *e = lastElement(fixels[1], 1);
+                const int path = e ? e->path() : -1;
+                engine().dropFromElements(&live);
+                return path;
+            };
+            const int expected = pathOf(alone);
+            EXPECT_NE(expected, -1);
+            EXPECT_EQ(pathOf(after), expected);
+        }
+        engine().unload();
+    }
+}
+
+// A function with a hue table takes the fade kind's own path, which the
+// fixel's element decides, also when another fixel was built before it.
+TEST_F(PlaybacksShow, AHueTableFunctionFadingDownTakesItsPathAfterAnotherFixel)
+{
+    const QVector<quint32> fixels = fixture(2, false, [](FixtureModel &model) {
+        FixtureModelElement &element = model.elements[1];
+        element.flags = FixtureModelElement::HueTableElement;
+        element.parameters.insert(5, element.parameters[0]);
+        HueTable table;
+        table.functionId = 5;
+        model.hueTables.append(table);
+    });
+    load();
+    runTo(100);
+    Look look;
+    look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100, 100));
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 0, 100));
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 5, 30, 100));
+    for (bool templated : {false, true}) {
+        SCOPED_TRACE(templated);
+        LookTemplate prepared;
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
+        const PlayEl *e = lastElement(fixels[1], 5);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->hasFlag(PlayEl::PathChosen));
+        EXPECT_EQ(e->path(), 3) << "the fade-down path";
+        engine().dropFromElements(&live);
+    }
+}
+
 // A timeline as the timeline simulator drives it through the engine's
 // commands (start, clock pause and resume, clock rate, clock shift, release),
 // read frame by frame against levels worked out from the cue times alone.
