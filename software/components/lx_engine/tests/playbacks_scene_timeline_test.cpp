@@ -130,6 +130,33 @@ protected:
         return ids;
     }
 
+    // Two elements; the one at hueIndex a hue-table element with a table for
+    // function 5, and that function's channel when withChannel.
+    QVector<quint32> hueTableFixture(int hueIndex, bool withChannel)
+    {
+        return fixture(2, false, [hueIndex, withChannel](FixtureModel &model) {
+            FixtureModelElement &element = model.elements[hueIndex];
+            element.flags = FixtureModelElement::HueTableElement;
+            if (withChannel)
+                element.parameters.insert(5, element.parameters[0]);
+            HueTable table;
+            table.functionId = 5;
+            model.hueTables.append(table);
+        });
+    }
+
+    // The look built once by a playback of its own, from its template or
+    // without one; check reads the elements before they go.
+    void buildOnce(const Look &look, bool templated, const std::function<void()> &check)
+    {
+        LookTemplate prepared;
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
+        check();
+        engine().dropFromElements(&live);
+    }
+
     Archive::ObjectId scene(const Look &look, Archive::ObjectId id = Archive::INVALID_OBJECT)
     {
         auto *s = new StaticScene;
@@ -770,13 +797,7 @@ TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFun
 // with or without the look's template; the next fixel gets nothing of it.
 TEST_F(PlaybacksShow, HueTableFixelIsCompletedWhenTheBuildMovesToTheNextFixel)
 {
-    const QVector<quint32> fixels = fixture(2, false, [](FixtureModel &model) {
-        FixtureModelElement &element = model.elements[0];
-        element.flags = FixtureModelElement::HueTableElement;
-        HueTable table;
-        table.functionId = 5;
-        model.hueTables.append(table);
-    });
+    const QVector<quint32> fixels = hueTableFixture(0, false);
     load();
     runTo(100);
     Look look;
@@ -784,13 +805,11 @@ TEST_F(PlaybacksShow, HueTableFixelIsCompletedWhenTheBuildMovesToTheNextFixel)
     look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 50));
     for (bool templated : {false, true}) {
         SCOPED_TRACE(templated);
-        LookTemplate prepared;
-        TimedPlayback live(1);
-        live.step(engine().clock());
-        live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
-        EXPECT_EQ(elementCount(fixels[0], 1), 1u) << "completed on leaving the hue-table fixel";
-        EXPECT_EQ(elementCount(fixels[1], 1), 0u);
-        EXPECT_EQ(elementCount(fixels[1], 0), 1u);
+        buildOnce(look, templated, [&] {
+            EXPECT_EQ(elementCount(fixels[0], 1), 1u) << "completed on leaving the hue-table fixel";
+            EXPECT_EQ(elementCount(fixels[1], 1), 0u);
+            EXPECT_EQ(elementCount(fixels[1], 0), 1u);
+        });
     }
 }
 
@@ -814,13 +833,11 @@ TEST_F(PlaybacksShow, AFixelsPathsDoNotDependOnTheFixelBuiltBefore)
             after.appendElement(colour);
             alone.appendElement(colour);
             const auto pathOf = [&](const Look &look) {
-                LookTemplate prepared;
-                TimedPlayback live(1);
-                live.step(engine().clock());
-                live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
-                const PlayEl *e = lastElement(fixels[1], 1);
-                const int path = e ? e->path() : -1;
-                engine().dropFromElements(&live);
+                int path = -1;
+                buildOnce(look, templated, [&] {
+                    if (const PlayEl *e = lastElement(fixels[1], 1))
+                        path = e->path();
+                });
                 return path;
             };
             const int expected = pathOf(alone);
@@ -835,14 +852,7 @@ TEST_F(PlaybacksShow, AFixelsPathsDoNotDependOnTheFixelBuiltBefore)
 // fixel's element decides, also when another fixel was built before it.
 TEST_F(PlaybacksShow, AHueTableFunctionFadingDownTakesItsPathAfterAnotherFixel)
 {
-    const QVector<quint32> fixels = fixture(2, false, [](FixtureModel &model) {
-        FixtureModelElement &element = model.elements[1];
-        element.flags = FixtureModelElement::HueTableElement;
-        element.parameters.insert(5, element.parameters[0]);
-        HueTable table;
-        table.functionId = 5;
-        model.hueTables.append(table);
-    });
+    const QVector<quint32> fixels = hueTableFixture(1, true);
     load();
     runTo(100);
     Look look;
@@ -851,15 +861,12 @@ TEST_F(PlaybacksShow, AHueTableFunctionFadingDownTakesItsPathAfterAnotherFixel)
     look.appendElement(playbacksLevel(quint16(fixels[1]), 5, 30, 100));
     for (bool templated : {false, true}) {
         SCOPED_TRACE(templated);
-        LookTemplate prepared;
-        TimedPlayback live(1);
-        live.step(engine().clock());
-        live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
-        const PlayEl *e = lastElement(fixels[1], 5);
-        ASSERT_NE(e, nullptr);
-        EXPECT_TRUE(e->hasFlag(PlayEl::PathChosen));
-        EXPECT_EQ(e->path(), 3) << "the fade-down path";
-        engine().dropFromElements(&live);
+        buildOnce(look, templated, [&] {
+            const PlayEl *e = lastElement(fixels[1], 5);
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(e->hasFlag(PlayEl::PathChosen));
+            EXPECT_EQ(e->path(), 3) << "the fade-down path";
+        });
     }
 }
 
