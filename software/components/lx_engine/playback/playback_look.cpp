@@ -167,7 +167,9 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
     enterFixel(build, fixel, element, playbacksHueTables(element));
 }
 
-void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables)
+// Inline: a cue build enters thousands of fixels.
+inline __attribute__((always_inline)) void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel,
+                                                                     PlayFixElement *element, bool hueTables)
 {
     // Nearly no fixel has a hue table to complete: tested here, not in a call per fixel.
     if (build.element && (build.element->flags() & PlayFixElement::HueTableFixture))
