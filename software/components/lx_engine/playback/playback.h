@@ -170,7 +170,7 @@ protected:
     void expandPixels(LookBuild &build, const Lkel &element);
     void addValueElement(LookBuild &build, const Lkel &element, PlayParam &param, uint32_t key);
     void prepareLook(const Look &look, LookTemplate &prepared) const;
-    void enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables);
+    inline void enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables);
     inline void addPrepared(LookBuild &build, const LookTemplate &prepared, size_t index, const Lkel &element);
 
     void report(uint32_t kind, int32_t value, int64_t time);

@@ -128,20 +128,20 @@ struct TimedPlayback::LookBuild
     int32_t cueIndex = 0;
     int32_t fadeOverride = INT_MAX;
     bool replace = false;
-    int32_t time = 0;
     PlaybackVideoTimer *timer = nullptr;
-    int32_t videoOffset = 0;
 
     int32_t fixel = -1;
     bool firstIntensity = true;
-    int32_t firstTime = 0;
-    int32_t secondTime = 0;
-    uint32_t intensityState = 0;
     int32_t frameIndex = -1;
     bool frameLooked = false;
     Archive::ObjectPtr<FrameArray> frameArray;
     bool frameFetched = false;
-    uint32_t keyOverride = 0;
+    // An element's key is keyBase | (its source index & keySource): the
+    // build's counter over the index, or one key for a referenced scene's.
+    uint32_t buildKey = 0;
+    uint32_t keyBase = 0;
+    uint32_t keySource = 0xFFFF;
+    uint32_t key(uint16_t sourceIndex) const { return keyBase | (sourceIndex & keySource); }
     PlayFixElement *element = nullptr;
     PlayFixElement::ParamCursor cursor;
     FlickerResultHolder *flicker = nullptr;
@@ -153,17 +153,10 @@ struct TimedPlayback::LookBuild
     bitvector mask;
     bool hasMask = false;
 
-    PlayElBuildContext context() const
-    {
-        PlayElBuildContext c;
-        c.baseTime = time;
-        c.fadeTime = firstTime;
-        c.delay = secondTime;
-        c.fadeKind = intensityState;
-        c.effectStartTime = videoOffset;
-        c.fixture = element;
-        return c;
-    }
+    // What the elements start from, kept as they read it: the build's time,
+    // the fixel's fade and delay, its fade kind, the effects' start and the
+    // fixel's element. Every element reads it, none copies it.
+    PlayElBuildContext context{0, 0, 0, 0, 0, nullptr};
 };
 
 void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
@@ -174,22 +167,28 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
     enterFixel(build, fixel, element, playbacksHueTables(element));
 }
 
-void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables)
+// Inline: a cue build enters thousands of fixels.
+inline __attribute__((always_inline)) void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel,
+                                                                     PlayFixElement *element, bool hueTables)
 {
-    completeHueTable(build);
+    // Nearly no fixel has a hue table to complete: tested here, not in a call per fixel.
+    if (build.element && (build.element->flags() & PlayFixElement::HueTableFixture))
+        completeHueTable(build);
     build.fixel = fixel;
-    build.firstTime = build.fadeOverride;
-    build.secondTime = 0;
-    build.intensityState = 0;
+    build.context.fadeTime = build.fadeOverride;
+    build.context.delay = 0;
+    build.context.fadeKind = 0;
     build.firstIntensity = true;
     build.frameIndex = -1;
     build.frameLooked = false;
     build.frameArray = {};
     build.frameFetched = false;
-    build.keyOverride = 0;
+    build.keyBase = build.buildKey;
+    build.keySource = 0xFFFF;
     build.flicker = nullptr;
     build.hueTableUsed = false;
     build.element = element;
+    build.context.fixture = element;
     build.hueTables = hueTables;
     if (element)
         build.cursor = element->firstParam();
@@ -205,7 +204,7 @@ void TimedPlayback::completeHueTable(LookBuild &build)
         return;
     build.hueTableUsed = true;
     build.cursor = element->firstParam();
-    const int32_t first = build.firstTime, second = build.secondTime;
+    const int32_t first = build.context.fadeTime, second = build.context.delay;
     for (auto it = model->parameters.begin(); it != model->parameters.end(); ++it) {
         Lkel value(quint8(it.key()), 0);
         value.setFixelId(quint16(build.fixel));
@@ -217,7 +216,7 @@ void TimedPlayback::completeHueTable(LookBuild &build)
 
 void TimedPlayback::addValueElement(LookBuild &build, const Lkel &element, PlayParam &param, uint32_t key)
 {
-    const PlayElBuildContext context = build.context();
+    const PlayElBuildContext &context = build.context;
     switch (element.getType()) {
     case 0: playbacksInsertLtp<LtpPlayEl>(this, key, element, param, context, build.replace); break;
     case 8: playbacksInsertLtp<TransparencyLtpPlayEl>(this, key, element, param, context, build.replace); break;
@@ -267,10 +266,13 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         const int32_t savedFade = build.fadeOverride;
         if (ownTimes) {
             build.fadeOverride = element.getFirstTime();
-            build.firstTime = element.getFirstTime();
-            build.secondTime = element.getSecondTime();
+            build.context.fadeTime = element.getFirstTime();
+            build.context.delay = element.getSecondTime();
         }
-        build.keyOverride = uint32_t(m_buildCounter) << 16 | element.sourceIndex();
+        // A key of 0 stands for none: the elements keep their own.
+        const uint32_t sceneKey = build.buildKey | element.sourceIndex();
+        build.keyBase = sceneKey ? sceneKey : build.buildKey;
+        build.keySource = sceneKey ? 0 : 0xFFFF;
         build.cursor = fix->firstParam();
         const QVector<Lkel> &elements = scene->look.elements();
         auto it = std::find_if(elements.begin(), elements.end(),
@@ -299,16 +301,16 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
 
     if (function == PlayFunction::Intensity && (type != 1 || build.firstIntensity)) {
         build.firstIntensity = false;
-        build.intensityState = playbacksFadeKind(playbacksFadeBits(element, param), param);
+        build.context.fadeKind = playbacksFadeKind(playbacksFadeBits(element, param), param);
     }
     if (build.fadeOverride == INT_MAX) {
-        build.firstTime = element.getFirstTime();
-        build.secondTime = element.getSecondTime();
+        build.context.fadeTime = element.getFirstTime();
+        build.context.delay = element.getSecondTime();
     }
-    const uint32_t key = build.keyOverride ? build.keyOverride : (uint32_t(m_buildCounter) << 16 | element.sourceIndex());
+    const uint32_t key = build.key(element.sourceIndex());
 
     switch (type) {
-    case 1: param.releaseKey(this, build.time, playbacksCueKey(key), build.firstTime); return;
+    case 1: param.releaseKey(this, build.context.baseTime, playbacksCueKey(key), build.context.fadeTime); return;
     case 4: Tarnix::debugPrintf("AddLkel failed for LiveVideoEl\n"); return;
     case 3: {
         if (function < 1 || function > 3)
@@ -336,8 +338,8 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         if (!file || !file->file())
             return;
         if (!build.timer)
-            build.timer = videoTimer(build.cueIndex, build.time, false);
-        const PlayElBuildContext context = build.context();
+            build.timer = videoTimer(build.cueIndex, build.context.baseTime, false);
+        const PlayElBuildContext &context = build.context;
         auto e = std::make_unique<VideoPlayEl>(this, playbacksCueKey(key), param.description().sixteenBit,
                                                build.timer, std::move(file));
         e->initialise(element, param, context, uint16_t(build.frameIndex), uint8_t(function - 1));
@@ -353,10 +355,10 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         // A damaged project may name a sequence the look lacks: skipped.
         if (!build.sequences.values(sequence, function))
             return;
-        const PlayElBuildContext context = build.context();
+        const PlayElBuildContext &context = build.context;
         if (type == 5) {
             if (!build.timer)
-                build.timer = videoTimer(build.cueIndex, build.time, false);
+                build.timer = videoTimer(build.cueIndex, build.context.baseTime, false);
             auto e = std::make_unique<SequencePlayEl<VideoTimer>>(this, playbacksCueKey(key), build.timer, sequence);
             e->initialise(element, param, context, build.sequences);
             param.insertElement(std::move(e), build.replace);
@@ -499,30 +501,30 @@ inline __attribute__((always_inline)) void TimedPlayback::addPrepared(LookBuild 
     PlayParam &param = *entry.param;
     if (entry.has(LookTemplate::Intensity) && (!entry.has(LookTemplate::ReleaseKind) || build.firstIntensity)) {
         build.firstIntensity = false;
-        build.intensityState = playbacksFadeKind(entry.bits, param);
+        build.context.fadeKind = playbacksFadeKind(entry.bits, param);
     }
     if (build.fadeOverride == INT_MAX) {
-        build.firstTime = entry.firstTime;
-        build.secondTime = entry.secondTime;
+        build.context.fadeTime = entry.firstTime;
+        build.context.delay = entry.secondTime;
     }
-    const uint32_t key = build.keyOverride ? build.keyOverride : (uint32_t(m_buildCounter) << 16 | entry.sourceIndex);
+    const uint32_t key = build.key(entry.sourceIndex);
     if (entry.kind == Kind::Release) {
-        param.releaseKey(this, build.time, playbacksCueKey(key), build.firstTime);
+        param.releaseKey(this, build.context.baseTime, playbacksCueKey(key), build.context.fadeTime);
         return;
     }
     if (entry.kind == Kind::Ignored)
         return;
-    const PlayElBuildContext context = build.context();
+    const PlayElBuildContext &context = build.context;
     const uint32_t function = element.channel();
     const auto pathOf = [&](uint8_t path) {
         return entry.has(LookTemplate::FixturePath)
-                   ? PlayElNuv::pathForFadeKind(path, function, build.element, build.intensityState)
-                   : entry.paths[std::min<uint32_t>(build.intensityState, 2)];
+                   ? PlayElNuv::pathForFadeKind(path, function, build.element, build.context.fadeKind)
+                   : entry.paths[std::min<uint32_t>(build.context.fadeKind, 2)];
     };
     if (entry.kind == Kind::Sequence) {
         const LookTemplate::Sequence &sequence = prepared.sequences[entry.setup];
         if (!build.timer)
-            build.timer = videoTimer(build.cueIndex, build.time, false);
+            build.timer = videoTimer(build.cueIndex, build.context.baseTime, false);
         auto e = std::make_unique<SequencePlayEl<VideoTimer>>(this, playbacksCueKey(key), build.timer,
                                                               sequence.source);
         e->start(sequence.setup, context, pathOf(sequence.setup.path));
@@ -608,10 +610,11 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
     build.cueIndex = cueIndex;
     build.fadeOverride = fade;
     build.replace = replaceSamePlayback;
-    build.time = time;
+    build.context.baseTime = time;
+    build.buildKey = build.keyBase = uint32_t(m_buildCounter) << 16;
     if (reuseTimer)
         build.timer = videoTimer(cueIndex, time, true);
-    build.videoOffset =
+    build.context.effectStartTime =
         int32_t(((flags() & VideoFromTick) ? int64_t(PlaybackEngine::instance().tick()) : time) - m_videoTimeBase);
 
     // Release entries: by cue key, then fade time, each a set of fixels.
@@ -652,6 +655,7 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
             completeHueTable(build);
             build.fixel = -1;
             build.element = nullptr;
+            build.context.fixture = nullptr;
             continue;
         }
         if (type == Lkel::LKEL_REFERENCE && element.fixelId() == 0xFFFF) {
@@ -659,14 +663,17 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
                 applyDali(scene->look.daliElements());
             continue;
         }
-        const uint32_t fixel = element.fixelId();
-        if (build.hasMask && !build.mask.testBit(fixel)) {
-            Tarnix::debugPrintf("Skipping lkel for fixelId %d\n", int(fixel));
-            continue;
+        // Only a masked build keeps track of the fixels it passed.
+        if (build.hasMask) {
+            const uint32_t fixel = element.fixelId();
+            if (!build.mask.testBit(fixel)) {
+                Tarnix::debugPrintf("Skipping lkel for fixelId %d\n", int(fixel));
+                continue;
+            }
+            if (previous >= 0 && previous != int32_t(fixel))
+                build.mask.clearBit(uint32_t(previous));
+            previous = int32_t(fixel);
         }
-        if (previous >= 0 && previous != int32_t(fixel) && build.hasMask)
-            build.mask.clearBit(uint32_t(previous));
-        previous = int32_t(fixel);
         if (prepared)
             addPrepared(build, *prepared, size_t(i), element);
         else

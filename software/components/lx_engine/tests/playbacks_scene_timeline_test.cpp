@@ -1,5 +1,6 @@
 #include "playback_project.h"
 
+#include "lx_engine/playback/look_template.h"
 #include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playel_dali.h"
@@ -128,6 +129,33 @@ protected:
         const QVector<quint32> ids = f->elementIds();
         edit.commit();
         return ids;
+    }
+
+    // Two elements; the one at hueIndex a hue-table element with a table for
+    // function 5, and that function's channel when withChannel.
+    QVector<quint32> hueTableFixture(int hueIndex, bool withChannel)
+    {
+        return fixture(2, false, [hueIndex, withChannel](FixtureModel &model) {
+            FixtureModelElement &element = model.elements[hueIndex];
+            element.flags = FixtureModelElement::HueTableElement;
+            if (withChannel)
+                element.parameters.insert(5, element.parameters[0]);
+            HueTable table;
+            table.functionId = 5;
+            model.hueTables.append(table);
+        });
+    }
+
+    // The look built once by a playback of its own, from its template or
+    // without one; check reads the elements before they go.
+    void buildOnce(const Look &look, bool templated, const std::function<void()> &check)
+    {
+        LookTemplate prepared;
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        live.buildLook(look, 0, 0, INT_MAX, true, false, templated ? &prepared : nullptr);
+        check();
+        engine().dropFromElements(&live);
     }
 
     Archive::ObjectId scene(const Look &look, Archive::ObjectId id = Archive::INVALID_OBJECT)
@@ -440,6 +468,47 @@ TEST_F(PlaybacksShow, LookBuildFiltersByMaskAndFadesTheRestToDefaults)
     engine().dropFromElements(&space);
 }
 
+// A reference's elements take its key (the build's counter over its source
+// index) unless that key is 0; the next fixel's elements have their own.
+TEST_F(PlaybacksShow, ReferencedElementsTakeTheReferencesKeyAndTheNextFixelItsOwn)
+{
+    const QVector<quint32> fixels = fixture(2);
+    Look referenced;
+    referenced.appendElement(playbacksLevel(quint16(fixels[0]), 1, 55, 0, 5));
+    const Archive::ObjectId sceneId = scene(referenced);
+    load();
+    runTo(100);
+    struct Case
+    {
+        quint16 referenceIndex;
+        int builds;
+        quint16 sceneKey, sceneLayer;
+    };
+    for (const Case &c : {Case{7, 1, 7, 0}, Case{0, 1, 5, 0}, Case{0, 2, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "reference " << c.referenceIndex << ", builds " << c.builds);
+        Look look;
+        Lkel reference;
+        reference.setFixelId(quint16(fixels[0]));
+        reference.setType(Lkel::LKEL_REFERENCE);
+        reference.setValue(quint16(sceneId));
+        reference.setSourceIndex(c.referenceIndex);
+        look.appendElement(reference);
+        look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 99, 0, 3));
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        for (int i = 0; i < c.builds; ++i)
+            live.buildLook(look, 0, 0, INT_MAX, true, false);
+        const PlayEl *scened = lastElement(fixels[0], 1);
+        const PlayEl *own = lastElement(fixels[1], 0);
+        ASSERT_TRUE(scened && own);
+        EXPECT_EQ(scened->cueKey(), c.sceneKey);
+        EXPECT_EQ(scened->layer(), c.sceneLayer);
+        EXPECT_EQ(own->cueKey(), 3);
+        EXPECT_EQ(own->layer(), c.builds - 1);
+        engine().dropFromElements(&live);
+    }
+}
+
 TEST_F(PlaybacksShow, ReferencesAddTheSceneElementsAndMissingOnesAreSkipped)
 {
     const QVector<quint32> fixels = fixture(2);
@@ -729,6 +798,83 @@ TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFun
         live.buildLook(look, 0, 0, INT_MAX, true, false);
         EXPECT_EQ(elementCount(fixels[0], 5), 1u);
         EXPECT_EQ(elementCount(fixels[0], 1), addressesTable ? 0u : 1u);
+    }
+}
+
+// A hue-table fixel is completed when the build moves on to the next fixel,
+// with or without the look's template; the next fixel gets nothing of it.
+TEST_F(PlaybacksShow, HueTableFixelIsCompletedWhenTheBuildMovesToTheNextFixel)
+{
+    const QVector<quint32> fixels = hueTableFixture(0, false);
+    load();
+    runTo(100);
+    Look look;
+    look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100));
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 50));
+    for (bool templated : {false, true}) {
+        SCOPED_TRACE(templated);
+        buildOnce(look, templated, [&] {
+            EXPECT_EQ(elementCount(fixels[0], 1), 1u) << "completed on leaving the hue-table fixel";
+            EXPECT_EQ(elementCount(fixels[1], 1), 0u);
+            EXPECT_EQ(elementCount(fixels[1], 0), 1u);
+        });
+    }
+}
+
+// What a fixel's elements start from (its fade kind, its element) is its
+// own: a colour's path is the same after another fixel as built alone.
+TEST_F(PlaybacksShow, AFixelsPathsDoNotDependOnTheFixelBuiltBefore)
+{
+    for (int hueElement : {0, 1}) {
+        const QVector<quint32> fixels = fixture(2, false, [hueElement](FixtureModel &model) {
+            model.elements[hueElement].flags = FixtureModelElement::HueTableElement;
+        });
+        load();
+        runTo(100);
+        for (bool templated : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "hue-table element " << hueElement << ", template " << templated);
+            const Lkel colour = playbacksLevel(quint16(fixels[1]), 1, 80, 100);
+            Look after, alone;
+            // The first fixel's intensity fades down; the second has none.
+            after.appendElement(playbacksLevel(quint16(fixels[0]), 0, 0, 100));
+            after.appendElement(playbacksLevel(quint16(fixels[0]), 1, 80, 100));
+            after.appendElement(colour);
+            alone.appendElement(colour);
+            const auto pathOf = [&](const Look &look) {
+                int path = -1;
+                buildOnce(look, templated, [&] {
+                    if (const PlayEl *e = lastElement(fixels[1], 1))
+                        path = e->path();
+                });
+                return path;
+            };
+            const int expected = pathOf(alone);
+            EXPECT_NE(expected, -1);
+            EXPECT_EQ(pathOf(after), expected);
+        }
+        engine().unload();
+    }
+}
+
+// A function with a hue table takes the fade kind's own path, which the
+// fixel's element decides, also when another fixel was built before it.
+TEST_F(PlaybacksShow, AHueTableFunctionFadingDownTakesItsPathAfterAnotherFixel)
+{
+    const QVector<quint32> fixels = hueTableFixture(1, true);
+    load();
+    runTo(100);
+    Look look;
+    look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100, 100));
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 0, 100));
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 5, 30, 100));
+    for (bool templated : {false, true}) {
+        SCOPED_TRACE(templated);
+        buildOnce(look, templated, [&] {
+            const PlayEl *e = lastElement(fixels[1], 5);
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(e->hasFlag(PlayEl::PathChosen));
+            EXPECT_EQ(e->path(), 3) << "the fade-down path";
+        });
     }
 }
 
