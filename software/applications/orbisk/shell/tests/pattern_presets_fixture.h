@@ -132,6 +132,76 @@ inline Lit litOf(const Rgb &c)
             top / 255.0};
 }
 
+// Hue (a turn is 65536), saturation and value (65536 is 1) of a colour, in
+// the controllers' integer steps.
+struct Hsv
+{
+    quint32 hue = 0, saturation = 0, value = 0;
+};
+inline Hsv hsvOf(const Rgb &c)
+{
+    const quint32 R = quint32(c[0]), G = quint32(c[1]), B = quint32(c[2]);
+    const quint32 M = std::max({R, G, B});
+    Hsv out;
+    out.value = (M * 65536 + 127) / 255;
+    if (out.value == 0)
+        return out;
+    const quint32 half = out.value / 2;
+    const quint32 r = (R * 65536 + half) / out.value, g = (G * 65536 + half) / out.value, b = (B * 65536 + half) / out.value;
+    const quint32 ir = 255 - r, ig = 255 - g, ib = 255 - b;
+    quint32 mn = r;
+    if (ir < ig)
+        mn = g;
+    if (255 - mn < ib)
+        mn = b;
+    const quint32 d = 255 - mn;
+    out.saturation = (d * 65536 + 127) / 255;
+    if (d == 0)
+        return out;
+    const auto ratio = [&](quint32 x) { return (x * 65536 + d / 2) / d; };
+    quint32 base, fraction;
+    if (ir < ig && ir < ib) {
+        if (ig < ib) {
+            base = 0;
+            fraction = 65536 - ratio(ig);
+        } else {
+            base = 5 * 65536;
+            fraction = ratio(ib);
+        }
+    } else if (ig < ib) {
+        if (ir < ib) {
+            base = 65536;
+            fraction = ratio(ir);
+        } else {
+            base = 2 * 65536;
+            fraction = 65536 - ratio(ib);
+        }
+    } else if (ir < ig) {
+        base = 4 * 65536;
+        fraction = 65536 - ratio(ir);
+    } else {
+        base = 3 * 65536;
+        fraction = ratio(ig);
+    }
+    out.hue = (base + fraction + 3) / 6;
+    return out;
+}
+
+// A 16-bit channel over its whole range at a 16.16 fraction.
+inline qint64 wideAt(qint64 fraction) { return std::min<qint64>(65535, (65535 * fraction + 32768) >> 16); }
+
+// A colour of that hue and saturation at the given value (65536 is 1).
+inline Rgb rgbOf(quint32 hue, quint32 saturation, quint32 value)
+{
+    const quint32 h6 = 6 * (hue & 0xFFFF), t = (((h6 & 0xFFFF) + 254) * 255) >> 16;
+    const Rgb sectors[6] = {{255, int(t), 0}, {255 - int(t), 255, 0}, {0, 255, int(t)},
+                            {0, 255 - int(t), 255}, {int(t), 0, 255}, {255, 0, 255 - int(t)}};
+    Rgb c = sectors[h6 >> 16];
+    for (int &k : c)
+        k = int(((255 - (((255 - quint32(k)) * saturation + 32768) >> 16)) * value + 32768) >> 16);
+    return c;
+}
+
 // What pixel (x, y) of a grid of width × height shows at clock c.
 using Look = std::function<Rgb(int x, int y, int width, int height, qint64 c)>;
 // The same, and how bright.
