@@ -104,6 +104,24 @@ inline qint64 cyclePhase(qint64 c, qint64 period, qint64 phase)
     return (((c + offset) * 65536) / period) & 0xFFFF;
 }
 
+// An effect's period, phase and width as its element keeps them: in tens,
+// hundreds, ... once any of them passes 4095.
+struct Stored
+{
+    qint64 period, phase, width;
+};
+inline Stored stored(qint64 period, qint64 phase, qint64 width)
+{
+    qint64 unit = 1;
+    while (std::max({period, phase, width}) > 4095) {
+        period /= 10;
+        phase /= 10;
+        width /= 10;
+        unit *= 10;
+    }
+    return {period * unit, phase * unit, width * unit};
+}
+
 // A 128-entry waveform sampled at a 16-bit position.
 inline qint64 sample(const CurveTable &table, qint64 p)
 {

@@ -28,9 +28,9 @@ struct Burst
         const qint64 T = std::max<qint64>(1, qint64(double(width * P) / double(100 + width)));
         const qint64 p = reverse ? count - place - 1 : place;
         const qint64 o = qint64(double(P * p) / (double(100 + width) * double(count) / 100));
-        const qint64 u = (o + P) % P;
-        const qint64 w = (T << 16) / P;
-        const qint64 f = cyclePhase(c, P, P - u);
+        const Stored kept = stored(P, P - (o + P) % P, T);
+        const qint64 w = (kept.width << 16) / kept.period;
+        const qint64 f = cyclePhase(c, kept.period, kept.phase);
         const qint64 s = sample(hump, w >= 0x10000 ? f : f < w ? (f << 16) / w : 0x10000);
         const Lit a = litOf(first), b = litOf(second);
         // Between bursts of a dark second colour only the brightness moves.
@@ -72,10 +72,13 @@ TEST_F(SingleChaseOnFixtures, BurstRunsAlongTheFixtures)
     using PresetTemplates::PropertyKey;
     const PropertyKey loopTime{PresetTemplates::LoopTime, 0}, density{PresetTemplates::Density, 0},
         direction{PresetTemplates::Direction, 0};
-    Burst narrow, back, quick;
+    Burst narrow, back, quick, slow;
     narrow.width = 30;
     back.reverse = true;
     quick.loopMs = 3000;
+    // Long enough that the element keeps its times in tens.
+    slow.loopMs = 120000;
+    slow.width = 30;
     const struct
     {
         const char *what;
@@ -86,6 +89,7 @@ TEST_F(SingleChaseOnFixtures, BurstRunsAlongTheFixtures)
         {"single chase narrow", {{density, 0.3}}, narrow},
         {"single chase backwards", {{direction, 1}}, back},
         {"single chase quickly", {{loopTime, 3000}}, quick},
+        {"single chase slowly", {{loopTime, 120000}, {density, 0.3}}, slow},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,8 +33,8 @@ struct Turn
         // Backwards takes each fixture's place as it is and turns the hue
         // the other way.
         const qint64 E = backwards ? o : P - o;
-        const qint64 u = (E + P * qint64(hsv.hue) / 65536) % P;
-        const qint64 p = cyclePhase(c, P, u);
+        const Stored kept = stored(P, (E + P * qint64(hsv.hue) / 65536) % P, P);
+        const qint64 p = cyclePhase(c, kept.period, kept.phase);
         const qint64 f = backwards ? 0x10000 - p : p;
         const qint64 amplitude = (wideAt(hsv.saturation / 2) * 255 / 65535) * 257;
         Rgb hue;
@@ -159,16 +159,19 @@ TEST_F(SteadyAndRainbowColoursOnFixtures, HuesTurnInStepOrAlongTheFixtures)
     const auto rgb = [](const Rgb &c) {
         return PresetTemplates::fromColour(PresetTemplates::makeColour(c[0], c[1], c[2]));
     };
-    Turn quick, pale;
+    Turn quick, pale, grey;
     quick.loopMs = 3000;
+    // Without saturation there is no hue to turn.
+    grey.colour = {128, 128, 128};
     // Half saturated and half bright: the hue turns half as far from
     // white, on half the light.
     pale.colour = {128, 64, 64};
     Turn chase;
     chase.spread = true;
-    Turn back = chase, quickChase = chase;
+    Turn back = chase, quickChase = chase, slowChase = chase;
     back.backwards = true;
     quickChase.loopMs = 2000;
+    slowChase.loopMs = 60000;
     const struct
     {
         const char *what;
@@ -179,9 +182,11 @@ TEST_F(SteadyAndRainbowColoursOnFixtures, HuesTurnInStepOrAlongTheFixtures)
         {"rainbow", RainbowPreset, {}, Turn()},
         {"rainbow quickly", RainbowPreset, {{loopTime, 3000}}, quick},
         {"rainbow pale", RainbowPreset, {{colour, rgb(pale.colour)}}, pale},
+        {"rainbow grey", RainbowPreset, {{colour, rgb(grey.colour)}}, grey},
         {"rainbow chase", RainbowChasePreset, {}, chase},
         {"rainbow chase backwards", RainbowChasePreset, {{direction, 1}}, back},
         {"rainbow chase quickly", RainbowChasePreset, {{loopTime, 2000}}, quickChase},
+        {"rainbow chase slowly", RainbowChasePreset, {{loopTime, 60000}}, slowChase},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
