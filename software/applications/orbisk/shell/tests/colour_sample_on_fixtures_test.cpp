@@ -68,12 +68,9 @@ TEST_F(ColourSampleOnFixtures, SamplesStepTogether)
     Samples short3;
     short3.count = 3;
     short3.stepMs = 1000;
-    addPresetScene(ColourSamplePreset, {{PropertyKey{PresetTemplates::Count, 0}, 3},
-                                        {PropertyKey{PresetTemplates::StepTime, 0}, 1000}});
-    start();
-    expectLitMoments("colour sample", short3.look());
-    wallShot(QStringLiteral("colour_sample.png"));
-    stop();
+    playedAndHeld("colour sample", ColourSamplePreset,
+                  {{PropertyKey{PresetTemplates::Count, 0}, 3}, {PropertyKey{PresetTemplates::StepTime, 0}, 1000}},
+                  short3.look());
 }
 
 // Edited on the page while the cursor is held on the timeline: fewer

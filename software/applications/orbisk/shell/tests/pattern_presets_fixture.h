@@ -553,6 +553,19 @@ protected:
             EXPECT_GE(shown, 0) << moment << ", " << clock << " hundredths in: " << wrong;
         });
     }
+    // The preset played from the start with the values set and held at a
+    // few moments against the look; the wall saved as a shot named after
+    // the case.
+    void playedAndHeld(const std::string &what, const QUuid &preset, const Values &values, const LitLook &look,
+                       const QString &shotPrefix = QString())
+    {
+        SCOPED_TRACE(what);
+        addPresetScene(preset, values);
+        start();
+        expectLitMoments(what, look);
+        wallShot(shotPrefix + QString::fromStdString(what).replace(' ', '_') + QStringLiteral(".png"));
+        stop();
+    }
     void heldMoments(const std::string &step, const std::function<void(const std::string &moment, qint64 clock)> &check)
     {
         for (int moment = 0; moment < 3; ++moment) {

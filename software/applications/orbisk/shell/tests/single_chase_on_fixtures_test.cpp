@@ -91,14 +91,8 @@ TEST_F(SingleChaseOnFixtures, BurstRunsAlongTheFixtures)
         {"single chase quickly", {{loopTime, 3000}}, quick},
         {"single chase slowly", {{loopTime, 120000}, {density, 0.3}}, slow},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        addPresetScene(SingleChasePreset, c.values);
-        start();
-        expectLitMoments(c.what, look(c.burst));
-        wallShot(QStringLiteral("%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
-        stop();
-    }
+    for (const auto &c : cases)
+        playedAndHeld(c.what, SingleChasePreset, c.values, look(c.burst));
 }
 
 // Edited on the page while the cursor is held on the timeline: each edit

@@ -188,14 +188,8 @@ TEST_F(SteadyAndRainbowColoursOnFixtures, HuesTurnInStepOrAlongTheFixtures)
         {"rainbow chase quickly", RainbowChasePreset, {{loopTime, 2000}}, quickChase},
         {"rainbow chase slowly", RainbowChasePreset, {{loopTime, 60000}}, slowChase},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        addPresetScene(c.preset, c.values);
-        start();
-        expectLitMoments(c.what, turning(c.turn));
-        wallShot(QStringLiteral("%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
-        stop();
-    }
+    for (const auto &c : cases)
+        playedAndHeld(c.what, c.preset, c.values, turning(c.turn));
 }
 
 // Both rainbows edited on the page while the cursor is held on the

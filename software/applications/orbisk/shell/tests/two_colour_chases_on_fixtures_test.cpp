@@ -104,14 +104,8 @@ TEST_F(TwoColourChasesOnFixtures, ColoursSwingInStepOrChaseAlongTheFixtures)
         {"chase half wide", ChasePreset, {{density, 0.5}}, narrow},
         {"chase backwards", ChasePreset, {{direction, 1}}, back},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        addPresetScene(c.preset, c.values);
-        start();
-        expectLitMoments(c.what, look(c.swing));
-        wallShot(QStringLiteral("swing_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
-        stop();
-    }
+    for (const auto &c : cases)
+        playedAndHeld(c.what, c.preset, c.values, look(c.swing), QStringLiteral("swing_"));
 }
 
 // The chase edited on the page while the cursor is held on the timeline:
