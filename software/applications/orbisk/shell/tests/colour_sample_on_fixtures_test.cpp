@@ -49,7 +49,9 @@ struct Samples
         steps.offset = [](int, int, qint64) { return qint64(0); };
         const Look hues = steps.look();
         const double level = double(wideAt(hsvOf(base).value)) / 65535;
-        return [hues, level](int x, int y, int w, int h, qint64 c) { return Lit{hues(x, y, w, h, c), level}; };
+        return [hues, level](int x, int y, int w, int h, qint64 c) {
+            return Lit{hues(x, y, w, h, c), level};
+        };
     }
 };
 
@@ -68,9 +70,10 @@ TEST_F(ColourSampleOnFixtures, SamplesStepTogether)
     Samples short3;
     short3.count = 3;
     short3.stepMs = 1000;
-    playedAndHeld("colour sample", ColourSamplePreset,
-                  {{PropertyKey{PresetTemplates::Count, 0}, 3}, {PropertyKey{PresetTemplates::StepTime, 0}, 1000}},
-                  short3.look());
+    playedAndHeld(
+        "colour sample", ColourSamplePreset,
+        {{PropertyKey{PresetTemplates::Count, 0}, 3}, {PropertyKey{PresetTemplates::StepTime, 0}, 1000}},
+        short3.look());
 }
 
 // Edited on the page while the cursor is held on the timeline: fewer
@@ -90,16 +93,17 @@ TEST_F(ColourSampleOnFixtures, EditedOnThePageWhilePlaying)
     Samples dark = fading;
     dark.base = {0, 64, 128};
     const std::vector<Samples> states{made, few, quick, fading, dark};
-    editedOnThePage(ColourSamplePreset,
-                    {{"count 5", typeWhole(PresetTemplates::Count, "5")},
-                     {"step 1 s", typeTime(PresetTemplates::StepTime, "1s")},
-                     {"fade half", typeNumber(PresetTemplates::FadeFraction, "0.5")},
-                     {"dark base", paint(0, dark.base)}},
-                    [&](const std::string &step, size_t state) {
-                        for (qint64 ms : {0, 1450, 2730, 6120, 23500, 37900})
-                            expectLitAtCursor(step, ms, states[state].look());
-                    },
-                    QStringLiteral("colour_sample"));
+    editedOnThePage(
+        ColourSamplePreset,
+        {{"count 5", typeWhole(PresetTemplates::Count, "5")},
+         {"step 1 s", typeTime(PresetTemplates::StepTime, "1s")},
+         {"fade half", typeNumber(PresetTemplates::FadeFraction, "0.5")},
+         {"dark base", paint(0, dark.base)}},
+        [&](const std::string &step, size_t state) {
+            for (qint64 ms : {0, 1450, 2730, 6120, 23500, 37900})
+                expectLitAtCursor(step, ms, states[state].look());
+        },
+        QStringLiteral("colour_sample"));
 }
 
 } // namespace editing_while_simulated

@@ -165,7 +165,8 @@ inline Hsv hsvOf(const Rgb &c)
     if (out.value == 0)
         return out;
     const quint32 half = out.value / 2;
-    const quint32 r = (R * 65536 + half) / out.value, g = (G * 65536 + half) / out.value, b = (B * 65536 + half) / out.value;
+    const quint32 r = (R * 65536 + half) / out.value, g = (G * 65536 + half) / out.value,
+                  b = (B * 65536 + half) / out.value;
     const quint32 ir = 255 - r, ig = 255 - g, ib = 255 - b;
     quint32 mn = r;
     if (ir < ig)
@@ -556,8 +557,8 @@ protected:
     // The preset played from the start with the values set and held at a
     // few moments against the look; the wall saved as a shot named after
     // the case.
-    void playedAndHeld(const std::string &what, const QUuid &preset, const Values &values, const LitLook &look,
-                       const QString &shotPrefix = QString())
+    void playedAndHeld(const std::string &what, const QUuid &preset, const Values &values,
+                       const LitLook &look, const QString &shotPrefix = QString())
     {
         SCOPED_TRACE(what);
         addPresetScene(preset, values);
@@ -574,6 +575,32 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         }
     }
+};
+
+// A wall whose presets run along the fixtures' order: each pixel's place
+// in it and how many places there are.
+class RowPresetsOnFixtures : public PatternPresetsOnArrays
+{
+protected:
+    void SetUp() override
+    {
+        PatternPresetsOnArrays::SetUp();
+        places = orderPlaces();
+        ASSERT_EQ(places.size(), 8u);
+        count = *std::max_element(places.begin(), places.end()) + 1;
+    }
+
+    // What each pixel shows, from its place, the number of places and the
+    // effect clock.
+    LitLook along(const std::function<Lit(qint64 place, qint64 count, qint64 c)> &effect) const
+    {
+        return [effect, this](int x, int y, int, int, qint64 c) {
+            return effect(places[size_t(x + 4 * y)], count, c);
+        };
+    }
+
+    std::vector<qint64> places;
+    qint64 count = 1;
 };
 
 } // namespace editing_while_simulated

@@ -41,28 +41,22 @@ struct Burst
 
 } // namespace
 
-class SingleChaseOnFixtures : public PatternPresetsOnArrays
+class SingleChaseOnFixtures : public RowPresetsOnFixtures
 {
 protected:
     void SetUp() override
     {
-        PatternPresetsOnArrays::SetUp();
-        places = orderPlaces();
-        ASSERT_EQ(places.size(), 8u);
-        count = *std::max_element(places.begin(), places.end()) + 1;
+        RowPresetsOnFixtures::SetUp();
         hump = halfSine();
     }
 
     LitLook look(const Burst &burst) const
     {
-        return [burst, this](int x, int y, int, int, qint64 c) {
-            return burst.at(hump, places[size_t(x + 4 * y)], count, c);
-        };
+        return along(
+            [burst, shape = hump](qint64 place, qint64 n, qint64 c) { return burst.at(shape, place, n, c); });
     }
 
     CurveTable hump;
-    std::vector<qint64> places;
-    qint64 count = 1;
 };
 
 // Played from the start and held at a few moments: the defaults and the
@@ -112,17 +106,18 @@ TEST_F(SingleChaseOnFixtures, EditedOnThePageWhilePlaying)
     Burst back = overDark;
     back.reverse = true;
     const std::vector<Burst> states{made, quick, narrow, red, overDark, back};
-    editedOnThePage(SingleChasePreset,
-                    {{"loop 4 s", typeTime(LoopTime, "4s")},
-                     {"density 0.4", typeNumber(Density, "0.4")},
-                     {"burst red", paint(1, Red)},
-                     {"over black", paint(0, Unlit)},
-                     {"backwards", pick(Direction, "Backwards")}},
-                    [&](const std::string &step, size_t state) {
-                        for (qint64 ms : {0, 730, 1450, 6120})
-                            expectLitAtCursor(step, ms, look(states[state]));
-                    },
-                    QStringLiteral("single_chase"));
+    editedOnThePage(
+        SingleChasePreset,
+        {{"loop 4 s", typeTime(LoopTime, "4s")},
+         {"density 0.4", typeNumber(Density, "0.4")},
+         {"burst red", paint(1, Red)},
+         {"over black", paint(0, Unlit)},
+         {"backwards", pick(Direction, "Backwards")}},
+        [&](const std::string &step, size_t state) {
+            for (qint64 ms : {0, 730, 1450, 6120})
+                expectLitAtCursor(step, ms, look(states[state]));
+        },
+        QStringLiteral("single_chase"));
 }
 
 } // namespace editing_while_simulated

@@ -68,15 +68,12 @@ double degreesOf(const Rgb &c)
 
 } // namespace
 
-class SteadyAndRainbowColoursOnFixtures : public PatternPresetsOnArrays
+class SteadyAndRainbowColoursOnFixtures : public RowPresetsOnFixtures
 {
 protected:
     void SetUp() override
     {
-        PatternPresetsOnArrays::SetUp();
-        places = orderPlaces();
-        ASSERT_EQ(places.size(), 8u);
-        count = *std::max_element(places.begin(), places.end()) + 1;
+        RowPresetsOnFixtures::SetUp();
         for (size_t k = 0; k < 3; ++k) {
             const auto table = Archive::getObject<FxTable>(Archive::ObjectId(7 + k), db);
             ASSERT_TRUE(table) << "waveform " << 7 + k;
@@ -86,9 +83,9 @@ protected:
 
     LitLook turning(const Turn &turn) const
     {
-        return [turn, this](int x, int y, int, int, qint64 c) {
-            return turn.at(waves, places[size_t(x + 4 * y)], count, c);
-        };
+        return along([turn, tables = waves](qint64 place, qint64 n, qint64 c) {
+            return turn.at(tables, place, n, c);
+        });
     }
     static LitLook steady(const Rgb &colour)
     {
@@ -96,8 +93,6 @@ protected:
     }
 
     std::array<CurveTable, 3> waves;
-    std::vector<qint64> places;
-    qint64 count = 1;
 };
 
 // The three waveforms together turn red once around the colour wheel over
@@ -134,18 +129,23 @@ TEST_F(SteadyAndRainbowColoursOnFixtures, SteadyColoursHoldAsEdited)
     } cases[] = {
         {"white",
          WhitePreset,
-         {{"intensity 128", typeWhole(PresetTemplates::Intensity, "128")}, {"intensity 0", afterAPause(typeWhole(PresetTemplates::Intensity, "0"))}},
+         {{"intensity 128", typeWhole(PresetTemplates::Intensity, "128")},
+          {"intensity 0", afterAPause(typeWhole(PresetTemplates::Intensity, "0"))}},
          {White, grey, Unlit}},
-        {"single colour", SingleColourPreset, {{"amber", paint(0, amber)}, {"blue", afterAPause(paint(0, Blue))}}, {Red, amber, Blue}},
+        {"single colour",
+         SingleColourPreset,
+         {{"amber", paint(0, amber)}, {"blue", afterAPause(paint(0, Blue))}},
+         {Red, amber, Blue}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        editedOnThePage(c.preset, c.edits,
-                        [&](const std::string &step, size_t state) {
-                            for (qint64 ms : {0, 730, 4120, 59000})
-                                expectLitAtCursor(step, ms, steady(c.states[state]));
-                        },
-                        QString::fromLatin1(c.what).replace(' ', '_'));
+        editedOnThePage(
+            c.preset, c.edits,
+            [&](const std::string &step, size_t state) {
+                for (qint64 ms : {0, 730, 4120, 59000})
+                    expectLitAtCursor(step, ms, steady(c.states[state]));
+            },
+            QString::fromLatin1(c.what).replace(' ', '_'));
     }
 }
 
@@ -216,20 +216,24 @@ TEST_F(SteadyAndRainbowColoursOnFixtures, RainbowsEditedOnThePageWhilePlaying)
         std::vector<PageEdit> edits;
         std::vector<Turn> states;
     } cases[] = {
-        {"rainbow", RainbowPreset, {{"orange", paint(0, orange.colour)}, {"loop 4 s", typeTime(LoopTime, "4s")}},
+        {"rainbow",
+         RainbowPreset,
+         {{"orange", paint(0, orange.colour)}, {"loop 4 s", typeTime(LoopTime, "4s")}},
          {made, orange, quick}},
-        {"rainbow chase", RainbowChasePreset,
+        {"rainbow chase",
+         RainbowChasePreset,
          {{"loop 3 s", typeTime(LoopTime, "3s")}, {"backwards", pick(Direction, "Backwards")}},
          {chase, chaseQuick, chaseBack}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        editedOnThePage(c.preset, c.edits,
-                        [&](const std::string &step, size_t state) {
-                            for (qint64 ms : {0, 730, 1450, 6120})
-                                expectLitAtCursor(step, ms, turning(c.states[state]));
-                        },
-                        QString::fromLatin1(c.what).replace(' ', '_'));
+        editedOnThePage(
+            c.preset, c.edits,
+            [&](const std::string &step, size_t state) {
+                for (qint64 ms : {0, 730, 1450, 6120})
+                    expectLitAtCursor(step, ms, turning(c.states[state]));
+            },
+            QString::fromLatin1(c.what).replace(' ', '_'));
     }
 }
 

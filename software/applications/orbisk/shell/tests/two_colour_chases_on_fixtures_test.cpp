@@ -45,29 +45,17 @@ struct Swing
 
 } // namespace
 
-class TwoColourChasesOnFixtures : public PatternPresetsOnArrays
+class TwoColourChasesOnFixtures : public RowPresetsOnFixtures
 {
 protected:
-    void SetUp() override
-    {
-        PatternPresetsOnArrays::SetUp();
-        places = orderPlaces();
-        ASSERT_EQ(places.size(), 8u);
-        count = *std::max_element(places.begin(), places.end()) + 1;
-    }
-
     LitLook look(const Swing &swing) const
     {
         const auto table = Archive::getObject<FxTable>(Archive::ObjectId(swing.table), db);
         EXPECT_TRUE(table) << "waveform " << swing.table;
         const CurveTable shape = table ? table->table() : CurveTable{};
-        return [swing, shape, this](int x, int y, int, int, qint64 c) {
-            return swing.at(shape, places[size_t(x + 4 * y)], count, c);
-        };
+        return along(
+            [swing, shape](qint64 place, qint64 n, qint64 c) { return swing.at(shape, place, n, c); });
     }
-
-    std::vector<qint64> places;
-    qint64 count = 1;
 };
 
 // Played from the start and held at a few moments: the defaults and the
