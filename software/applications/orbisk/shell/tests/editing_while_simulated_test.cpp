@@ -194,7 +194,7 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
     ASSERT_EQ(editor->currentScene(), hallScene);
     Editor *live = Editor::instance();
     ASSERT_NE(live, nullptr);
-    Look edited;
+    ::Look edited;
     edited.appendElement(level(dimmerA.element, Intensity, 0x8000));
     edited.appendElement(level(dimmerB.element, Intensity, 0xFFFF));
     edited.appendElement(level(colourA.element, Cyan, 0xFFFF));

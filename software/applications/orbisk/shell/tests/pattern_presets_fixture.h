@@ -104,6 +104,24 @@ inline qint64 cyclePhase(qint64 c, qint64 period, qint64 phase)
     return (((c + offset) * 65536) / period) & 0xFFFF;
 }
 
+// An effect's period, phase and width as its element keeps them: in tens,
+// hundreds, ... once any of them passes 4095.
+struct Stored
+{
+    qint64 period, phase, width;
+};
+inline Stored stored(qint64 period, qint64 phase, qint64 width)
+{
+    qint64 unit = 1;
+    while (std::max({period, phase, width}) > 4095) {
+        period /= 10;
+        phase /= 10;
+        width /= 10;
+        unit *= 10;
+    }
+    return {period * unit, phase * unit, width * unit};
+}
+
 // A 128-entry waveform sampled at a 16-bit position.
 inline qint64 sample(const CurveTable &table, qint64 p)
 {
@@ -130,6 +148,77 @@ inline Lit litOf(const Rgb &c)
         return {White, 0};
     return {{int(std::lround(c[0] * 255.0 / top)), int(std::lround(c[1] * 255.0 / top)), int(std::lround(c[2] * 255.0 / top))},
             top / 255.0};
+}
+
+// Hue (a turn is 65536), saturation and value (65536 is 1) of a colour, in
+// the controllers' integer steps.
+struct Hsv
+{
+    quint32 hue = 0, saturation = 0, value = 0;
+};
+inline Hsv hsvOf(const Rgb &c)
+{
+    const quint32 R = quint32(c[0]), G = quint32(c[1]), B = quint32(c[2]);
+    const quint32 M = std::max({R, G, B});
+    Hsv out;
+    out.value = (M * 65536 + 127) / 255;
+    if (out.value == 0)
+        return out;
+    const quint32 half = out.value / 2;
+    const quint32 r = (R * 65536 + half) / out.value, g = (G * 65536 + half) / out.value,
+                  b = (B * 65536 + half) / out.value;
+    const quint32 ir = 255 - r, ig = 255 - g, ib = 255 - b;
+    quint32 mn = r;
+    if (ir < ig)
+        mn = g;
+    if (255 - mn < ib)
+        mn = b;
+    const quint32 d = 255 - mn;
+    out.saturation = (d * 65536 + 127) / 255;
+    if (d == 0)
+        return out;
+    const auto ratio = [&](quint32 x) { return (x * 65536 + d / 2) / d; };
+    quint32 base, fraction;
+    if (ir < ig && ir < ib) {
+        if (ig < ib) {
+            base = 0;
+            fraction = 65536 - ratio(ig);
+        } else {
+            base = 5 * 65536;
+            fraction = ratio(ib);
+        }
+    } else if (ig < ib) {
+        if (ir < ib) {
+            base = 65536;
+            fraction = ratio(ir);
+        } else {
+            base = 2 * 65536;
+            fraction = 65536 - ratio(ib);
+        }
+    } else if (ir < ig) {
+        base = 4 * 65536;
+        fraction = 65536 - ratio(ir);
+    } else {
+        base = 3 * 65536;
+        fraction = ratio(ig);
+    }
+    out.hue = (base + fraction + 3) / 6;
+    return out;
+}
+
+// A 16-bit channel over its whole range at a 16.16 fraction.
+inline qint64 wideAt(qint64 fraction) { return std::min<qint64>(65535, (65535 * fraction + 32768) >> 16); }
+
+// A colour of that hue and saturation at the given value (65536 is 1).
+inline Rgb rgbOf(quint32 hue, quint32 saturation, quint32 value)
+{
+    const quint32 h6 = 6 * (hue & 0xFFFF), t = (((h6 & 0xFFFF) + 254) * 255) >> 16;
+    const Rgb sectors[6] = {{255, int(t), 0}, {255 - int(t), 255, 0}, {0, 255, int(t)},
+                            {0, 255 - int(t), 255}, {int(t), 0, 255}, {255, 0, 255 - int(t)}};
+    Rgb c = sectors[h6 >> 16];
+    for (int &k : c)
+        k = int(((255 - (((255 - quint32(k)) * saturation + 32768) >> 16)) * value + 32768) >> 16);
+    return c;
 }
 
 // What pixel (x, y) of a grid of width × height shows at clock c.
@@ -465,6 +554,19 @@ protected:
             EXPECT_GE(shown, 0) << moment << ", " << clock << " hundredths in: " << wrong;
         });
     }
+    // The preset played from the start with the values set and held at a
+    // few moments against the look; the wall saved as a shot named after
+    // the case.
+    void playedAndHeld(const std::string &what, const QUuid &preset, const Values &values,
+                       const LitLook &look, const QString &shotPrefix = QString())
+    {
+        SCOPED_TRACE(what);
+        addPresetScene(preset, values);
+        start();
+        expectLitMoments(what, look);
+        wallShot(shotPrefix + QString::fromStdString(what).replace(' ', '_') + QStringLiteral(".png"));
+        stop();
+    }
     void heldMoments(const std::string &step, const std::function<void(const std::string &moment, qint64 clock)> &check)
     {
         for (int moment = 0; moment < 3; ++moment) {
@@ -473,6 +575,32 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         }
     }
+};
+
+// A wall whose presets run along the fixtures' order: each pixel's place
+// in it and how many places there are.
+class RowPresetsOnFixtures : public PatternPresetsOnArrays
+{
+protected:
+    void SetUp() override
+    {
+        PatternPresetsOnArrays::SetUp();
+        places = orderPlaces();
+        ASSERT_EQ(places.size(), 8u);
+        count = *std::max_element(places.begin(), places.end()) + 1;
+    }
+
+    // What each pixel shows, from its place, the number of places and the
+    // effect clock.
+    LitLook along(const std::function<Lit(qint64 place, qint64 count, qint64 c)> &effect) const
+    {
+        return [effect, this](int x, int y, int, int, qint64 c) {
+            return effect(places[size_t(x + 4 * y)], count, c);
+        };
+    }
+
+    std::vector<qint64> places;
+    qint64 count = 1;
 };
 
 } // namespace editing_while_simulated

@@ -45,29 +45,17 @@ struct Swing
 
 } // namespace
 
-class TwoColourChasesOnFixtures : public PatternPresetsOnArrays
+class TwoColourChasesOnFixtures : public RowPresetsOnFixtures
 {
 protected:
-    void SetUp() override
-    {
-        PatternPresetsOnArrays::SetUp();
-        places = orderPlaces();
-        ASSERT_EQ(places.size(), 8u);
-        count = *std::max_element(places.begin(), places.end()) + 1;
-    }
-
     LitLook look(const Swing &swing) const
     {
         const auto table = Archive::getObject<FxTable>(Archive::ObjectId(swing.table), db);
         EXPECT_TRUE(table) << "waveform " << swing.table;
         const CurveTable shape = table ? table->table() : CurveTable{};
-        return [swing, shape, this](int x, int y, int, int, qint64 c) {
-            return swing.at(shape, places[size_t(x + 4 * y)], count, c);
-        };
+        return along(
+            [swing, shape](qint64 place, qint64 n, qint64 c) { return swing.at(shape, place, n, c); });
     }
-
-    std::vector<qint64> places;
-    qint64 count = 1;
 };
 
 // Played from the start and held at a few moments: the defaults and the
@@ -104,14 +92,8 @@ TEST_F(TwoColourChasesOnFixtures, ColoursSwingInStepOrChaseAlongTheFixtures)
         {"chase half wide", ChasePreset, {{density, 0.5}}, narrow},
         {"chase backwards", ChasePreset, {{direction, 1}}, back},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        addPresetScene(c.preset, c.values);
-        start();
-        expectLitMoments(c.what, look(c.swing));
-        wallShot(QStringLiteral("swing_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
-        stop();
-    }
+    for (const auto &c : cases)
+        playedAndHeld(c.what, c.preset, c.values, look(c.swing), QStringLiteral("swing_"));
 }
 
 // The chase edited on the page while the cursor is held on the timeline:
