@@ -26,6 +26,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <thread>
@@ -504,6 +505,22 @@ protected:
         const char *what;
         std::function<void()> act;
     };
+    // An edit made long enough after the one before that the page does not
+    // fold the two into one undo step, as a person who wants two steps
+    // waits: consecutive edits of one value merge within the window.
+    std::function<void()> afterAPause(const std::function<void()> &act)
+    {
+        return [this, act] {
+            const auto until = m_lastPageEdit + std::chrono::milliseconds(LumekTimelineElEditor::MergeIntervalMs + 100);
+            while (std::chrono::steady_clock::now() < until) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            // The window's timer fires in the event loop, however long ago.
+            QCoreApplication::processEvents();
+            act();
+        };
+    }
     void editedOnThePage(const QUuid &preset, const std::vector<PageEdit> &edits,
                          const std::function<void(const std::string &step, size_t state)> &expectState,
                          const QString &shots)
@@ -514,6 +531,7 @@ protected:
         expectState("as made", 0);
         for (size_t i = 0; i < edits.size(); ++i) {
             ASSERT_NO_FATAL_FAILURE(edits[i].act());
+            m_lastPageEdit = std::chrono::steady_clock::now();
             QCoreApplication::processEvents();
             expectState(edits[i].what, i + 1);
         }
@@ -531,6 +549,7 @@ protected:
     }
 
     std::unique_ptr<SceneEditorPropertiesWidget> page;
+    std::chrono::steady_clock::time_point m_lastPageEdit;
 
     void expectMoments(const std::string &step, const Look &look)
     {

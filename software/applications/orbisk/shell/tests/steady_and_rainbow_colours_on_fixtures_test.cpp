@@ -5,13 +5,13 @@
 // is edited on the page, undone and redone.
 
 #include "pattern_presets_fixture.h"
+#include "timeline_spans.h"
 
 namespace editing_while_simulated {
 
 namespace {
 
 const QUuid WhitePreset("{14DEE066-6E25-4282-B443-58FE721A7D03}");
-const QUuid SingleColourPreset("{136F71D0-A483-4705-AF41-3803608DECF8}");
 const QUuid RainbowPreset("{CD5E471E-C1CA-433C-9210-35E7A716057C}");
 const QUuid RainbowChasePreset("{CE4A927F-172A-41AF-90A6-7FFA9E69B422}");
 
@@ -45,20 +45,6 @@ struct Turn
         return {hue, double(wideAt(hsv.value)) / 65535};
     }
 };
-
-// An edit made after a pause long enough that the page does not fold it
-// into the quick series of edits before it: each is its own undo step.
-std::function<void()> afterAPause(const std::function<void()> &act)
-{
-    return [act] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3100);
-        while (std::chrono::steady_clock::now() < until) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        act();
-    };
-}
 
 // Where a fully saturated colour stands on the wheel, in degrees.
 double degreesOf(const Rgb &c)

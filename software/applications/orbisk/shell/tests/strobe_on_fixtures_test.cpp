@@ -73,7 +73,7 @@ TEST_F(StrobeOnFixtures, FlashesFollowTheRateAndTheShareLitAsEdited)
     editedOnThePage(StrobePreset,
                     {{"rate 2 s", typeTime(LoopTime, "2s")},
                      {"half lit", typeNumber(Density, "0.5")},
-                     {"always lit", typeNumber(Density, "1")},
+                     {"always lit", afterAPause(typeNumber(Density, "1"))},
                      {"red", paint(0, Red)},
                      {"half lit in red", typeNumber(Density, "0.5")}},
                     [&](const std::string &step, size_t state) {

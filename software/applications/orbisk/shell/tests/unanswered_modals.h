@@ -28,8 +28,9 @@ public:
                 return;
             }
             if (modal && m_since.elapsed() > 15000) {
+                const AppTestSupport::SeenDialog seen = AppTestSupport::describeModal(modal);
                 ADD_FAILURE() << "unanswered: " << modal->windowTitle().toStdString() << ": "
-                              << AppTestSupport::describeModal(modal).text.toStdString();
+                              << seen.text.toStdString() << " (" << seen.informative.toStdString() << ")";
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
                     dialog->reject();
                 else
