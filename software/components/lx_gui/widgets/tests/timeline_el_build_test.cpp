@@ -79,6 +79,26 @@ protected:
         description.end = 1000;
         return description;
     }
+    // An element of rendered content made through the create command.
+    quint32 createRendered()
+    {
+        auto command = std::make_unique<CreateTimelineElementsCommand>(timelineId, rendered());
+        const auto *created = command.get();
+        EXPECT_TRUE(push(stack, std::move(command)));
+        return quint32(created->snapshots().front().elementId);
+    }
+    TimelineEl content(quint32 element) const
+    {
+        return Archive::getObject<Timeline>(timelineId, db)->elementContent(element);
+    }
+    // The content with a red colour list, which changes what is rendered.
+    static TimelineEl inRed(TimelineEl content)
+    {
+        RGBData colour;
+        colour.red = 255;
+        content.parameters.setColourList({colour});
+        return content;
+    }
     static bool waitFor(const std::function<bool()> &condition)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -172,16 +192,10 @@ private:
 TEST_F(TimelineElBuilds, ARenderedContentEditWaitsForTheRenderUnderWayOnEveryRun)
 {
     CommandTestSupport::EditHookRecorder hooks;
-    auto create = std::make_unique<CreateTimelineElementsCommand>(timelineId, rendered());
-    const auto *created = create.get();
-    ASSERT_TRUE(push(stack, std::move(create)));
+    const quint32 element = createRendered();
     ASSERT_TRUE(waitFor([&] { return gate.started == 1; }));
-    const quint32 element = quint32(created->snapshots().front().elementId);
-    const TimelineEl before = Archive::getObject<Timeline>(timelineId, db)->elementContent(element);
-    TimelineEl red = before;
-    RGBData colour;
-    colour.red = 255;
-    red.parameters.setColourList({colour});
+    const TimelineEl before = content(element);
+    const TimelineEl red = inRed(before);
     ASSERT_TRUE(before.renderedParametersDiffer(red));
 
     // The render's commit of the frame array would fail the edit's own,
@@ -195,11 +209,11 @@ TEST_F(TimelineElBuilds, ARenderedContentEditWaitsForTheRenderUnderWayOnEveryRun
     ASSERT_TRUE(waitFor([&] { return gate.started == 2; }));
     gate.openSoon();
     stack.undo();
-    EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementContent(element), before);
+    EXPECT_EQ(content(element), before);
     ASSERT_TRUE(waitFor([&] { return gate.started == 3; }));
     gate.openSoon();
     stack.redo();
-    EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementContent(element), red);
+    EXPECT_EQ(content(element), red);
 
     EXPECT_EQ(callback.underWay, std::vector<int>({0, 0, 0}));
     EXPECT_TRUE(hooks.archiveErrors.empty());
@@ -227,15 +241,8 @@ TEST_F(TimelineElBuilds, UndoAndRedoOfARenderedContentEditCommitBesideWorkersTha
         return 0;
     });
     CommandTestSupport::EditHookRecorder hooks;
-    auto create = std::make_unique<CreateTimelineElementsCommand>(timelineId, rendered());
-    const auto *created = create.get();
-    ASSERT_TRUE(push(stack, std::move(create)));
-    const quint32 element = quint32(created->snapshots().front().elementId);
-    const TimelineEl before = Archive::getObject<Timeline>(timelineId, db)->elementContent(element);
-    TimelineEl red = before;
-    RGBData colour;
-    colour.red = 255;
-    red.parameters.setColourList({colour});
+    const quint32 element = createRendered();
+    const TimelineEl red = inRed(content(element));
     ASSERT_TRUE(push(stack, std::make_unique<ModifyTimelineElCommand>(
                                 timelineId, std::map<quint32, TimelineEl>{{element, red}},
                                 QStringLiteral("Set Colour"), -1)));
@@ -245,7 +252,7 @@ TEST_F(TimelineElBuilds, UndoAndRedoOfARenderedContentEditCommitBesideWorkersTha
         stack.redo();
     }
     EXPECT_TRUE(hooks.archiveErrors.empty()) << "an edit failed after " << rounds << " rounds";
-    EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementContent(element), red);
+    EXPECT_EQ(content(element), red);
     ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
 }
 
