@@ -64,7 +64,28 @@ bool ModifyTimelineElCommand::removesFrameArrays()
 {
     const bool wait = m_waitForBuilds;
     m_waitForBuilds = false;
-    return wait;
+    return wait || renewsFrameArrays();
+}
+
+bool ModifyTimelineElCommand::renewsFrameArrays() const
+{
+    // A worker finishing a render commits the frame array's UUIDs; had it
+    // done so between this edit's renewal of the same frame array and the
+    // commit, the edit's commit would fail.
+    const auto timeline = Archive::getObject<Timeline>(timelineId(), 0);
+    if (!timeline)
+        return false;
+    for (const auto &entry : m_contents) {
+        if (!timeline->hasElement(entry.first) || timeline->elementFrameArray(entry.first) == -1)
+            continue;
+        const TimelineEl &current = timeline->elementContent(entry.first);
+        if (!current.needsFrameArray() || !entry.second.needsFrameArray())
+            continue;
+        if (current.parameters.kind() != entry.second.parameters.kind() ||
+            current.renderedParametersDiffer(entry.second))
+            return true;
+    }
+    return false;
 }
 
 void ModifyTimelineElCommand::apply()

@@ -25,6 +25,8 @@ protected:
 
 private:
     void apply();
+    // Whether the coming edit renews a frame array that it keeps.
+    bool renewsFrameArrays() const;
 
     std::map<quint32, TimelineEl> m_contents;
     std::map<quint32, Archive::ObjectPtr<FrameArray>> m_frameArrays;

@@ -51,10 +51,11 @@ public:
 
 protected:
     // Waits for the build workers first when this edit may remove a frame
-    // array under them.
+    // array under them, or write one they write too.
     void beforeEdit() override;
     void editFinished() override;
-    // Whether the coming edit may remove a frame array; asked once per edit.
+    // Whether the coming edit may remove, or write, a frame array; asked
+    // once per edit.
     virtual bool removesFrameArrays();
 
     // The writable timeline of the transaction; null when it is gone.

@@ -1,12 +1,17 @@
 #include "lx_gui/widgets/create_timeline_elements_command.h"
 #include "lx_gui/widgets/delete_timeline_el_command.h"
+#include "lx_gui/widgets/modify_timeline_el_command.h"
 
 #include "lx_engine/programming/build_queue.h"
 
+#include "lx_objects/frame_array.h"
 #include "lx_objects/pixel_matrix.h"
 
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_core/tarnix_app/tests/command_test_support.h"
 #include "tarnix_core/tarnix_app/warning_box.h"
 
 #include "widgets_test_support.h"
@@ -73,6 +78,26 @@ protected:
         description.content = effect(buildTestKind);
         description.end = 1000;
         return description;
+    }
+    // An element of rendered content made through the create command.
+    quint32 createRendered()
+    {
+        auto command = std::make_unique<CreateTimelineElementsCommand>(timelineId, rendered());
+        const auto *created = command.get();
+        EXPECT_TRUE(push(stack, std::move(command)));
+        return quint32(created->snapshots().front().elementId);
+    }
+    TimelineEl content(quint32 element) const
+    {
+        return Archive::getObject<Timeline>(timelineId, db)->elementContent(element);
+    }
+    // The content with a red colour list, which changes what is rendered.
+    static TimelineEl inRed(TimelineEl content)
+    {
+        RGBData colour;
+        colour.red = 255;
+        content.parameters.setColourList({colour});
+        return content;
     }
     static bool waitFor(const std::function<bool()> &condition)
     {
@@ -141,6 +166,94 @@ TEST_F(TimelineElBuilds, TheApplicationShowsARefusalAsAMessageBox)
     EXPECT_TRUE(QFileInfo(shot).size() > 0);
     EXPECT_EQ(stack.count(), 0);
     EXPECT_TRUE(capture.warnings.empty()) << "the box, not the test's sink, showed it";
+}
+
+// Notes, as each edit begins, how many renders are still under way, and holds
+// the render that the edit itself queues.
+class RenderAtEditStart : public WidgetsTestSupport::EditCallbackRecorder
+{
+public:
+    explicit RenderAtEditStart(BuildTestGate &gate) : m_gate(gate) {}
+    void setEditInProgress(bool inProgress) override
+    {
+        if (inProgress) {
+            underWay.push_back(m_gate.started - m_gate.finished);
+            m_gate.closed = true;
+        }
+        EditCallbackRecorder::setEditInProgress(inProgress);
+    }
+
+    std::vector<int> underWay;
+
+private:
+    BuildTestGate &m_gate;
+};
+
+TEST_F(TimelineElBuilds, ARenderedContentEditWaitsForTheRenderUnderWayOnEveryRun)
+{
+    CommandTestSupport::EditHookRecorder hooks;
+    const quint32 element = createRendered();
+    ASSERT_TRUE(waitFor([&] { return gate.started == 1; }));
+    const TimelineEl before = content(element);
+    const TimelineEl red = inRed(before);
+    ASSERT_TRUE(before.renderedParametersDiffer(red));
+
+    // The render's commit of the frame array would fail the edit's own,
+    // which renews the same frame array.
+    RenderAtEditStart callback(gate);
+    auto modify = std::make_unique<ModifyTimelineElCommand>(
+        timelineId, std::map<quint32, TimelineEl>{{element, red}}, QStringLiteral("Set Colour"), -1);
+    modify->setEditCallback(&callback);
+    gate.openSoon();
+    ASSERT_TRUE(push(stack, std::move(modify)));
+    ASSERT_TRUE(waitFor([&] { return gate.started == 2; }));
+    gate.openSoon();
+    stack.undo();
+    EXPECT_EQ(content(element), before);
+    ASSERT_TRUE(waitFor([&] { return gate.started == 3; }));
+    gate.openSoon();
+    stack.redo();
+    EXPECT_EQ(content(element), red);
+
+    EXPECT_EQ(callback.underWay, std::vector<int>({0, 0, 0}));
+    EXPECT_TRUE(hooks.archiveErrors.empty());
+    EXPECT_EQ(hooks.successes, 4);
+    gate.closed = false;
+    ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+}
+
+TEST_F(TimelineElBuilds, UndoAndRedoOfARenderedContentEditCommitBesideWorkersThatRenewItsFrameArray)
+{
+    // Each render ends the way a worker hands a new master to a controller:
+    // its own commit of the frame array's UUID, tried three times.
+    TimelineBuilder::setRenderer(buildTestKind, [](const TimelineFragment &element, const std::atomic<bool> *) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                Archive::EditTransaction edit(0);
+                const auto frames = Archive::editObject<FrameArray>(ObjectId(element.frameArrayId), 0);
+                if (frames)
+                    frames->renewUuid(1);
+                edit.commit();
+                break;
+            } catch (const Archive::archive_exception &) {
+            }
+        }
+        return 0;
+    });
+    CommandTestSupport::EditHookRecorder hooks;
+    const quint32 element = createRendered();
+    const TimelineEl red = inRed(content(element));
+    ASSERT_TRUE(push(stack, std::make_unique<ModifyTimelineElCommand>(
+                                timelineId, std::map<quint32, TimelineEl>{{element, red}},
+                                QStringLiteral("Set Colour"), -1)));
+    int rounds = 0;
+    for (; rounds < 300 && hooks.archiveErrors.empty(); ++rounds) {
+        stack.undo();
+        stack.redo();
+    }
+    EXPECT_TRUE(hooks.archiveErrors.empty()) << "an edit failed after " << rounds << " rounds";
+    EXPECT_EQ(content(element), red);
+    ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
 }
 
 } // namespace
