@@ -5,12 +5,14 @@
 #include "station_theme_support.h"
 
 #include "orbisk/appengine/simulation/simulated_station_comms_interface.h"
+#include "orbisk/appengine/simulation/station_project_data.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
 #include "lx_engine/playback/playback_api.h"
 #include "lx_objects/display_names.h"
+#include "lx_objects/page_set.h"
 
 #include "touch_engine/appengine/app_engine.h"
 
@@ -57,6 +59,15 @@ protected:
             made = add(Station::ARRAY_ID, touch);
         });
         return made;
+    }
+    // A touch station placed as the designer does, from the library.
+    ObjectId placeStation(ObjectId space)
+    {
+        auto place = std::make_unique<CreateStationCommand>(builtInStationModels().front().modelId,
+                                                            SpaceLocation{quint32(space), QPointF(150, 150)}, engine());
+        CreateStationCommand *made = place.get();
+        EXPECT_TRUE(push(std::move(place)));
+        return ObjectId(made->stationId());
     }
     void showSceneButtons(ObjectId touch, const QUuid &theme)
     {
@@ -217,6 +228,35 @@ TEST_F(StationPanelsInPlay, AMovedStationOffersTheScenesOfItsNewSpace)
     ShellTest::StubStationTheme theme;
     ASSERT_FALSE(theme.uuid().isNull());
     showSceneButtons(station, theme.uuid());
+    edit([&] {
+        PageSet pages;
+        pages.spacePages[quint32(hall)] = {{Touch::IntensityMaster, 1}, {Touch::SceneRecall, 0}};
+        pages.spacePages[quint32(stage)] = {{Touch::ColourOverride, 2}};
+        pages.projectPages = {{Touch::Tags, 0}, {Touch::Welcome, 0}};
+        pages.defaultPage.set(Touch::IntensityMaster, quint32(hall));
+        Archive::editObject<TouchStation>(station, db)->pageSets = {pages};
+    });
+    // The pages a reload hands the panel: per space, and the first page.
+    const auto pagesShown = [&] {
+        const Touch::PageSettings pages = makeStationProjectData(station)->pageSettings.at(0);
+        std::vector<std::pair<int, int>> shown;
+        for (const auto &[space, entries] : pages.spacePages)
+            for (const Touch::PageTemplateEntry &entry : entries)
+                shown.emplace_back(int(space), int(entry.type));
+        for (const Touch::PageTemplateEntry &entry : pages.projectPages)
+            shown.emplace_back(-1, int(entry.type));
+        shown.emplace_back(pages.initialSpaceId, int(pages.initialPage));
+        return shown;
+    };
+    const std::vector<std::pair<int, int>> designed = {{int(hall), Touch::IntensityMaster},
+                                                       {int(hall), Touch::SceneRecall},
+                                                       {int(stage), Touch::ColourOverride},
+                                                       {-1, Touch::Tags},
+                                                       {-1, Touch::Welcome},
+                                                       {int(hall), Touch::IntensityMaster}};
+    // Outside the old space its pages go, the first page with them.
+    const std::vector<std::pair<int, int>> inTheFoyer = {{-1, Touch::Tags}, {-1, Touch::Welcome}, {-1, Touch::Invalid}};
+    ASSERT_EQ(pagesShown(), designed);
     play();
     StationSimulationWidget *window = open(station);
     ASSERT_NE(window, nullptr);
@@ -227,6 +267,7 @@ TEST_F(StationPanelsInPlay, AMovedStationOffersTheScenesOfItsNewSpace)
     ASSERT_TRUE(push(std::make_unique<SetStationSpaceLocationCommand>(bitvector(station + 1, quint32(station)), foyer,
                                                                       engine())));
     EXPECT_EQ(offered(*window), inFoyer) << "moved";
+    EXPECT_EQ(pagesShown(), inTheFoyer) << "moved";
     ASSERT_NE(window->sceneObjectModel()->scene(lobby), nullptr);
     window->sceneObjectModel()->scene(lobby)->activate();
     EXPECT_TRUE(ShellTest::within([&] { return PlaybackAPI::spaceState(quint32(foyer)).activeScene == qint32(lobby); }))
@@ -235,9 +276,11 @@ TEST_F(StationPanelsInPlay, AMovedStationOffersTheScenesOfItsNewSpace)
     engine()->undoManager()->group()->undo();
     QCoreApplication::processEvents();
     EXPECT_EQ(offered(*window), inHall) << "undone";
+    EXPECT_EQ(pagesShown(), designed) << "undone";
     engine()->undoManager()->group()->redo();
     QCoreApplication::processEvents();
     EXPECT_EQ(offered(*window), inFoyer) << "redone";
+    EXPECT_EQ(pagesShown(), inTheFoyer) << "redone";
     EXPECT_TRUE(ShellTest::within([&] { return state(*window, lobby) == Touch::SceneState::Active; }))
         << "still shown playing";
 }
@@ -269,4 +312,55 @@ TEST_F(StationPanelsInPlay, ARenamedPlayingSceneStaysLit)
     EXPECT_TRUE(ShellTest::within([&] { return shown(*window, evening) == lit(); })) << shown(*window, evening).toStdString();
     window->quickWidget()->grabFramebuffer().save(QDir::temp().filePath(QStringLiteral("station_renamed_scene.png")));
     EXPECT_EQ(playingInHall(), evening);
+}
+
+// The designer deletes a space that an open panel offers pages and scenes
+// of: they leave the panel, the first page with them, and undo brings all
+// of it back. The station inside the space goes, and its window with it.
+TEST_F(StationPanelsInPlay, ASpaceDeletedUnderAnOpenPanel)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    const ObjectId whole = placeStation(0), inside = placeStation(hall);
+    ASSERT_NE(qint32(whole), -1);
+    ASSERT_NE(qint32(inside), -1);
+    showSceneButtons(whole, theme.uuid());
+    edit([&] {
+        PageSet pages;
+        pages.spacePages[0] = {{Touch::IntensityMaster, 0}};
+        pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 1}};
+        pages.defaultPage.set(Touch::SceneRecall, quint32(hall));
+        Archive::editObject<TouchStation>(whole, db)->pageSets = {pages};
+    });
+    play();
+    StationSimulationWidget *window = open(whole);
+    ASSERT_NE(window, nullptr);
+    engine()->stationSimulationManager()->openStation(inside);
+    ASSERT_NE(engine()->stationSimulationManager()->window(inside), nullptr);
+    const auto spacePages = [&] {
+        const Touch::PageSettings pages = makeStationProjectData(whole)->pageSettings.at(0);
+        std::set<ObjectId> spaces;
+        for (const auto &entry : pages.spacePages)
+            spaces.insert(ObjectId(entry.first));
+        return std::make_pair(spaces, pages.initialSpaceId);
+    };
+    const std::set<ObjectId> before = offered(*window);
+    ASSERT_EQ(before.count(evening), 1u);
+    ASSERT_EQ(spacePages(), std::make_pair(std::set<ObjectId>{0, hall}, int(hall)));
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bitvector(hall + 1, quint32(hall)), engine())));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(offered(*window), scenesIn({0})) << "the hall's scenes went";
+    EXPECT_EQ(offered(*window).count(evening), 0u);
+    EXPECT_EQ(spacePages(), std::make_pair(std::set<ObjectId>{0}, -1));
+    EXPECT_FALSE(Archive::getObject<Station>(inside, db)) << "its station went";
+    EXPECT_EQ(engine()->stationSimulationManager()->window(inside), nullptr) << "its station went";
+    EXPECT_EQ(engine()->stationSimulationManager()->windowCount(), 1);
+
+    engine()->undoManager()->group()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered(*window), before) << "undone";
+    EXPECT_EQ(spacePages(), std::make_pair(std::set<ObjectId>{0, hall}, int(hall))) << "undone";
+    window->sceneObjectModel()->scene(evening)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == evening; })) << "its scene plays again";
 }
