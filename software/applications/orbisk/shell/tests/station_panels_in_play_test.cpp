@@ -4,6 +4,7 @@
 #include "station_panel_fixture.h"
 #include "station_theme_support.h"
 
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulated_station_comms_interface.h"
 #include "orbisk/appengine/simulation/station_project_data.h"
 #include "orbisk/commands/station_commands.h"
@@ -363,4 +364,53 @@ TEST_F(StationPanelsInPlay, ASpaceDeletedUnderAnOpenPanel)
     EXPECT_EQ(spacePages(), std::make_pair(std::set<ObjectId>{0, hall}, int(hall))) << "undone";
     window->sceneObjectModel()->scene(evening)->activate();
     EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == evening; })) << "its scene plays again";
+}
+
+// A space's own override marks its scene modified, an override of the
+// space above marks the inner space's scene overridden: so the panel and
+// the plan show them as the overrides come, and a panel opened afterwards
+// shows the same.
+TEST_F(StationPanelsInPlay, OverriddenScenesShowAlikeLiveAndOnAPanelOpenedLater)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    const ObjectId stage = createSpace(hall, QPointF(50, 50));
+    const ObjectId song = createScene(stage, QPointF(100, 100));
+    const ObjectId later = touchStation(hall);
+    showSceneButtons(station, theme.uuid());
+    showSceneButtons(later, theme.uuid());
+    play();
+    PlaybackAPI::startScene(quint32(evening), 0, PlaybackAPI::currentTime());
+    ASSERT_TRUE(ShellTest::within([&] { return playingInHall() == evening; }));
+    PlaybackAPI::startScene(quint32(song), 0, PlaybackAPI::currentTime());
+    ASSERT_TRUE(ShellTest::within([&] { return PlaybackAPI::spaceState(quint32(stage)).activeScene == qint32(song); }));
+    StationSimulationWidget *first = open(station);
+    ASSERT_NE(first, nullptr);
+    SimulatedStationCommsInterface *link = engine()->stationSimulationManager()->comms(station);
+
+    // The stage first, by its own override; then the hall's override takes
+    // the stage over too.
+    ASSERT_TRUE(ShellTest::within([&] { return state(*first, song) == Touch::SceneState::Active; }))
+        << int(state(*first, song)) << " " << PlaybackAPI::spaceState(quint32(stage)).overriddenByParent;
+    link->setSpaceColourOverride(Touch::SpaceId(stage), QColor(0, 0, 255));
+    EXPECT_TRUE(ShellTest::within([&] { return state(*first, song) == Touch::SceneState::Modified; }))
+        << "its own override: " << int(state(*first, song));
+    link->setSpaceIntensityOverride(Touch::SpaceId(hall), 0.5);
+    const struct
+    {
+        ObjectId scene;
+        Touch::SceneState shown;
+    } expected[] = {{evening, Touch::SceneState::Modified}, {song, Touch::SceneState::Overridden}};
+    for (const auto &row : expected) {
+        EXPECT_TRUE(ShellTest::within([&] { return state(*first, row.scene) == row.shown; }))
+            << "live, scene " << row.scene << ": " << int(state(*first, row.scene));
+        EXPECT_EQ(engine()->sceneStateMonitor()->state(quint32(row.scene)), quint8(row.shown))
+            << "on the plan, scene " << row.scene;
+    }
+
+    StationSimulationWidget *second = open(later);
+    ASSERT_NE(second, nullptr);
+    for (const auto &row : expected)
+        EXPECT_TRUE(ShellTest::within([&] { return state(*second, row.scene) == row.shown; }))
+            << "opened later, scene " << row.scene << ": " << int(state(*second, row.scene));
 }
