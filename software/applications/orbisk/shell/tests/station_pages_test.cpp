@@ -411,7 +411,8 @@ TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
 }
 
 // A panel opened while a tag is active shows it so; its other tag's button
-// makes that one the active tag, in playback and on the panel.
+// makes that one the active tag, in playback and on the panel; a tag
+// switched elsewhere shows there too.
 TEST_F(StationPanelOnThePlayback, APanelsTagsFollowTheActiveTags)
 {
     ShellTest::StubStationTheme theme;
@@ -453,4 +454,9 @@ TEST_F(StationPanelOnThePlayback, APanelsTagsFollowTheActiveTags)
         << "the pressed tag is active in playback";
     EXPECT_TRUE(ShellTest::within([&] { return tags.isTagActive(night) && !tags.isTagActive(day); }))
         << "and on the panel";
+
+    // Switched back from elsewhere, as the schedule does: the panel follows.
+    PlaybackAPI::activateTag(quint32(day), PlaybackAPI::currentTime());
+    EXPECT_TRUE(ShellTest::within([&] { return tags.isTagActive(day) && !tags.isTagActive(night); }))
+        << "switched elsewhere";
 }

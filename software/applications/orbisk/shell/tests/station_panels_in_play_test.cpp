@@ -1,5 +1,5 @@
 // Touch panels as a building's users meet them while the project plays:
-// several panels on one space, scenes and tags changed from elsewhere, and
+// several panels on one space, scenes started from elsewhere, and
 // the designer moving a station or renaming a scene under an open panel.
 #include "station_panel_fixture.h"
 #include "station_theme_support.h"
@@ -182,37 +182,6 @@ TEST_F(StationPanelsInPlay, EveryPanelLightsTheOneScenePlayingWhoeverStartsIt)
     EXPECT_TRUE(ShellTest::within([&] {
         return lastIs(masters, hall, [](const QVariant &v) { return std::abs(v.toDouble() - 16384 / 65535.0) < 1e-6; });
     }));
-}
-
-// A tag switched from elsewhere, as the schedule does, shows on the panel,
-// and the other tag of its set goes out there.
-TEST_F(StationPanelsInPlay, ATagSwitchedElsewhereShowsOnThePanel)
-{
-    ShellTest::StubStationTheme theme;
-    ASSERT_FALSE(theme.uuid().isNull());
-    ObjectId day = 0, night = 0;
-    edit([&] {
-        Archive::editObject<TouchStation>(station, db)->theme.first = theme.uuid();
-        auto *first = new Tag;
-        first->id = UserObjectId(1, QStringLiteral("Day"));
-        day = add(Tag::ARRAY_ID, first);
-        auto *second = new Tag;
-        second->id = UserObjectId(2, QStringLiteral("Night"));
-        night = add(Tag::ARRAY_ID, second);
-        auto *set = new CustomTagSet;
-        set->id = UserObjectId(1, QStringLiteral("Time of day"));
-        set->tagIds = {quint32(day), quint32(night)};
-        add(TagSet::ARRAY_ID, set);
-    });
-    StationSimulationWidget *window = open(station);
-    ASSERT_NE(window, nullptr);
-    Touch::TagModel &tags = *window->appEngine()->tagModel();
-    for (const ObjectId tag : {day, night, day}) {
-        const ObjectId out = tag == day ? night : day;
-        PlaybackAPI::activateTag(quint32(tag), PlaybackAPI::currentTime());
-        EXPECT_TRUE(ShellTest::within([&] { return tags.isTagActive(tag) && !tags.isTagActive(out); }))
-            << "tag " << tag;
-    }
 }
 
 // The designer moves an open panel's station to another space: the panel
