@@ -72,8 +72,8 @@ QVariant SceneObjectModel::data(const QModelIndex &index, int role) const
         return {};
     const Entry &entry = m_scenes[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return entry.name;
-    case SceneIdRole: return entry.scene;
+    case Qt::DisplayRole:
+    case NameRole: return entry.name;
     case NumberRole: return entry.number;
     case SpaceRole: return entry.space;
     case SceneRole: return QVariant::fromValue<QObject *>(m_objects[size_t(index.row())].get());

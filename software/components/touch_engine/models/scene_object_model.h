@@ -57,7 +57,8 @@ public:
         QString name;
         SpaceId space = 0xFFFFFFFF;
     };
-    enum Role { SceneIdRole = Qt::UserRole + 1, NumberRole, SpaceRole, SceneRole };
+    // The numbers themes read the rows by.
+    enum Role { SceneRole = Qt::UserRole + 1, NameRole, NumberRole, SpaceRole };
 
     using QAbstractListModel::QAbstractListModel;
     ~SceneObjectModel() override;

@@ -15,8 +15,20 @@ TEST(SceneObjectModel, SetScenesResetsOnceAndAnswersItsRoles)
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.rowCount(model.index(0)), 0);
     EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("Evening"));
-    EXPECT_EQ(model.index(0).data(Touch::SceneObjectModel::SceneIdRole).toUInt(), 4u);
-    EXPECT_EQ(model.index(1).data(Touch::SceneObjectModel::SpaceRole).toUInt(), 0xFFFFFFFFu);
+    // The numbers a theme reads them by.
+    const QModelIndex evening = model.index(0);
+    auto *scene = evening.data(257).value<QObject *>();
+    ASSERT_NE(scene, nullptr) << "the scene object";
+    EXPECT_EQ(scene, model.scene(4));
+    const struct
+    {
+        int role;
+        QVariant value;
+    } roles[] = {{258, QStringLiteral("Evening")}, {259, 12u}, {260, 2u}};
+    for (const auto &row : roles)
+        EXPECT_EQ(evening.data(row.role).toString(), row.value.toString()) << row.role;
+    EXPECT_EQ(model.index(1).data(260).toUInt(), 0xFFFFFFFFu);
+    EXPECT_FALSE(model.index(0).data(261).isValid());
     EXPECT_FALSE(model.index(0).data(Qt::DecorationRole).isValid());
     model.setScenes({});
     EXPECT_EQ(model.rowCount(), 0);

@@ -57,9 +57,9 @@ void SceneStateMonitor::setMode(int mode)
                 const SpaceState space = m_readSpace(it->objectId());
                 if (space.activeScene < 0 || space.activeScene >= SCENE_COUNT)
                     continue;
-                // The engine has no separate modified flag; a parent's override
-                // modifies the space's scene.
-                const uint8_t state = space.overridden ? Overridden : space.overriddenByParent ? Modified : Active;
+                // As the engine reports the changes: the space's own override
+                // modifies its scene, a parent's overrides it.
+                const uint8_t state = space.overriddenByParent ? Overridden : space.overridden ? Modified : Active;
                 store(uint32_t(space.activeScene), state);
             }
         } catch (const Archive::archive_exception &) {

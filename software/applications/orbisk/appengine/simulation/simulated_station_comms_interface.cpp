@@ -182,7 +182,9 @@ void SimulatedStationCommsInterface::reportSpaceStates()
         const SpaceState state = m_playback->spaceState(space);
         if (state.activeScene < 0)
             continue;
-        const quint8 value = state.overridden ? 3 : state.overriddenByParent ? 2 : 1;
+        // As the engine reports the changes: its own override modifies the
+        // space's scene, a parent's takes it over.
+        const quint8 value = state.overriddenByParent ? 3 : state.overridden ? 2 : 1;
         reportSpaceState(space, quint32(state.activeScene), value);
     }
 }

@@ -181,8 +181,12 @@ void StationSimulationManager::flushPending()
     for (const auto &[station, window] : windows) {
         if (!window)
             continue;
-        if ((m_pending & SpacesPending) || m_stationsToReload.testBit(quint32(station)))
+        if ((m_pending & SpacesPending) || m_stationsToReload.testBit(quint32(station))) {
+            // The station's spaces may be others now; the list goes first so
+            // that the states the reload asks for reach its scenes.
+            sendScenes(Archive::ObjectId(station), *window);
             window->reloadProject();
+        }
     }
     if (m_pending & TagsPending) {
         const std::vector<Touch::TagSetData> tags = makeStationTagData();

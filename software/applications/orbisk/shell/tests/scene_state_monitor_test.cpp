@@ -16,7 +16,8 @@
 
 namespace {
 
-// Space 0 plays scene 4 overridden, space 1 scene 9 plainly, space 2 nothing.
+// Space 0 plays scene 4 under its own override, space 1 scene 9 plainly,
+// space 2 scene 11 under its own override and its parent's.
 SpaceState readSpace(uint32_t space)
 {
     SpaceState s;
@@ -25,6 +26,10 @@ SpaceState readSpace(uint32_t space)
         s.overridden = true;
     } else if (space == 1) {
         s.activeScene = 9;
+    } else if (space == 2) {
+        s.activeScene = 11;
+        s.overridden = true;
+        s.overriddenByParent = true;
     }
     return s;
 }
@@ -77,7 +82,8 @@ TEST_F(SceneStates, SimulationSourceReadsSpacesAndFollowsTheEngine)
     EXPECT_EQ(spy.count(), 0) << "ignored outside a project simulation";
 
     monitor.setMode(SceneStateMonitor::ProjectSimulation);
-    EXPECT_EQ(signals_(spy), QStringList({"4=3", "9=1"}));
+    // The engine's own reports: 2 for a space's own override, 3 for a parent's.
+    EXPECT_EQ(signals_(spy), QStringList({"4=2", "9=1", "11=3"}));
     spy.clear();
     // Scene 150 and above are outside the table; a repeated state is no
     // change; a scene that the project does not hold (deleted before the
@@ -99,7 +105,7 @@ TEST_F(SceneStates, SimulationSourceReadsSpacesAndFollowsTheEngine)
     spy.clear();
 
     monitor.setMode(SceneStateMonitor::NoSource);
-    EXPECT_EQ(signals_(spy), QStringList({"4=0", "9=0"})) << "only the scenes that were not inactive";
+    EXPECT_EQ(signals_(spy), QStringList({"4=0", "9=0", "11=0"})) << "only the scenes that were not inactive";
 }
 
 TEST_F(SceneStates, EditedSceneIsTheOnlyActiveOne)

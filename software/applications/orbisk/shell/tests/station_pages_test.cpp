@@ -3,6 +3,7 @@
 // project as the desktop loads it, also after a save and reopen.
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
+#include "station_panel_fixture.h"
 #include "station_theme_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -56,69 +57,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-
 using Archive::ObjectId;
-
-class StationPages : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app().newProject());
-        db = uint32_t(app().project()->dbId());
-    }
-    void TearDown() override
-    {
-        app().engine()->stationSimulationManager()->closeAll();
-        app().setProjectModified(false);
-        EXPECT_TRUE(app().closeProject());
-        QCoreApplication::processEvents();
-    }
-    static LumekApp &app() { return ShellTest::app(); }
-    ObjectId add(Archive::ArrayId arrayId, Archive::ObjectBase *object, ObjectId id = Archive::INVALID_OBJECT)
-    {
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(arrayId, id, handle, db);
-        return id;
-    }
-    void edit(const std::function<void()> &change)
-    {
-        Archive::EditTransaction transaction(db);
-        change();
-        transaction.commit();
-        QCoreApplication::processEvents();
-    }
-    ObjectId space(const QString &name, quint32 parent = 0xFFFFFFFF)
-    {
-        auto *record = new Space;
-        record->setName(name);
-        record->location.spaceId = parent;
-        return add(Space::ARRAY_ID, record);
-    }
-    ObjectId tagSet(const QString &name, bool enabled, bool overrides, quint32 colour)
-    {
-        auto *tag = new Tag;
-        tag->id = UserObjectId(1, name + QStringLiteral(" on"));
-        const ObjectId tagId = add(Tag::ARRAY_ID, tag);
-        auto *set = new CustomTagSet;
-        set->id = UserObjectId(1, name);
-        set->enabled = enabled;
-        set->allowManualOverrides = overrides;
-        set->colour = colour;
-        set->tagIds = {quint32(tagId)};
-        return add(TagSet::ARRAY_ID, set);
-    }
-    static std::vector<Touch::TagSetId> setIds(const std::vector<Touch::TagSetData> &sets, bool unlisted)
-    {
-        std::vector<Touch::TagSetId> ids;
-        for (const Touch::TagSetData &set : sets)
-            if (set.unlisted == unlisted)
-                ids.push_back(set.tagSetId);
-        return ids;
-    }
-    uint32_t db = 0;
-};
-
 } // namespace
 
 TEST_F(StationPages, AStationWithoutPagesShowsTheScenesOfItsSpace)
@@ -321,70 +260,6 @@ TEST_F(StationPages, ScheduleFormatImagesAndPagesSurviveSaveAndReopen)
     expectShown("saved again and reopened");
 }
 
-namespace {
-
-// A station's panel against the real playback: the designer's space and
-// scene made by their commands, the project simulation started with Play.
-class StationPanelOnThePlayback : public StationPages
-{
-protected:
-    void SetUp() override
-    {
-        StationPages::SetUp();
-        auto space = std::make_unique<CreateSpaceCommand>(
-            0, QPointF(100, 100), QPolygonF({{0, 0}, {800, 0}, {800, 500}, {0, 500}, {0, 0}}), engine());
-        CreateSpaceCommand *madeSpace = space.get();
-        ASSERT_TRUE(push(std::move(space)));
-        hall = ObjectId(madeSpace->spaceId());
-        auto scene = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(hall), QPointF(200, 300)},
-                                                          false, engine());
-        CreateSceneCommand *madeScene = scene.get();
-        ASSERT_TRUE(push(std::move(scene)));
-        evening = ObjectId(madeScene->sceneId());
-        edit([&] {
-            auto *touch = new TouchStation;
-            touch->location.spaceId = quint32(hall);
-            station = add(Station::ARRAY_ID, touch);
-        });
-    }
-    void TearDown() override
-    {
-        if (simulating()) {
-            engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
-            flushQueuedCalls(engine()->stateMachine());
-            QCoreApplication::processEvents();
-        }
-        StationPages::TearDown();
-    }
-    static LumekAppEngine *engine() { return app().engine(); }
-    static bool push(std::unique_ptr<ArchiveCommand> command)
-    {
-        const bool ok = engine()->undoManager()->push(std::move(command));
-        QCoreApplication::processEvents();
-        return ok;
-    }
-    static bool simulating()
-    {
-        return engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active();
-    }
-    void play()
-    {
-        QAction *play = engine()->simulationController()->actions().action(SimulatorActions::Play);
-        ASSERT_TRUE(play->isEnabled());
-        play->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(simulating());
-    }
-    static bool lastIs(const QSignalSpy &spy, ObjectId space, const std::function<bool(const QVariant &)> &value)
-    {
-        return !spy.isEmpty() && spy.last().at(0).toUInt() == quint32(space) && value(spy.last().at(1));
-    }
-    ObjectId hall = 0, evening = 0, station = 0;
-};
-
-} // namespace
-
 // Each control of the panel reaches the playback, and the playback's answer
 // comes back to the panel as the value it shows.
 TEST_F(StationPanelOnThePlayback, ControlsComeBackAsTheLevelsInForce)
@@ -536,7 +411,8 @@ TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
 }
 
 // A panel opened while a tag is active shows it so; its other tag's button
-// makes that one the active tag, in playback and on the panel.
+// makes that one the active tag, in playback and on the panel; a tag
+// switched elsewhere shows there too.
 TEST_F(StationPanelOnThePlayback, APanelsTagsFollowTheActiveTags)
 {
     ShellTest::StubStationTheme theme;
@@ -578,4 +454,9 @@ TEST_F(StationPanelOnThePlayback, APanelsTagsFollowTheActiveTags)
         << "the pressed tag is active in playback";
     EXPECT_TRUE(ShellTest::within([&] { return tags.isTagActive(night) && !tags.isTagActive(day); }))
         << "and on the panel";
+
+    // Switched back from elsewhere, as the schedule does: the panel follows.
+    PlaybackAPI::activateTag(quint32(day), PlaybackAPI::currentTime());
+    EXPECT_TRUE(ShellTest::within([&] { return tags.isTagActive(day) && !tags.isTagActive(night); }))
+        << "switched elsewhere";
 }

@@ -33,7 +33,7 @@ Rectangle {
         Repeater {
             model: sceneObjectModel
             Rectangle {
-                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 260)
+                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 257)
                 width: parent.width
                 height: 60
                 color: scene && scene.state === 1 ? "#3cb371" : "#404040"
