@@ -71,31 +71,48 @@ void driverTake(OutputChannel &slot, uint64_t source, uint8_t kind)
     slot.flags = uint8_t((slot.flags & ~OutputChannel::Taken) | kind);
 }
 
-// The byte a cell reads in the order of OutputChannel::value; null for a
-// pixel source.
-const uint8_t *driverSourceByte(const OutputChannel &cell)
+enum class DriverRead
 {
-    static const uint8_t zero = 0;
+    Live,
+    Fixed,
+    Pixel
+};
+
+// How a frame reads a cell, in the order of OutputChannel::value: through a
+// parameter's byte, as a byte that holds until the cells change, or from a
+// pixel buffer.
+DriverRead driverRead(const OutputChannel &cell, const uint8_t *&live, uint8_t &fixed)
+{
     const uint8_t flags = cell.flags;
+    fixed = 0;
     if (flags & OutputChannel::Parked)
-        return &cell.parkedValue;
-    if (flags & OutputChannel::SecondValid)
-        return &cell.secondValue;
-    if (flags & OutputChannel::ThirdValid)
-        return &cell.thirdValue;
-    if (flags & OutputChannel::Bound)
-        return reinterpret_cast<const uint8_t *>(uintptr_t(cell.source));
-    if (flags & OutputChannel::Constant) {
-        const uint8_t *word = reinterpret_cast<const uint8_t *>(&cell.source);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        return word;
-#else
-        return word + sizeof(cell.source) - 1;
-#endif
-    }
-    if (flags & (OutputChannel::FrameArray8 | OutputChannel::FrameArray4))
-        return nullptr;
-    return &zero;
+        fixed = cell.parkedValue;
+    else if (flags & OutputChannel::SecondValid)
+        fixed = cell.secondValue;
+    else if (flags & OutputChannel::ThirdValid)
+        fixed = cell.thirdValue;
+    else if (flags & OutputChannel::Bound) {
+        live = reinterpret_cast<const uint8_t *>(uintptr_t(cell.source));
+        return DriverRead::Live;
+    } else if (flags & OutputChannel::Constant)
+        fixed = uint8_t(cell.source);
+    else if (flags & (OutputChannel::FrameArray8 | OutputChannel::FrameArray4))
+        return DriverRead::Pixel;
+    return DriverRead::Fixed;
+}
+
+inline void driverGather(const uint8_t *const *bytes, uint8_t *out, size_t from, size_t to)
+{
+    // Sixteen at a time with one induction variable: the loop's own
+    // instructions stay a small share of the three loads and stores a slot.
+    const uint8_t *const *source = bytes + from;
+    uint8_t *target = out + from;
+    size_t left = to - from;
+    for (; left >= 16; left -= 16, source += 16, target += 16)
+        for (int k = 0; k < 16; ++k)
+            target[k] = *source[k];
+    for (size_t k = 0; k < left; ++k)
+        target[k] = *source[k];
 }
 
 bool driverHasPixels(const OutputChannels &cells)
@@ -244,15 +261,34 @@ void OutputDriver::computeBytes(const OutputChannel *cells, const PixelMapping *
 
 void OutputDriver::resolveSources(const OutputChannels &cells, ResolvedSources &sources)
 {
-    sources.clear();
-    sources.reserve(cells.size());
-    for (const OutputChannel &cell : cells) {
-        const uint8_t *byte = driverSourceByte(cell);
-        if (!byte) {
-            sources.clear();
+    sources.bytes.clear();
+    sources.runs.clear();
+    sources.image.assign(cells.size(), 0);
+    sources.bytes.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const uint8_t *live = nullptr;
+        switch (driverRead(cells[i], live, sources.image[i])) {
+        case DriverRead::Live:
+            sources.bytes.push_back(live);
+            break;
+        case DriverRead::Fixed:
+            sources.bytes.push_back(&sources.image[i]);
+            break;
+        case DriverRead::Pixel:
+            sources.bytes.clear();
+            sources.image.clear();
             return;
         }
-        sources.push_back(byte);
+    }
+    // Only the slots a packet can carry are folded.
+    const size_t end = std::min<size_t>(cells.size(), DRIVER_MAX_SLOTS);
+    for (size_t first = 0; first < end;) {
+        size_t last = first + 1;
+        while (last < end && sources.bytes[last] == sources.bytes[last - 1] + 1)
+            ++last;
+        if (last - first >= size_t(MIN_RUN))
+            sources.runs.push_back({uint16_t(first), uint16_t(last - first)});
+        first = last;
     }
 }
 
@@ -265,10 +301,18 @@ void OutputDriver::computeBytes(const OutputChannels &cells, const ResolvedSourc
         return;
     }
     // Locals: the stores through out could alias the vectors' own pointers.
-    const uint8_t *const *source = sources.data();
-#pragma GCC unroll 8
-    for (size_t i = 0; i < count; ++i)
-        out[i] = *source[i];
+    const uint8_t *const *bytes = sources.bytes.data();
+    const ResolvedSources::Run *run = sources.runs.data();
+    const ResolvedSources::Run *const runsEnd = run + sources.runs.size();
+    size_t at = 0;
+    for (; run != runsEnd && run->first < count; ++run) {
+        const size_t first = run->first;
+        const size_t end = std::min<size_t>(first + run->count, count);
+        driverGather(bytes, out, at, first);
+        std::memcpy(out + first, bytes[first], end - first);
+        at = end;
+    }
+    driverGather(bytes, out, at, count);
 }
 
 // ---------------------------------------------------------------------------

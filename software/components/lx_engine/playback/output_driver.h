@@ -117,9 +117,29 @@ public:
     static void computeBytes(const OutputChannels &cells, const PixelMapping *pixels, uint8_t *out);
 
     // The byte each cell reads, resolved once when its bindings change so
-    // that a frame copies through one pointer per slot. Empty when a cell
-    // reads a pixel buffer, which may move: those go through value().
-    using ResolvedSources = std::vector<const uint8_t *>;
+    // that a frame copies through one pointer per slot. Cells that no
+    // parameter feeds read their own byte of an image kept here, so that a
+    // stretch of them (an unpatched tail, constants, parked channels) is
+    // consecutive and goes out as one block. Empty when a cell reads a
+    // pixel buffer, which may move: those go through value().
+    struct ResolvedSources
+    {
+        // A stretch of cells whose bytes follow one another in memory.
+        struct Run
+        {
+            uint16_t first = 0;
+            uint16_t count = 0;
+        };
+        std::vector<const uint8_t *> bytes;
+        std::vector<uint8_t> image;
+        std::vector<Run> runs;
+
+        bool empty() const { return bytes.empty(); }
+        size_t size() const { return bytes.size(); }
+    };
+    // Shorter stretches are gathered slot by slot: below this a block
+    // copy's call costs more than the loads it saves.
+    static constexpr int MIN_RUN = 16;
     static void resolveSources(const OutputChannels &cells, ResolvedSources &sources);
     static void computeBytes(const OutputChannels &cells, const ResolvedSources &sources,
                              const PixelMapping *pixels, uint8_t *out, size_t count);
@@ -152,7 +172,8 @@ public:
             resolve();
             return *this;
         }
-        // Moves keep the cells' storage, so the resolved bytes stay valid.
+        // Moves keep the cells' and the image's storage, so the resolved
+        // bytes stay valid.
         Entry(Entry &&) = default;
         Entry &operator=(Entry &&) = default;
 

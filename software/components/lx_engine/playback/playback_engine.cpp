@@ -492,14 +492,22 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         (*element)->compute();
     if (element != end) {
         const PlaybackEngine &curves = instance();
+        FrameCurves tables;
+        curves.takeFrameCurves(tables);
         for (; element != end; ++element) {
             if ((*element)->runsSteadyFrame())
-                static_cast<PlayFixElement *>(*element)->steadyFrame(curves, stamp);
+                static_cast<PlayFixElement *>(*element)->steadyFrame(curves, tables.data(), stamp);
             else
                 (*element)->compute();
         }
     }
     PlayBatches::endFrame();
+}
+
+void PlaybackEngine::takeFrameCurves(FrameCurves &tables) const
+{
+    for (size_t i = 0; i < tables.size(); ++i)
+        tables[i] = m_dimmerCurves[i].get();
 }
 
 // ---------------------------------------------------------------------------

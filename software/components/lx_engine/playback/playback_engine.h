@@ -274,6 +274,10 @@ public:
         TARNIX_ASSERT(p < Vastel::MAX_DIMMERCURVE_OBJECTS);
         return m_dimmerCurves[p];
     }
+    // The tables of dimmerCurve as a frame's steady elements read them:
+    // their frames then skip the handles' own checks.
+    using FrameCurves = std::array<const DimmerCurve *, Vastel::MAX_DIMMERCURVE_OBJECTS>;
+    void takeFrameCurves(FrameCurves &tables) const;
     const Archive::ObjectPtr<FxTable> &fxTable(uint32_t p) const
     {
         TARNIX_ASSERT(p < Vastel::MAX_FXTABLE_OBJECTS);

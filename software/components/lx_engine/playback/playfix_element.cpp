@@ -388,8 +388,11 @@ void PlayFixElement::prepareFrames()
     bool steady = (m_flags & DERIVATIONS) == 0;
     for (const FrameParam &entry : m_frameOrder) {
         entry.param->prepareFrame();
+        // The steady frame reads the intensity's curve without the bound
+        // check: an index out of range goes through compute, which checks.
         if (entry.kind == FrameKind::Intensity)
-            steady = steady && &entry == &m_frameOrder.front() && !entry.param->description().isVirtual;
+            steady = steady && &entry == &m_frameOrder.front() && !entry.param->description().isVirtual &&
+                     entry.param->dimmerCurve() < Vastel::MAX_DIMMERCURVE_OBJECTS;
         else if (entry.kind != FrameKind::Plain)
             steady = false;
     }
@@ -519,6 +522,7 @@ void PlayFixElement::setDimmerCurve(uint16_t index)
     m_dimmerCurve = index;
     for (auto &entry : m_params)
         entry.second->setDimmerCurve(index);
+    prepareFrames();
 }
 
 void PlayFixElement::addMaster(GroupFaderState *state)
@@ -618,7 +622,7 @@ void PlayFixElement::compute()
         // Perhaps not within the engine's frame: the stamps tell.
         m_frameEngine = &engine;
         m_intensityTouched = false;
-        refreshSteady<false>(PlayBatches::frameStamp());
+        refreshSteady<false>(PlayBatches::frameStamp(), nullptr);
         return;
     }
     m_frameEngine = &engine;

@@ -185,7 +185,8 @@ public:
     // engine's loop calling it inline after the batches played the frame;
     // the curves come from the engine.
     // The stamp is the batches' for this frame, read once for all elements.
-    inline __attribute__((always_inline)) void steadyFrame(const PlaybackEngine &engine, uint8_t frame);
+    inline __attribute__((always_inline)) void steadyFrame(const PlaybackEngine &engine,
+                                                           const DimmerCurve *const *frameCurves, uint8_t frame);
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
     // Called with each parameter an update is about to erase, while it still
     // lives, so output slots bound to it can let go first.
@@ -255,6 +256,11 @@ public:
     // Valid during compute: the parameters' inline frames read the curves
     // without asking for the engine per channel.
     inline const DimmerCurve *dimmerCurveTable(uint16_t index) const;
+    // The same table for a steady frame. InFrame: within the engine's
+    // frame, from the tables it took (PlaybackEngine::takeFrameCurves); a
+    // steady element's index was checked when it took the steady frame.
+    template <bool InFrame>
+    inline const DimmerCurve *steadyCurveTable(const DimmerCurve *const *frameCurves, uint16_t index) const;
     uint16_t hueComponent(uint32_t functionId) override;
     uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
     PlayParam *param(uint32_t functionId) override;
@@ -291,7 +297,9 @@ private:
     void prepareLinear();
     template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
     // Batched: every batch member holds this frame's stamp.
-    template <bool Batched> inline __attribute__((always_inline)) void refreshSteady(uint8_t frame);
+    // frameCurves: the engine's tables of the frame, for a batched frame.
+    template <bool Batched>
+    inline __attribute__((always_inline)) void refreshSteady(uint8_t frame, const DimmerCurve *const *frameCurves);
     void mastersChanged()
     {
         m_unitMaster = m_masterLevel == 0x10000 && m_masters.empty();
@@ -376,26 +384,39 @@ inline const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
     return m_frameEngine->dimmerCurve(index).get();
 }
 
-template <bool Batched> inline void PlayFixElement::refreshSteady(const uint8_t frame)
+template <bool InFrame>
+inline const DimmerCurve *PlayFixElement::steadyCurveTable(const DimmerCurve *const *frameCurves,
+                                                           uint16_t index) const
+{
+    if constexpr (InFrame)
+        return frameCurves[index];
+    else
+        return dimmerCurveTable(index);
+}
+
+template <bool Batched>
+inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve *const *frameCurves)
 {
     // The intensity, function 0, comes first in the frame order; the rest
     // are plain.
-    const FrameParam *entry = m_frameOrder.data();
-    const FrameParam *const end = entry + m_frameOrder.size();
     if (__builtin_expect(m_unitPixel, 1) || m_steadyPixel) {
-        auto *intensity = static_cast<IntensityPlayParam *>(entry->param);
+        auto *intensity = static_cast<IntensityPlayParam *>(m_frameOrder.front().param);
         if (__builtin_expect(m_unitPixel, 1))
-            intensity->refreshSteadyIntensity<PlayFixElement, true>(*this, frame);
+            intensity->refreshSteadyIntensity<PlayFixElement, true, Batched>(*this, frame, frameCurves);
         else
-            intensity->refreshSteadyIntensity(*this, frame);
+            intensity->refreshSteadyIntensity<PlayFixElement, false, Batched>(*this, frame, frameCurves);
+        // The batches wrote the rest: the order's other entries are not read.
         if (Batched && m_unbatchedPlain == 0)
             return;
-        for (++entry; entry != end; ++entry)
+        for (auto entry = m_frameOrder.begin() + 1; entry != m_frameOrder.end(); ++entry)
             entry->param->refreshSteadyLinear(*this, frame);
         return;
     }
+    const FrameParam *entry = m_frameOrder.data();
+    const FrameParam *const end = entry + m_frameOrder.size();
     if (entry != end && entry->kind == FrameKind::Intensity) {
-        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this, frame);
+        static_cast<IntensityPlayParam *>(entry->param)
+            ->refreshSteadyIntensity<PlayFixElement, false, Batched>(*this, frame, frameCurves);
         ++entry;
     }
     if (m_steadyLinear) {
@@ -409,11 +430,15 @@ template <bool Batched> inline void PlayFixElement::refreshSteady(const uint8_t 
         entry->param->refreshSteady(*this);
 }
 
-inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const uint8_t frame)
+inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const DimmerCurve *const *frameCurves,
+                                        const uint8_t frame)
 {
-    m_frameEngine = &engine;
+    // The common pixel's frame reads its curve from the frame's tables and
+    // no other curve: only the other shapes need the engine.
+    if (!__builtin_expect(m_unitPixel || m_steadyPixel, 1))
+        m_frameEngine = &engine;
     m_intensityTouched = false;
-    refreshSteady<true>(frame);
+    refreshSteady<true>(frame, frameCurves);
 }
 
 // A fixture driven over DALI: its functions keep their last levels, and the

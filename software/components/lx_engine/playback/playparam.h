@@ -234,6 +234,7 @@ void setParamChangeHook(ParamChangeHook hook, void *context);
 ParamChangeHook paramChangeHook();
 void *paramChangeHookContext();
 
+class DimmerCurve;
 struct ParamChangeHookRecord;
 namespace PlayParamHooks {
 // Null while no hook is installed: every parameter's publish reads it.
@@ -282,6 +283,7 @@ public:
 
     void setSource(PlayParam *source) { m_source = source; }
     void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
+    uint16_t dimmerCurve() const { return m_dimmerCurve; }
     void setInverted(bool inverted)
     {
         m_inverted = inverted;
@@ -430,8 +432,11 @@ public:
     // The steady frame of a real (not virtual) intensity of a fixture
     // element that derives nothing.
     // UnitMaster: the fixture's masters are known to be one for the frame.
-    template <class Fixture, bool UnitMaster = false>
-    inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame);
+    // InFrame: within the engine's frame, which took frameCurves
+    // (Fixture::steadyCurveTable).
+    template <class Fixture, bool UnitMaster = false, bool InFrame = false>
+    inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
+                                                                      const DimmerCurve *const *frameCurves);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -562,8 +567,9 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         publishIn<Hooked>(fixture);
 }
 
-template <class Fixture, bool UnitMaster>
-void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame)
+template <class Fixture, bool UnitMaster, bool InFrame>
+void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
+                                                const DimmerCurve *const *frameCurves)
 {
     const int32_t top = m_frameTop;
     int32_t x;
@@ -587,10 +593,10 @@ void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame)
         x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     }
     // x is within the channel's range already: the table's index as it is.
-    const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
+    const auto *table = fixture.template steadyCurveTable<InFrame>(frameCurves, m_dimmerCurve);
     if (!table)
         m_output = uint16_t(x);
-    else if (m_frameSixteenBit)
+    else if (__builtin_expect(m_frameSixteenBit, 0))
         m_output = uint16_t(table->apply(x));
     else
         m_output = uint16_t(table->table()[size_t(x)]);

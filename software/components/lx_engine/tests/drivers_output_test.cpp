@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -548,6 +549,126 @@ TEST_F(DriversTest, PacketsCarryWhatEachCellAnswersAfterTheCellsChange)
     consumer.packets.clear();
     set.output();
     EXPECT_EQ(driversSlots(deliver()[0], 68, 3), (std::vector<uint8_t>{0x00, 0x00, 0x00}));
+}
+
+// Rows whose stretches of fixed cells (constants, parked, unpatched) lie
+// right against live ones, one cell either side of the length that goes out
+// as a block, and a stretch of live bytes that follow one another: every
+// slot of every driver's packet is what its cell answers, frame after frame
+// and after the cells change under a running universe.
+TEST_F(DriversTest, EverySlotIsWhatItsCellAnswersAroundStretchesOfFixedCells)
+{
+    const int block = OutputDriver::MIN_RUN;
+    // Live sources two bytes apart, and a stretch of consecutive ones.
+    std::vector<uint16_t> levels(512);
+    std::vector<uint8_t> stretch(64);
+    auto step = [&](int frame) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            levels[i] = uint16_t(0x0101 * (frame + 1) + i * 3 + 1);
+        for (size_t i = 0; i < stretch.size(); ++i)
+            stretch[i] = uint8_t(frame * 37 + i * 5 + 1);
+    };
+    // c constant, p parked, . unpatched, b live, d the previous cell's
+    // source again, l the next byte of the consecutive stretch.
+    auto row = [&](std::vector<std::pair<char, int>> layout) {
+        OutputChannels cells(512);
+        size_t at = 0;
+        size_t level = 0;
+        size_t consecutive = 0;
+        for (auto [kind, count] : layout) {
+            for (int k = 0; k < count && at < cells.size(); ++k, ++at) {
+                OutputChannel &cell = cells[at];
+                const uint8_t distinct = uint8_t(at * 7 + 3);
+                if (kind == 'c') {
+                    cell.flags = OutputChannel::Constant;
+                    cell.source = distinct;
+                } else if (kind == 'p') {
+                    cell.flags = OutputChannel::Parked;
+                    cell.parkedValue = distinct;
+                } else if (kind == 'b' || kind == 'l' || (kind == 'd' && at > 0)) {
+                    const uint8_t *byte = kind == 'b'   ? reinterpret_cast<const uint8_t *>(&levels[level++])
+                                          : kind == 'l' ? &stretch[consecutive++]
+                                                        : reinterpret_cast<const uint8_t *>(uintptr_t(cells[at - 1].source));
+                    cell.flags = OutputChannel::Bound;
+                    cell.source = uint64_t(reinterpret_cast<uintptr_t>(byte));
+                }
+            }
+        }
+        return cells;
+    };
+    const std::vector<OutputChannels> rows = {
+        row({{'c', block - 1}, {'b', 1}, {'c', block}, {'b', 1}, {'p', block + 1}, {'b', 1}, {'d', 1}, {'l', block},
+             {'b', 1}, {'l', block - 1}, {'c', 1}, {'.', 300}, {'c', 1}, {'b', 1}, {'.', 400}}),
+        row({{'c', 512}}),
+        row({{'b', 2}, {'.', block - 2}, {'c', 1}, {'b', 1}, {'p', 2}, {'.', block - 2}, {'b', 1}, {'.', 300},
+             {'c', block}, {'.', 512}}),
+        row({{'b', 330}, {'p', 20}, {'b', 146}, {'c', block - 4}, {'.', 3}, {'c', 1}}),
+    };
+
+    struct Case
+    {
+        const char *name;
+        uint16_t kind;
+        uint32_t number;
+        uint16_t port;
+        Archive::ObjectId controller;
+        int offset;
+        int width;
+    };
+    const Case cases[] = {
+        {"Art-Net", UniverseKey::ArtNet, 3, 0, 1, 68, 512},
+        {"sACN", UniverseKey::Sacn, 3, 0, 1, 68, 512},
+        {"DMX", UniverseKey::Dmx, 0, 0, 1, 68, 512},
+        {"DMX at 340 slots", UniverseKey::Dmx, 0, 0, 5, 68, 340},
+        {"KiNET", UniverseKey::Kinet, 9, 4, 1, 75, 512},
+    };
+    addController(5, 3);
+    addSupply(9, 3, true, 0xC0A80105);
+    goLive();
+    for (const Case &c : cases) {
+        ControllerOutputSet set(c.controller);
+        const Universe universe = driversUniverse(2, c.kind, c.number, c.port);
+        set.addUniverse(universe);
+        int frame = 0;
+        auto expectFrame = [&](const std::string &when) {
+            step(++frame);
+            consumer.packets.clear();
+            set.output();
+            ASSERT_EQ(deliver().size(), 1u) << c.name << " " << when;
+            const OutputChannel *begin = nullptr;
+            const OutputChannel *end = nullptr;
+            ASSERT_TRUE(set.channels(universe, begin, end));
+            std::vector<uint8_t> expected(512, 0);
+            for (int i = 0; i < c.width && begin + i < end; ++i)
+                expected[size_t(i)] = begin[i].value();
+            EXPECT_EQ(driversSlots(consumer.packets[0], c.offset, 512), expected) << c.name << " " << when;
+        };
+        for (size_t r = 0; r < rows.size(); ++r) {
+            OutputChannels cells = rows[r];
+            set.swapChannels(universe, cells);
+            const std::string name = "row " + std::to_string(r);
+            expectFrame(name);
+            expectFrame(name + ", next frame");
+            // Parked in the middle of a fixed stretch, on a live cell and on
+            // the last slot; then back.
+            for (int index : {block / 2, block - 1, c.width - 1})
+                set.park(universe, index, uint8_t(0xF0 + index % 8));
+            expectFrame(name + ", parked");
+            for (int index : {block / 2, block - 1, c.width - 1})
+                set.unpark(universe, index);
+            expectFrame(name + ", unparked");
+        }
+        // A range bound over a fixed stretch and unbound again.
+        DriversElement element;
+        OutputChannels empty(512);
+        set.swapChannels(universe, empty);
+        set.bind(universe, 7, driversModel(), PatchRange{0, 100, 16}, element.fixture);
+        expectFrame("bound");
+        element.narrow.setOutput(0x00C3);
+        expectFrame("bound, next value");
+        set.unbind(universe, PatchRange{0, 100, 16});
+        expectFrame("unbound");
+    }
 }
 
 // Two pixel elements: the first with a 16-bit intensity, an 8-bit amber and

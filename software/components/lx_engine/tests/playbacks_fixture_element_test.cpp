@@ -454,7 +454,9 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
         pb.setVideoTime(50);
         std::unique_ptr<PlayFixElement> steady = elementWith(c.params, c.flags);
         std::unique_ptr<PlayFixElement> full = elementWith(c.params, c.flags);
-        for (PlayFixElement *e : {steady.get(), full.get()}) {
+        // Played as the engine's frame plays it, with the curves it took.
+        std::unique_ptr<PlayFixElement> framed = elementWith(c.params, c.flags);
+        for (PlayFixElement *e : {steady.get(), full.get(), framed.get()}) {
             c.adjust(*e);
             for (const SteadyLevel &l : c.levels) {
                 if (e->param(l.function)->description().sixteenBit)
@@ -471,25 +473,33 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             pb.setVideoTime(50 + t);
             setParamChangeHook(nullptr, nullptr);
             steady->compute();
+            ASSERT_TRUE(framed->runsSteadyFrame());
+            PlaybackEngine::FrameCurves tables;
+            PlaybackEngine::instance().takeFrameCurves(tables);
+            framed->steadyFrame(PlaybackEngine::instance(), tables.data(), PlayBatches::frameStamp());
             setParamChangeHook(playbacksHook, &reported);
             full->compute();
             setParamChangeHook(nullptr, nullptr);
             batched = std::max(batched, PlayBatches::memberCount());
             for (const auto &entry : full->params()) {
                 const PlayParam &f = *entry.second;
-                const PlayParam &s = *steady->param(entry.first);
-                EXPECT_EQ(s.output(), f.output()) << "function " << entry.first << " at " << t;
-                EXPECT_EQ(s.published(), f.published()) << "function " << entry.first << " at " << t;
-                EXPECT_EQ(s.lastValue, f.lastValue) << "function " << entry.first << " at " << t;
-                EXPECT_EQ(s.previousValue, f.previousValue) << "function " << entry.first << " at " << t;
-                EXPECT_EQ(s.previousOwner, f.previousOwner) << "function " << entry.first << " at " << t;
+                for (PlayFixElement *e : {steady.get(), framed.get()}) {
+                    const char *kind = e == steady.get() ? "steady" : "framed";
+                    const PlayParam &s = *e->param(entry.first);
+                    EXPECT_EQ(s.output(), f.output()) << kind << " function " << entry.first << " at " << t;
+                    EXPECT_EQ(s.published(), f.published()) << kind << " function " << entry.first << " at " << t;
+                    EXPECT_EQ(s.lastValue, f.lastValue) << kind << " function " << entry.first << " at " << t;
+                    EXPECT_EQ(s.previousValue, f.previousValue) << kind << " function " << entry.first << " at " << t;
+                    EXPECT_EQ(s.previousOwner, f.previousOwner) << kind << " function " << entry.first << " at " << t;
+                }
             }
         }
         if (c.batched >= 0) {
-            EXPECT_EQ(batched, size_t(c.batched)) << "the steady element's channels in batches";
+            EXPECT_EQ(batched, 2 * size_t(c.batched)) << "the two steady elements' channels in batches";
         }
         steady->clearMasters();
         full->clearMasters();
+        framed->clearMasters();
     }
 }
 
