@@ -356,7 +356,12 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
     std::string message;
     if (status != LUA_OK) {
         const char *text = lua_tostring(state, -1);
-        message = text ? text : (status == LUA_ERRMEM ? "not enough memory" : "");
+        // error() with nil or a table carries no text; say what it carried,
+        // as Lua's own interpreter does, without running its __tostring
+        // outside the run's bounds.
+        message = text ? text
+                       : status == LUA_ERRMEM ? std::string("not enough memory")
+                                              : std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
     }
     // A finaliser that fails in the collection fails the run it follows.
     if (memoryKB() > SCRIPT_GC_THRESHOLD_KB && !luaControllerCollect(state, status == LUA_OK ? &message : nullptr))
