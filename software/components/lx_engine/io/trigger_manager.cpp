@@ -16,9 +16,13 @@
 #include "tarnix_core/util/current_date_time.h"
 #include "tarnix_core/util/debug.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
+
+// Well above a 60 ms frame: ordinary events never come near it.
+constexpr int TRIGGER_EVENTS_CALL_TIME_MS = 100;
 
 template <class T> Archive::ObjectPtr<T> triggerManagerRead(int64_t id)
 {
@@ -217,6 +221,10 @@ void TriggerManager::processEvents(bool startup)
         return;
     const size_t limit = waiting + 20;
     size_t count = 0;
+    // Each script run is bounded, but twenty runs of a script that meets its
+    // bound would hold the playback thread, and everyone waiting on a frame,
+    // for twenty times as long: past this the rest waits for the next frame.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRIGGER_EVENTS_CALL_TIME_MS);
     for (;;) {
         std::unique_ptr<TriggerEvent> event = std::move(m_queue.front());
         m_queue.pop_front();
@@ -225,7 +233,7 @@ void TriggerManager::processEvents(bool startup)
         event.reset();
         ++count;
         lock.lock();
-        if (count >= limit || m_queue.empty())
+        if (count >= limit || m_queue.empty() || std::chrono::steady_clock::now() > deadline)
             break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "project_triggers_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <string>
@@ -191,6 +192,37 @@ TEST_F(TriggerScriptsWritten, ScriptsReachNoFilesAndNoSystem)
                              "debug"})
         EXPECT_TRUE(logged(std::string(name) + " nil") == 1 || logged(std::string(name) + " false") == 1) << name;
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Two triggers that queue each other for ever, each running a script that
+// never ends: every run is ended at its bound and reported, and the program
+// still answers: Forward and what plays come through in a few seconds, not
+// after twenty ended runs per frame.
+TEST_F(TriggerScriptsWritten, AChainOfEndlessScriptsLeavesTheProgramAnswering)
+{
+    const auto enqueue = [](quint32 number) {
+        return ActionSetup{EnqueueTrigger, {{0, number}, {1, NoVariable}, {2, 0}}};
+    };
+    const ObjectId endless = addScript(1, QStringLiteral("while true do end"));
+    addTrigger({1, Startup, 0, {enqueue(2), startScene(contentOf(welcome))}});
+    // Of a scene that never starts: these run only when queued.
+    addTrigger({2, SceneStart, quint32(contentOf(bright)), {runScript(endless), enqueue(3)}});
+    addTrigger({3, SceneStart, quint32(contentOf(bright)), {runScript(endless), enqueue(2)}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectLevels(50, 0, "the chain's run");
+    QElapsedTimer answered;
+    answered.start();
+    forward();
+    expectLevels(50, 0, "after Forward");
+    EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(12, 0, 10), Qt::UTC));
+    EXPECT_LT(answered.elapsed(), 10000) << "Forward waited on the chain's runs";
+    EXPECT_TRUE(loggedContaining("script exceeded its run time"));
+    EXPECT_TRUE(loggedStart("ACTION Enqueue Trigger: 3:Trigger 3"));
+    answered.restart();
+    stop();
+    EXPECT_LT(answered.elapsed(), 10000) << "Stop waited on the chain's runs";
 }
 
 } // namespace scheduled_days
