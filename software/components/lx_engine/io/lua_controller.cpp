@@ -18,6 +18,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -107,9 +108,37 @@ std::string luaControllerScriptName(uint32_t scriptId)
 
 } // namespace
 
+namespace {
+
+std::atomic<size_t> luaControllerPendingPushBytes{0};
+
+size_t luaControllerPushBytes(const QString &key, const QString &value)
+{
+    return size_t(key.size() + value.size()) * sizeof(QChar);
+}
+
+} // namespace
+
 LuaController::LuaPushRequestEvent::LuaPushRequestEvent(const QString &keyText, const QString &valueText)
     : QEvent(eventType()), key(keyText), value(valueText)
 {
+    luaControllerPendingPushBytes += luaControllerPushBytes(key, value);
+}
+
+LuaController::LuaPushRequestEvent::~LuaPushRequestEvent()
+{
+    luaControllerPendingPushBytes -= luaControllerPushBytes(key, value);
+}
+
+size_t LuaController::LuaPushRequestEvent::pendingBytes()
+{
+    return luaControllerPendingPushBytes.load();
+}
+
+bool LuaController::LuaPushRequestEvent::roomFor(const QString &key, const QString &value)
+{
+    const size_t pending = std::min(pendingBytes(), SCRIPT_PUSH_PENDING_LIMIT_BYTES);
+    return luaControllerPushBytes(key, value) <= SCRIPT_PUSH_PENDING_LIMIT_BYTES - pending;
 }
 
 QEvent::Type LuaController::LuaPushRequestEvent::eventType()

@@ -953,6 +953,10 @@ int ScriptApiLua::pushToWeb(lua_State *state)
     requireText(state, 2);
     const QString key = checkQText(state, 1);
     const QString value = checkQText(state, 2);
+    // Nothing receives these pushes; one that would go past the bound is
+    // dropped as any other is, only sooner.
+    if (!LuaController::LuaPushRequestEvent::roomFor(key, value))
+        return 0;
     if (QCoreApplication *application = QCoreApplication::instance())
         QCoreApplication::postEvent(application, new LuaController::LuaPushRequestEvent(key, value));
     return 0;

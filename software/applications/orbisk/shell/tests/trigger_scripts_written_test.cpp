@@ -5,7 +5,10 @@
 
 #include "project_triggers_fixture.h"
 
+#include "lx_engine/io/lua_controller.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <string>
@@ -28,6 +31,18 @@ protected:
     // Start Scene of the static scene whose number is the event's first
     // captured variable.
     static ActionSetup startSceneOfVariable(quint32 index) { return {StartScene, {{0, 0xFFFFFFFF}, {1, index}}}; }
+
+    // The process's peak resident size so far.
+    static long peakResidentKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).simplified().split(' ').value(0).toLong();
+        return 0;
+    }
 
     bool loggedContaining(const std::string &part)
     {
@@ -223,6 +238,26 @@ TEST_F(TriggerScriptsWritten, AChainOfEndlessScriptsLeavesTheProgramAnswering)
     answered.restart();
     stop();
     EXPECT_LT(answered.elapsed(), 10000) << "Stop waited on the chain's runs";
+}
+
+// push_to_web hands its texts to nothing in this program; a script that
+// pushes a large text many times in one run must not make the program hold
+// them all, far beyond what a script may use.
+TEST_F(TriggerScriptsWritten, PushesToTheWebStayWithinTheScriptsBounds)
+{
+    const ObjectId pushes = addScript(1, QStringLiteral("local text = string.rep('x', 1024 * 1024)\n"
+                                                        "for i = 1, 200 do push_to_web('reading', text) end\n"
+                                                        "log('pushed')"));
+    addTrigger({1, Startup, 0, {runScript(pushes), startScene(contentOf(glow))}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    const long before = peakResidentKb();
+    play();
+    expectLevels(0, 75, "after the pushes");
+    EXPECT_EQ(logged("pushed"), 1);
+    // 200 copies of 2 MB would be 400 MB.
+    EXPECT_LT(peakResidentKb() - before, 150 * 1024);
+    EXPECT_LE(LuaController::LuaPushRequestEvent::pendingBytes(), SCRIPT_PUSH_PENDING_LIMIT_BYTES);
 }
 
 } // namespace scheduled_days
