@@ -240,23 +240,30 @@ TEST_F(TriggerScriptsWritten, AChainOfEndlessScriptsLeavesTheProgramAnswering)
     EXPECT_LT(answered.elapsed(), 10000) << "Stop waited on the chain's runs";
 }
 
-// push_to_web hands its texts to nothing in this program; a script that
-// pushes a large text many times in one run must not make the program hold
-// them all, far beyond what a script may use.
-TEST_F(TriggerScriptsWritten, PushesToTheWebStayWithinTheScriptsBounds)
+// What a script hands out of its state, the texts it pushes to the web
+// (which nothing in this program receives) and the values of the triggers
+// it queues, is held by the program beyond the script's own memory bound: a
+// script that hands out a large text many times in one run must not make
+// the program hold them all. Trigger 2 still runs for what was queued.
+TEST_F(TriggerScriptsWritten, WhatScriptsHandOutStaysWithinTheirBounds)
 {
-    const ObjectId pushes = addScript(1, QStringLiteral("local text = string.rep('x', 1024 * 1024)\n"
-                                                        "for i = 1, 200 do push_to_web('reading', text) end\n"
-                                                        "log('pushed')"));
-    addTrigger({1, Startup, 0, {runScript(pushes), startScene(contentOf(glow))}});
+    const ObjectId handsOut = addScript(1, QStringLiteral("local text = string.rep('x', 1024 * 1024)\n"
+                                                          "for i = 1, 200 do\n"
+                                                          "  push_to_web('reading', text)\n"
+                                                          "  enqueue_trigger(2, text)\n"
+                                                          "end\n"
+                                                          "log('handed out')"));
+    addTrigger({1, Startup, 0, {runScript(handsOut), startScene(contentOf(glow))}});
+    addTrigger({2, SceneStart, quint32(contentOf(bright)), {startScene(contentOf(welcome))}});
     reopen();
     setClock(QDate(2026, 3, 23), QTime(12, 0));
     const long before = peakResidentKb();
     play();
-    expectLevels(0, 75, "after the pushes");
-    EXPECT_EQ(logged("pushed"), 1);
-    // 200 copies of 2 MB would be 400 MB.
+    expectLevels(50, 75, "after the script");
+    EXPECT_EQ(logged("handed out"), 1);
+    // 200 pushes of 2 MB and 200 queued values of 1 MB would be 600 MB.
     EXPECT_LT(peakResidentKb() - before, 150 * 1024);
+    EXPECT_TRUE(loggedStart("Script API: Enqueue trigger 2 refused: the trigger queue is full"));
     EXPECT_LE(LuaController::LuaPushRequestEvent::pendingBytes(), SCRIPT_PUSH_PENDING_LIMIT_BYTES);
 }
 
