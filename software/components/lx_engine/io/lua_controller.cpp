@@ -18,6 +18,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -107,9 +108,37 @@ std::string luaControllerScriptName(uint32_t scriptId)
 
 } // namespace
 
+namespace {
+
+std::atomic<size_t> luaControllerPendingPushBytes{0};
+
+size_t luaControllerPushBytes(const QString &key, const QString &value)
+{
+    return size_t(key.size() + value.size()) * sizeof(QChar);
+}
+
+} // namespace
+
 LuaController::LuaPushRequestEvent::LuaPushRequestEvent(const QString &keyText, const QString &valueText)
     : QEvent(eventType()), key(keyText), value(valueText)
 {
+    luaControllerPendingPushBytes += luaControllerPushBytes(key, value);
+}
+
+LuaController::LuaPushRequestEvent::~LuaPushRequestEvent()
+{
+    luaControllerPendingPushBytes -= luaControllerPushBytes(key, value);
+}
+
+size_t LuaController::LuaPushRequestEvent::pendingBytes()
+{
+    return luaControllerPendingPushBytes.load();
+}
+
+bool LuaController::LuaPushRequestEvent::roomFor(const QString &key, const QString &value)
+{
+    const size_t pending = std::min(pendingBytes(), SCRIPT_PUSH_PENDING_LIMIT_BYTES);
+    return luaControllerPushBytes(key, value) <= SCRIPT_PUSH_PENDING_LIMIT_BYTES - pending;
 }
 
 QEvent::Type LuaController::LuaPushRequestEvent::eventType()
@@ -356,7 +385,12 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
     std::string message;
     if (status != LUA_OK) {
         const char *text = lua_tostring(state, -1);
-        message = text ? text : (status == LUA_ERRMEM ? "not enough memory" : "");
+        // error() with nil or a table carries no text; say what it carried,
+        // as Lua's own interpreter does, without running its __tostring
+        // outside the run's bounds.
+        message = text ? text
+                       : status == LUA_ERRMEM ? std::string("not enough memory")
+                                              : std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
     }
     // A finaliser that fails in the collection fails the run it follows.
     if (memoryKB() > SCRIPT_GC_THRESHOLD_KB && !luaControllerCollect(state, status == LUA_OK ? &message : nullptr))

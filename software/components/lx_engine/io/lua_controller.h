@@ -36,6 +36,9 @@ constexpr int SCRIPT_RUN_ALLOCATION_LIMIT_KB = 2 * SCRIPT_MEMORY_LIMIT_KB;
 // A run on the playback thread longer than this is ended; well above one
 // 60 ms frame so that real scripts never meet it.
 constexpr int64_t SCRIPT_RUN_TIME_BUDGET_US = 1000000;
+// Posted pushes hold copies of their texts outside every script's memory
+// bound until the event loop discards them; past this none is posted.
+constexpr size_t SCRIPT_PUSH_PENDING_LIMIT_BYTES = size_t(SCRIPT_MEMORY_LIMIT_KB) * 1024;
 
 
 class LuaController
@@ -45,7 +48,12 @@ public:
     {
     public:
         LuaPushRequestEvent(const QString &key, const QString &value);
+        ~LuaPushRequestEvent() override;
         static QEvent::Type eventType();
+        // The texts of the pushes posted and not yet discarded, in bytes.
+        static size_t pendingBytes();
+        // Whether a push of these texts stays within the bound below.
+        static bool roomFor(const QString &key, const QString &value);
 
         QString key;
         QString value;

@@ -342,6 +342,12 @@ int sapiSetRange(lua_State *state)
     return 0;
 }
 
+void sapiQueueFull(uint32_t number)
+{
+    engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d refused: the trigger queue is full", ScriptApi::PREFIX,
+              int32_t(number));
+}
+
 void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
 {
     if (!lua_isnumber(state, 1)) {
@@ -359,6 +365,10 @@ void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
         return;
     const int count = lua_gettop(state);
     if (count < 2) {
+        if (!manager.queueHasRoomFor({})) {
+            sapiQueueFull(uint32_t(number));
+            return;
+        }
         manager.enqueueTrigger(triggerId, testConditions, propagate);
         engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d", ScriptApi::PREFIX, int32_t(uint32_t(number)));
         return;
@@ -370,6 +380,10 @@ void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
     values.reserve(size_t(count - 1));
     for (int index = 2; index <= count; ++index)
         values.push_back(ScriptApi::toTriggerValue(state, index));
+    if (!manager.queueHasRoomFor(values)) {
+        sapiQueueFull(uint32_t(number));
+        return;
+    }
     manager.enqueueTriggerWithValues(triggerId, values, testConditions, propagate);
     engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d with %d variables", ScriptApi::PREFIX,
               int32_t(uint32_t(number)), count - 1);
@@ -953,6 +967,10 @@ int ScriptApiLua::pushToWeb(lua_State *state)
     requireText(state, 2);
     const QString key = checkQText(state, 1);
     const QString value = checkQText(state, 2);
+    // Nothing receives these pushes; one that would go past the bound is
+    // dropped as any other is, only sooner.
+    if (!LuaController::LuaPushRequestEvent::roomFor(key, value))
+        return 0;
     if (QCoreApplication *application = QCoreApplication::instance())
         QCoreApplication::postEvent(application, new LuaController::LuaPushRequestEvent(key, value));
     return 0;

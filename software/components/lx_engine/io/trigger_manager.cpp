@@ -16,9 +16,25 @@
 #include "tarnix_core/util/current_date_time.h"
 #include "tarnix_core/util/debug.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
+
+// Well above a 60 ms frame: ordinary events never come near it.
+constexpr int TRIGGER_EVENTS_CALL_TIME_MS = 100;
+// Far above what ordinary scripts queue between two frames.
+constexpr size_t TRIGGER_SCRIPT_QUEUE_LIMIT_BYTES = size_t(8) * 1024 * 1024;
+
+size_t triggerManagerBytes(const TriggerValueList &values)
+{
+    size_t bytes = sizeof(TriggerEvent);
+    for (const TriggerValue &value : values)
+        bytes += sizeof(TriggerValue) + (value.text() ? std::strlen(value.text()) + 1 : 0);
+    return bytes;
+}
 
 template <class T> Archive::ObjectPtr<T> triggerManagerRead(int64_t id)
 {
@@ -200,6 +216,7 @@ void TriggerManager::clear()
     std::lock_guard<std::recursive_mutex> indexLock(m_indexMutex);
     std::lock_guard<std::mutex> queueLock(m_queueMutex);
     m_queue.clear();
+    m_queuedBytes = 0;
     m_timePatterns.clear();
     for (auto &set : m_kindIndex)
         set = std::make_shared<const KindSet>();
@@ -217,15 +234,20 @@ void TriggerManager::processEvents(bool startup)
         return;
     const size_t limit = waiting + 20;
     size_t count = 0;
+    // Each script run is bounded, but twenty runs of a script that meets its
+    // bound would hold the playback thread, and everyone waiting on a frame,
+    // for twenty times as long: past this the rest waits for the next frame.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRIGGER_EVENTS_CALL_TIME_MS);
     for (;;) {
         std::unique_ptr<TriggerEvent> event = std::move(m_queue.front());
         m_queue.pop_front();
+        m_queuedBytes -= std::min(m_queuedBytes, triggerManagerBytes(event->capturedVariables));
         lock.unlock();
         processEvent(*event, startup);
         event.reset();
         ++count;
         lock.lock();
-        if (count >= limit || m_queue.empty())
+        if (count >= limit || m_queue.empty() || std::chrono::steady_clock::now() > deadline)
             break;
     }
 }
@@ -361,6 +383,7 @@ void TriggerManager::setActionRun(ActionRun run)
 void TriggerManager::append(std::unique_ptr<TriggerEvent> event)
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queuedBytes += triggerManagerBytes(event->capturedVariables);
     m_queue.push_back(std::move(event));
 }
 
@@ -435,7 +458,14 @@ void TriggerManager::postMerged(std::unique_ptr<TriggerEvent> event)
         if ((*waiting)->absorb(*event))
             return;
     }
+    m_queuedBytes += triggerManagerBytes(event->capturedVariables);
     m_queue.push_back(std::move(event));
+}
+
+bool TriggerManager::queueHasRoomFor(const TriggerValueList &values)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return triggerManagerBytes(values) <= TRIGGER_SCRIPT_QUEUE_LIMIT_BYTES - std::min(m_queuedBytes, TRIGGER_SCRIPT_QUEUE_LIMIT_BYTES);
 }
 
 int32_t TriggerManager::triggerIdForNumber(uint32_t number)

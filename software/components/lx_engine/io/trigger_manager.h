@@ -82,6 +82,9 @@ public:
     void enqueueTriggerWithValues(int32_t triggerId, const TriggerValueList &values, bool testConditions,
                                   bool propagate);
     void postMerged(std::unique_ptr<TriggerEvent> event);
+    // Whether a script may queue one more event with these values: what
+    // the queue holds lives outside every script's memory bound.
+    bool queueHasRoomFor(const TriggerValueList &values);
 
     int32_t triggerIdForNumber(uint32_t number);
     void updateTimePatterns(bool astronomical, bool table);
@@ -114,6 +117,8 @@ private:
 
     std::mutex m_queueMutex;
     std::deque<std::unique_ptr<TriggerEvent>> m_queue;
+    // What the queued events hold, as queueHasRoomFor counts it.
+    size_t m_queuedBytes = 0;
 
     std::recursive_mutex m_indexMutex;
     std::vector<DirectoryEntry> m_directory;
