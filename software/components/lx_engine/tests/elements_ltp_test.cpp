@@ -356,6 +356,35 @@ TEST_F(ElementsLtp, FlickerUsesTableSeventeenWithFourVoices)
     EXPECT_EQ(e->flickerResult, int32_t(flickerLevel * 0x10000 / 255));
 }
 
+// The flag word's small field carries bits of the flicker's random value,
+// as the FX table field does, not a loop count: whatever they are, the
+// flicker turns on through cycle after cycle.
+TEST_F(ElementsLtp, FlickerRunsOnCycleAfterCycle)
+{
+    for (uint8_t bits : {0, 1, 3, 7}) {
+        PlaybackBase *pb = playback(int16_t(1 + bits));
+        Lkel flicker(0, 0xFF);
+        flicker.setType(6);
+        flicker.setScaledValues(100, 0, 0);
+        flicker.setPlainWordThree(0x40302010);
+        flicker.setSmallField(bits);
+        auto *e = programmed<FlickerLtpPlayEl<unsigned char>>(pb, flicker, 0, 0);
+        std::vector<int32_t> first;
+        for (int32_t t = 0; t < 100; t += 5) {
+            videoTime = t;
+            at(t);
+            first.push_back(e->flickerResult);
+        }
+        for (int32_t t = 100; t < 1000; t += 5) {
+            videoTime = t;
+            at(t);
+            ASSERT_EQ(e->flickerResult, first[size_t(t % 100 / 5)]) << "small field " << int(bits) << " at " << t;
+        }
+        param.releasePlayback(pb, 1000, 0);
+    }
+    videoTime = 50;
+}
+
 TEST_F(ElementsLtp, TheStackHoldsFourFadingElements)
 {
     Lkel glass = level(0, 0);

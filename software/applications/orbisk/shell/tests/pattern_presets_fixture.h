@@ -222,6 +222,21 @@ inline Rgb rgbOf(quint32 hue, quint32 saturation, quint32 value)
     return c;
 }
 
+// A colour's hue turned round the wheel by the three hue waveforms (cyan,
+// magenta, yellow), f a 16-bit way through the turn: each channel rides
+// its waveform as far as the colour is saturated, on the colour's light.
+inline Lit hueTurned(const std::array<CurveTable, 3> &waves, const Rgb &colour, qint64 f)
+{
+    const Hsv hsv = hsvOf(colour);
+    const qint64 amplitude = (wideAt(hsv.saturation / 2) * 255 / 65535) * 257;
+    Rgb hue;
+    for (size_t k = 0; k < 3; ++k) {
+        const qint64 v = std::clamp<qint64>((amplitude * sample(waves[k], f) + 0x8000) >> 16, 0, 65535);
+        hue[k] = 255 - int(std::lround(double(v) * 255 / 65535));
+    }
+    return {hue, double(wideAt(hsv.value)) / 65535};
+}
+
 // What pixel (x, y) of a grid of width × height shows at clock c.
 using Look = std::function<Rgb(int x, int y, int width, int height, qint64 c)>;
 // The same, and how bright.
@@ -323,6 +338,20 @@ protected:
         for (size_t i = 0; i < 128; ++i)
             EXPECT_NEAR(table->table()[i], 65536 * std::sin(M_PI * double(i) / 127), 700) << "entry " << i;
         return table->table();
+    }
+
+    // The project's three hue waveforms, which turn a colour round the
+    // wheel together.
+    std::array<CurveTable, 3> hueWaves() const
+    {
+        std::array<CurveTable, 3> waves;
+        for (size_t k = 0; k < 3; ++k) {
+            const auto table = Archive::getObject<FxTable>(Archive::ObjectId(7 + k), db);
+            EXPECT_TRUE(table) << "waveform " << 7 + k;
+            if (table)
+                waves[k] = table->table();
+        }
+        return waves;
     }
 
     // The project's linear ramp.

@@ -6,6 +6,7 @@
 #include "editing_while_simulated_fixture.h"
 
 #include "orbisk/commands/fixture_sampler_commands.h"
+#include "orbisk/commands/timeline_length_command.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
@@ -102,14 +103,17 @@ protected:
     }
 
     // A timeline scene in the wall whose one element plays the given content
-    // on the wall's pixels for a minute.
+    // on the wall's pixels for a minute, or as long as set.
     void addWallScene(TimelineElementDescription cue)
     {
         cue.content.targets.insert(FixOrGroupKey(22, quint16(wall)));
         cue.start = 0;
-        cue.end = 60000;
+        cue.end = sceneLengthMs;
         scene = addScene(Scene::TimelineScene, wall, QPointF(600, 420));
         ASSERT_GE(scene, 0);
+        if (sceneLengthMs > 60000) {
+            ASSERT_TRUE(push(std::make_unique<SetTimelineLengthCommand>(quint32(contentOf(scene)), sceneLengthMs)));
+        }
         ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(contentOf(scene), cue)));
         ASSERT_TRUE(built());
         ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
@@ -344,6 +348,7 @@ protected:
     }
 
     static constexpr quint32 PixelsAt = 200;
+    qint32 sceneLengthMs = 60000;
     qint64 startedAt = 0;
     ObjectId wall = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
     FixtureModelKey pixelKey;

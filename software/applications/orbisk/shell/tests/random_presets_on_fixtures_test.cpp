@@ -7,38 +7,15 @@
 // change what they set and keep the rest: undone, every pixel shows at the
 // cursor again what it showed there before.
 
-#include "frame_array_looks.h"
-#include "pattern_presets_fixture.h"
+#include "flicker_looks.h"
 
 namespace editing_while_simulated {
 
 namespace {
 
-using frame_looks::Ramp;
-using frame_looks::rampColour;
+using namespace flicker_looks;
 
-const QUuid FlickerPreset("{FF80A0AE-95CF-4920-BA40-D9EA7A645948}");
-const QUuid BrimstonePreset("{2D4FFCAB-E1DE-46F2-BB8D-5EA1B188D088}");
-const QUuid NebulaPreset("{6D5F2211-C02F-4D17-AE87-92627046F10E}");
 const QUuid ShimmerPreset("{85513E28-D873-4C74-993D-A33D19CA23E9}");
-
-const Ramp FlickerRamp{{0x2666, Red}, {0x8000, {255, 191, 30}}, {0xD999, {255, 234, 0}}};
-const Ramp BrimstoneRamp{{0x22D0, Unlit}, {0x65E2, {60, 5, 0}}, {0xA9B9, Red}, {0xEFDE, {255, 125, 0}}};
-Ramp nebulaRamp(const Rgb &c)
-{
-    return {{20119, c}, {22085, Unlit}, {36503, {(c[0] + 1) >> 1, (c[1] + 1) >> 1, (c[2] + 1) >> 1}}, {45416, Unlit}};
-}
-
-// The twenty colours a flicker steps through, sampled evenly along its
-// ramp. Every ramp here reaches full red, green or blue, so the samples
-// need no scaling up and the dimmer stands at full.
-std::vector<Rgb> flickerSteps(const Ramp &ramp)
-{
-    std::vector<Rgb> steps;
-    for (int j = 0; j < 20; ++j)
-        steps.push_back(rampColour(ramp, int(double(j) / 19 * 65535)));
-    return steps;
-}
 
 // How far a colour lies from the way through the steps, one to the next.
 double offTheSteps(const Rgb &c, const std::vector<Rgb> &steps)

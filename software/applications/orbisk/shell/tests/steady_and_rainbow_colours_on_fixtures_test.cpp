@@ -23,8 +23,8 @@ struct Turn
     int loopMs = 10000;
     bool spread = false, backwards = false;
 
-    // Cyan, magenta and yellow each ride their own waveform, as far as the
-    // colour is saturated, from the colour's own hue on.
+    // From the colour's own hue on, as far round as the fixture's place puts
+    // it when spread.
     Lit at(const std::array<CurveTable, 3> &waves, qint64 place, qint64 count, qint64 c) const
     {
         const Hsv hsv = hsvOf(colour);
@@ -35,14 +35,7 @@ struct Turn
         const qint64 E = backwards ? o : P - o;
         const Stored kept = stored(P, (E + P * qint64(hsv.hue) / 65536) % P, P);
         const qint64 p = cyclePhase(c, kept.period, kept.phase);
-        const qint64 f = backwards ? 0x10000 - p : p;
-        const qint64 amplitude = (wideAt(hsv.saturation / 2) * 255 / 65535) * 257;
-        Rgb hue;
-        for (size_t k = 0; k < 3; ++k) {
-            const qint64 v = std::clamp<qint64>((amplitude * sample(waves[k], f) + 0x8000) >> 16, 0, 65535);
-            hue[k] = 255 - int(std::lround(double(v) * 255 / 65535));
-        }
-        return {hue, double(wideAt(hsv.value)) / 65535};
+        return hueTurned(waves, colour, backwards ? 0x10000 - p : p);
     }
 };
 
@@ -60,11 +53,7 @@ protected:
     void SetUp() override
     {
         RowPresetsOnFixtures::SetUp();
-        for (size_t k = 0; k < 3; ++k) {
-            const auto table = Archive::getObject<FxTable>(Archive::ObjectId(7 + k), db);
-            ASSERT_TRUE(table) << "waveform " << 7 + k;
-            waves[k] = table->table();
-        }
+        waves = hueWaves();
     }
 
     LitLook turning(const Turn &turn) const
