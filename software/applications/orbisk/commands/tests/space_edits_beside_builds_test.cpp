@@ -1,0 +1,186 @@
+#include "orbisk/commands/fixture_placement_commands.h"
+#include "orbisk/commands/fixture_sampler_commands.h"
+#include "orbisk/commands/space_commands.h"
+
+#include "lx_engine/appengine/fixture_samplers.h"
+#include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/timeline_elements.h"
+
+#include "lx_objects/fixture_sampler.h"
+#include "lx_objects/frame_array.h"
+#include "lx_objects/pixel_matrix.h"
+
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/tarnix_app/tests/command_test_support.h"
+
+#include "commands_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace CommandsTestSupport;
+using Archive::ObjectId;
+
+namespace SpaceEditsBesideBuildsTest {
+
+constexpr qint32 pixelContentKind = 200;
+
+// A space with a fixture sampler and two fixtures, and a timeline element
+// over the space whose frame array the build workers render and commit.
+class SpaceEditsBesideBuilds : public CommandsProject
+{
+protected:
+    void SetUp() override
+    {
+        CommandsProject::SetUp();
+        committed([&] {
+            addObject(FixtureSampler::ARRAY_ID, new FixtureSampler, sampler);
+            addObject(PixelMatrix::ARRAY_ID, new PixelMatrix, sampler);
+            Archive::editObject<Space>(spaces[0], db)->pixelMatrixId = sampler;
+        });
+        buildIndex();
+        fixtureId = addFixture(models[0], 1);
+        instances = {addInstance(fixtureId, spaces[0], QPointF(10, 10)),
+                     addInstance(addFixture(models[0], 2), spaces[0], QPointF(60, 50))};
+        FixtureSamplers::forgetDefault(sampler);
+        committed([&] {
+            FixtureSamplers::Collector ignored;
+            FixtureSamplers::updatePixelMatrix(sampler, ignored, db);
+        });
+        committed([&] {
+            auto *timeline = new Timeline;
+            timeline->setLength(60000);
+            timeline->allocateRowId();
+            timelineId = addObject(Timeline::ARRAY_ID, timeline);
+        });
+        committed([&] {
+            TimelineEl pixels;
+            pixels.setKind(pixelContentKind);
+            pixels.targets = {FixOrGroupKey(22, quint16(spaces[0]))};
+            TimelineChangeSet changes;
+            const auto timeline = Archive::editObject<Timeline>(timelineId, db);
+            element = VastelOperations::addTimelineElement(*timeline, pixels, 1000, 2000, 0, 0, -1,
+                                                           VastelOperations::addFrameArrayFor(pixels), changes);
+        });
+        buildIndex();
+        frameArrayId = Archive::getObject<Timeline>(timelineId, db)->elementFrameArray(element);
+        ASSERT_GE(frameArrayId, 0);
+
+        // Each render ends the way a worker hands a new master to a
+        // controller: its own commit of the frame array's UUID, tried three
+        // times.
+        TimelineBuilder::setRenderer(pixelContentKind, [](const TimelineFragment &e, const std::atomic<bool> *) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                try {
+                    Archive::EditTransaction edit(0);
+                    if (const auto frames = Archive::editObject<FrameArray>(ObjectId(e.frameArrayId), 0))
+                        frames->renewUuid(1);
+                    edit.commit();
+                    break;
+                } catch (const Archive::archive_exception &) {
+                }
+            }
+            return 0;
+        });
+        TimelineBuilder::initialise(workingFolder.path());
+    }
+    void TearDown() override
+    {
+        TimelineBuilder::shutdown();
+        TimelineBuilder::setRenderer(pixelContentKind, {});
+        CommandsProject::TearDown();
+    }
+
+    QUuid frameArrayUuid() const
+    {
+        return Archive::getObject<FrameArray>(ObjectId(frameArrayId), db)->uuidAt(-1);
+    }
+    static bool waitForIdleBuilds()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (TimelineBuilder::pendingCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bitvector instanceSet(std::initializer_list<ObjectId> ids) const
+    {
+        bitvector bits(4000);
+        for (const ObjectId id : ids)
+            bits.setBit(id, false);
+        return bits;
+    }
+
+    const ObjectId sampler = 4;
+    ObjectId fixtureId = Archive::INVALID_OBJECT;
+    std::vector<ObjectId> instances;
+    ObjectId timelineId = Archive::INVALID_OBJECT;
+    quint32 element = 0;
+    qint32 frameArrayId = -1;
+};
+
+// Edits of the space's fixtures and of the space itself, each of which
+// renews the frame array of the element over the space on every run.
+struct SpaceEditCase
+{
+    const char *name;
+    std::function<std::unique_ptr<ArchiveCommand>()> make;
+};
+
+class SpaceEditCases : public SpaceEditsBesideBuilds
+{
+protected:
+    std::vector<SpaceEditCase> cases()
+    {
+        return {
+            {"move a fixture on the plan",
+             [this] {
+                 return std::make_unique<SetFixtureInstanceLocationCommand>(instanceSet({instances[0]}),
+                                                                            QPointF(20, 0), nullptr);
+             }},
+            {"add a fixture to the space",
+             [this] {
+                 VastelOperations::FixtureInstanceTemplate instanceTemplate;
+                 instanceTemplate.spaceId = qint32(spaces[0]);
+                 return std::make_unique<CreateFixtureInstanceCommand>(fixtureId, instanceTemplate,
+                                                                       std::vector<QPoint>{QPoint(30, 70)}, nullptr);
+             }},
+            {"remove a fixture from the space",
+             [this] { return std::make_unique<DeleteFixtureInstanceCommand>(instanceSet({instances[1]}), nullptr); }},
+            {"change the sampler's rows", [this] { return std::make_unique<SetFixtureSamplerRowCountCommand>(sampler, 9); }},
+            {"move the space",
+             [this] {
+                 return std::make_unique<SetSpacePositionCommand>(
+                     SetSpacePositionCommand::PositionMap{{spaces[0], QPointF(7, 7)}});
+             }},
+        };
+    }
+};
+
+TEST_F(SpaceEditCases, UndoAndRedoCommitBesideWorkersThatRenewTheFrameArrayOfTheSpace)
+{
+    for (const SpaceEditCase &c : cases()) {
+        SCOPED_TRACE(c.name);
+        CommandTestSupport::EditHookRecorder hooks;
+        const QUuid before = frameArrayUuid();
+        ASSERT_TRUE(CommandTestSupport::push(stack, c.make()));
+        EXPECT_NE(frameArrayUuid(), before) << "the edit renews the frame array";
+        int rounds = 0;
+        for (; rounds < 100 && hooks.archiveErrors.empty(); ++rounds) {
+            stack.undo();
+            stack.redo();
+        }
+        EXPECT_TRUE(hooks.archiveErrors.empty()) << "an edit failed after " << rounds << " rounds";
+        ASSERT_TRUE(waitForIdleBuilds());
+    }
+}
+
+} // namespace SpaceEditsBesideBuildsTest
