@@ -1,9 +1,11 @@
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/commands/fixture_sampler_commands.h"
 #include "orbisk/commands/space_commands.h"
 
 #include "lx_engine/appengine/fixture_samplers.h"
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/target_keys.h"
 #include "lx_engine/programming/timeline_elements.h"
 
 #include "lx_objects/fixture_sampler.h"
@@ -30,8 +32,9 @@ namespace SpaceEditsBesideBuildsTest {
 
 constexpr qint32 pixelContentKind = 200;
 
-// A space with a fixture sampler and two fixtures, and a timeline element
-// over the space whose frame array the build workers render and commit.
+// A space with a fixture sampler and two fixtures, the first patched, and
+// timeline elements over them whose frame arrays the build workers render and
+// commit.
 class SpaceEditsBesideBuilds : public CommandsProject
 {
 protected:
@@ -44,7 +47,7 @@ protected:
             Archive::editObject<Space>(spaces[0], db)->pixelMatrixId = sampler;
         });
         buildIndex();
-        fixtureId = addFixture(models[0], 1);
+        fixtureId = addFixture(models[0], 1, 1);
         instances = {addInstance(fixtureId, spaces[0], QPointF(10, 10)),
                      addInstance(addFixture(models[0], 2), spaces[0], QPointF(60, 50))};
         FixtureSamplers::forgetDefault(sampler);
@@ -58,18 +61,28 @@ protected:
             timeline->allocateRowId();
             timelineId = addObject(Timeline::ARRAY_ID, timeline);
         });
+        // One element over the space, one over the sampler's pixel matrix
+        // and every fixture.
+        const std::set<FixOrGroupKey> targets[] = {{FixOrGroupKey(22, quint16(spaces[0]))},
+                                                   {FixOrGroupKey(4, quint16(sampler)), VastelOperations::groupKey(1)}};
         committed([&] {
-            TimelineEl pixels;
-            pixels.setKind(pixelContentKind);
-            pixels.targets = {FixOrGroupKey(22, quint16(spaces[0]))};
-            TimelineChangeSet changes;
             const auto timeline = Archive::editObject<Timeline>(timelineId, db);
-            element = VastelOperations::addTimelineElement(*timeline, pixels, 1000, 2000, 0, 0, -1,
-                                                           VastelOperations::addFrameArrayFor(pixels), changes);
+            qint32 start = 1000;
+            for (const std::set<FixOrGroupKey> &target : targets) {
+                TimelineEl pixels;
+                pixels.setKind(pixelContentKind);
+                pixels.targets = target;
+                TimelineChangeSet changes;
+                elements.push_back(VastelOperations::addTimelineElement(
+                    *timeline, pixels, start, start + 1000, 0, 0, -1, VastelOperations::addFrameArrayFor(pixels), changes));
+                start += 2000;
+            }
         });
         buildIndex();
-        frameArrayId = Archive::getObject<Timeline>(timelineId, db)->elementFrameArray(element);
-        ASSERT_GE(frameArrayId, 0);
+        for (const quint32 element : elements) {
+            frameArrayIds.push_back(Archive::getObject<Timeline>(timelineId, db)->elementFrameArray(element));
+            ASSERT_GE(frameArrayIds.back(), 0);
+        }
 
         // Each render ends the way a worker hands a new master to a
         // controller: its own commit of the frame array's UUID, tried three
@@ -96,9 +109,12 @@ protected:
         CommandsProject::TearDown();
     }
 
-    QUuid frameArrayUuid() const
+    std::vector<QUuid> frameArrayUuids() const
     {
-        return Archive::getObject<FrameArray>(ObjectId(frameArrayId), db)->uuidAt(-1);
+        std::vector<QUuid> uuids;
+        for (const qint32 id : frameArrayIds)
+            uuids.push_back(Archive::getObject<FrameArray>(ObjectId(id), db)->uuidAt(-1));
+        return uuids;
     }
     static bool waitForIdleBuilds()
     {
@@ -123,12 +139,12 @@ protected:
     ObjectId fixtureId = Archive::INVALID_OBJECT;
     std::vector<ObjectId> instances;
     ObjectId timelineId = Archive::INVALID_OBJECT;
-    quint32 element = 0;
-    qint32 frameArrayId = -1;
+    std::vector<quint32> elements;
+    std::vector<qint32> frameArrayIds;
 };
 
 // Edits of the space's fixtures and of the space itself, each of which
-// renews the frame array of the element over the space on every run.
+// renews a frame array of the elements over them on every run.
 struct SpaceEditCase
 {
     const char *name;
@@ -156,6 +172,8 @@ protected:
             {"remove a fixture from the space",
              [this] { return std::make_unique<DeleteFixtureInstanceCommand>(instanceSet({instances[1]}), nullptr); }},
             {"change the sampler's rows", [this] { return std::make_unique<SetFixtureSamplerRowCountCommand>(sampler, 9); }},
+            {"unpatch a fixture",
+             [this] { return std::make_unique<UnpatchFixturesCommand>(patchOf(fixtureId), nullptr); }},
             {"move the space",
              [this] {
                  return std::make_unique<SetSpacePositionCommand>(
@@ -170,9 +188,9 @@ TEST_F(SpaceEditCases, UndoAndRedoCommitBesideWorkersThatRenewTheFrameArrayOfThe
     for (const SpaceEditCase &c : cases()) {
         SCOPED_TRACE(c.name);
         CommandTestSupport::EditHookRecorder hooks;
-        const QUuid before = frameArrayUuid();
+        const std::vector<QUuid> before = frameArrayUuids();
         ASSERT_TRUE(CommandTestSupport::push(stack, c.make()));
-        EXPECT_NE(frameArrayUuid(), before) << "the edit renews the frame array";
+        EXPECT_NE(frameArrayUuids(), before) << "the edit renews a frame array";
         int rounds = 0;
         for (; rounds < 100 && hooks.archiveErrors.empty(); ++rounds) {
             stack.undo();
