@@ -127,13 +127,6 @@ protected:
         }
         return true;
     }
-    bitvector instanceSet(std::initializer_list<ObjectId> ids) const
-    {
-        bitvector bits(4000);
-        for (const ObjectId id : ids)
-            bits.setBit(id, false);
-        return bits;
-    }
 
     const ObjectId sampler = 4;
     ObjectId fixtureId = Archive::INVALID_OBJECT;

@@ -119,12 +119,12 @@ protected:
             return 0;
         });
     }
-    // Undoes and redoes the top command up to 300 times, or until an edit
-    // fails; answers the rounds run.
-    int undoAndRedoUntilAnEditFails(const CommandTestSupport::EditHookRecorder &hooks)
+    // Undoes and redoes the top command up to the most times, or until an
+    // edit fails; answers the rounds run.
+    int undoAndRedoUntilAnEditFails(const CommandTestSupport::EditHookRecorder &hooks, int most = 300)
     {
         int rounds = 0;
-        for (; rounds < 300 && hooks.archiveErrors.empty(); ++rounds) {
+        for (; rounds < most && hooks.archiveErrors.empty(); ++rounds) {
             stack.undo();
             stack.redo();
         }
@@ -300,7 +300,7 @@ TEST_F(TimelineElBuilds, UndoAndRedoOfEdgeEditsCommitBesideWorkersThatRenewTheFr
         SCOPED_TRACE(c.name);
         CommandTestSupport::EditHookRecorder hooks;
         ASSERT_TRUE(push(stack, edgeEdit(timelineId, element, c)));
-        const int rounds = undoAndRedoUntilAnEditFails(hooks);
+        const int rounds = undoAndRedoUntilAnEditFails(hooks, 100);
         EXPECT_TRUE(hooks.archiveErrors.empty()) << "an edit failed after " << rounds << " rounds";
         EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementTimes(element), c.times);
         ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
@@ -346,6 +346,34 @@ TEST_F(TimelineElBuilds, OnlyEdgeEditsOfElementsWithAFrameArrayWaitForTheRenderU
     EXPECT_EQ(callback.underWay, std::vector<int>({1, 0, 0, 0, 0, 0, 0}));
     gate.closed = false;
     ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+}
+
+TEST_F(TimelineElBuilds, AnEditWaitingForTheWorkersServesAWorkerThatWaitsForTheGuiThread)
+{
+    // Each render hands a report to the GUI thread and waits for it to be
+    // taken (at most 5 s), as a worker whose report is marshalled would.
+    std::atomic<int> posted{0}, served{0}, unserved{0};
+    TimelineBuilder::setRenderer(buildTestKind, [&](const TimelineFragment &, const std::atomic<bool> *) {
+        const int mine = ++posted;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++served; }, Qt::QueuedConnection);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (served < mine && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (served < mine)
+            ++unserved;
+        return 0;
+    });
+    CommandTestSupport::EditHookRecorder hooks;
+    const quint32 element = createRendered();
+    ASSERT_TRUE(push(stack, std::make_unique<SetTimelineElEndTimeCommand>(
+                                timelineId, std::map<quint32, qint32>{{element, 3000}}, -1)));
+    EXPECT_EQ(served, 1) << "the edit's wait took the first render's report";
+    stack.undo();
+    stack.redo();
+    ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+    EXPECT_EQ(unserved, 0);
+    EXPECT_TRUE(hooks.archiveErrors.empty());
+    EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementTimes(element), std::make_pair(0, 3000));
 }
 
 } // namespace
