@@ -7,13 +7,12 @@
 #include "lx_engine/programming/build_queue.h"
 #include "lx_engine/programming/target_keys.h"
 #include "lx_engine/programming/timeline_elements.h"
+#include "lx_engine/tests/build_worker_support.h"
 
 #include "lx_objects/fixture_sampler.h"
 #include "lx_objects/frame_array.h"
 #include "lx_objects/pixel_matrix.h"
 
-#include "tarnix_core/archive/archive_exception.h"
-#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/tarnix_app/tests/command_test_support.h"
 
 #include "commands_test_support.h"
@@ -84,22 +83,7 @@ protected:
             ASSERT_GE(frameArrayIds.back(), 0);
         }
 
-        // Each render ends the way a worker hands a new master to a
-        // controller: its own commit of the frame array's UUID, tried three
-        // times.
-        TimelineBuilder::setRenderer(pixelContentKind, [](const TimelineFragment &e, const std::atomic<bool> *) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                try {
-                    Archive::EditTransaction edit(0);
-                    if (const auto frames = Archive::editObject<FrameArray>(ObjectId(e.frameArrayId), 0))
-                        frames->renewUuid(1);
-                    edit.commit();
-                    break;
-                } catch (const Archive::archive_exception &) {
-                }
-            }
-            return 0;
-        });
+        BuildWorkerSupport::renderLikeTheWorkers(pixelContentKind);
         TimelineBuilder::initialise(workingFolder.path());
     }
     void TearDown() override

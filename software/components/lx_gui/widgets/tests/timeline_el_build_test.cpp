@@ -4,6 +4,7 @@
 #include "lx_gui/widgets/timeline_el_time_commands.h"
 
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/tests/build_worker_support.h"
 
 #include "lx_objects/frame_array.h"
 #include "lx_objects/pixel_matrix.h"
@@ -100,25 +101,7 @@ protected:
         content.parameters.setColourList({colour});
         return content;
     }
-    // Each render ends the way a worker hands a new master to a controller:
-    // its own commit of the frame array's UUID, tried three times.
-    static void renderLikeTheWorkers()
-    {
-        TimelineBuilder::setRenderer(buildTestKind, [](const TimelineFragment &element, const std::atomic<bool> *) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                try {
-                    Archive::EditTransaction edit(0);
-                    const auto frames = Archive::editObject<FrameArray>(ObjectId(element.frameArrayId), 0);
-                    if (frames)
-                        frames->renewUuid(1);
-                    edit.commit();
-                    break;
-                } catch (const Archive::archive_exception &) {
-                }
-            }
-            return 0;
-        });
-    }
+    static void renderLikeTheWorkers() { BuildWorkerSupport::renderLikeTheWorkers(buildTestKind); }
     // Undoes and redoes the top command up to the most times, or until an
     // edit fails; answers the rounds run.
     int undoAndRedoUntilAnEditFails(const CommandTestSupport::EditHookRecorder &hooks, int most = 300)
