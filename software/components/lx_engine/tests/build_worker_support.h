@@ -12,6 +12,8 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QString>
+
 #include <atomic>
 
 namespace BuildWorkerSupport {
@@ -32,5 +34,27 @@ inline void renderLikeTheWorkers(qint32 contentKind)
         return 0;
     });
 }
+
+// The background build of a test's project, with that renderer for the
+// content kind; stopped, and the built-in renderer back, when it goes.
+class BuildWorkers
+{
+public:
+    BuildWorkers(qint32 contentKind, const QString &projectFolder) : m_kind(contentKind)
+    {
+        renderLikeTheWorkers(contentKind);
+        TimelineBuilder::initialise(projectFolder);
+    }
+    ~BuildWorkers()
+    {
+        TimelineBuilder::shutdown();
+        TimelineBuilder::setRenderer(m_kind, {});
+    }
+    BuildWorkers(const BuildWorkers &) = delete;
+    BuildWorkers &operator=(const BuildWorkers &) = delete;
+
+private:
+    qint32 m_kind;
+};
 
 } // namespace BuildWorkerSupport

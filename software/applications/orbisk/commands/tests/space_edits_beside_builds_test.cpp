@@ -83,13 +83,11 @@ protected:
             ASSERT_GE(frameArrayIds.back(), 0);
         }
 
-        BuildWorkerSupport::renderLikeTheWorkers(pixelContentKind);
-        TimelineBuilder::initialise(workingFolder.path());
+        workers = std::make_unique<BuildWorkerSupport::BuildWorkers>(pixelContentKind, workingFolder.path());
     }
     void TearDown() override
     {
-        TimelineBuilder::shutdown();
-        TimelineBuilder::setRenderer(pixelContentKind, {});
+        workers.reset();
         CommandsProject::TearDown();
     }
 
@@ -118,6 +116,7 @@ protected:
     ObjectId timelineId = Archive::INVALID_OBJECT;
     std::vector<quint32> elements;
     std::vector<qint32> frameArrayIds;
+    std::unique_ptr<BuildWorkerSupport::BuildWorkers> workers;
 };
 
 // Edits of the space's fixtures and of the space itself, each of which

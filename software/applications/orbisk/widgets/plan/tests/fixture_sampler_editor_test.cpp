@@ -139,17 +139,16 @@ protected:
         });
         buildIndex();
         ASSERT_EQ(Archive::arrayObjectCount(FrameArray::ARRAY_ID, db), 1u);
-        BuildWorkerSupport::renderLikeTheWorkers(frameContentKind);
-        TimelineBuilder::initialise(workingFolder.path());
+        workers = std::make_unique<BuildWorkerSupport::BuildWorkers>(frameContentKind, workingFolder.path());
     }
     void TearDown() override
     {
-        TimelineBuilder::shutdown();
-        TimelineBuilder::setRenderer(frameContentKind, {});
+        workers.reset();
         PixelGridMode::TearDown();
     }
 
     static constexpr qint32 frameContentKind = 200;
+    std::unique_ptr<BuildWorkerSupport::BuildWorkers> workers;
 };
 
 } // namespace
