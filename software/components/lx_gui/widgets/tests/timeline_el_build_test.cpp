@@ -46,14 +46,17 @@ struct BuildTestGate
         ++finished;
         return 0;
     }
-    // Opens the gate from the GUI thread's event loop a little later.
+    // Opens the gate from the GUI thread's event loop a little later; a
+    // timer still pending when the gate goes (a test that stopped early) is
+    // dropped with it.
     void openSoon()
     {
-        QTimer::singleShot(100, [this] { closed = false; });
+        QTimer::singleShot(100, &timers, [this] { closed = false; });
     }
 
     std::atomic<bool> closed{true};
     std::atomic<int> started{0}, finished{0};
+    QObject timers;
 };
 
 class TimelineElBuilds : public WidgetsTestSupport::TimelineProject
@@ -331,14 +334,22 @@ TEST_F(TimelineElBuilds, OnlyEdgeEditsOfElementsWithAFrameArrayWaitForTheRenderU
     ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
 }
 
-TEST_F(TimelineElBuilds, AnEditWaitingForTheWorkersServesAWorkerThatWaitsForTheGuiThread)
+// The reports outlive the workers (stopped in TearDown); one still queued
+// when the receiver goes is dropped with it.
+class TimelineElBuildsWithReports : public TimelineElBuilds
+{
+protected:
+    std::atomic<int> posted{0}, served{0}, unserved{0};
+    QObject receiver;
+};
+
+TEST_F(TimelineElBuildsWithReports, AnEditWaitingForTheWorkersServesAWorkerThatWaitsForTheGuiThread)
 {
     // Each render hands a report to the GUI thread and waits for it to be
     // taken (at most 5 s), as a worker whose report is marshalled would.
-    std::atomic<int> posted{0}, served{0}, unserved{0};
-    TimelineBuilder::setRenderer(buildTestKind, [&](const TimelineFragment &, const std::atomic<bool> *) {
+    TimelineBuilder::setRenderer(buildTestKind, [this](const TimelineFragment &, const std::atomic<bool> *) {
         const int mine = ++posted;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++served; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&receiver, [this] { ++served; }, Qt::QueuedConnection);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (served < mine && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
