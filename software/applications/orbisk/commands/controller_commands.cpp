@@ -6,6 +6,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_engine/programming/patch_record_container.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/simple_ethernet_api_settings.h"
@@ -42,6 +43,11 @@ bool AssignDeviceToControllerCommand::canExecute()
 {
     const auto controller = Archive::getObject<Controller>(controllerCommandsController, 0);
     return controller && controller->nameFor(controllerCommandsSerialKey) != m_serial;
+}
+
+void AssignDeviceToControllerCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void AssignDeviceToControllerCommand::doRedo()

@@ -24,6 +24,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override { replayUndoData(m_undo); }
     void afterEdit() override { queueBuilds(m_pending); }

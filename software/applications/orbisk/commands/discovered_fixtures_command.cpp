@@ -13,6 +13,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/fixture.h"
 
@@ -120,6 +121,7 @@ bool CommitDiscoveredFixturesCommand::canExecute()
 
 void CommitDiscoveredFixturesCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(discoveredFixtureArray, m_orphans, SelectionManager::Remove);
 }

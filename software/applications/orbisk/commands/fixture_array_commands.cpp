@@ -6,6 +6,7 @@
 #include "lx_engine/appengine/object_lookups.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
@@ -207,6 +208,7 @@ void CreateFixtureArrayCommand::doUndo()
 
 void CreateFixtureArrayCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() == Redone)
         select(arrayFixtureArray, createdSet(ObjectLookups::FixtureBits, false), SelectionManager::Remove);
 }

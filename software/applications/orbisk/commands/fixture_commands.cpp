@@ -15,6 +15,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
 #include "lx_engine/programming/patch_cache.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
@@ -186,6 +187,11 @@ void ChangeFixtureTypeCommand::firstRedo()
     fixtureCommandsSpaceChanged(UsageTracker::spaceOfFixture(m_fixtureId, 0), m_pending);
 }
 
+void ChangeFixtureTypeCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void ChangeFixtureTypeCommand::doRedo()
 {
     recordOrReplay(m_undo, [this] {
@@ -242,6 +248,7 @@ bool CombineFixtureInstancesCommand::canExecute()
 void CombineFixtureInstancesCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     SelectionManager *selection = selectionManager();
     if (!selection)
         return;
@@ -373,6 +380,7 @@ void CopyFixtureInstanceCommand::firstRedo()
 void CopyFixtureInstanceCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() == Redone)
         select(fixtureCommandsInstanceArray, m_instances, SelectionManager::Remove);
 }
@@ -491,6 +499,7 @@ void ReassignFixtureInstanceCommand::firstRedo()
 void ReassignFixtureInstanceCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     m_wasSelected = isSelected(fixtureCommandsInstanceArray, m_instance);
     select(fixtureCommandsInstanceArray, fixtureCommandsOne(fixtureCommandsInstances(), m_instance),
            SelectionManager::Remove);
@@ -577,6 +586,11 @@ void DeleteFixturesCommand::run()
     m_pending = m_firstPending;
     FixtureSamplers::updateSpacesAndAncestors(m_spaces, m_pending);
     keepUndoData(m_undo);
+}
+
+void DeleteFixturesCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void DeleteFixturesCommand::doRedo()

@@ -26,6 +26,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -169,6 +170,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;

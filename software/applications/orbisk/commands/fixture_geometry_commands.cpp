@@ -5,6 +5,7 @@
 #include "lx_engine/appengine/fixture_samplers.h"
 #include "lx_engine/appengine/object_lookups.h"
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
@@ -133,6 +134,11 @@ bool SetFixtureInstancePositionCommand::canExecute()
     return !m_record.empty();
 }
 
+void SetFixtureInstancePositionCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void SetFixtureInstancePositionCommand::doRedo()
 {
     m_record.swap();
@@ -202,6 +208,11 @@ bool DistributeFixtureInstancePositionsCommand::canExecute()
     return !m_record.empty();
 }
 
+void DistributeFixtureInstancePositionsCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void DistributeFixtureInstancePositionsCommand::doRedo()
 {
     m_record.swap();
@@ -242,6 +253,11 @@ ReflectFixtureInstancesCommand::~ReflectFixtureInstancesCommand() = default;
 bool ReflectFixtureInstancesCommand::canExecute()
 {
     return !m_record.empty() || !m_angles.empty();
+}
+
+void ReflectFixtureInstancesCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void ReflectFixtureInstancesCommand::doRedo()
@@ -290,6 +306,11 @@ bool SetFixtureInstanceAngleCommand::mergeWith(const QUndoCommand *other)
 bool SetFixtureInstanceAngleCommand::canExecute()
 {
     return !m_angles.empty();
+}
+
+void SetFixtureInstanceAngleCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetFixtureInstanceAngleCommand::doRedo()
@@ -349,6 +370,11 @@ void OffsetFixtureInstanceAngleCommand::turn()
     m_offset = -m_offset;
 }
 
+void OffsetFixtureInstanceAngleCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void OffsetFixtureInstanceAngleCommand::doRedo()
 {
     turn();
@@ -399,6 +425,11 @@ bool SetFixtureInstanceSizeCommand::mergeWith(const QUndoCommand *other)
 bool SetFixtureInstanceSizeCommand::canExecute()
 {
     return !m_sizes.empty();
+}
+
+void SetFixtureInstanceSizeCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetFixtureInstanceSizeCommand::doRedo()

@@ -54,6 +54,7 @@ public:
 
 protected:
     SetFixtureInstancePositionCommand();
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -80,6 +81,7 @@ public:
     const FixtureGeometry::PositionRecord &record() const { return m_record; }
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -101,6 +103,7 @@ public:
     const std::map<quint32, quint16> &angles() const { return m_angles; }
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -124,6 +127,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -146,6 +150,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -172,6 +177,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;

@@ -44,6 +44,11 @@ void SetFixtureOrderCommand::swapOrders()
     VastelOperations::collectSpaceRebuild(spacesWithAncestors(spaces), m_pending);
 }
 
+void SetFixtureOrderCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void SetFixtureOrderCommand::doRedo()
 {
     swapOrders();

@@ -21,6 +21,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;

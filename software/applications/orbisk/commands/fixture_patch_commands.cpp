@@ -10,6 +10,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
 #include "lx_engine/programming/patch_cache.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
@@ -104,6 +105,7 @@ std::vector<quint32> CreateAndPatchFixturesCommand::createdFixtures() const
 void CreateAndPatchFixturesCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() == Redone) {
         bitvector created = patchCommandsFixtureSet();
         for (const quint32 id : createdFixtures())
@@ -252,6 +254,7 @@ bool PatchFixturesCommand::canExecute()
 void PatchFixturesCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(patchCommandsFixtureArray, m_orphans, SelectionManager::Remove);
 }
@@ -299,6 +302,7 @@ bool UnpatchFixturesCommand::canExecute()
 void UnpatchFixturesCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(patchCommandsFixtureArray, m_orphans, SelectionManager::Remove);
 }
@@ -359,6 +363,7 @@ bool MovePatchToFixtureCommand::canExecute()
 void MovePatchToFixtureCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(patchCommandsFixtureArray, m_removed, SelectionManager::Remove);
 }

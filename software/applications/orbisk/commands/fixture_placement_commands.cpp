@@ -11,6 +11,7 @@
 #include "lx_engine/appengine/object_lookups.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
@@ -174,6 +175,7 @@ void CreateFixtureCommand::doUndo()
 void CreateFixtureCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         return;
     bitvector fixtures(ObjectLookups::FixtureBits);
@@ -249,6 +251,7 @@ void CreateFixtureInstanceCommand::doUndo()
 void CreateFixtureInstanceCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() == Redone)
         select(placementInstanceArray, m_created, SelectionManager::Remove);
 }
@@ -307,6 +310,7 @@ void DeleteFixtureInstanceCommand::doUndo()
 void DeleteFixtureInstanceCommand::beforeEdit()
 {
     LumekUndoCommand::beforeEdit();
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() == Redone)
         return;
     if (SelectionManager *selection = selectionManager()) {
@@ -414,6 +418,11 @@ void SetFixtureInstanceLocationCommand::firstRedo()
             LumekOperations::removeFixtureFromStaticScenes(crossing.fixture, left);
     }
     placementSpacesChanged(marked, m_pending, anySpaceChanged);
+}
+
+void SetFixtureInstanceLocationCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetFixtureInstanceLocationCommand::doRedo()

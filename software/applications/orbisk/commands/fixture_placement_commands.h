@@ -137,6 +137,7 @@ public:
     const std::vector<Entry> &entries() const { return m_entries; }
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;

@@ -60,6 +60,11 @@ bool ResetFixtureSamplerGeometryCommand::canExecute()
     return !m_entries.empty();
 }
 
+void ResetFixtureSamplerGeometryCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void ResetFixtureSamplerGeometryCommand::doRedo()
 {
     for (const Entry &entry : m_entries) {
@@ -118,6 +123,11 @@ bool SetFixtureSamplerAngleCommand::mergeWith(const QUndoCommand *other)
 bool SetFixtureSamplerAngleCommand::canExecute()
 {
     return !m_entries.empty();
+}
+
+void SetFixtureSamplerAngleCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetFixtureSamplerAngleCommand::doRedo()
@@ -182,6 +192,11 @@ bool SetFixtureSamplerPositionCommand::canExecute()
     if (!sampler)
         return false;
     return !(sampler->geometry && sampler->geometry->centre == *m_position);
+}
+
+void SetFixtureSamplerPositionCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetFixtureSamplerPositionCommand::doRedo()
@@ -249,6 +264,11 @@ bool SetFixtureSamplerRectCommand::canExecute()
              qFuzzyCompare(stored.size.height(), m_size->height()));
 }
 
+void SetFixtureSamplerRectCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void SetFixtureSamplerRectCommand::doRedo()
 {
     const auto sampler = samplerEdit(m_sampler);
@@ -312,6 +332,11 @@ bool SetFixtureSamplerGridCommand::canExecute()
         return true;
     std::pair<quint16, quint16> stored = *sampler->resolution;
     return countOf(stored) != m_value;
+}
+
+void SetFixtureSamplerGridCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetFixtureSamplerGridCommand::doRedo()
@@ -378,6 +403,11 @@ CommitFixtureSamplerEditorCommand::~CommitFixtureSamplerEditorCommand() = defaul
 bool CommitFixtureSamplerEditorCommand::canExecute()
 {
     return !m_edits.isEmpty();
+}
+
+void CommitFixtureSamplerEditorCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void CommitFixtureSamplerEditorCommand::doRedo()

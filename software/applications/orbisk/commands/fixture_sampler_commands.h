@@ -35,6 +35,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -63,6 +64,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -86,6 +88,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -109,6 +112,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -130,6 +134,7 @@ public:
 
 protected:
     SetFixtureSamplerGridCommand(const QString &text, quint32 sampler, quint16 value);
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -177,6 +182,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;

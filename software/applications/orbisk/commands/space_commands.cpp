@@ -142,6 +142,7 @@ bool CreateSpaceCommand::canExecute()
 
 void CreateSpaceCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone || m_spaceId < 0)
         return;
     SelectionManager *selection = selectionManager();
@@ -341,6 +342,7 @@ bool DeleteSpacesCommand::canExecute()
 
 void DeleteSpacesCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() == Redone)
         return;
     SelectionManager *selection = selectionManager();
@@ -445,6 +447,11 @@ void SetSpacePositionCommand::swap()
     spaceCommandsNotifyChanged(spaceCommandsKeys(m_positions), m_pending);
 }
 
+void SetSpacePositionCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void SetSpacePositionCommand::doRedo()
 {
     swap();
@@ -537,6 +544,11 @@ void SetSpaceShapeCommand::swap()
     }
 }
 
+void SetSpaceShapeCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+}
+
 void SetSpaceShapeCommand::doRedo()
 {
     swap();
@@ -590,6 +602,11 @@ void SetSpaceTypeCommand::swap()
             std::swap(space->type, entry.second);
     }
     spaceCommandsNotifyChanged(spaceCommandsKeys(m_types), m_pending);
+}
+
+void SetSpaceTypeCommand::beforeEdit()
+{
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
 }
 
 void SetSpaceTypeCommand::doRedo()

@@ -127,6 +127,7 @@ public:
     const PositionMap &positions() const { return m_positions; }
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -154,6 +155,7 @@ public:
     const PositionMap &spacePositions() const { return m_spaces; }
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;
@@ -192,6 +194,7 @@ public:
     bool canExecute() override;
 
 protected:
+    void beforeEdit() override;
     void doRedo() override;
     void doUndo() override;
     void afterEdit() override;

@@ -6,6 +6,7 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/programming/patch_cache.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/kinet_power_supply.h"
 
@@ -134,6 +135,7 @@ bool DeleteUniversesCommand::canExecute()
 
 void DeleteUniversesCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(Universe::ARRAY_ID, m_universes, SelectionManager::Remove);
 }
@@ -242,6 +244,7 @@ bool DeleteKinetPowerSuppliesCommand::canExecute()
 
 void DeleteKinetPowerSuppliesCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(Universe::ARRAY_ID, m_universeSet, SelectionManager::Remove);
 }

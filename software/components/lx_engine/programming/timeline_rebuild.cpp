@@ -133,6 +133,12 @@ void rebuildProgrammingForSampler(quint32 spaceId)
     TimelineBuilder::enqueuePending(pending);
 }
 
+void waitForBuildsBeforeFrameArrayEdit()
+{
+    if (Archive::arrayObjectCount(FrameArray::ARRAY_ID, 0) > 0)
+        TimelineBuilder::waitUntilIdle(nullptr);
+}
+
 void seedTargetClosure(std::set<FixOrGroupKey> &keys)
 {
     keys.insert(groupKey(rebuildAllFixturesGroup));

@@ -38,6 +38,13 @@ void collectSpaceRebuild(const bitvector &spaces, PendingRebuild &pending);
 // Collects a space's rebuild and hands it to the build queue at once.
 void rebuildProgrammingForSampler(quint32 spaceId);
 
+// A build worker finishing a render commits its frame array; an edit whose
+// transaction renews or puts back a frame array fails its commit when that
+// happens in between. Such edits call this before their transaction opens:
+// while the project holds any frame array it waits until the build queue is
+// idle.
+void waitForBuildsBeforeFrameArrayEdit();
+
 // The targets that stand for every fixture: group 1 and every timeline number.
 void seedTargetClosure(std::set<FixOrGroupKey> &keys);
 // Adds the fixture's key (or its element's, for an element id other than -1),

@@ -1,5 +1,7 @@
 #include "lx_gui/widgets/timeline_el_time_commands.h"
 
+#include "tarnix_core/archive/typed_access.h"
+
 #include <QObject>
 
 #include <utility>
@@ -108,6 +110,21 @@ void SetTimelineElEdgeCommand::afterEdit()
             callback->startTimesChanged(timelineId(), changed());
     }
     queueRebuild();
+}
+
+bool SetTimelineElEdgeCommand::removesFrameArrays()
+{
+    // Every run renews the frame array of each element that has one, changed
+    // or not; a worker committing that frame array in between would fail
+    // the run's commit.
+    const auto timeline = Archive::getObject<Timeline>(timelineId(), 0);
+    if (!timeline)
+        return false;
+    for (const auto &entry : times()) {
+        if (timeline->hasElement(entry.first) && timeline->elementFrameArray(entry.first) != -1)
+            return true;
+    }
+    return false;
 }
 
 SetTimelineElStartTimeCommand::SetTimelineElStartTimeCommand(Archive::ObjectId timelineId,

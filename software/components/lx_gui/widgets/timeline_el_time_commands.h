@@ -44,6 +44,8 @@ protected:
     virtual bool setTime(Timeline &timeline, quint32 element, qint32 &time) = 0;
     // The elements the last run changed.
     const std::vector<quint32> &changed() const { return m_changed; }
+    // The times the next run applies.
+    const std::map<quint32, qint32> &times() const { return m_times; }
 
 private:
     void apply();
@@ -63,6 +65,7 @@ protected:
     qint32 timeOf(const Timeline &timeline, quint32 element) const override;
     bool setTime(Timeline &timeline, quint32 element, qint32 &time) override;
     void afterEdit() override;
+    bool removesFrameArrays() override;
 
 private:
     bool m_end;

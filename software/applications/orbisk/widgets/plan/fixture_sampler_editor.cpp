@@ -12,6 +12,7 @@
 
 #include "lx_engine/appengine/fixture_samplers.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/build_queue.h"
 #include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/display_names.h"
@@ -300,12 +301,18 @@ void FixtureSamplerEditor::cancelEdits()
 {
     Archive::EditUndoData recorded = takeRecording();
     const qint32 space = m_space;
+    // The revert renews the space's frame arrays: a worker committing one of
+    // them before the revert's commit would fail it, so the workers finish
+    // first and the rebuild starts only once the revert is in.
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
+    VastelOperations::PendingRebuild pending;
     try {
         Archive::EditTransaction transaction(0);
         Archive::applyEditUndoData(recorded, 0);
         if (space != -1)
-            VastelOperations::rebuildProgrammingForSampler(quint32(space));
+            VastelOperations::collectSpaceRebuild(quint32(space), pending);
         transaction.commit();
+        TimelineBuilder::enqueuePending(pending);
         return;
     } catch (const Archive::archive_exception &error) {
         // The moves are in the project already: rather than leave them

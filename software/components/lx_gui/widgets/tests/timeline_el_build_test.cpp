@@ -1,8 +1,10 @@
 #include "lx_gui/widgets/create_timeline_elements_command.h"
 #include "lx_gui/widgets/delete_timeline_el_command.h"
 #include "lx_gui/widgets/modify_timeline_el_command.h"
+#include "lx_gui/widgets/timeline_el_time_commands.h"
 
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/tests/build_worker_support.h"
 
 #include "lx_objects/frame_array.h"
 #include "lx_objects/pixel_matrix.h"
@@ -44,14 +46,17 @@ struct BuildTestGate
         ++finished;
         return 0;
     }
-    // Opens the gate from the GUI thread's event loop a little later.
+    // Opens the gate from the GUI thread's event loop a little later; a
+    // timer still pending when the gate goes (a test that stopped early) is
+    // dropped with it.
     void openSoon()
     {
-        QTimer::singleShot(100, [this] { closed = false; });
+        QTimer::singleShot(100, &timers, [this] { closed = false; });
     }
 
     std::atomic<bool> closed{true};
     std::atomic<int> started{0}, finished{0};
+    QObject timers;
 };
 
 class TimelineElBuilds : public WidgetsTestSupport::TimelineProject
@@ -98,6 +103,18 @@ protected:
         colour.red = 255;
         content.parameters.setColourList({colour});
         return content;
+    }
+    static void renderLikeTheWorkers() { BuildWorkerSupport::renderLikeTheWorkers(buildTestKind); }
+    // Undoes and redoes the top command up to the most times, or until an
+    // edit fails; answers the rounds run.
+    int undoAndRedoUntilAnEditFails(const CommandTestSupport::EditHookRecorder &hooks, int most = 300)
+    {
+        int rounds = 0;
+        for (; rounds < most && hooks.archiveErrors.empty(); ++rounds) {
+            stack.undo();
+            stack.redo();
+        }
+        return rounds;
     }
     static bool waitFor(const std::function<bool()> &condition)
     {
@@ -224,36 +241,133 @@ TEST_F(TimelineElBuilds, ARenderedContentEditWaitsForTheRenderUnderWayOnEveryRun
 
 TEST_F(TimelineElBuilds, UndoAndRedoOfARenderedContentEditCommitBesideWorkersThatRenewItsFrameArray)
 {
-    // Each render ends the way a worker hands a new master to a controller:
-    // its own commit of the frame array's UUID, tried three times.
-    TimelineBuilder::setRenderer(buildTestKind, [](const TimelineFragment &element, const std::atomic<bool> *) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            try {
-                Archive::EditTransaction edit(0);
-                const auto frames = Archive::editObject<FrameArray>(ObjectId(element.frameArrayId), 0);
-                if (frames)
-                    frames->renewUuid(1);
-                edit.commit();
-                break;
-            } catch (const Archive::archive_exception &) {
-            }
-        }
-        return 0;
-    });
+    renderLikeTheWorkers();
     CommandTestSupport::EditHookRecorder hooks;
     const quint32 element = createRendered();
     const TimelineEl red = inRed(content(element));
     ASSERT_TRUE(push(stack, std::make_unique<ModifyTimelineElCommand>(
                                 timelineId, std::map<quint32, TimelineEl>{{element, red}},
                                 QStringLiteral("Set Colour"), -1)));
-    int rounds = 0;
-    for (; rounds < 300 && hooks.archiveErrors.empty(); ++rounds) {
-        stack.undo();
-        stack.redo();
-    }
+    const int rounds = undoAndRedoUntilAnEditFails(hooks);
     EXPECT_TRUE(hooks.archiveErrors.empty()) << "an edit failed after " << rounds << " rounds";
     EXPECT_EQ(content(element), red);
     ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+}
+
+// A start or end edit renews the element's frame array whenever it has one;
+// the cases run in turn on one element starting at 0 and ending at 1000.
+struct EdgeEditCase
+{
+    const char *name;
+    bool end;
+    qint32 time;
+    std::pair<qint32, qint32> times;
+};
+
+const EdgeEditCase edgeEditCases[] = {
+    {"start later", false, 400, {400, 1000}},
+    {"end later", true, 2500, {400, 2500}},
+    {"start unchanged", false, 400, {400, 2500}},
+};
+
+std::unique_ptr<TimelineElCommand> edgeEdit(ObjectId timeline, quint32 element, const EdgeEditCase &c)
+{
+    const std::map<quint32, qint32> times{{element, c.time}};
+    if (c.end)
+        return std::make_unique<SetTimelineElEndTimeCommand>(timeline, times, -1);
+    return std::make_unique<SetTimelineElStartTimeCommand>(timeline, times, -1);
+}
+
+TEST_F(TimelineElBuilds, UndoAndRedoOfEdgeEditsCommitBesideWorkersThatRenewTheFrameArray)
+{
+    renderLikeTheWorkers();
+    const quint32 element = createRendered();
+    for (const EdgeEditCase &c : edgeEditCases) {
+        SCOPED_TRACE(c.name);
+        CommandTestSupport::EditHookRecorder hooks;
+        ASSERT_TRUE(push(stack, edgeEdit(timelineId, element, c)));
+        const int rounds = undoAndRedoUntilAnEditFails(hooks, 100);
+        EXPECT_TRUE(hooks.archiveErrors.empty()) << "an edit failed after " << rounds << " rounds";
+        EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementTimes(element), c.times);
+        ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+    }
+}
+
+TEST_F(TimelineElBuilds, OnlyEdgeEditsOfElementsWithAFrameArrayWaitForTheRenderUnderWay)
+{
+    TimelineElementDescription description;
+    description.start = 2000;
+    description.end = 3000;
+    auto create = std::make_unique<CreateTimelineElementsCommand>(timelineId, description);
+    const auto *created = create.get();
+    ASSERT_TRUE(push(stack, std::move(create)));
+    const quint32 plain = quint32(created->snapshots().front().elementId);
+    ASSERT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementFrameArray(plain), -1);
+    const quint32 element = createRendered();
+    ASSERT_TRUE(waitFor([&] { return gate.started == 1; }));
+
+    // The plain element's edit goes ahead beside the render; the rendered
+    // element's waits for it, on the first run and on undo and redo.
+    RenderAtEditStart callback(gate);
+    auto plainEdit = std::make_unique<SetTimelineElEndTimeCommand>(
+        timelineId, std::map<quint32, qint32>{{plain, 3500}}, -1);
+    plainEdit->setEditCallback(&callback);
+    ASSERT_TRUE(push(stack, std::move(plainEdit)));
+    for (const EdgeEditCase &c : {edgeEditCases[0], edgeEditCases[1]}) {
+        SCOPED_TRACE(c.name);
+        auto edit = edgeEdit(timelineId, element, c);
+        edit->setEditCallback(&callback);
+        // Each run queues a render of the renewed frame array for the next
+        // run to meet.
+        const auto rendersAgain = [&](const std::function<void()> &run) {
+            const int started = gate.started;
+            gate.openSoon();
+            run();
+            return waitFor([&] { return gate.started > started; });
+        };
+        ASSERT_TRUE(rendersAgain([&] { ASSERT_TRUE(push(stack, std::move(edit))); }));
+        ASSERT_TRUE(rendersAgain([&] { stack.undo(); }));
+        ASSERT_TRUE(rendersAgain([&] { stack.redo(); }));
+    }
+    EXPECT_EQ(callback.underWay, std::vector<int>({1, 0, 0, 0, 0, 0, 0}));
+    gate.closed = false;
+    ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+}
+
+// The reports outlive the workers (stopped in TearDown); one still queued
+// when the receiver goes is dropped with it.
+class TimelineElBuildsWithReports : public TimelineElBuilds
+{
+protected:
+    std::atomic<int> posted{0}, served{0}, unserved{0};
+    QObject receiver;
+};
+
+TEST_F(TimelineElBuildsWithReports, AnEditWaitingForTheWorkersServesAWorkerThatWaitsForTheGuiThread)
+{
+    // Each render hands a report to the GUI thread and waits for it to be
+    // taken (at most 5 s), as a worker whose report is marshalled would.
+    TimelineBuilder::setRenderer(buildTestKind, [this](const TimelineFragment &, const std::atomic<bool> *) {
+        const int mine = ++posted;
+        QMetaObject::invokeMethod(&receiver, [this] { ++served; }, Qt::QueuedConnection);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (served < mine && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (served < mine)
+            ++unserved;
+        return 0;
+    });
+    CommandTestSupport::EditHookRecorder hooks;
+    const quint32 element = createRendered();
+    ASSERT_TRUE(push(stack, std::make_unique<SetTimelineElEndTimeCommand>(
+                                timelineId, std::map<quint32, qint32>{{element, 3000}}, -1)));
+    EXPECT_EQ(served, 1) << "the edit's wait took the first render's report";
+    stack.undo();
+    stack.redo();
+    ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+    EXPECT_EQ(unserved, 0);
+    EXPECT_TRUE(hooks.archiveErrors.empty());
+    EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementTimes(element), std::make_pair(0, 3000));
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 
 #include "lx_gui/operations/space_operations.h"
 
+#include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/timeline_elements.h"
+#include "lx_engine/tests/build_worker_support.h"
+
 #include "lx_objects/fixture_sampler.h"
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/space.h"
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace PlanInteractionSupport;
@@ -107,6 +112,43 @@ protected:
 
     ObjectId room = 0;
     ObjectId sampler = 0;
+};
+
+// The room's programming: an element over the room whose frame array the
+// build workers render and commit.
+class PixelGridBesideBuilds : public PixelGridMode
+{
+protected:
+    void SetUp() override
+    {
+        PixelGridMode::SetUp();
+        ObjectId timelineId = 0;
+        committed([&] {
+            auto *timeline = new Timeline;
+            timeline->setLength(60000);
+            timeline->allocateRowId();
+            timelineId = addObject(Timeline::ARRAY_ID, timeline);
+        });
+        committed([&] {
+            TimelineEl pixels;
+            pixels.setKind(frameContentKind);
+            pixels.targets = {FixOrGroupKey(22, quint16(room))};
+            TimelineChangeSet changes;
+            VastelOperations::addTimelineElement(*Archive::editObject<Timeline>(timelineId, db), pixels, 1000, 2000,
+                                                 0, 0, -1, VastelOperations::addFrameArrayFor(pixels), changes);
+        });
+        buildIndex();
+        ASSERT_EQ(Archive::arrayObjectCount(FrameArray::ARRAY_ID, db), 1u);
+        workers = std::make_unique<BuildWorkerSupport::BuildWorkers>(frameContentKind, workingFolder.path());
+    }
+    void TearDown() override
+    {
+        workers.reset();
+        PixelGridMode::TearDown();
+    }
+
+    static constexpr qint32 frameContentKind = 200;
+    std::unique_ptr<BuildWorkerSupport::BuildWorkers> workers;
 };
 
 } // namespace
@@ -260,6 +302,27 @@ TEST_F(PixelGridMode, ACancelThatCannotRevertKeepsTheEditsAsOneUndoableStep)
     ASSERT_EQ(undo->projectStack()->count(), 1) << "...and can be taken back";
     undo->projectStack()->undo();
     EXPECT_EQ(stored(), first);
+}
+
+TEST_F(PixelGridBesideBuilds, CancelRevertsBesideWorkersThatRenewTheFrameArrayOfTheRoom)
+{
+    zoom(1);
+    const FixtureSamplerGeometry first = stored();
+    // Each cancel renders the room's programming again, which the next
+    // round's cancel meets; a cancel that fails keeps the moves as a step.
+    int rounds = 0;
+    for (; rounds < 200 && undo->projectStack()->count() == 0; ++rounds) {
+        startEditing();
+        drag(planPoint(QPointF(300, 300)), planPoint(QPointF(310, 300)));
+        finish(samplerEditor->cancelAction());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(undo->projectStack()->count(), 0) << "a cancel failed after " << rounds << " rounds";
+    EXPECT_EQ(stored(), first);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (TimelineBuilder::pendingCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 0);
 }
 
 TEST_F(PixelGridMode, TheEditedSamplerRemovedMeanwhileDropsTheSpace)
