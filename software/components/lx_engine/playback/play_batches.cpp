@@ -292,6 +292,24 @@ public:
         m_pending.clear();
     }
 
+    // Every member out at once, as each would leave one after another: a
+    // whole cue's release pays no swaps into the places left.
+    void releaseMembers()
+    {
+        for (const SequenceMember &m : m_sequences)
+            for (uint32_t k = 0; k < m.count; ++k)
+                release(*m.channels[k].param);
+        for (const LevelMember &m : m_levels)
+            release(*m.param);
+        if (!m_sequences.empty()) {
+            m_readyAt = INT64_MIN;
+            m_lowestOffset = INT32_MAX;
+        }
+        m_sequences.clear();
+        m_levels.clear();
+        m_pending.clear();
+    }
+
     // False when the shared timing no longer gives the batch's shape: the
     // members walk this frame.
     // A member's element changes only through its parameter (a walk, a
@@ -1263,6 +1281,16 @@ void PlayBatches::leave(PlayParamBase &param)
     if (PlayBatch *batch = param.m_batch)
         batch->removeAt(param.m_batchIndex);
     param.m_batchFrame = 0;
+}
+
+void PlayBatches::leavePlayback(const PlaybackBase *playback)
+{
+    BatchSet *set = threadSet;
+    if (!set)
+        return;
+    for (const auto &batch : set->batches)
+        if (batch->key().playback == playback)
+            batch->releaseMembers();
 }
 
 void PlayBatches::descriptionChanged(PlayParamBase &param)

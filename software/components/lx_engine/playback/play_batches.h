@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+class PlaybackBase;
 class PlayParamBase;
 class PlayBatch;
 
@@ -39,6 +40,10 @@ public:
     static void offerInserted(PlayParamBase &param);
     // Back to the walk, before anything changes the parameter's list.
     static void leave(PlayParamBase &param);
+    // Before the playback's elements are released everywhere: a member's
+    // top is its batch's playback's, so every member of its batches on the
+    // calling thread leaves.
+    static void leavePlayback(const PlaybackBase *playback);
     // The channel description the parameter maps into was replaced or
     // rewritten in place.
     static void descriptionChanged(PlayParamBase &param);

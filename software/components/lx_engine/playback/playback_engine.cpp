@@ -931,6 +931,7 @@ void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t, int32_t f
 {
     if (fade == PlaybackCommand::DEFAULT_FADE)
         fade = 200;
+    PlayBatches::leavePlayback(playback);
     for (PlayFixElementBase *element : m_activeElements)
         element->releasePlayback(playback, fade);
 }
