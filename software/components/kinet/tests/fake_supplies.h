@@ -16,13 +16,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FakeKinet {
 
 constexpr uint32_t FIRST = 0x0A270002;  // 10.39.0.2, a version-1 supply
 constexpr uint32_t SECOND = 0x0A270003; // 10.39.0.3, a version-2 supply
+
+inline int32_t adapterNamed(const std::string &name)
+{
+    Tarnix::initNetworking(true);
+    const auto table = Tarnix::interfaceSnapshot();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].name == name)
+            return int32_t(i);
+    return -1;
+}
 
 class FakeSupplies
 {
@@ -49,7 +61,7 @@ public:
         const std::string out = NetNamespace::run("ip link add k0 type veth peer name k1 netns " + pid +
                                                   " && ip addr add 10.39.0.1/24 dev k0 && ip link set k0 up");
         EXPECT_EQ(out, "");
-        return !next("ready").isEmpty();
+        return !next("ready").isEmpty() && linkOperational();
     }
 
     // Every packet the supplies received, once they have ended.
@@ -67,6 +79,21 @@ public:
     }
 
 private:
+    // The supplies' side having carrier does not make ours operational yet: the
+    // kernel marks it so a little later, and on a busy machine much later, while
+    // a discovery on an adapter that is not up ends at once.
+    static bool linkOperational()
+    {
+        for (int turn = 0; turn < 1000; ++turn) {
+            const int32_t adapter = adapterNamed("k0");
+            if (adapter >= 0 && Tarnix::interfaceIsUp(adapter))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "k0 never came up";
+        return false;
+    }
+
     void keep(const QByteArray &line)
     {
         const QJsonDocument d = QJsonDocument::fromJson(line);
@@ -90,15 +117,5 @@ private:
     QProcess m_process;
     std::vector<QJsonObject> m_events;
 };
-
-inline int32_t adapterNamed(const std::string &name)
-{
-    Tarnix::initNetworking(true);
-    const auto table = Tarnix::interfaceSnapshot();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].name == name)
-            return int32_t(i);
-    return -1;
-}
 
 } // namespace FakeKinet
