@@ -931,7 +931,7 @@ void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t position, 
 {
     if (fade == PlaybackCommand::DEFAULT_FADE)
         fade = 200;
-    if (!playback) {
+    if (!playback || !m_releaseAsked) {
         for (PlayFixElementBase *element : m_activeElements)
             element->releasePlayback(playback, fade);
         return;
