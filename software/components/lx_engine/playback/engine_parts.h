@@ -125,6 +125,12 @@ public:
     virtual void reorderPlayback(PlaybackBase * /*playback*/) {}
     virtual void removePlayback(PlaybackBase * /*playback*/) {}
     virtual void releasePlayback(PlaybackBase * /*playback*/, int32_t /*fade*/) {}
+    // The fade starts at the playback position given, which may lie behind
+    // where the playback stands now.
+    virtual void releasePlaybackFrom(PlaybackBase *playback, int32_t /*start*/, int32_t fade)
+    {
+        releasePlayback(playback, fade);
+    }
     virtual bool isDali() const { return false; }
     // The state the playback gives the function now: false when the element
     // holds nothing of that playback for it. The edit is filled only on true.

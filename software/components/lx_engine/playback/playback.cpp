@@ -186,7 +186,9 @@ void TimedPlayback::rewind()
 
 void TimedPlayback::releaseAt(int64_t time, int32_t fade)
 {
+    playbackEngine().setReleaseAsked(true);
     release(int32_t(positionAt(time - m_pauseShift)), 0, fade, false, 1);
+    playbackEngine().setReleaseAsked(false);
 }
 
 void TimedPlayback::release(int32_t position, int32_t, int32_t fadeTime, bool, int)

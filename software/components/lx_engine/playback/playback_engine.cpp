@@ -927,13 +927,22 @@ void PlaybackEngine::dropFromElements(PlaybackBase *playback)
         element->removePlayback(playback);
 }
 
-void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t, int32_t fade)
+void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t position, int32_t fade)
 {
     if (fade == PlaybackCommand::DEFAULT_FADE)
         fade = 200;
     PlayBatches::leavePlayback(playback);
+    if (!playback || !m_releaseAsked) {
+        for (PlayFixElementBase *element : m_activeElements)
+            element->releasePlayback(playback, fade);
+        return;
+    }
+    // A release asked for at a moment already behind the playback (the clock
+    // was shifted between the request and this frame) fades from that moment,
+    // not from wherever the playback stands now.
+    const int32_t start = int32_t(std::max<int64_t>(std::min<int64_t>(position, playback->time()), INT32_MIN));
     for (PlayFixElementBase *element : m_activeElements)
-        element->releasePlayback(playback, fade);
+        element->releasePlaybackFrom(playback, start, fade);
 }
 
 void PlaybackEngine::reset()

@@ -203,6 +203,8 @@ public:
     void attachToElements(PlaybackBase *playback);
     void dropFromElements(PlaybackBase *playback);
     void fadeFromElements(PlaybackBase *playback, int64_t time, int32_t fade);
+    // Set while a release asked for at a given moment is carried out.
+    void setReleaseAsked(bool asked) { m_releaseAsked = asked; }
 
     // Group faders.
     void setGroupFader(uint32_t key, int64_t startTime, int32_t level, int32_t fadeTime, int32_t delay);
@@ -395,6 +397,7 @@ private:
     int64_t m_clockOffset = 0;
     uint32_t m_clockShifts = 0;
     bool m_paused = false;
+    bool m_releaseAsked = false;
     QString m_frameArrayFolder;
     std::unique_ptr<Tarnix::Thread> m_thread;
     std::atomic<bool> m_threadRunning{false};

@@ -195,6 +195,10 @@ public:
 
     void releasePlayback(PlaybackBase *playback, int32_t fade) override;
     void releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade);
+    void releasePlaybackFrom(PlaybackBase *playback, int32_t start, int32_t fade) override
+    {
+        releasePlayback(playback, start, fade);
+    }
     void removePlayback(PlaybackBase *playback) override;
     void reorderPlayback(PlaybackBase *playback) override;
     void setDimmerCurve(uint16_t index) override;
