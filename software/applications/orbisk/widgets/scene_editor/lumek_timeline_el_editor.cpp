@@ -34,6 +34,9 @@ LumekTimelineElEditor::LumekTimelineElEditor(LumekAppEngine *engine, LumekTimeli
     m_deleteAction->setShortcut(QKeySequence::Delete);
     m_deleteAction->setEnabled(false);
     m_mergeTimer->setSingleShot(true);
+    // A coarse timer may close the group up to 5 % late, merging edits
+    // further apart than the window.
+    m_mergeTimer->setTimerType(Qt::PreciseTimer);
     m_mergeTimer->setInterval(MergeIntervalMs);
 
     connect(m_deleteAction, &QAction::triggered, this, &LumekTimelineElEditor::deleteSelected);
