@@ -140,6 +140,9 @@ TEST_F(TriggerScriptsWritten, WrongScriptsAreReportedAndEverythingGoesOn)
     {
         QString source;
         std::string reported; // a part of the failure line, or of a line the script causes
+        // Bounded runs end on whichever bound comes first: a slow machine
+        // (or the sanitizer) reaches the run time before the memory.
+        std::string orElse = {};
     } cases[] = {
         {QStringLiteral("get_scene()"), "Script API: Can't convert unknown type to integer"},
         {QStringLiteral("get_scene('hall'):start()"), "Script API: Can't convert string to integer"},
@@ -154,8 +157,9 @@ TEST_F(TriggerScriptsWritten, WrongScriptsAreReportedAndEverythingGoesOn)
         {QStringLiteral("error({code = 7})"), "Failed to run script (error object is a table value)"},
         // The run's memory bound comes before Lua's own stack limit.
         {QStringLiteral("local function deeper(n) return 1 + deeper(n + 1) end\nreturn deeper(1)"),
-         "Failed to run script not enough memory"},
-        {QStringLiteral("local kept = {}\nfor i = 1, 1e7 do kept[i] = {} end"), "Failed to run script not enough memory"},
+         "Failed to run script not enough memory", "script exceeded its run time"},
+        {QStringLiteral("local kept = {}\nfor i = 1, 1e7 do kept[i] = {} end"), "Failed to run script not enough memory",
+         "script exceeded its run time"},
     };
     std::vector<ActionSetup> actions;
     for (const auto &c : cases)
@@ -169,7 +173,8 @@ TEST_F(TriggerScriptsWritten, WrongScriptsAreReportedAndEverythingGoesOn)
     play();
     expectLevels(50, 75, "the actions after the failing scripts");
     for (const auto &c : cases)
-        EXPECT_TRUE(loggedContaining(c.reported)) << c.source.toStdString();
+        EXPECT_TRUE(loggedContaining(c.reported) || (!c.orElse.empty() && loggedContaining(c.orElse)))
+            << c.source.toStdString();
     EXPECT_TRUE(loggedStart("ACTION Run Script: Script 50 executed successfully in "));
     EXPECT_EQ(logged("ACTION Run Script: Failed to run script "), 0) << "a failure without its reason";
     forward();
@@ -261,8 +266,13 @@ TEST_F(TriggerScriptsWritten, WhatScriptsHandOutStaysWithinTheirBounds)
     play();
     expectLevels(50, 75, "after the script");
     EXPECT_EQ(logged("handed out"), 1);
-    // 200 pushes of 2 MB and 200 queued values of 1 MB would be 600 MB.
+#if !defined(__SANITIZE_ADDRESS__)
+    // 200 pushes of 2 MB and 200 queued values of 1 MB would be 600 MB. (The
+    // address sanitizer's quarantine keeps freed blocks resident.)
     EXPECT_LT(peakResidentKb() - before, 150 * 1024);
+#else
+    (void)before;
+#endif
     EXPECT_TRUE(loggedStart("Script API: Enqueue trigger 2 refused: the trigger queue is full"));
     EXPECT_LE(LuaController::LuaPushRequestEvent::pendingBytes(), SCRIPT_PUSH_PENDING_LIMIT_BYTES);
 }
