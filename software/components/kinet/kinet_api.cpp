@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -22,9 +23,30 @@ struct Internals
 };
 
 // Process-wide, outside the internals that close frees: stop may come from any
-// thread at any moment, and the running flag keeps two discoveries apart.
+// thread at any moment, and the running flag keeps two discoveries apart. Both
+// flags change together under one lock, so a stop asked once a discovery shows
+// as running can never be cleared by that discovery's own start.
+std::mutex s_flagsLock;
 std::atomic<bool> s_stopRequest{false};
 std::atomic<bool> s_running{false};
+
+bool beginDiscovery()
+{
+    std::lock_guard<std::mutex> guard(s_flagsLock);
+    if (s_running.load())
+        return false;
+    s_stopRequest.store(false);
+    s_running.store(true);
+    return true;
+}
+
+void endDiscovery()
+{
+    std::lock_guard<std::mutex> guard(s_flagsLock);
+    s_running.store(false);
+    s_stopRequest.store(false);
+}
+
 std::unique_ptr<Internals> pInternals;
 
 int64_t elapsedSince(std::chrono::steady_clock::time_point start)
@@ -58,14 +80,12 @@ void answerSupply(const KinetDiscoveryRecord &supply)
 
 void KiNETAPI::discover(int32_t adapterIndex, const Callback &callback)
 {
-    bool idle = false;
-    if (!s_running.compare_exchange_strong(idle, true))
+    if (!beginDiscovery())
         return;
-    s_stopRequest.store(false);
     Tarnix::initNetworking(false);
     const uint32_t address = Tarnix::interfaceAddress(adapterIndex);
     if (address == 0 || !Tarnix::interfaceIsUp(adapterIndex)) {
-        s_running.store(false);
+        endDiscovery();
         return;
     }
     pInternals = std::make_unique<Internals>();
@@ -105,12 +125,15 @@ void KiNETAPI::discover(int32_t adapterIndex, const Callback &callback)
         }
     }
     close();
-    s_running.store(false);
+    endDiscovery();
 }
 
 void KiNETAPI::stop()
 {
-    s_stopRequest.store(true);
+    // A stop while none runs is dropped, as a stale one must not end the next discovery.
+    std::lock_guard<std::mutex> guard(s_flagsLock);
+    if (s_running.load())
+        s_stopRequest.store(true);
 }
 
 bool KiNETAPI::isRunning()

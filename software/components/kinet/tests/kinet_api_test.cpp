@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -182,6 +183,42 @@ TEST(KinetDiscovery, StopFromAnotherThreadAndOneDiscoveryAtATime)
         progress += r.kind == 0;
     // The loop ended after about one wait, far from the 15 s of a whole discovery.
     EXPECT_LE(progress, 3u);
+    supplies.finish();
+}
+
+TEST(KinetDiscovery, AStopAskedAsSoonAsADiscoveryRunsIsNeverLost)
+{
+    if (!NetNamespace::insideNamespace())
+        return NetNamespace::rerunInNamespace(SETUP);
+    FakeSupplies supplies;
+    ASSERT_TRUE(supplies.start());
+    const int32_t adapter = adapterNamed("k0");
+    ASSERT_GE(adapter, 0);
+
+    // The caller's pattern: stop the discovery it sees running. A stop landing
+    // while the discovery is still starting must end it all the same, not after
+    // the whole listening window.
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> started{false};
+        std::thread discovery([&] {
+            started.store(true);
+            KiNETAPI::discover(adapter, nullptr);
+        });
+        while (!started.load()) {
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        bool stopped = false;
+        while (!stopped && std::chrono::steady_clock::now() - asked < std::chrono::seconds(2)) {
+            if (KiNETAPI::isRunning()) {
+                KiNETAPI::stop();
+                stopped = true;
+            }
+        }
+        discovery.join();
+        const auto took = std::chrono::steady_clock::now() - asked;
+        ASSERT_TRUE(stopped) << "round " << round;
+        ASSERT_LT(took, std::chrono::milliseconds(KiNETAPI::WAIT_MS * 3)) << "round " << round;
+    }
     supplies.finish();
 }
 
