@@ -244,6 +244,13 @@ TEST_F(TypedTemperature, NoValueTakesATypedZeroAndStaysEmptyWhenLeftAlone)
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("7"));
     EXPECT_EQ(values(), std::vector<int>{7});
+
+    // A press at the warm end of the empty slider shows and sends 0.
+    widget.setValue(256);
+    changed.clear();
+    QTest::mouseClick(widget.slider(), Qt::LeftButton, Qt::NoModifier, QPoint(0, widget.slider()->height() / 2));
+    EXPECT_EQ(values(), std::vector<int>{0});
+    EXPECT_EQ(box->text(), QStringLiteral("0"));
 }
 
 constexpr int numberedKind = 45;
