@@ -10,9 +10,9 @@
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
 #include "orbisk/widgets/tests/timeline_input_support.h"
 
+#include "lx_gui/tests/timeline_view_support.h"
+
 #include "lx_objects/programming/cuelist.h"
-#include "lx_objects/timeline_view_state.h"
-#include "lx_objects/view_states.h"
 
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 
@@ -47,22 +47,11 @@ protected:
         const auto cues = Archive::getObject<Cuelist>(timeline, db);
         return cues && !cues->cues().empty() ? qint32(cues->cues().back().time) : -1;
     }
-    TimelineTransformData storedView() const
-    {
-        TimelineTransformData range;
-        Archive::ObjectPtr<TimelineViewState>(Archive::getObject(ViewStates::ARRAY_ID, TimelineViewState::OBJECT_ID, db))
-            ->transformFor(timeline, range);
-        return range;
-    }
+    TimelineTransformData storedView() const { return OperationsTestSupport::timelineViewOf(timeline, db); }
     void storeView(qint32 start, qint32 end)
     {
         Archive::EditTransaction edit(db);
-        TimelineTransformData range;
-        range.first = start;
-        range.second = end;
-        Archive::ObjectPtr<TimelineViewState>(
-            Archive::Database::find(db).editObject(ViewStates::ARRAY_ID, TimelineViewState::OBJECT_ID))
-            ->setTransform(timeline, range);
+        OperationsTestSupport::storeTimelineView(timeline, start, end, db);
         edit.commit();
     }
     void typeLength(const char *text)
