@@ -24,7 +24,7 @@ SetTimelineLengthCommand::~SetTimelineLengthCommand() = default;
 
 namespace {
 
-// A length that the timeline would keep as the one it has (a part of 10 ms,
+// A length that the timeline would keep as the one it has (a fraction of 10 ms,
 // or past the longest day) changes nothing and makes no step: the timeline's
 // own setter tells what it keeps.
 qint32 timelineKeptLength(qint32 length)

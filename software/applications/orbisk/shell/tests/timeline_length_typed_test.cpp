@@ -134,7 +134,7 @@ TEST_F(TimelineLengthTyped, ShortenedToItsElementLengthenedUndoneAndRedone)
 }
 
 // A command asked for a length that the timeline keeps as the one it has
-// (a part of 10 ms, or past the longest day) makes no undo step.
+// (a fraction of 10 ms, or past the longest day) makes no undo step.
 TEST_F(TimelineLengthTyped, LengthsTheTimelineKeepsAsItsOwnMakeNoStep)
 {
     ASSERT_EQ(storedLength(), 60000);
