@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int temperatureMaximum = 255;
@@ -34,7 +36,10 @@ TemperatureEditWidget::TemperatureEditWidget(QWidget *parent)
 
 void TemperatureEditWidget::takeSliderLevel(float level)
 {
-    const quint16 v = quint16(level * temperatureMaximum);
+    // A level a whole step from another (the wheel adds 1/255) can land a
+    // hair below the level it stands for in float; the margin keeps such a
+    // step from truncating to the level before, and 0.5 still gives 127.
+    const quint16 v = quint16(std::clamp(int(double(level) * temperatureMaximum + 1e-3), 0, temperatureMaximum));
     if (v == m_value)
         return;
     m_value = v;

@@ -3,6 +3,7 @@
 
 #include "lx_gui/operations/space_operations.h"
 #include "lx_gui/operations/timeline_length_operations.h"
+#include "lx_gui/tests/timeline_view_support.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
@@ -51,23 +52,10 @@ private:
 class TimelineSpaceCommands : public SceneProject
 {
 protected:
-    TimelineTransformData viewOf(ObjectId timeline) const
-    {
-        TimelineTransformData range;
-        Archive::ObjectPtr<TimelineViewState>(Archive::getObject(ViewStates::ARRAY_ID, TimelineViewState::OBJECT_ID, db))
-            ->transformFor(timeline, range);
-        return range;
-    }
+    TimelineTransformData viewOf(ObjectId timeline) const { return OperationsTestSupport::timelineViewOf(timeline, db); }
     void setView(ObjectId timeline, qint32 start, qint32 end)
     {
-        committed([&] {
-            TimelineTransformData range;
-            range.first = start;
-            range.second = end;
-            Archive::ObjectPtr<TimelineViewState>(
-                Archive::Database::find(db).editObject(ViewStates::ARRAY_ID, TimelineViewState::OBJECT_ID))
-                ->setTransform(timeline, range);
-        });
+        committed([&] { OperationsTestSupport::storeTimelineView(timeline, start, end, db); });
     }
     qint32 lengthOf(ObjectId timeline) const
     {
