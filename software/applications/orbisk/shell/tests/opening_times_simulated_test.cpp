@@ -1,20 +1,26 @@
-// A shop's opening times set up as a person would, through the opening-times
-// tag set of a new project and its period commands, then simulated day by
-// day in the running program: which tag is active and which scene plays at
-// each moment, worked out from the week's hours and the extra events alone.
+// Tag sets set up as a person would, through the presets of a new project
+// and their commands (a shop's opening times, the seasons, working days,
+// day and night), then simulated day by day in the running program: which
+// tag is active and which scene plays at each moment, worked out from the
+// hours, dates and extra events alone.
 
 #include "scheduled_tags_fixture.h"
 
 #include "orbisk/commands/open_period_commands.h"
 #include "orbisk/commands/operations/open_period_operations.h"
+#include "orbisk/commands/tag_commands.h"
 #include "orbisk/models/opening_times_model.h"
 
 #include "lx_gui/operations/schedule_builder.h"
 #include "lx_gui/operations/tag_set_builder.h"
 
+#include "tarnix_core/archive/object_iterator.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
 
 namespace scheduled_days {
 
@@ -34,27 +40,91 @@ enum Weekday : quint8
 
 } // namespace
 
-class OpeningTimesSimulated : public ScheduledTimelinesAndTags
+// New tag sets from the presets, without a fade so that each change shows
+// at once in the levels.
+class TagSetsSimulated : public ScheduledTags
+{
+protected:
+    void build() override {}
+
+    ObjectId newSet(quint8 kind)
+    {
+        ObjectId set = Archive::INVALID_OBJECT;
+        {
+            Archive::EditTransaction edit(db);
+            set = createTagSet(kind, nullptr);
+            Archive::editObject<TagSet>(set, db)->fadeTime = 0;
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        return set;
+    }
+    std::vector<quint32> tagsOf(ObjectId set) const { return Archive::getObject<TagSet>(set, db)->tagIds; }
+
+    // The set's tag that the engine holds active.
+    ObjectId activeTagOf(ObjectId set) const
+    {
+        const bitvector active = PlaybackAPI::activeTags();
+        ObjectId found = none;
+        for (quint32 t : tagsOf(set))
+            if (active.testBit(t))
+                found = found == none ? ObjectId(t) : Archive::INVALID_OBJECT - 1;
+        return found;
+    }
+
+    struct Moment
+    {
+        const char *step;
+        QDateTime at;
+        ObjectId tag;
+    };
+    // Each moment set in the clock's editor while playing; the set's active
+    // tag must be the expected one, the simulation panel's tag tree must show
+    // it active, and the hall must play that tag's scene when it has one.
+    void expectMoments(ObjectId set, const std::vector<Moment> &moments)
+    {
+        for (const Moment &m : moments) {
+            setClock(m.at.date(), m.at.time());
+            EXPECT_EQ(clock()->dateTime(), m.at) << m.step;
+            EXPECT_TRUE(within([&] { return activeTagOf(set) == m.tag; }))
+                << m.step << ": active tag " << int(activeTagOf(set)) << ", expected " << int(m.tag);
+            EXPECT_TRUE(within([&] {
+                const std::vector<ObjectId> shown = shownActiveTags();
+                return std::find(shown.begin(), shown.end(), m.tag) != shown.end();
+            })) << m.step << ": the simulation panel does not show the tag active";
+            const auto scene = hallScenes.find(m.tag);
+            if (scene != hallScenes.end())
+                expectPlaying(hallOnly(scene->second.first, scene->second.second), m.step);
+        }
+    }
+    void addHallScene(ObjectId tag, int percent)
+    {
+        hallScenes[tag] = {addTaggedScene(hall, hallDimmer, percent, QPointF(100 + 150 * hallScenes.size(), 400), tag),
+                           percent};
+    }
+
+    static QDateTime at(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
+
+    // Each tag's scene in the hall, with its level.
+    std::map<ObjectId, std::pair<ObjectId, int>> hallScenes;
+};
+
+class OpeningTimesSimulated : public TagSetsSimulated
 {
 protected:
     void build() override
     {
         addHallAndFoyer();
-        {
-            Archive::EditTransaction edit(db);
-            shop = createTagSet(TagSet::OpeningTimes, nullptr);
-            // Without a fade, each change shows at once in the levels.
-            Archive::editObject<TagSet>(shop, db)->fadeTime = 0;
-            edit.commit();
-        }
-        QCoreApplication::processEvents();
+        shop = newSet(TagSet::OpeningTimes);
         const auto set = periods();
         ASSERT_TRUE(bool(set));
         ASSERT_EQ(set->tagIds.size(), 2u);
         closed = set->tagIds[0];
         open = set->tagIds[1];
-        hallClosed = addTaggedScene(hall, hallDimmer, 25, QPointF(100, 400), closed);
-        hallOpen = addTaggedScene(hall, hallDimmer, 75, QPointF(250, 400), open);
+        addHallScene(closed, 25);
+        addHallScene(open, 75);
+        hallClosed = hallScenes[closed].first;
+        hallOpen = hallScenes[open].first;
         engine()->undoManager()->projectStack()->clear();
     }
 
@@ -102,37 +172,26 @@ protected:
         addPeriod(Saturday, QTime(10, 0), Saturday, QTime(16, 0));
     }
 
-    ObjectId activeOpeningTag() const
-    {
-        const bitvector tags = PlaybackAPI::activeTags();
-        for (ObjectId t : {closed, open})
-            if (tags.testBit(quint32(t)))
-                return t;
-        return none;
-    }
-
-    struct Moment
+    struct Opening
     {
         const char *step;
         QDateTime at;
         bool isOpen;
     };
-    // Each moment set in the clock's editor while playing; the active tag
-    // and the hall's scene must be those of the expected opening state.
-    void expectMoments(const std::vector<Moment> &moments)
+    void expectMoments(const std::vector<Opening> &moments)
     {
-        for (const Moment &m : moments) {
-            setClock(m.at.date(), m.at.time());
-            EXPECT_EQ(clock()->dateTime(), m.at) << m.step;
-            const ObjectId tag = m.isOpen ? open : closed;
-            expectPlaying(hallOnly(m.isOpen ? hallOpen : hallClosed, m.isOpen ? 75 : 25), m.step);
-            EXPECT_TRUE(within([&] { return activeOpeningTag() == tag; })) << m.step;
-        }
+        std::vector<Moment> tags;
+        for (const Opening &m : moments)
+            tags.push_back({m.step, m.at, m.isOpen ? open : closed});
+        TagSetsSimulated::expectMoments(shop, tags);
+    }
+    void expectNow(const char *step, bool isOpen)
+    {
+        EXPECT_TRUE(within([&] { return activeTagOf(shop) == (isOpen ? open : closed); })) << step;
+        expectPlaying(hallOnly(isOpen ? hallOpen : hallClosed, isOpen ? 75 : 25), step);
     }
 
-    static QDateTime at(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
-
-    ObjectId shop = Archive::INVALID_OBJECT, hallClosed = 0, hallOpen = 0;
+    ObjectId shop = Archive::INVALID_OBJECT;
 };
 
 // A week of the shop in December 2026 (Monday 14th to Sunday 20th).
@@ -159,6 +218,9 @@ TEST_F(OpeningTimesSimulated, TheWeeksHoursDecideTheTag)
         {"Saturday evening", at(2026, 12, 19, 16, 30), false},
         {"Sunday is closed", at(2026, 12, 20, 12, 0), false},
     });
+    // What the window shows past Friday's midnight, for a look.
+    expectMoments({{"past Friday's midnight", at(2026, 12, 19, 0, 30), true}});
+    EXPECT_TRUE(engine()->gui()->grab().save(QDir::tempPath() + QStringLiteral("/opening_times_past_midnight.png")));
 }
 
 // The year's exceptions as events of the set's own tags over the week: a
@@ -204,7 +266,7 @@ TEST_F(OpeningTimesSimulated, PeriodsThatCloseOnTheirOwnWeekdayNextWeek)
         QTime opens;
         quint8 closeDay;
         QTime closes;
-        std::vector<Moment> moments;
+        std::vector<Opening> moments;
     } cases[] = {
         {"Friday 22:00 to Friday 02:00", Friday, QTime(22, 0), Friday, QTime(2, 0),
          {{"Friday night", at(2026, 12, 11, 23, 0), true},
@@ -275,9 +337,7 @@ TEST_F(OpeningTimesSimulated, EditsUndoAndRedoOfThePeriodsPlayAtOnce)
     };
     for (const auto &s : steps) {
         s.act();
-        const ObjectId tag = s.isOpen ? open : closed;
-        expectPlaying(hallOnly(s.isOpen ? hallOpen : hallClosed, s.isOpen ? 75 : 25), s.step);
-        EXPECT_TRUE(within([&] { return activeOpeningTag() == tag; })) << s.step;
+        expectNow(s.step, s.isOpen);
     }
     // The shift itself: Sunday 09:00 to 10:30, checked on that day.
     redo();
@@ -326,6 +386,62 @@ TEST_F(OpeningTimesSimulated, TheWeekSavedAndOpenedAgain)
     });
 }
 
+// The set deleted after one of its periods was deleted and brought back by
+// undo, and again after the project was saved and opened: every event of its
+// tags goes with it, and undo brings the set and its week back.
+TEST_F(OpeningTimesSimulated, TheSetDeletedTakesEveryEventOfItsWeek)
+{
+    const auto eventsOfTheSet = [&] {
+        int count = 0;
+        for (Archive::ObjectIterator<Lumek::SchedulingEvent> it(Archive::objects<Lumek::SchedulingEvent>(db)); it.next();)
+            if (it.current()->targetArray == Lumek::SchedulingEvent::TAG_ARRAY &&
+                (it.current()->targetId == open || it.current()->targetId == closed))
+                ++count;
+        return count;
+    };
+    ASSERT_EQ(eventsOfTheSet(), 5);
+    bitvector wednesday(1000);
+    wednesday.set(quint32(periodOn(Wednesday)));
+    ASSERT_TRUE(push(std::make_unique<DeleteOpenPeriodCommand>(wednesday, shop)));
+    EXPECT_EQ(eventsOfTheSet(), 4);
+    undo();
+    EXPECT_EQ(eventsOfTheSet(), 5);
+    setClock(QDate(2026, 12, 16), QTime(11, 0));
+    play();
+    expectNow("Wednesday's period back", true);
+
+    bitvector sets(20);
+    sets.set(quint32(shop));
+    ASSERT_TRUE(push(std::make_unique<DeleteTagSetCommand>(engine(), sets)));
+    EXPECT_EQ(eventsOfTheSet(), 0) << "after a period's deletion was undone";
+    EXPECT_TRUE(engine()->openingTimesModel()->items().empty());
+    undo();
+    EXPECT_EQ(eventsOfTheSet(), 5);
+    EXPECT_EQ(engine()->openingTimesModel()->items().size(), 5u);
+    expectNow("the set back", true);
+    action(SimulatorActions::Stop)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("shop.kmproj"));
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(eventsOfTheSet(), 5);
+    ASSERT_TRUE(push(std::make_unique<DeleteTagSetCommand>(engine(), sets)));
+    EXPECT_EQ(eventsOfTheSet(), 0) << "in the project opened again";
+}
+
 // A site with summer time: the simulated clock and the schedule keep wall
 // time, so an opening at 02:30 on the spring night, which the site's clocks
 // skip, plays at 02:30 on the simulated clock, and the autumn night's hour
@@ -347,6 +463,114 @@ TEST_F(OpeningTimesSimulated, TheNightsTheClocksChange)
         {"its end", at(2026, 11, 1, 2, 1), false},
         {"the Monday after", at(2026, 11, 2, 9, 30), true},
     });
+}
+
+// The season preset through two years: each season from its first day at
+// the set's update time, winter across New Year's Day into March, and the
+// dates and time changed by their commands, with undo.
+TEST_F(TagSetsSimulated, TheSeasonsThroughTheYear)
+{
+    addHallAndFoyer();
+    const ObjectId seasons = newSet(TagSet::Season);
+    const std::vector<quint32> tags = tagsOf(seasons);
+    ASSERT_EQ(tags.size(), 4u);
+    const ObjectId spring = tags[0], summer = tags[1], autumn = tags[2], winter = tags[3];
+    addHallScene(spring, 10);
+    addHallScene(summer, 20);
+    addHallScene(autumn, 30);
+    addHallScene(winter, 40);
+    engine()->undoManager()->projectStack()->clear();
+    setClock(QDate(2026, 2, 27), QTime(12, 0));
+    play();
+    expectMoments(seasons, {
+                               {"late February", at(2026, 2, 28, 23, 59), winter},
+                               {"the first of March", at(2026, 3, 1, 0, 1), spring},
+                               {"the last of May", at(2026, 5, 31, 23, 59), spring},
+                               {"June", at(2026, 6, 1, 12, 0), summer},
+                               {"September", at(2026, 9, 1, 0, 1), autumn},
+                               {"December", at(2026, 12, 1, 0, 1), winter},
+                               {"New Year's Eve", at(2026, 12, 31, 23, 59), winter},
+                               {"mid-January", at(2027, 1, 15, 12, 0), winter},
+                               {"the next spring", at(2027, 3, 1, 0, 1), spring},
+                           });
+    ASSERT_TRUE(push(std::make_unique<SetTagSetUpdateTimeCommand>(qint32(seasons), QTime(6, 0))));
+    expectMoments(seasons, {
+                               {"before the update time", at(2027, 3, 1, 5, 59), winter},
+                               {"at the update time", at(2027, 3, 1, 6, 0), spring},
+                           });
+    ASSERT_TRUE(push(std::make_unique<SetAnnualEventTagDateCommand>(qint32(spring), 20, 2)));
+    expectMoments(seasons, {
+                               {"spring moved to the 20th", at(2027, 3, 10, 12, 0), winter},
+                               {"the new first day of spring", at(2027, 3, 20, 6, 1), spring},
+                           });
+    undo();
+    expectMoments(seasons, {{"the date undone", at(2027, 3, 10, 12, 0), spring}});
+    undo();
+    expectMoments(seasons, {{"the time undone", at(2027, 3, 1, 0, 1), spring}});
+}
+
+// The type-of-day preset over a weekend, with a day moved between its tags
+// and the update time moved into the night.
+TEST_F(TagSetsSimulated, WorkingDaysAndTheWeekend)
+{
+    addHallAndFoyer();
+    const ObjectId days = newSet(TagSet::TypeOfDay);
+    const std::vector<quint32> tags = tagsOf(days);
+    ASSERT_EQ(tags.size(), 2u);
+    const ObjectId nonWorking = tags[0], working = tags[1];
+    addHallScene(nonWorking, 10);
+    addHallScene(working, 90);
+    engine()->undoManager()->projectStack()->clear();
+    setClock(QDate(2026, 12, 18), QTime(12, 0));
+    play();
+    expectMoments(days, {
+                            {"Friday", at(2026, 12, 18, 23, 59), working},
+                            {"Saturday", at(2026, 12, 19, 0, 1), nonWorking},
+                            {"Sunday night", at(2026, 12, 20, 23, 59), nonWorking},
+                            {"Monday", at(2026, 12, 21, 0, 1), working},
+                        });
+    ASSERT_TRUE(push(std::make_unique<SetDayInDayOfWeekTagCommand>(5, qint32(nonWorking), true)));
+    expectMoments(days, {{"Friday off", at(2026, 12, 25, 12, 0), nonWorking},
+                         {"Thursday still working", at(2026, 12, 24, 12, 0), working}});
+    undo();
+    expectMoments(days, {{"Friday working again", at(2026, 12, 25, 12, 0), working}});
+    ASSERT_TRUE(push(std::make_unique<SetTagSetUpdateTimeCommand>(qint32(days), QTime(4, 0))));
+    expectMoments(days, {
+                            {"Saturday before four", at(2026, 12, 26, 3, 59), working},
+                            {"Saturday after four", at(2026, 12, 26, 4, 1), nonWorking},
+                            {"Monday before four", at(2026, 12, 28, 3, 0), nonWorking},
+                        });
+}
+
+// Day and night at a site with summer time, around both changes of its
+// clocks: the sun's times move by the hour with the site's clocks. New
+// York, 2026, by the NOAA solar formulas: sunrise about 06:21 and sunset
+// about 17:55 on 7 March (EST), 07:20 and 18:55 on 8 March (EDT); 07:24 and
+// 17:54 on 31 October (EDT), 06:25 and 16:53 on 1 November (EST).
+TEST_F(TagSetsSimulated, DayAndNightAroundTheClockChanges)
+{
+    ScopedEnvironment newYork{"TZ", "America/New_York"};
+    addHallAndFoyer();
+    setSite(QStringLiteral("New York,"));
+    const ObjectId sun = newSet(TagSet::DayNight);
+    const std::vector<quint32> tags = tagsOf(sun);
+    ASSERT_EQ(tags.size(), 2u);
+    const ObjectId night = tags[0], day = tags[1];
+    addHallScene(night, 10);
+    addHallScene(day, 90);
+    setClock(QDate(2026, 3, 7), QTime(5, 0));
+    play();
+    expectMoments(sun, {
+                           {"7 March, 07:00 EST", at(2026, 3, 7, 7, 0), day},
+                           {"7 March, 18:30 EST", at(2026, 3, 7, 18, 30), night},
+                           {"8 March, 07:00 EDT", at(2026, 3, 8, 7, 0), night},
+                           {"8 March, 18:30 EDT", at(2026, 3, 8, 18, 30), day},
+                           {"8 March, 19:30 EDT", at(2026, 3, 8, 19, 30), night},
+                           {"31 October, 07:00 EDT", at(2026, 10, 31, 7, 0), night},
+                           {"31 October, 17:30 EDT", at(2026, 10, 31, 17, 30), day},
+                           {"1 November, 07:00 EST", at(2026, 11, 1, 7, 0), day},
+                           {"1 November, 17:30 EST", at(2026, 11, 1, 17, 30), night},
+                       });
 }
 
 } // namespace scheduled_days
