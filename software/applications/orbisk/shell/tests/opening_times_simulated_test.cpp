@@ -91,7 +91,8 @@ protected:
             EXPECT_TRUE(within([&] {
                 const std::vector<ObjectId> shown = shownActiveTags();
                 return std::find(shown.begin(), shown.end(), m.tag) != shown.end();
-            })) << m.step << ": the simulation panel does not show the tag active";
+            })) << m.step
+                << ": the simulation panel does not show the tag active";
             const auto scene = hallScenes.find(m.tag);
             if (scene != hallScenes.end())
                 expectPlaying(hallOnly(scene->second.first, scene->second.second), m.step);
@@ -99,11 +100,15 @@ protected:
     }
     void addHallScene(ObjectId tag, int percent)
     {
-        hallScenes[tag] = {addTaggedScene(hall, hallDimmer, percent, QPointF(100 + 150 * hallScenes.size(), 400), tag),
-                           percent};
+        hallScenes[tag] = {
+            addTaggedScene(hall, hallDimmer, percent, QPointF(100 + 150 * hallScenes.size(), 400), tag),
+            percent};
     }
 
-    static QDateTime at(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
+    static QDateTime at(int y, int mo, int d, int h, int mi)
+    {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    }
 
     // Each tag's scene in the hall, with its level.
     std::map<ObjectId, std::pair<ObjectId, int>> hallScenes;
@@ -162,13 +167,15 @@ protected:
     // midnight, Saturday from ten to four, Sunday closed.
     void setUpTheWeek()
     {
-        ASSERT_TRUE(push(std::make_unique<SetOpenPeriodEndCommand>(periodOn(Monday), Monday, QTime(12, 0), shop)));
+        ASSERT_TRUE(
+            push(std::make_unique<SetOpenPeriodEndCommand>(periodOn(Monday), Monday, QTime(12, 0), shop)));
         addPeriod(Monday, QTime(13, 0), Monday, QTime(17, 0));
         bitvector wednesday(1000);
         wednesday.set(quint32(periodOn(Wednesday)));
         ASSERT_TRUE(push(std::make_unique<DeleteOpenPeriodCommand>(wednesday, shop)));
         addPeriod(Thursday, QTime(16, 0), Thursday, QTime(20, 0));
-        ASSERT_TRUE(push(std::make_unique<SetOpenPeriodEndCommand>(periodOn(Friday), Saturday, QTime(1, 0), shop)));
+        ASSERT_TRUE(
+            push(std::make_unique<SetOpenPeriodEndCommand>(periodOn(Friday), Saturday, QTime(1, 0), shop)));
         addPeriod(Saturday, QTime(10, 0), Saturday, QTime(16, 0));
     }
 
@@ -220,21 +227,27 @@ TEST_F(OpeningTimesSimulated, TheWeeksHoursDecideTheTag)
     });
     // What the window shows past Friday's midnight, for a look.
     expectMoments({{"past Friday's midnight", at(2026, 12, 19, 0, 30), true}});
-    EXPECT_TRUE(engine()->gui()->grab().save(QDir::tempPath() + QStringLiteral("/opening_times_past_midnight.png")));
+    EXPECT_TRUE(
+        engine()->gui()->grab().save(QDir::tempPath() + QStringLiteral("/opening_times_past_midnight.png")));
 }
 
-// The year's exceptions as events of the set's own tags over the week: a
-// closure on Christmas Eve, an extra Sunday opening and the New Year's
-// Eve opening that runs into the new year. Of the events in force the one
-// started last wins, so the closure holds only until a period starts after
-// it.
+// The year's exceptions as events of the set's own tags over the week:
+// closures on Christmas Eve and Christmas Day, an extra Sunday opening and
+// the New Year's Eve opening that runs into the new year. Of the events in
+// force the one started last wins, so a closure holds only until a period
+// starts after it.
 TEST_F(OpeningTimesSimulated, ClosuresAndExtraOpeningsThroughTheYearsEnd)
 {
     setUpTheWeek();
     Scheduling::Recurrence once;
-    schedule(closed, QDate(2026, 12, 24), {QTime(9, 30), {}, 10 * 3600, once, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
-    schedule(open, QDate(2026, 12, 20), {QTime(11, 0), {}, 4 * 3600, once, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
-    schedule(open, QDate(2026, 12, 31), {QTime(20, 0), {}, 6 * 3600, once, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
+    schedule(closed, QDate(2026, 12, 24), {QTime(9, 30), {}, 10 * 3600, once, {}},
+             Lumek::SchedulingEvent::TAG_ARRAY);
+    schedule(closed, QDate(2026, 12, 25), {QTime(0, 0), {}, 24 * 3600, once, {}},
+             Lumek::SchedulingEvent::TAG_ARRAY);
+    schedule(open, QDate(2026, 12, 20), {QTime(11, 0), {}, 4 * 3600, once, {}},
+             Lumek::SchedulingEvent::TAG_ARRAY);
+    schedule(open, QDate(2026, 12, 31), {QTime(20, 0), {}, 6 * 3600, once, {}},
+             Lumek::SchedulingEvent::TAG_ARRAY);
     setClock(QDate(2026, 12, 20), QTime(8, 0));
     play();
     expectMoments({
@@ -243,6 +256,8 @@ TEST_F(OpeningTimesSimulated, ClosuresAndExtraOpeningsThroughTheYearsEnd)
         {"Christmas Eve before the closure", at(2026, 12, 24, 9, 15), true},
         {"the closure", at(2026, 12, 24, 10, 0), false},
         {"the late opening starts after the closure", at(2026, 12, 24, 16, 30), true},
+        {"Christmas Day closed from midnight", at(2026, 12, 25, 8, 0), false},
+        {"the day's opening starts after that closure", at(2026, 12, 25, 10, 0), true},
         {"an ordinary Thursday evening", at(2026, 12, 31, 19, 0), true},
         {"the late period hands over to New Year's Eve", at(2026, 12, 31, 20, 0), true},
         {"New Year's Eve at midnight", at(2026, 12, 31, 23, 59), true},
@@ -268,17 +283,29 @@ TEST_F(OpeningTimesSimulated, PeriodsThatCloseOnTheirOwnWeekdayNextWeek)
         QTime closes;
         std::vector<Opening> moments;
     } cases[] = {
-        {"Friday 22:00 to Friday 02:00", Friday, QTime(22, 0), Friday, QTime(2, 0),
+        {"Friday 22:00 to Friday 02:00",
+         Friday,
+         QTime(22, 0),
+         Friday,
+         QTime(2, 0),
          {{"Friday night", at(2026, 12, 11, 23, 0), true},
           {"Tuesday", at(2026, 12, 15, 12, 0), true},
           {"the next Friday early", at(2026, 12, 18, 1, 30), true},
           {"the next Friday morning", at(2026, 12, 18, 2, 30), false},
           {"and open again that night", at(2026, 12, 18, 22, 30), true}}},
-        {"Monday 17:00 to Monday 17:00", Monday, QTime(17, 0), Monday, QTime(17, 0),
+        {"Monday 17:00 to Monday 17:00",
+         Monday,
+         QTime(17, 0),
+         Monday,
+         QTime(17, 0),
          {{"Monday evening", at(2026, 12, 14, 18, 0), true},
           {"Sunday", at(2026, 12, 20, 12, 0), true},
           {"the next Monday", at(2026, 12, 21, 16, 59), true}}},
-        {"any day 20:00 to any day 02:00", AnyDay, QTime(20, 0), AnyDay, QTime(2, 0),
+        {"any day 20:00 to any day 02:00",
+         AnyDay,
+         QTime(20, 0),
+         AnyDay,
+         QTime(2, 0),
          {{"an evening", at(2026, 12, 15, 21, 0), true},
           {"past midnight", at(2026, 12, 16, 1, 30), true},
           {"the morning", at(2026, 12, 16, 2, 30), false},
@@ -316,20 +343,28 @@ TEST_F(OpeningTimesSimulated, EditsUndoAndRedoOfThePeriodsPlayAtOnce)
         std::function<void()> act;
         bool isOpen;
     } steps[] = {
-        {"Wednesday's period deleted", [&] { ASSERT_TRUE(push(std::make_unique<DeleteOpenPeriodCommand>(ids, shop))); },
-         false},
+        {"Wednesday's period deleted",
+         [&] { ASSERT_TRUE(push(std::make_unique<DeleteOpenPeriodCommand>(ids, shop))); }, false},
         {"the deletion undone", [&] { undo(); }, true},
         {"the deletion redone", [&] { redo(); }, false},
         {"and undone again", [&] { undo(); }, true},
         {"it opens at noon instead",
-         [&] { ASSERT_TRUE(push(std::make_unique<SetOpenPeriodStartCommand>(wednesday, Wednesday, QTime(12, 0), shop))); },
+         [&] {
+             ASSERT_TRUE(
+                 push(std::make_unique<SetOpenPeriodStartCommand>(wednesday, Wednesday, QTime(12, 0), shop)));
+         },
          false},
         {"the start undone", [&] { undo(); }, true},
         {"it closes at half past ten",
-         [&] { ASSERT_TRUE(push(std::make_unique<SetOpenPeriodEndCommand>(wednesday, Wednesday, QTime(10, 30), shop))); },
+         [&] {
+             ASSERT_TRUE(
+                 push(std::make_unique<SetOpenPeriodEndCommand>(wednesday, Wednesday, QTime(10, 30), shop)));
+         },
          false},
         {"shifted to Sunday keeping its length",
-         [&] { ASSERT_TRUE(push(std::make_unique<MoveOpenPeriodCommand>(wednesday, Sunday, QTime(9, 0), shop))); },
+         [&] {
+             ASSERT_TRUE(push(std::make_unique<MoveOpenPeriodCommand>(wednesday, Sunday, QTime(9, 0), shop)));
+         },
          false},
         {"the shift undone", [&] { undo(); }, false},
         {"the end undone", [&] { undo(); }, true},
@@ -393,7 +428,8 @@ TEST_F(OpeningTimesSimulated, TheSetDeletedTakesEveryEventOfItsWeek)
 {
     const auto eventsOfTheSet = [&] {
         int count = 0;
-        for (Archive::ObjectIterator<Lumek::SchedulingEvent> it(Archive::objects<Lumek::SchedulingEvent>(db)); it.next();)
+        for (Archive::ObjectIterator<Lumek::SchedulingEvent> it(Archive::objects<Lumek::SchedulingEvent>(db));
+             it.next();)
             if (it.current()->targetArray == Lumek::SchedulingEvent::TAG_ARRAY &&
                 (it.current()->targetId == open || it.current()->targetId == closed))
                 ++count;
