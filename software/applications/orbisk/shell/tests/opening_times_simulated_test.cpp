@@ -105,6 +105,28 @@ protected:
             percent};
     }
 
+    // Saved as a new project file at the path, closed and opened again.
+    void saveAndOpenAgain(const QString &path)
+    {
+        {
+            AppTestSupport::ModalScript script;
+            script.pick(path);
+            app.saveProjectAsNew();
+            EXPECT_TRUE(script.finished());
+        }
+        app.setProjectModified(false);
+        ASSERT_TRUE(app.closeProject());
+        ASSERT_TRUE(app.openProjectFile(path));
+        db = Archive::currentDatabaseId();
+        QCoreApplication::processEvents();
+    }
+    void stop()
+    {
+        action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+
     static QDateTime at(int y, int mo, int d, int h, int mi)
     {
         return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
@@ -321,9 +343,7 @@ TEST_F(OpeningTimesSimulated, PeriodsThatCloseOnTheirOwnWeekdayNextWeek)
         setClock(c.moments.front().at.date(), c.moments.front().at.time());
         play();
         expectMoments(c.moments);
-        action(SimulatorActions::Stop)->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
+        stop();
     }
 }
 
@@ -390,18 +410,7 @@ TEST_F(OpeningTimesSimulated, TheWeekSavedAndOpenedAgain)
     ASSERT_EQ(shown.size(), before.size());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("shop.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        app.saveProjectAsNew();
-        EXPECT_TRUE(script.finished());
-    }
-    app.setProjectModified(false);
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
-    db = Archive::currentDatabaseId();
-    QCoreApplication::processEvents();
+    saveAndOpenAgain(folder.filePath(QStringLiteral("shop.kmproj")));
 
     EXPECT_EQ(periods()->openPeriods, before);
     const auto &again = engine()->openingTimesModel()->items();
@@ -455,24 +464,11 @@ TEST_F(OpeningTimesSimulated, TheSetDeletedTakesEveryEventOfItsWeek)
     EXPECT_EQ(eventsOfTheSet(), 5);
     EXPECT_EQ(engine()->openingTimesModel()->items().size(), 5u);
     expectNow("the set back", true);
-    action(SimulatorActions::Stop)->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
+    stop();
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("shop.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        app.saveProjectAsNew();
-        EXPECT_TRUE(script.finished());
-    }
-    app.setProjectModified(false);
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
-    db = Archive::currentDatabaseId();
-    QCoreApplication::processEvents();
+    saveAndOpenAgain(folder.filePath(QStringLiteral("shop.kmproj")));
     ASSERT_EQ(eventsOfTheSet(), 5);
     ASSERT_TRUE(push(std::make_unique<DeleteTagSetCommand>(engine(), sets)));
     EXPECT_EQ(eventsOfTheSet(), 0) << "in the project opened again";
