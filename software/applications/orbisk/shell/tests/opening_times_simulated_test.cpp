@@ -430,6 +430,34 @@ TEST_F(OpeningTimesSimulated, TheWeekSavedAndOpenedAgain)
     });
 }
 
+// The set switched off while open and on again after its closing time
+// (and after its next opening): the tag and the scene are those of the
+// hours at that moment.
+TEST_F(OpeningTimesSimulated, TheSetSwitchedOffAndOnAgain)
+{
+    const struct
+    {
+        const char *step;
+        QDateTime onAgain;
+        bool isOpen;
+    } cases[] = {
+        {"on again after closing", at(2026, 12, 16, 18, 0), false},
+        {"on again the next morning", at(2026, 12, 17, 10, 0), true},
+        {"on again while still open", at(2026, 12, 16, 12, 0), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        setClock(QDate(2026, 12, 16), QTime(11, 0));
+        play();
+        expectNow("open on Wednesday morning", true);
+        ASSERT_TRUE(push(std::make_unique<SetTagSetEnabledCommand>(qint32(shop), false)));
+        setClock(c.onAgain.date(), c.onAgain.time());
+        ASSERT_TRUE(push(std::make_unique<SetTagSetEnabledCommand>(qint32(shop), true)));
+        expectNow(c.step, c.isOpen);
+        stop();
+    }
+}
+
 // The set deleted after one of its periods was deleted and brought back by
 // undo, and again after the project was saved and opened: every event of its
 // tags goes with it, and undo brings the set and its week back.
