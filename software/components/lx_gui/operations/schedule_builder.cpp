@@ -347,7 +347,14 @@ void ScheduleBuilder::buildOpeningTimes(const OpeningTimesTagSet &set)
         const QDate start = dateOnOrAfter(REFERENCE_DATE, period.openDay);
         wanted.extent.setStartDateOnly(start);
         wanted.extent.setStartTime(period.openTime);
-        scheduleBuilderSetEnd(wanted.extent, dateOnOrAfter(start, period.closeDay), period.closeTime);
+        QDate end = dateOnOrAfter(start, period.closeDay);
+        // A period that closes on its opening weekday at or before its opening
+        // time runs into the next week, as the period's own length has it; one
+        // for any day closes on the next day. Ending at or before its start,
+        // the event would never open.
+        if (QDateTime(end, period.closeTime, Qt::UTC) <= QDateTime(start, period.openTime, Qt::UTC))
+            end = end.addDays(period.openDay == 7 || period.closeDay == 7 ? 1 : 7);
+        scheduleBuilderSetEnd(wanted.extent, end, period.closeTime);
         const auto type = wanted.recurrence.type;
         if (type == Scheduling::RecurrenceType::Weekly || type == Scheduling::RecurrenceType::MonthlyByDay)
             wanted.recurrence.setWeekdayMask(mask);
