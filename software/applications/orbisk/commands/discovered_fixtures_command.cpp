@@ -97,8 +97,8 @@ bool CommitDiscoveredFixturesCommand::canExecute()
         ++devices;
         elements += quint64(m_models.at(device.key.word()).data.elements.size());
     }
-    const quint64 orphans = m_orphans.count();
-    if (!confirmCapacity(discoveredFixtureArray, devices > orphans ? devices - orphans : 0) ||
+    // The orphans free their places only when the edit is saved.
+    if (!confirmCapacity(discoveredFixtureArray, devices) ||
         !confirmCapacity(discoveredElementArray, elements))
         return false;
     QBitArray functions(64);
