@@ -11,7 +11,14 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture_element.h"
 
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_core/tarnix_app/warning_box.h"
+
 #include "commands_test_support.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +334,41 @@ TEST_F(CapacityLimits, DeletingTheFixturesOfAModelTakesItsGroupAndUndoPutsItBack
     CommandDatabase::expectSameProject(projectDump(), drawn);
     EXPECT_EQ(fixture(b->createdFixtures()[0])->userObjectId().number(), 3u);
     expectCacheCurrent();
+}
+
+TEST_F(CapacityLimits, TheApplicationShowsTheGroupAndCellLimitsAsBoxes)
+{
+    leaveRoom<Group>(Group::ARRAY_ID, 0);
+    leaveRoom<FixtureElement>(FixtureElement::ARRAY_ID, 2);
+    const WarningTextSink previous = setWarningSink(showWarningBox);
+    AppTestSupport::ModalScript script;
+    int shots = 0;
+    std::vector<QString> files;
+    const auto answer = [&](QWidget *box) {
+        script.seen.push_back(AppTestSupport::describeModal(box));
+        auto *messageBox = qobject_cast<QMessageBox *>(box);
+        EXPECT_TRUE(messageBox && messageBox->icon() == QMessageBox::NoIcon);
+        files.push_back(QDir::tempPath() + QStringLiteral("/orbisk_commands_capacity_box_%1.png").arg(++shots));
+        box->grab().save(files.back());
+        AppTestSupport::clickButton(box, QStringLiteral("OK"));
+    };
+    script.then(answer);
+    script.then(answer);
+    EXPECT_FALSE(push(draw(models[2], 1, universes[0], 0)));
+    EXPECT_FALSE(push(std::make_unique<CreateFixtureCommand>(keyOf(models[0]), spaces[0],
+                                                             std::vector<QPoint>{QPoint(1, 1)}, nullptr)));
+    setWarningSink(previous);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.seen.size(), 2u);
+    EXPECT_EQ(script.seen[0].text, "There is insufficient capacity to create these groups.\n"
+                                   "Adding these fixtures requires new default groups to be created.");
+    EXPECT_EQ(script.seen[0].informative, "You can only create 0 more group(s) in this project.");
+    EXPECT_EQ(script.seen[1].text, "There is insufficient capacity to create the fixture element(s).");
+    EXPECT_EQ(script.seen[1].informative, "You can only create 2 more fixture element(s) in this project.");
+    for (size_t i = 0; i < script.seen.size(); ++i) {
+        EXPECT_EQ(script.seen[i].buttons, QStringList({"OK"}));
+        EXPECT_TRUE(script.seen[i].title.isEmpty()) << script.seen[i].title.toStdString();
+        EXPECT_GT(QFileInfo(files[i]).size(), 0);
+    }
+    EXPECT_EQ(stack.count(), 0);
 }
