@@ -205,6 +205,14 @@ TEST_F(CapacityLimits, AFullGroupArrayRefusesOnlyFixturesOfModelsWithoutAGroup)
     EXPECT_FALSE(push(std::make_unique<CreateFixtureCommand>(keyOf(models[1]), spaces[0],
                                                              std::vector<QPoint>{QPoint(1, 1)}, nullptr)));
     expectRefusal(text, informative);
+    // A discovered device of a model that the project holds without a group.
+    UniverseKey dmx;
+    dmx.kind = UniverseKey::Dmx;
+    dmx.number = 1;
+    auto discovered = std::make_unique<CommitDiscoveredFixturesCommand>(nullptr, dmx, PatchRecordContainer());
+    discovered->addDiscoveredFixture(0, 0, keyOf(models[1]));
+    EXPECT_FALSE(push(std::move(discovered)));
+    expectRefusal(text, informative);
     EXPECT_EQ(projectDump(), before);
 
     // A model with its group takes more fixtures.
