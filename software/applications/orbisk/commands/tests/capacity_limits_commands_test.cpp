@@ -2,6 +2,7 @@
 #include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
+#include "orbisk/commands/universe_commands.h"
 
 #include "lx_gui/operations/capacity_warning.h"
 
@@ -10,6 +11,7 @@
 
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture_element.h"
+#include "lx_objects/kinet_power_supply.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/tarnix_app/warning_box.h"
@@ -379,4 +381,88 @@ TEST_F(CapacityLimits, TheApplicationShowsTheGroupAndCellLimitsAsBoxes)
         EXPECT_GT(QFileInfo(files[i]).size(), 0);
     }
     EXPECT_EQ(stack.count(), 0);
+}
+
+namespace CapacityLimitsCommandsTest {
+
+class OutputLimits : public CapacityLimits
+{
+protected:
+    void SetUp() override
+    {
+        CapacityLimits::SetUp();
+        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000}, {Universe::ARRAY_ID, 64}}));
+        testSelection() = selection.get();
+    }
+    // Count keys of the kind from the number on.
+    static QList<UniverseKey> keys(quint16 kind, quint32 from, int count)
+    {
+        QList<UniverseKey> list;
+        for (int i = 0; i < count; ++i) {
+            UniverseKey key;
+            key.kind = kind;
+            key.number = from + quint32(i);
+            list.append(key);
+        }
+        return list;
+    }
+    std::unique_ptr<AddUniverseCommand> add(const QList<UniverseKey> &list)
+    {
+        return std::make_unique<AddUniverseCommand>(nullptr, list);
+    }
+    std::unique_ptr<CreateKinetPowerSuppliesCommand> supplies(quint32 count, quint32 ports)
+    {
+        KinetPowerSupplyType type;
+        type.name = QStringLiteral("Supply");
+        type.portCount = ports;
+        type.protocolVersion = 2;
+        return std::make_unique<CreateKinetPowerSuppliesCommand>(nullptr, type, count);
+    }
+    quint64 universeCount() const { return Archive::arrayObjectCount(Universe::ARRAY_ID, db); }
+};
+
+} // namespace CapacityLimitsCommandsTest
+
+TEST_F(OutputLimits, NetworkOutputsAndUniversesFillUpThroughTheCommands)
+{
+    const char *outputs = "There is insufficient capacity to create these outputs.";
+    // One Art-Net universe is there: 19 sACN make 20 network outputs.
+    ASSERT_TRUE(push(add(keys(UniverseKey::Sacn, 1, 19))));
+    const ProjectDump full = projectDump();
+    EXPECT_FALSE(push(add(keys(UniverseKey::Dmx, 5, 1) + keys(UniverseKey::ArtNet, 9, 1))));
+    expectRefusal(outputs, "You have already added the maximum allowed number (20) of eDMX outputs in this project.");
+    EXPECT_FALSE(push(supplies(1, 1)));
+    expectRefusal(outputs, "You have already added the maximum allowed number (20) of eDMX outputs in this project.");
+    EXPECT_EQ(projectDump(), full);
+    // Keys already in the project are dropped before the count; DMX and DALI
+    // count against the universes only.
+    ASSERT_TRUE(push(add(keys(UniverseKey::Sacn, 1, 19) + keys(UniverseKey::Dmx, 5, 2) +
+                         keys(UniverseKey::Dali, 1, 1))));
+    EXPECT_EQ(universeCount(), 24u);
+
+    // Undoing the sACN universes frees their room for a supply of 16 ports,
+    // after which 3 more fit and 4 do not.
+    stack.undo();
+    stack.undo();
+    ASSERT_TRUE(push(supplies(1, 16)));
+    EXPECT_FALSE(push(add(keys(UniverseKey::ArtNet, 3, 4))));
+    expectRefusal(outputs, "You can only create 3 more eDMX output(s) in this project.");
+    ASSERT_TRUE(push(add(keys(UniverseKey::ArtNet, 3, 3))));
+    EXPECT_EQ(universeCount(), 21u);
+
+    // The universe array holds 64: DMX keys fill it up to the last one.
+    EXPECT_FALSE(push(add(keys(UniverseKey::Dmx, 100, 44))));
+    expectRefusal("There is insufficient capacity to create the universes(s).",
+                  "You can only create 43 more universe(s) in this project.");
+    ASSERT_TRUE(push(add(keys(UniverseKey::Dmx, 100, 43))));
+    EXPECT_EQ(universeCount(), 64u);
+    EXPECT_FALSE(push(add(keys(UniverseKey::Dali, 1, 1))));
+    expectRefusal("There is insufficient capacity to create the universes(s).",
+                  "You cannot create any more universe(s) in this project.");
+    // Undo and redo past the refusals keep the same universes.
+    const ProjectDump filled = projectDump();
+    stack.undo();
+    EXPECT_EQ(universeCount(), 21u);
+    stack.redo();
+    EXPECT_EQ(projectDump(), filled);
 }
