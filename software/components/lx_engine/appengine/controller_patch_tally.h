@@ -25,7 +25,8 @@ public:
 
     // Count times the model's channels per patch point.
     void addModel(const FixtureModel &model, int count);
-    // Each record's channel count, each fixture element once.
+    // Planned records, by the rule of the current patch: a whole patch
+    // counts its fixture once, however many universes it spans.
     void addRecords(const PatchRecordContainer &records);
     qint32 total() const;
 
@@ -33,5 +34,6 @@ private:
     RecordFilter m_filter;
     std::unique_ptr<PatchUsageFilter> m_usageFilter;
     std::unique_ptr<PatchUsageCalculator> m_calculator;
-    bitvector m_addedElements;
+    // The filter picks from the current patch only; planned records all count.
+    bool m_addingPlanned = false;
 };

@@ -7,6 +7,7 @@
 #include "lx_gui/operations/capacity_warning.h"
 
 #include "lx_engine/appengine/usage_user_numbers.h"
+#include "lx_engine/editor/patch_usage_calculator.h"
 #include "lx_engine/programming/target_keys.h"
 
 #include "lx_objects/controller.h"
@@ -381,6 +382,40 @@ TEST_F(CapacityLimits, TheApplicationShowsTheGroupAndCellLimitsAsBoxes)
         EXPECT_GT(QFileInfo(files[i]).size(), 0);
     }
     EXPECT_EQ(stack.count(), 0);
+}
+
+TEST_F(CapacityLimits, AFixtureMirroredOnASecondUniverseCountsOnce)
+{
+    // Two cells of four channels, patched whole as library models are.
+    FixtureModel whole = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 70, 0), false, 2,
+                                                                 PatchPointData::UNSET_GROUP);
+    for (FixtureModelElement &element : whole.elements)
+        element.patchPoints[0].channelCount = 4;
+    ObjectId model = Archive::INVALID_OBJECT;
+    committed([&] { model = addObject(34, whole.clone()); });
+    buildIndex();
+
+    auto drawn = draw(model, 64, universes[0], 0);
+    auto *made = drawn.get();
+    ASSERT_TRUE(push(std::move(drawn)));
+    ASSERT_EQ(made->createdFixtures().size(), 64u);
+    EXPECT_EQ(PatchUsageCalculator(0).total, 512);
+
+    // The same fixture on the Art-Net universe as well: still 512 channels.
+    const ObjectId mirrored = made->createdFixtures()[5];
+    PatchRecordContainer second;
+    committed([&] { second.patchFixture(mirrored, PatchPointData::UNSET_GROUP, universes[1], 40); });
+    ASSERT_EQ(second.size(), 2u);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(second, PatchRecordContainer(), nullptr, nullptr)));
+    EXPECT_TRUE(capture.warnings.empty());
+    EXPECT_EQ(PatchUsageCalculator(0).total, 512);
+    EXPECT_EQ(addressesOf(mirrored), (std::vector<quint16>{40, 40, 44, 44}));
+
+    // A fixture of its own on that universe is one too many.
+    const ObjectId one = addChannelModel(71, {1});
+    EXPECT_FALSE(push(draw(one, 1, universes[1], 100)));
+    expectRefusal("There is insufficient capacity to add this patch.",
+                  "Adding this patch will exceed the maximum of 512 patched channels.");
 }
 
 namespace CapacityLimitsCommandsTest {
