@@ -1,5 +1,6 @@
 #include "orbisk/commands/discovered_fixtures_command.h"
 #include "orbisk/commands/fixture_commands.h"
+#include "orbisk/commands/fixture_library_command.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/commands/universe_commands.h"
@@ -18,6 +19,7 @@
 #include "tarnix_core/tarnix_app/warning_box.h"
 
 #include "commands_test_support.h"
+#include "library_test_support.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -241,6 +243,8 @@ TEST_F(CapacityLimits, RoomFreedByTheSameEditDoesNotCount)
     const ObjectId patched = addFixture(models[1], 2, 0);
     const ObjectId placed = addFixture(models[2], 3);
     const ObjectId instance = addInstance(placed, spaces[0]);
+    const ObjectId unused = addChannelModel(61, {1});
+    RepositoryFixtureLibrary library;
     struct Case
     {
         const char *what;
@@ -276,6 +280,14 @@ TEST_F(CapacityLimits, RoomFreedByTheSameEditDoesNotCount)
          },
          "There is insufficient capacity to create the fixture(s).",
          "You cannot create any more fixture(s) in this project."},
+        {"a library model takes the place of an unused one",
+         [&] { leaveRoom<FixtureModel>(34, 0); },
+         [&] {
+             return std::make_unique<AddAndRemoveFixtureModelsCommand>(
+                 QList<FixtureModelKey>{FixtureModelKey(42, 90, 0)}, QList<FixtureModelKey>{keyOf(unused)}, nullptr);
+         },
+         "There is insufficient capacity to create the fixture personalities..",
+         "You cannot create any more fixture personality(s) in this project."},
         {"the last instance of a fixture moves to a new fixture",
          [&] { leaveRoom<Fixture>(Fixture::ARRAY_ID, 0); },
          [&] { return std::make_unique<ReassignFixtureInstanceCommand>(instance, keyOf(models[0]), nullptr); },
