@@ -26,7 +26,7 @@ ControllerPatchTally::ControllerPatchTally(Archive::ObjectId controller, RecordF
             return m_filter(entry);
         };
     }
-    m_calculator.reset(new PatchUsageCalculator(controller, m_usageFilter.get()));
+    m_calculator.reset(new PatchUsageCalculator(controller, m_usageFilter.get(), 0, false));
 }
 
 ControllerPatchTally::~ControllerPatchTally() = default;
@@ -67,5 +67,9 @@ void ControllerPatchTally::addRecords(const PatchRecordContainer &records)
 
 qint32 ControllerPatchTally::total() const
 {
+    if (!m_contentAdded) {
+        m_contentAdded = true;
+        m_calculator->addControllerContent();
+    }
     return m_calculator->total;
 }

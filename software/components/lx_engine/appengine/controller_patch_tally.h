@@ -28,6 +28,7 @@ public:
     // Planned records, by the rule of the current patch: a whole patch
     // counts its fixture once, however many universes it spans.
     void addRecords(const PatchRecordContainer &records);
+    // Ask once the planned patch is in: the content is counted then.
     qint32 total() const;
 
 private:
@@ -36,4 +37,7 @@ private:
     std::unique_ptr<PatchUsageCalculator> m_calculator;
     // The filter picks from the current patch only; planned records all count.
     bool m_addingPlanned = false;
+    // Pixels of the controller's own content come last, once the planned
+    // patch has marked its elements.
+    mutable bool m_contentAdded = false;
 };

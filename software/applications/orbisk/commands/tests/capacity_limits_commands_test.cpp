@@ -14,6 +14,7 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/pixel_matrix.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/tarnix_app/warning_box.h"
@@ -74,6 +75,18 @@ protected:
         EXPECT_EQ(capture.warnings[0].text, QString::fromUtf8(text));
         EXPECT_EQ(capture.warnings[0].informativeText, QString::fromUtf8(informative));
         capture.warnings.clear();
+    }
+    // Cells of the channel count, patched whole as library models are.
+    ObjectId addWholeModel(quint16 number, int cells, int channels)
+    {
+        FixtureModel whole = OperationsTestSupport::projectTestModel(FixtureModelKey(9, number, 0), false, cells,
+                                                                     PatchPointData::UNSET_GROUP);
+        for (FixtureModelElement &element : whole.elements)
+            element.patchPoints[0].channelCount = quint16(channels);
+        ObjectId model = Archive::INVALID_OBJECT;
+        committed([&] { model = addObject(34, whole.clone()); });
+        buildIndex();
+        return model;
     }
     std::vector<quint64> membersOf(ObjectId group) const
     {
@@ -398,14 +411,7 @@ TEST_F(CapacityLimits, TheApplicationShowsTheGroupAndCellLimitsAsBoxes)
 
 TEST_F(CapacityLimits, AFixtureMirroredOnASecondUniverseCountsOnce)
 {
-    // Two cells of four channels, patched whole as library models are.
-    FixtureModel whole = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 70, 0), false, 2,
-                                                                 PatchPointData::UNSET_GROUP);
-    for (FixtureModelElement &element : whole.elements)
-        element.patchPoints[0].channelCount = 4;
-    ObjectId model = Archive::INVALID_OBJECT;
-    committed([&] { model = addObject(34, whole.clone()); });
-    buildIndex();
+    const ObjectId model = addWholeModel(70, 2, 4);
 
     auto drawn = draw(model, 64, universes[0], 0);
     auto *made = drawn.get();
@@ -428,6 +434,47 @@ TEST_F(CapacityLimits, AFixtureMirroredOnASecondUniverseCountsOnce)
     EXPECT_FALSE(push(draw(one, 1, universes[1], 100)));
     expectRefusal("There is insufficient capacity to add this patch.",
                   "Adding this patch will exceed the maximum of 512 patched channels.");
+}
+
+TEST_F(CapacityLimits, APixelMatrixFixtureOncePatchedCountsByItsPatchAlone)
+{
+    // A pixel controller: every cell of its matrix takes three channels
+    // until the cell's fixture is patched.
+    const ObjectId model = addWholeModel(72, 2, 4);
+    const ObjectId first = addFixture(model, 1);
+    const ObjectId second = addFixture(model, 2);
+    committed([&] {
+        const ObjectId matrix = addObject(PixelMatrix::ARRAY_ID, new PixelMatrix);
+        const auto pixels = Archive::editObject<PixelMatrix>(matrix, db);
+        for (const ObjectId id : {first, second}) {
+            PixmatFixtureInfo placement;
+            placement.fixtureId = id;
+            placement.elementId = 0xFFFFFFFF;
+            pixels->addPlacement(placement, db);
+        }
+        const auto controller = Archive::editObject<Controller>(0, db);
+        controller->setKind(2);
+        controller->block<ControllerBlocks::K2>()->pixelMatrixId = matrix;
+    });
+    EXPECT_EQ(PatchUsageCalculator(0).total, 12);
+
+    // Patching the first: its 8 channels take the place of its 6 pixels.
+    PatchRecordContainer patch;
+    committed([&] { patch.patchFixture(first, PatchPointData::UNSET_GROUP, universes[0], 0); });
+    for (const quint32 limit : {14u, 13u}) {
+        SCOPED_TRACE(limit);
+        committed([&] { Archive::editObject<Controller>(0, db)->setChannelCapacity(limit); });
+        const bool fits = limit == 14;
+        EXPECT_EQ(push(std::make_unique<PatchFixturesCommand>(patch, PatchRecordContainer(), nullptr, nullptr)), fits);
+        if (fits) {
+            EXPECT_EQ(PatchUsageCalculator(0).total, 14);
+            stack.undo();
+        } else {
+            expectRefusal("There is insufficient capacity to add this patch.",
+                          "Adding this patch will exceed the maximum of 13 patched channels.");
+        }
+    }
+    EXPECT_TRUE(capture.warnings.empty());
 }
 
 namespace CapacityLimitsCommandsTest {
