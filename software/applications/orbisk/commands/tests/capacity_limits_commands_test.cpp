@@ -23,8 +23,8 @@
 #include "library_test_support.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,14 @@ protected:
     void setChannelLimitOff()
     {
         committed([&] { Archive::editObject<Controller>(0, db)->setChannelCapacity(0); });
+    }
+    // The DMX universe's key, as discovery names its output.
+    static UniverseKey dmxOne()
+    {
+        UniverseKey dmx;
+        dmx.kind = UniverseKey::Dmx;
+        dmx.number = 1;
+        return dmx;
     }
     bool push(std::unique_ptr<LumekUndoCommand> command) { return CommandTestSupport::push(stack, std::move(command)); }
 
@@ -224,10 +232,7 @@ TEST_F(CapacityLimits, AFullGroupArrayRefusesOnlyFixturesOfModelsWithoutAGroup)
                                                              std::vector<QPoint>{QPoint(1, 1)}, nullptr)));
     expectRefusal(text, informative);
     // A discovered device of a model that the project holds without a group.
-    UniverseKey dmx;
-    dmx.kind = UniverseKey::Dmx;
-    dmx.number = 1;
-    auto discovered = std::make_unique<CommitDiscoveredFixturesCommand>(nullptr, dmx, PatchRecordContainer());
+    auto discovered = std::make_unique<CommitDiscoveredFixturesCommand>(nullptr, dmxOne(), PatchRecordContainer());
     discovered->addDiscoveredFixture(0, 0, keyOf(models[1]));
     EXPECT_FALSE(push(std::move(discovered)));
     expectRefusal(text, informative);
@@ -284,10 +289,7 @@ TEST_F(CapacityLimits, RoomFreedByTheSameEditDoesNotCount)
         {"a discovered fixture displaces the only patch of another",
          [&] { leaveRoom<Fixture>(Fixture::ARRAY_ID, 0); },
          [&] {
-             UniverseKey dmx;
-             dmx.kind = UniverseKey::Dmx;
-             dmx.number = 1;
-             auto commit = std::make_unique<CommitDiscoveredFixturesCommand>(nullptr, dmx, patchOf(patched));
+             auto commit = std::make_unique<CommitDiscoveredFixturesCommand>(nullptr, dmxOne(), patchOf(patched));
              commit->addDiscoveredFixture(0, 0, keyOf(models[1]));
              return commit;
          },
