@@ -97,15 +97,21 @@ bool CommitDiscoveredFixturesCommand::canExecute()
         ++devices;
         elements += quint64(m_models.at(device.key.word()).data.elements.size());
     }
-    const quint64 orphans = m_orphans.count();
-    if (!confirmCapacity(discoveredFixtureArray, devices > orphans ? devices - orphans : 0) ||
+    // The orphans free their places only when the edit is saved.
+    if (!confirmCapacity(discoveredFixtureArray, devices) ||
         !confirmCapacity(discoveredElementArray, elements))
         return false;
     QBitArray functions(64);
     quint64 imported = 0;
+    // A model already in the project may have no default group yet either.
+    quint64 newGroups = 0;
     for (const auto &entry : m_models) {
-        if (entry.second.projectId >= 0)
+        if (entry.second.projectId >= 0) {
+            if (UsageTracker::groupForKey(entry.first, 0) == Archive::INVALID_OBJECT)
+                ++newGroups;
             continue;
+        }
+        ++newGroups;
         QBitArray missing;
         VastelOperations::missingModelFunctions(missing, entry.second.data);
         functions |= missing;
@@ -113,10 +119,9 @@ bool CommitDiscoveredFixturesCommand::canExecute()
     }
     if (!VastelOperations::confirmFunctionCapacity(quint64(functions.count(true))))
         return false;
-    if (imported > 0 &&
-        (!confirmCapacity(discoveredModelArray, imported) || !confirmGroupCapacity(imported, true)))
+    if (imported > 0 && !confirmCapacity(discoveredModelArray, imported))
         return false;
-    return true;
+    return newGroups == 0 || confirmGroupCapacity(newGroups, true);
 }
 
 void CommitDiscoveredFixturesCommand::beforeEdit()

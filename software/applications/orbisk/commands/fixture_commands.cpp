@@ -120,10 +120,10 @@ bool ChangeFixtureTypeCommand::canExecute()
     if ((oldModel->spec.modelClass == fixtureCommandsDaliClass) !=
         (newModel->spec.modelClass == fixtureCommandsDaliClass))
         return false;
+    // The old group that this change may empty frees its place only when the
+    // edit is saved, so the new group needs room of its own.
     const bool hasGroup = UsageTracker::groupForKey(m_newKey.word(), 0) != Archive::INVALID_OBJECT;
-    const bool onlyUser =
-        UsageTracker::referrersOf(fixtureCommandsModelArray, oldModelId, fixtureCommandsFixtureArray, 0).size() == 1;
-    if (!hasGroup && !onlyUser && !confirmGroupCapacity(1, true))
+    if (!hasGroup && !confirmGroupCapacity(1, true))
         return false;
     m_oldKey = oldModel->spec.key;
     m_oldModelId = qint32(oldModelId);
@@ -452,15 +452,10 @@ bool ReassignFixtureInstanceCommand::canExecute()
                                                   : Archive::getObject<FixtureModel>(quint32(m_template.modelId), 0);
         if (!model)
             return false;
-        if (m_deleted < 0 && !confirmCapacity(fixtureCommandsFixtureArray, 1))
-            return false;
-        qint64 freed = 0;
-        if (m_deleted >= 0) {
-            if (const auto deleted = Archive::getObject<Fixture>(quint32(m_deleted), 0))
-                freed = deleted->elementIds().size();
-        }
-        const qint64 elements = qint64(model->elements.size()) - freed;
-        if (elements > 0 && !confirmCapacity(fixtureCommandsElementArray, quint64(elements)))
+        // The fixture this command deletes frees its places only when the
+        // edit is saved: the new one needs room of its own.
+        if (!confirmCapacity(fixtureCommandsFixtureArray, 1) ||
+            !confirmCapacity(fixtureCommandsElementArray, quint64(model->elements.size())))
             return false;
         if (UsageTracker::groupForKey(m_template.key.word(), 0) == Archive::INVALID_OBJECT &&
             !confirmGroupCapacity(1, true))

@@ -50,7 +50,8 @@ bool AddAndRemoveFixtureModelsCommand::canExecute()
     const quint64 removing = m_toRemove.count();
     if (adding == 0 && removing == 0)
         return false;
-    if (!confirmCapacity(libraryCommandModelArray, adding > removing ? adding - removing : 0))
+    // The models removed free their places only when the edit is saved.
+    if (!confirmCapacity(libraryCommandModelArray, adding))
         return false;
     return VastelOperations::confirmFunctionCapacity(quint64(m_functionsNeeded.count(true)));
 }

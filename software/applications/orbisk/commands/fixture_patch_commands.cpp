@@ -73,9 +73,10 @@ bool CreateAndPatchFixturesCommand::canExecute()
     if (!model)
         return false;
     m_orphans = LumekOperations::orphanedFixtures(m_displaced);
-    const qint32 orphanCount = qint32(m_orphans.count());
     const qint32 count = qint32(std::min<quint64>(m_count, INT_MAX));
-    if (!confirmCapacity(patchCommandsFixtureArray, quint64(std::max(0, count - orphanCount))))
+    // The orphans free their places only when the edit is saved, so they
+    // make no room for the new fixtures.
+    if (!confirmCapacity(patchCommandsFixtureArray, m_count))
         return false;
     if (!confirmCapacity(3, quint64(model->elements.size()) * m_count))
         return false;

@@ -25,13 +25,19 @@ public:
 
     // Count times the model's channels per patch point.
     void addModel(const FixtureModel &model, int count);
-    // Each record's channel count, each fixture element once.
+    // Planned records, by the rule of the current patch: a whole patch
+    // counts its fixture once, however many universes it spans.
     void addRecords(const PatchRecordContainer &records);
+    // Ask once the planned patch is in: the content is counted then.
     qint32 total() const;
 
 private:
     RecordFilter m_filter;
     std::unique_ptr<PatchUsageFilter> m_usageFilter;
     std::unique_ptr<PatchUsageCalculator> m_calculator;
-    bitvector m_addedElements;
+    // The filter picks from the current patch only; planned records all count.
+    bool m_addingPlanned = false;
+    // Pixels of the controller's own content come last, once the planned
+    // patch has marked its elements.
+    mutable bool m_contentAdded = false;
 };

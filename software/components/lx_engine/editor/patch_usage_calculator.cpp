@@ -37,7 +37,7 @@ bool patchUsageFirstMeeting(bitvector &counted, Archive::ObjectId id)
 } // namespace
 
 PatchUsageCalculator::PatchUsageCalculator(Archive::ObjectId controllerId, const PatchUsageFilter *filter,
-                                           uint32_t dbId)
+                                           uint32_t dbId, bool withContent)
     : m_controller(patchUsageLatest<Controller>(Controller::ARRAY_ID, controllerId, dbId)), m_filter(filter),
       m_dbId(dbId)
 {
@@ -61,7 +61,8 @@ PatchUsageCalculator::PatchUsageCalculator(Archive::ObjectId controllerId, const
             continue;
         addUniverse(universeId);
     }
-    addControllerContent();
+    if (withContent)
+        addControllerContent();
 }
 
 std::vector<PatchUsageRecord> PatchUsageCalculator::patchesOfUniverse(Archive::ObjectId universeId, uint32_t dbId)

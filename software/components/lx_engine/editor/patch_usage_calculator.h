@@ -46,9 +46,11 @@ public:
     // Channels of a content element that no patch record counted.
     static constexpr qint32 ContentChannels = 3;
 
-    // The filter is not owned and may be null.
+    // The filter is not owned and may be null. Without the content, the
+    // caller adds it after any planned records, so that the elements those
+    // patch are not counted again.
     explicit PatchUsageCalculator(Archive::ObjectId controller, const PatchUsageFilter *filter = nullptr,
-                                  uint32_t dbId = 0);
+                                  uint32_t dbId = 0, bool withContent = true);
 
     // The universe's records in table order (latest view).
     static std::vector<PatchUsageRecord> patchesOfUniverse(Archive::ObjectId universe, uint32_t dbId = 0);

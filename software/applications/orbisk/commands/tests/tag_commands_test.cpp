@@ -236,7 +236,7 @@ TEST_F(TagCommands, DeletingTagsLeavesEverySetTwo)
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(tag<Tag>(c4)->id.number(), 4u);
 
-    WarningCapture quiet;
+    OperationsTestSupport::WarningCapture quiet;
     EXPECT_FALSE(push<DeleteTagsCommand>(nullptr, ids({c[0], c[1], c3}))) << "three of four";
     // Two of four from the first set and one of two from the second: the
     // second set would keep one.
