@@ -186,8 +186,7 @@ public:
             // remainders reach the cycle. Within the cycle (offer checks),
             // the quotient fits.
             const int64_t n = int64_t(offset) * 65536;
-            m.phase = uint16_t(n / m_cycle);
-            m.carryAt = uint32_t(m_cycle - n % m_cycle);
+            m.setPhase(uint16_t(n / m_cycle), uint32_t(m_cycle - n % m_cycle));
             m.timing.offset = offset;
             m.timing.hold = hold;
             // A chase's members mostly share one hold.
@@ -392,12 +391,15 @@ private:
 
         uint64_t byRest;
         Timing timing;
-        uint32_t carryAt;
-        uint16_t phase;
-        uint16_t count = 0;
+        // The offset's quotient above, 2^32 less where its remainder
+        // carries below: one add to the clock's word (quotient above,
+        // remainder below) gives the phase in its high half, the carry
+        // included, so the loop keeps one register for the clock.
+        uint64_t phaseWord;
         // Where this frame's levels of its timing are kept: the entry's
         // byte offset in the table, which the loop adds without scaling.
         uint32_t reuseSlot = REUSE_UNKNOWN;
+        uint16_t count = 0;
         // By slot: the channel's level may not be its output (see
         // setChecked). None: the member writes its levels as outputs.
         uint8_t checkedSlots = 0;
@@ -405,6 +407,15 @@ private:
         // member for both.
         uint8_t direct = 0;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
+
+        // A remainder of carryAt or more carries one into the phase; carryAt
+        // lies in 1..cycle.
+        void setPhase(uint16_t phase, uint32_t carryAt)
+        {
+            phaseWord = uint64_t(phase) << 32 | uint32_t(-carryAt);
+        }
+        uint16_t phase() const { return uint16_t(phaseWord >> 32); }
+        uint32_t carryAt() const { return uint32_t(-uint32_t(phaseWord)); }
 
         void forgetShape()
         {
@@ -677,7 +688,7 @@ private:
     // offset within the cycle has a quotient below 0x10000.
     static int64_t offsetShare(const SequenceMember &m, int64_t cycle)
     {
-        return int64_t(m.phase) * cycle + (cycle - int64_t(m.carryAt));
+        return int64_t(m.phase()) * cycle + (cycle - int64_t(m.carryAt()));
     }
 
     // The element's timer and steps, as its frame reads them. The plain saw
@@ -718,7 +729,7 @@ private:
     {
         const uint16_t shape = shapeOf(m);
         // Without a shape, or an entry of its own, the member takes the
-        // unshared entry, which nothing writes: it misses there.
+        // unshared entry, whose tag no frame leaves set: it misses there.
         m.reuseSlot = REUSE_UNSHARED * sizeof(Reused);
         if (shape == SHAPE_UNKNOWN)
             return;
@@ -767,7 +778,9 @@ private:
         return m_lastShape = uint16_t(m_shapes.size() - 1);
     }
 
-    // The step's two values and the share of the way between them.
+    // The step's two values, as byte offsets into a channel's values, and
+    // the share of the way between them. In bytes: the loop then keeps one
+    // offset for both where the second is the next value.
     struct Step
     {
         uint64_t i = 0;
@@ -779,7 +792,11 @@ private:
     // channel's range.
     static uint16_t channelLevel(const SequenceChannel &c, const Step &step)
     {
-        const int64_t from = c.values[step.i], to = c.values[step.j];
+        const char *const values = reinterpret_cast<const char *>(c.values);
+        int32_t fromValue, toValue;
+        std::memcpy(&fromValue, values + step.i, sizeof fromValue);
+        std::memcpy(&toValue, values + step.j, sizeof toValue);
+        const int64_t from = fromValue, to = toValue;
         const int32_t s = int32_t(from + ((step.share * (to - from) + 0x8000) >> 16));
         return uint16_t((uint32_t(s) * c.scale + c.bias) >> 16);
     }
@@ -796,10 +813,11 @@ private:
             clockQuotient -= 1;
             clockRest += cycle;
         }
-        const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
+        const uint64_t clockWord = uint64_t(clockQuotient) << 32 | uint32_t(clockRest);
         [[maybe_unused]] Reused *const table = m_reuse.data();
         [[maybe_unused]] const uint64_t tag = m_frame;
-        [[maybe_unused]] size_t missed = 0;
+        if constexpr (Reuse)
+            m_missed = 0;
         const uint8_t stamp = m_stamp;
         const uint64_t stamped = stampWord(stamp);
         // In a register: the compiler spreads a constant multiplier into
@@ -809,9 +827,6 @@ private:
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
         while (m != end) {
-            [[maybe_unused]] std::array<ChannelWrite, MEMBER_CHANNELS> worked;
-            [[maybe_unused]] const ChannelWrite *writes = worked.data();
-            [[maybe_unused]] Step step;
             if constexpr (Reuse) {
                 Reused *const entry =
                     reinterpret_cast<Reused *>(reinterpret_cast<char *>(table) + m->reuseSlot);
@@ -829,15 +844,16 @@ private:
                     placeReuse(*m);
                     continue;
                 } else {
-                    ++missed;
-                    step = stepOf<Positive, Bounded>(*m, cq, cr, n);
+                    ++m_missed;
+                    const Step step = stepOf<Positive, Bounded>(*m, clockWord, n);
                     // Worked out in the entry itself: what it held was
-                    // another member's, played already.
-                    ChannelWrite *out = worked.data();
-                    if (m->timing.shape != SHAPE_UNKNOWN) {
-                        entry->tag = tag;
-                        out = entry->writes.data();
-                    }
+                    // another member's, played already. A member without
+                    // an entry of its own works in the unshared one, whose
+                    // tag then goes back to never written: no test, no
+                    // second place to write to.
+                    ChannelWrite *const out = entry->writes.data();
+                    entry->tag = tag;
+                    table[REUSE_UNSHARED].tag = 0;
                     // Unrolled as the writes are: the loop's count and
                     // pointers cost the registers the step needs.
                     const auto work = [&](uint32_t k) {
@@ -857,24 +873,23 @@ private:
                         work(0);
                         break;
                     }
-                    writes = out;
+                    finishMember(*m, [out](uint32_t k) -> const ChannelWrite & { return out[k]; }, stamp);
+                    ++m;
+                    continue;
                 }
             } else {
-                step = stepOf<Positive, Bounded>(*m, cq, cr, n);
-            }
-            if constexpr (Reuse)
-                finishMember(*m, [writes](uint32_t k) -> const ChannelWrite & { return writes[k]; }, stamp);
-            else
+                const Step step = stepOf<Positive, Bounded>(*m, clockWord, n);
                 finishMember(
                     *m,
                     [m, &step, stamped, spread](uint32_t k) {
                         return channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
                     },
                     stamp);
-            ++m;
+                ++m;
+            }
         }
         if constexpr (Reuse)
-            m_reuseOn = (m_sequences.size() - missed) * 4 >= m_sequences.size();
+            m_reuseOn = (m_sequences.size() - m_missed) * 4 >= m_sequences.size();
         return !m_sequences.empty();
     }
 
@@ -898,12 +913,11 @@ private:
     // Where the member is in the chase this frame, from the clock's share
     // of its phase.
     template <bool Positive, bool Bounded>
-    inline __attribute__((always_inline)) Step stepOf(const SequenceMember &m, uint32_t cq, uint32_t cr,
-                                                      int64_t n) const
+    inline __attribute__((always_inline)) Step stepOf(const SequenceMember &m, uint64_t clockWord, int64_t n) const
     {
         uint32_t phase;
         if constexpr (Positive)
-            phase = (cq + m.phase + uint32_t(cr >= m.carryAt)) & 0xFFFF;
+            phase = uint32_t((clockWord + m.phaseWord) >> 32) & 0xFFFF;
         else
             phase = uint32_t((n + offsetShare(m, m_cycle)) / m_cycle) & 0xFFFF;
         // SequenceSteps::valueAtOver with the batch's width: the step's
@@ -918,7 +932,11 @@ private:
         }
         const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
         const uint64_t rest = std::max<uint32_t>(r, m.timing.hold) - m.timing.hold;
-        return Step{i, j, int64_t((rest * m.byRest) >> 32)};
+        // Opaque: otherwise the compiler keeps the index and its offset
+        // apart, one of them spilled.
+        uint64_t at = i * sizeof(qint32);
+        asm("" : "+r"(at));
+        return Step{at, Bounded ? j * sizeof(qint32) : at + sizeof(qint32), int64_t((rest * m.byRest) >> 32)};
     }
 
     // Out of line, as playSequences: inlined into the frame's loop over the
@@ -981,6 +999,9 @@ private:
     // Never 0: an entry never written misses.
     uint64_t m_frame = 0;
     bool m_reuseOn = true;
+    // This frame's members that worked their levels out: kept here rather
+    // than in a register the loop needs.
+    size_t m_missed = 0;
 };
 
 namespace {

@@ -316,7 +316,7 @@ public:
             walkFromDefault();
     }
     // For a caller that compared the stamp already.
-    void walkFromDefault()
+    inline __attribute__((always_inline)) void walkFromDefault()
     {
         value = plainValue = m_description->defaultValue;
         fxSum = 0;
@@ -324,6 +324,13 @@ public:
         waiting = nullptr;
         ownerElement = nullptr;
         stackCount = 0;
+        // A channel no element plays, as after a release: the walk would
+        // only say so, each frame until the next cue.
+        if (m_elements.empty() && !m_batch) {
+            m_lastVisited = nullptr;
+            m_walkStopped = false;
+            return;
+        }
         walk();
     }
     // Inline: without a hook, publishing is one store and one load. The
