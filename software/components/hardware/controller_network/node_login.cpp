@@ -248,7 +248,17 @@ int NodeController::modifyNodeUser(const NodeKey &key, const QString &name, cons
     QByteArray message;
     NetMessage::buildUserChange(message, name, mask, newName.value_or(QString()), uint32_t(groups.value_or(0)),
                                 password.value_or(LoginDigest{}));
-    return sendAndWaitResult(key, message);
+    const int result = sendAndWaitResult(key, message);
+    // The account logged in here now has another name or password: the next
+    // session must log in with those, and it is still this desktop's account.
+    const auto stored = m_credentials.find(key);
+    if (result == 0 && stored != m_credentials.end() && stored->second.user == name) {
+        if (newName)
+            stored->second.user = *newName;
+        if (password)
+            stored->second.password = *password;
+    }
+    return result;
 }
 
 int NodeController::setNodeGuestGroups(const NodeKey &key, int groups)

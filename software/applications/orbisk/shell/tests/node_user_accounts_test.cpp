@@ -1,0 +1,65 @@
+// The account pages' editing model over a session that renames its own
+// account: the renamed account keeps the protections of the logged-in one.
+
+#include "orbisk/appengine/edit_validators.h"
+#include "orbisk/appengine/node_user_editor.h"
+
+#include "hardware/controller_network/net_message.h"
+#include "hardware/controller_network/node_watcher.h"
+
+#include "found_node.h"
+
+#include <QJsonArray>
+
+namespace {
+
+constexpr int ACCOUNTS_PORT = 38132;
+
+QJsonObject accountsSpec(const QJsonArray &users)
+{
+    return QJsonObject{{"cmd", "node"},
+                       {"serial", "A1"},
+                       {"port", ACCOUNTS_PORT},
+                       {"groups", 0},
+                       {"prefix", NetTest::TEST_PREFIX},
+                       {"suffix", NetTest::TEST_SUFFIX},
+                       {"accounts", QJsonObject{{"boss", "secret-1"}, {"op", "operate-1"}}},
+                       {"identity", QJsonObject{{"type", 7}}},
+                       {"config", QJsonObject{{"users", users}}}};
+}
+
+} // namespace
+
+TEST(NodeUserAccounts, RenamedOwnAccountKeepsItsAdminAndCannotBeDeleted)
+{
+    NETTEST_IN_NAMESPACE();
+    NetTest::FakeNode fake;
+    NodeController controller;
+    controller.setLoginConstants(NetTest::testLoginConstants());
+    NodeWatcher watcher(&controller);
+    ASSERT_TRUE(fake.startLocal());
+    fake.command(accountsSpec(QJsonArray{QJsonArray{"boss", 7}, QJsonArray{"op", 7}}));
+    controller.setDirectNodes({QStringLiteral("127.0.0.1:%1").arg(ACCOUNTS_PORT)});
+    NodeKey key;
+    key.deviceType = 7;
+    key.serial = QStringLiteral("A1");
+    watcher.setKey(key);
+    ASSERT_TRUE(NetTest::waitUntil([&] { return watcher.userCount() == 2 && watcher.isUsable(); }, 10000));
+    ASSERT_TRUE(controller.login(key, QStringLiteral("boss"), QStringLiteral("secret-1")));
+
+    NodeUserEditor editor(&watcher);
+    editor.beginEditUser(QStringLiteral("boss"));
+    editor.usernameValidator()->setUserName(QStringLiteral("chief"));
+    ASSERT_TRUE(editor.commit());
+    fake.command(accountsSpec(QJsonArray{QJsonArray{"chief", 7}, QJsonArray{"op", 7}}));
+    fake.command({{"cmd", "push_config"}, {"serial", "A1"}});
+    ASSERT_TRUE(NetTest::waitUntil([&] { return watcher.hasUser(QStringLiteral("chief")); }));
+
+    editor.beginEditUser(QStringLiteral("chief"));
+    EXPECT_EQ(editor.editableGroups(), 0x3u) << "still one's own account";
+    editor.cancel();
+    const size_t sent = fake.received("tcp", NetMessage::USER_DATABASE).size();
+    EXPECT_EQ(editor.deleteUser(QStringLiteral("chief")), NodeUserEditor::LoggedInAccount);
+    NetTest::spin(100);
+    EXPECT_EQ(fake.received("tcp", NetMessage::USER_DATABASE).size(), sent);
+}
