@@ -552,12 +552,16 @@ class Fake:
         digest = whole[41:73]
         if not node.addressed_to_me(whole, 73):
             return None
-        node.accounts = {} if digest == bytes(32) else {user: digest}
+        code = node.result_code(AUTH)
+        if code == 0:
+            node.accounts = {} if digest == bytes(32) else {user: digest}
         emit(event="password", serial=node.serial, user=user, digest=digest.hex())
-        return result(AUTH, node.result_code(AUTH))
+        return result(AUTH, code)
 
     def user_database(self, node, whole):
         operation, mask = whole[12], whole[13]
+        if node.result_code(USER_DATABASE) != 0:
+            return result(USER_DATABASE, node.result_code(USER_DATABASE))
         name = field_text(whole[14:42])
         if operation == 0 and len(whole) == 106:
             node.accounts[name] = whole[74:106]

@@ -308,3 +308,50 @@ TEST(NodeCommissioning, ClockSetToNowReadsBackInTheNodesZone)
     EXPECT_TRUE(watcher.nodeLocalTimeText().endsWith(QStringLiteral("(GMT+5.5)"))) << watcher.nodeLocalTimeText().toStdString();
     EXPECT_LE(std::abs(watcher.nodeLocalTime().secsTo(QDateTime::currentDateTimeUtc().addSecs(330 * 60))), 5);
 }
+
+TEST(NodeCommissioning, RefusedPasswordLeavesTheLoginThatWorks)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    LogCapture log;
+    QJsonObject spec = withAccounts(nodeSpec(), {{"boss", "secret-1"}});
+    ASSERT_TRUE(n.start(spec));
+    ASSERT_TRUE(n.controller.login(n.key, "boss", "secret-1"));
+
+    spec["results"] = QJsonObject{{"10", 6}};
+    n.fake.command(spec);
+    EXPECT_EQ(n.controller.setNodePassword(n.key, "boss", "secret-2"), 6);
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
+    EXPECT_EQ(n.controller.setNodePassword(n.key, "deputy", "secret-3"), 6);
+    EXPECT_FALSE(n.controller.isLoggedInAs(n.key, "deputy"));
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
+
+    // The next session logs in with the password the node kept.
+    size_t from = n.fake.eventCount();
+    dropSession(n.fake, "C0FFEE");
+    ASSERT_TRUE(waitUntil([&] { return sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from).size() == 1; }, 15000));
+    const QByteArray replay = sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from)[0];
+    EXPECT_EQ(replay.mid(13, 28), QByteArray("boss").leftJustified(28, '\0'));
+    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-1", 0x1234));
+    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
+
+    // A controller whose security is not yet set up refuses its first password: nobody is
+    // logged in as that account.
+    QJsonObject fresh = nodeSpec();
+    fresh["groups"] = 7;
+    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    fresh["results"] = QJsonObject{{"10", 6}};
+    n.controller.logout(n.key);
+    n.fake.command(fresh);
+    NodeWatcher watcher(&n.controller);
+    watcher.setKey(n.key);
+    ASSERT_TRUE(waitUntil([&] { return !watcher.isInitialised() && n.controller.isNodeAuthenticated(n.key); }, 15000));
+    EXPECT_FALSE(watcher.initialiseSecurity("admin", "first-pw"));
+    EXPECT_FALSE(watcher.isLoggedInAs("admin"));
+    fresh["results"] = QJsonObject{};
+    n.fake.command(fresh);
+    EXPECT_TRUE(watcher.initialiseSecurity("admin", "first-pw"));
+    EXPECT_TRUE(watcher.isLoggedInAs("admin"));
+
+    expectNoSecretsIn(log, {"secret-1", "secret-2", "secret-3", "first-pw"});
+}
