@@ -17,7 +17,7 @@ into a file while acknowledging them as its description says, sends a project ba
 on request, lists its resources and answers every request that waits for a
 result with the code its description gives (0 by default); a request its
 description reserves to some groups ("rights") is refused to a session that
-lacks them. It keeps the clock it is set to. Its DALI bus
+lacks them. It keeps the clock and the network settings it is set to. Its DALI bus
 holds the ballasts of its description and answers every bare forward frame;
 its RDM responders take the start addresses and personalities sent to them.
 """
@@ -125,6 +125,15 @@ class Node:
         offset = self.spec.get("config", {}).get("utcOffsetMinutes", 0)
         self.clock = (local - offset * 60, time.monotonic())
 
+    def set_network(self, whole):
+        # The settings it keeps and reports back; its address stays what the link gives it.
+        c = self.spec.setdefault("config", {})
+        flags, _address, _netmask, c["gateway"], c["extraSetting"], c["sntpServer"], c["sntpInterval"] = \
+            struct.unpack_from(">IIIIIII", whole, 12)
+        c["flags"] = flags & ~0x40000
+        c["logLevel"] = whole[48]
+        c["dnsServer1"], c["dnsServer2"] = struct.unpack_from(">II", whole, 49)
+
     def clock_seconds(self):
         if self.clock is None:
             return self.spec.get("config", {}).get("clockSeconds", 0)
@@ -165,8 +174,11 @@ class Node:
         put(32, ">q", self.clock_seconds())
         put(40, ">I", c.get("gateway", 0))
         put(44, ">B", c.get("logLevel", 2))
+        put(45, ">I", c.get("extraSetting", 0))
         put(49, ">I", c.get("sntpServer", 0))
+        put(53, ">I", c.get("sntpInterval", 0))
         put(57, ">I", c.get("dnsServer1", 0))
+        put(61, ">I", c.get("dnsServer2", 0))
         if "uuid" in c:
             body[65 - 12:81 - 12] = bytes.fromhex(c["uuid"].replace("-", "").strip("{}"))
         body[81 - 12:209 - 12] = text_field(c.get("name", ""), 128)
@@ -532,6 +544,8 @@ class Fake:
             code = node.result_code(kind)
             if kind == CLOCK_SET and len(whole) >= 19 and code == 0:
                 node.set_clock(whole)
+            elif kind == NETWORK_CONFIG and len(whole) == 57 and code == 0:
+                node.set_network(whole)
             reply = result(kind, code)
         elif kind in (FILE_BEGIN, FILE_DATA):
             self.on_upload_block(session, kind, whole)

@@ -355,3 +355,53 @@ TEST(NodeCommissioning, RefusedPasswordLeavesTheLoginThatWorks)
 
     expectNoSecretsIn(log, {"secret-1", "secret-2", "secret-3", "first-pw"});
 }
+
+TEST(NodeCommissioning, NetworkSettingsAppliedReadBackFromTheNode)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QJsonObject spec = nodeSpec();
+    ASSERT_TRUE(n.start(spec));
+    NodeEditor editor(&n.controller);
+    editor.setKey(n.key);
+    EXPECT_EQ(editor.networkConfig().address, 0x0A260002u) << "as the node is reached";
+    EXPECT_EQ(editor.networkConfig().logLevel, 2);
+
+    editor.beginEdit();
+    NodeNetworkConfig &edit = editor.editedConfig();
+    edit.flags = (edit.flags | 0x8 | 0x2) & ~NodeNetworkConfig::FLAG_UNTOUCHED;
+    edit.gateway = 0x0A2600FE;
+    edit.logLevel = 4;
+    edit.sntpServer = 0x0A260005;
+    edit.sntpInterval = 7200;
+    edit.dnsServer1 = 0x08080808;
+    edit.dnsServer2 = 0x01010101;
+    const NodeNetworkConfig applied = edit;
+    ASSERT_TRUE(editor.hasChanges());
+    ASSERT_TRUE(editor.apply());
+    EXPECT_FALSE(editor.hasEdit());
+
+    // The node's next report carries what it took; the editor shows that, with nothing left to apply.
+    QSignalSpy changed(&editor, &NodeWatcher::nodeChanged);
+    n.fake.command({{"cmd", "push_config"}, {"serial", "C0FFEE"}});
+    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0; }));
+    const NodeNetworkConfig &shown = editor.networkConfig();
+    EXPECT_EQ(shown.flags & 0x1F, 0xAu);
+    EXPECT_EQ(shown.gateway, applied.gateway);
+    EXPECT_EQ(shown.logLevel, applied.logLevel);
+    EXPECT_EQ(shown.sntpServer, applied.sntpServer);
+    EXPECT_EQ(shown.sntpInterval, applied.sntpInterval);
+    EXPECT_EQ(shown.dnsServer1, applied.dnsServer1);
+    EXPECT_EQ(shown.dnsServer2, applied.dnsServer2);
+    EXPECT_EQ(shown.address, 0x0A260002u);
+    editor.beginEdit();
+    EXPECT_FALSE(editor.hasChanges());
+
+    // Settings the node refuses stay in the edit, to be applied again.
+    spec["results"] = QJsonObject{{"34", 2}};
+    n.fake.command(spec);
+    editor.editedConfig().logLevel = 1;
+    EXPECT_FALSE(editor.apply());
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_EQ(editor.editedConfig().logLevel, 1);
+}
