@@ -63,3 +63,35 @@ TEST(NodeUserAccounts, RenamedOwnAccountKeepsItsAdminAndCannotBeDeleted)
     NetTest::spin(100);
     EXPECT_EQ(fake.received("tcp", NetMessage::USER_DATABASE).size(), sent);
 }
+
+TEST(NodeUserAccounts, CommitWithoutAnEditSendsNothing)
+{
+    NETTEST_IN_NAMESPACE();
+    NetTest::FakeNode fake;
+    NodeController controller;
+    controller.setLoginConstants(NetTest::testLoginConstants());
+    NodeWatcher watcher(&controller);
+    ASSERT_TRUE(fake.startLocal());
+    fake.command(accountsSpec(QJsonArray{QJsonArray{"boss", 7}}));
+    controller.setDirectNodes({QStringLiteral("127.0.0.1:%1").arg(ACCOUNTS_PORT)});
+    NodeKey key;
+    key.deviceType = 7;
+    key.serial = QStringLiteral("A1");
+    watcher.setKey(key);
+    ASSERT_TRUE(NetTest::waitUntil([&] { return watcher.userCount() == 1 && watcher.isUsable(); }, 10000));
+    ASSERT_TRUE(controller.login(key, QStringLiteral("boss"), QStringLiteral("secret-1")));
+
+    // A second press of the commit button, after the first one ended the edit.
+    NodeUserEditor editor(&watcher);
+    ASSERT_EQ(editor.beginAddUser(), 0);
+    editor.usernameValidator()->setUserName(QStringLiteral("night"));
+    editor.passwordValidator()->setPassword(QStringLiteral("dimmer-1"));
+    ASSERT_TRUE(editor.commit());
+    const size_t sent = fake.received("tcp", NetMessage::USER_DATABASE).size();
+    EXPECT_EQ(sent, 1u);
+    EXPECT_FALSE(editor.commit());
+    editor.cancel();
+    EXPECT_FALSE(editor.commit());
+    NetTest::spin(100);
+    EXPECT_EQ(fake.received("tcp", NetMessage::USER_DATABASE).size(), sent);
+}
