@@ -28,24 +28,38 @@ QJsonObject accountsSpec(const QJsonArray &users)
                        {"config", QJsonObject{{"users", users}}}};
 }
 
+// The node with its accounts, found by its address, and "boss" logged in on it.
+struct AccountsNode
+{
+    NetTest::FakeNode fake;
+    NodeController controller;
+    NodeWatcher watcher{&controller};
+
+    bool startLoggedIn(const QJsonArray &users)
+    {
+        controller.setLoginConstants(NetTest::testLoginConstants());
+        if (!fake.startLocal())
+            return false;
+        fake.command(accountsSpec(users));
+        controller.setDirectNodes({QStringLiteral("127.0.0.1:%1").arg(ACCOUNTS_PORT)});
+        NodeKey key;
+        key.deviceType = 7;
+        key.serial = QStringLiteral("A1");
+        watcher.setKey(key);
+        return NetTest::waitUntil([&] { return watcher.userCount() == users.size() && watcher.isUsable(); }, 10000) &&
+               controller.login(key, QStringLiteral("boss"), QStringLiteral("secret-1"));
+    }
+};
+
 } // namespace
 
 TEST(NodeUserAccounts, RenamedOwnAccountKeepsItsAdminAndCannotBeDeleted)
 {
     NETTEST_IN_NAMESPACE();
-    NetTest::FakeNode fake;
-    NodeController controller;
-    controller.setLoginConstants(NetTest::testLoginConstants());
-    NodeWatcher watcher(&controller);
-    ASSERT_TRUE(fake.startLocal());
-    fake.command(accountsSpec(QJsonArray{QJsonArray{"boss", 7}, QJsonArray{"op", 7}}));
-    controller.setDirectNodes({QStringLiteral("127.0.0.1:%1").arg(ACCOUNTS_PORT)});
-    NodeKey key;
-    key.deviceType = 7;
-    key.serial = QStringLiteral("A1");
-    watcher.setKey(key);
-    ASSERT_TRUE(NetTest::waitUntil([&] { return watcher.userCount() == 2 && watcher.isUsable(); }, 10000));
-    ASSERT_TRUE(controller.login(key, QStringLiteral("boss"), QStringLiteral("secret-1")));
+    AccountsNode n;
+    ASSERT_TRUE(n.startLoggedIn(QJsonArray{QJsonArray{"boss", 7}, QJsonArray{"op", 7}}));
+    NetTest::FakeNode &fake = n.fake;
+    NodeWatcher &watcher = n.watcher;
 
     NodeUserEditor editor(&watcher);
     editor.beginEditUser(QStringLiteral("boss"));
@@ -67,19 +81,10 @@ TEST(NodeUserAccounts, RenamedOwnAccountKeepsItsAdminAndCannotBeDeleted)
 TEST(NodeUserAccounts, CommitWithoutAnEditSendsNothing)
 {
     NETTEST_IN_NAMESPACE();
-    NetTest::FakeNode fake;
-    NodeController controller;
-    controller.setLoginConstants(NetTest::testLoginConstants());
-    NodeWatcher watcher(&controller);
-    ASSERT_TRUE(fake.startLocal());
-    fake.command(accountsSpec(QJsonArray{QJsonArray{"boss", 7}}));
-    controller.setDirectNodes({QStringLiteral("127.0.0.1:%1").arg(ACCOUNTS_PORT)});
-    NodeKey key;
-    key.deviceType = 7;
-    key.serial = QStringLiteral("A1");
-    watcher.setKey(key);
-    ASSERT_TRUE(NetTest::waitUntil([&] { return watcher.userCount() == 1 && watcher.isUsable(); }, 10000));
-    ASSERT_TRUE(controller.login(key, QStringLiteral("boss"), QStringLiteral("secret-1")));
+    AccountsNode n;
+    ASSERT_TRUE(n.startLoggedIn(QJsonArray{QJsonArray{"boss", 7}}));
+    NetTest::FakeNode &fake = n.fake;
+    NodeWatcher &watcher = n.watcher;
 
     // A second press of the commit button, after the first one ended the edit.
     NodeUserEditor editor(&watcher);

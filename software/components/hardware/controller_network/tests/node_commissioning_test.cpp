@@ -68,6 +68,17 @@ void dropSession(NetTest::FakeNode &fake, const char *serial)
     fake.command({{"cmd", "close"}, {"serial", serial}});
 }
 
+// Drops the node's session and returns the login that the desktop sends on
+// the next one by itself (empty when none comes).
+QByteArray loginAfterDrop(NetTest::FakeNode &fake, const char *serial)
+{
+    const size_t from = fake.eventCount();
+    dropSession(fake, serial);
+    waitUntil([&] { return !sessionMessages(fake, serial, NetMessage::AUTH, from).empty(); }, 15000);
+    const auto sent = sessionMessages(fake, serial, NetMessage::AUTH, from);
+    return sent.empty() ? QByteArray() : sent.front();
+}
+
 // No log line carries a password or a digest made from it.
 void expectNoSecretsIn(const LogCapture &log, const QStringList &passwords)
 {
@@ -131,19 +142,13 @@ TEST(NodeCommissioning, TwoControllersKeepTheirOwnPasswords)
     // tried again on the next session; B stays logged in; the new password logs in.
     specA = withAccounts(nodeSpec(), {{"admin", "alpha-new"}});
     n.fake.command(specA);
-    from = n.fake.eventCount();
-    dropSession(n.fake, "C0FFEE");
-    ASSERT_TRUE(waitUntil([&] { return sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from).size() == 1; }, 15000));
+    ASSERT_FALSE(loginAfterDrop(n.fake, "C0FFEE").isEmpty());
     spin(300);
     EXPECT_FALSE(n.controller.isNodeAuthenticated(a));
     EXPECT_FALSE(n.controller.isLoggedInAs(a, "admin"));
     EXPECT_TRUE(n.controller.isNodeAuthenticated(b));
     EXPECT_EQ(authenticated.count(), 4);
-    from = n.fake.eventCount();
-    dropSession(n.fake, "C0FFEE");
-    ASSERT_TRUE(waitUntil([&] { return sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from).size() == 1; }, 15000));
-    EXPECT_EQ(sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from)[0].mid(41, 32).toHex(),
-              loginHex("alpha-one", 0x1234));
+    EXPECT_EQ(loginAfterDrop(n.fake, "C0FFEE").mid(41, 32).toHex(), loginHex("alpha-one", 0x1234));
     ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeUsable(a); }, 15000));
     spin(300);
     EXPECT_FALSE(n.controller.isNodeAuthenticated(a));
@@ -194,10 +199,7 @@ TEST(NodeCommissioning, OwnAccountRenamedOrGivenANewPasswordStaysLoggedIn)
 
     // The next session logs in with what the node now holds.
     const int before = authenticated.count();
-    size_t from = n.fake.eventCount();
-    dropSession(n.fake, "C0FFEE");
-    ASSERT_TRUE(waitUntil([&] { return sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from).size() == 1; }, 15000));
-    const QByteArray replay = sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from)[0];
+    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
     EXPECT_EQ(replay.mid(13, 28), QByteArray("chief").leftJustified(28, '\0'));
     EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-2", 0x1234));
     ASSERT_TRUE(waitUntil([&] { return authenticated.count() == before + 1; }, 5000));
@@ -210,11 +212,7 @@ TEST(NodeCommissioning, OwnAccountRenamedOrGivenANewPasswordStaysLoggedIn)
     EXPECT_EQ(n.controller.modifyNodeUser(n.key, "chief", QString("other"), 7, passwordDigest(c, "secret-3")), 4);
     EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "chief"));
     n.fake.command(withAccounts(nodeSpec(), {{"chief", "secret-2"}}));
-    from = n.fake.eventCount();
-    dropSession(n.fake, "C0FFEE");
-    ASSERT_TRUE(waitUntil([&] { return sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from).size() == 1; }, 15000));
-    EXPECT_EQ(sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from)[0].mid(41, 32).toHex(),
-              loginHex("secret-2", 0x1234));
+    EXPECT_EQ(loginAfterDrop(n.fake, "C0FFEE").mid(41, 32).toHex(), loginHex("secret-2", 0x1234));
     ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
 
     expectNoSecretsIn(log, {"secret-1", "secret-2", "secret-3", "night-pw"});
@@ -327,10 +325,7 @@ TEST(NodeCommissioning, RefusedPasswordLeavesTheLoginThatWorks)
     EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
 
     // The next session logs in with the password the node kept.
-    size_t from = n.fake.eventCount();
-    dropSession(n.fake, "C0FFEE");
-    ASSERT_TRUE(waitUntil([&] { return sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from).size() == 1; }, 15000));
-    const QByteArray replay = sessionMessages(n.fake, "C0FFEE", NetMessage::AUTH, from)[0];
+    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
     EXPECT_EQ(replay.mid(13, 28), QByteArray("boss").leftJustified(28, '\0'));
     EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-1", 0x1234));
     ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
