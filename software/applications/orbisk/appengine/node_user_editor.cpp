@@ -96,6 +96,10 @@ int NodeUserEditor::cancel()
 
 bool NodeUserEditor::commit()
 {
+    // Without an edit the validators still hold the last one's name and
+    // password, which would go out again as a new account without rights.
+    if (m_mode == Idle)
+        return false;
     const QString name = m_usernameValidator->userName();
     const QString password = m_passwordValidator->password();
     const LoginDigest digest = passwordDigest(m_watcher->controller()->loginConstants(), password);

@@ -179,6 +179,17 @@ int NodeController::setNodePassword(const NodeKey &key, const QString &user, con
     // Nothing is sent that could not be waited for.
     if (!entry || key.deviceType != SECURED_DEVICE_TYPE || isWaiting())
         return 1;
+    // Stored before the answer, for a node that starts a new session on the
+    // new password while this waits; a refusal puts back the login that works.
+    const auto previous = m_credentials.find(key);
+    const std::optional<Credentials> kept =
+        previous == m_credentials.end() ? std::nullopt : std::optional<Credentials>(previous->second);
+    const auto restore = [&] {
+        if (kept)
+            m_credentials[key] = *kept;
+        else
+            m_credentials.erase(key);
+    };
     QByteArray message;
     if (password.isEmpty()) {
         NetMessage::buildSetPassword(message, QString(), LoginDigest{}, key.deviceType, key.serial);
@@ -190,9 +201,13 @@ int NodeController::setNodePassword(const NodeKey &key, const QString &user, con
     if (entry->isConnected()) {
         entry->write(message);
     } else if (!sendDatagramTo(entry, message, sessionMulticastGroup())) {
+        restore();
         return 1;
     }
-    return waitForResult(entry, NetMessage::AUTH);
+    const int result = waitForResult(entry, NetMessage::AUTH);
+    if (result != 0)
+        restore();
+    return result;
 }
 
 bool NodeController::isNodeAuthenticated(const NodeKey &key) const
@@ -248,7 +263,17 @@ int NodeController::modifyNodeUser(const NodeKey &key, const QString &name, cons
     QByteArray message;
     NetMessage::buildUserChange(message, name, mask, newName.value_or(QString()), uint32_t(groups.value_or(0)),
                                 password.value_or(LoginDigest{}));
-    return sendAndWaitResult(key, message);
+    const int result = sendAndWaitResult(key, message);
+    // The account logged in here now has another name or password: the next
+    // session must log in with those, and it is still this desktop's account.
+    const auto stored = m_credentials.find(key);
+    if (result == 0 && stored != m_credentials.end() && stored->second.user == name) {
+        if (newName)
+            stored->second.user = *newName;
+        if (password)
+            stored->second.password = *password;
+    }
+    return result;
 }
 
 int NodeController::setNodeGuestGroups(const NodeKey &key, int groups)

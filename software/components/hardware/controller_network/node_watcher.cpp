@@ -262,9 +262,16 @@ QDateTime NodeWatcher::nodeTimeUtc() const
     return QDateTime::fromSecsSinceEpoch(info.config.clockSeconds + elapsed, Qt::UTC);
 }
 
+// A new offset alone is no configuration change and leaves the copies as
+// they were, so the offset is read from the node's latest report.
+int NodeWatcher::utcOffsetMinutes() const
+{
+    return nodeInfo().config.utcOffsetMinutes;
+}
+
 QDateTime NodeWatcher::toNodeLocalTime(const QDateTime &utc) const
 {
-    return utc.addSecs(int64_t(m_config.utcOffsetMinutes) * 60);
+    return utc.addSecs(int64_t(utcOffsetMinutes()) * 60);
 }
 
 QDateTime NodeWatcher::nodeLocalTime() const
@@ -284,7 +291,7 @@ QString NodeWatcher::currentTimeTextAtNode() const
 
 QString NodeWatcher::formatNodeTime(const QDateTime &t) const
 {
-    const int offset = m_config.utcOffsetMinutes;
+    const int offset = utcOffsetMinutes();
     QString zone = QStringLiteral("GMT");
     if (offset > 0)
         zone += QLatin1Char('+');

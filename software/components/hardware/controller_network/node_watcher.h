@@ -84,6 +84,7 @@ public:
 
     // The node's clock, from its last report and the time since.
     QDateTime nodeTimeUtc() const;
+    int utcOffsetMinutes() const;
     QDateTime toNodeLocalTime(const QDateTime &utc) const;
     QDateTime nodeLocalTime() const;
     QString nodeLocalTimeText() const;

@@ -15,12 +15,15 @@ Besides answering discovery and configuration requests, a node keeps user
 accounts as password digests and checks logins against them, takes uploads
 into a file while acknowledging them as its description says, sends a project back
 on request, lists its resources and answers every request that waits for a
-result with the code its description gives (0 by default). Its DALI bus
+result with the code its description gives (0 by default); a request its
+description reserves to some groups ("rights") is refused to a session that
+lacks them. It keeps the clock and the network settings it is set to. Its DALI bus
 holds the ballasts of its description and answers every bare forward frame;
 its RDM responders take the start addresses and personalities sent to them.
 """
 
 import argparse
+import calendar
 import hashlib
 import json
 import os
@@ -98,6 +101,7 @@ class Node:
         for user, password in spec.get("accounts", {}).items():
             self.accounts[user] = password_digest(spec, password)
         self.dali = DaliBus(spec.get("dali", {}))
+        self.clock = None
 
     def result_code(self, request_type):
         return self.spec.get("results", {}).get(str(request_type), 0)
@@ -106,8 +110,34 @@ class Node:
         """The groups a login earns: the description's grant for a matching account, else 0."""
         for name, stored in self.accounts.items():
             if (user is None or user == name) and login_digest(self.spec, stored, key) == digest:
-                return self.spec.get("login_groups", 7)
+                return self.spec.get("account_groups", {}).get(name, self.spec.get("login_groups", 7))
         return 0
+
+    def refused(self, session, request_type):
+        """Whether the session lacks the groups that its description's "rights" ask for this request."""
+        need = self.spec.get("rights", {}).get(str(request_type))
+        return need is not None and (session.groups & need) != need
+
+    def set_clock(self, whole):
+        # The node's local wall clock; it keeps UTC and its own offset.
+        second, minute, hour, _weekday, day, month, year = whole[12:19]
+        local = calendar.timegm((2000 + year, month + 1, day + 1, hour, minute, second, 0, 0, 0))
+        offset = self.spec.get("config", {}).get("utcOffsetMinutes", 0)
+        self.clock = (local - offset * 60, time.monotonic())
+
+    def set_network(self, whole):
+        # The settings it keeps and reports back; its address stays what the link gives it.
+        c = self.spec.setdefault("config", {})
+        flags, _address, _netmask, c["gateway"], c["extraSetting"], c["sntpServer"], c["sntpInterval"] = \
+            struct.unpack_from(">IIIIIII", whole, 12)
+        c["flags"] = flags & ~0x40000
+        c["logLevel"] = whole[48]
+        c["dnsServer1"], c["dnsServer2"] = struct.unpack_from(">II", whole, 49)
+
+    def clock_seconds(self):
+        if self.clock is None:
+            return self.spec.get("config", {}).get("clockSeconds", 0)
+        return self.clock[0] + int(time.monotonic() - self.clock[1])
 
     def addressed_to_me(self, data, offset):
         device_type = struct.unpack_from(">H", data, offset)[0]
@@ -141,11 +171,14 @@ class Node:
         put(16, ">I", c.get("patchCapacity", 0))
         put(20, ">Q", c.get("opaqueWordA", 0))
         put(30, ">h", c.get("utcOffsetMinutes", 0))
-        put(32, ">q", c.get("clockSeconds", 0))
+        put(32, ">q", self.clock_seconds())
         put(40, ">I", c.get("gateway", 0))
         put(44, ">B", c.get("logLevel", 2))
+        put(45, ">I", c.get("extraSetting", 0))
         put(49, ">I", c.get("sntpServer", 0))
+        put(53, ">I", c.get("sntpInterval", 0))
         put(57, ">I", c.get("dnsServer1", 0))
+        put(61, ">I", c.get("dnsServer2", 0))
         if "uuid" in c:
             body[65 - 12:81 - 12] = bytes.fromhex(c["uuid"].replace("-", "").strip("{}"))
         body[81 - 12:209 - 12] = text_field(c.get("name", ""), 128)
@@ -483,7 +516,10 @@ class Fake:
         if kind not in (FILE_BEGIN, FILE_DATA) or node.spec.get("log_blocks", False):
             emit(event="tcp", serial=node.serial, type=kind, hex=whole.hex())
         reply = None
-        if kind == CONFIG_REQUEST and node.spec.get("answer_config", True):
+        if node.refused(session, kind):
+            emit(event="refused", serial=node.serial, type=kind, groups=session.groups)
+            reply = result(kind, node.spec.get("refused_code", 3))
+        elif kind == CONFIG_REQUEST and node.spec.get("answer_config", True):
             reply = node.config_report()
         elif kind == IDENTIFY and "identity" in node.spec:
             reply = node.identity()
@@ -505,7 +541,12 @@ class Fake:
         elif kind == DALI_COMMAND and len(whole) == 21 and whole[14] == 5:
             self.dali_frame(session, whole)
         elif kind in (NETWORK_CONFIG, CLOCK_SET, PROVISION):
-            reply = result(kind, node.result_code(kind))
+            code = node.result_code(kind)
+            if kind == CLOCK_SET and len(whole) >= 19 and code == 0:
+                node.set_clock(whole)
+            elif kind == NETWORK_CONFIG and len(whole) == 57 and code == 0:
+                node.set_network(whole)
+            reply = result(kind, code)
         elif kind in (FILE_BEGIN, FILE_DATA):
             self.on_upload_block(session, kind, whole)
         elif kind == FILE_REQUEST:
@@ -525,12 +566,16 @@ class Fake:
         digest = whole[41:73]
         if not node.addressed_to_me(whole, 73):
             return None
-        node.accounts = {} if digest == bytes(32) else {user: digest}
+        code = node.result_code(AUTH)
+        if code == 0:
+            node.accounts = {} if digest == bytes(32) else {user: digest}
         emit(event="password", serial=node.serial, user=user, digest=digest.hex())
-        return result(AUTH, node.result_code(AUTH))
+        return result(AUTH, code)
 
     def user_database(self, node, whole):
         operation, mask = whole[12], whole[13]
+        if node.result_code(USER_DATABASE) != 0:
+            return result(USER_DATABASE, node.result_code(USER_DATABASE))
         name = field_text(whole[14:42])
         if operation == 0 and len(whole) == 106:
             node.accounts[name] = whole[74:106]

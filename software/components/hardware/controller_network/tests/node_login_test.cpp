@@ -254,8 +254,9 @@ TEST(NodeLogin, PasswordsAndUserAccounts)
         EXPECT_EQ(a.call(), 0) << a.what;
         EXPECT_EQ(waitForMessage(n.fake, "tcp", NetMessage::USER_DATABASE, from).toHex(), a.expected.toHex()) << a.what;
     }
-    // Adding a user logs in as that user on the next session.
-    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "op"));
+    // Adding a user logs in as that user on the next session, under the name it was then given.
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "op2"));
+    EXPECT_FALSE(n.controller.isLoggedInAs(n.key, "op"));
 
     // The node's own result comes back unchanged.
     spec["results"] = QJsonObject{{"62", 9}, {"10", 5}};
