@@ -898,4 +898,49 @@ TEST_F(InteractionsWiredByHand, TheDashboardMarksAnInteractionThatLostItsTarget)
     EXPECT_TRUE(marked());
 }
 
+// A tag set switched off and on again while the project plays: its
+// interaction rests while it is off and works again once it is back.
+TEST_F(InteractionsWiredByHand, ATagSetSwitchedOffAndOnAgainDrivesItsInteractionAgain)
+{
+    play();
+    auto levels = made<TagFractionTransformDefinition>();
+    levels->setLevel(quint32(occupied), 0.75);
+    levels->setLevel(quint32(unoccupied), 0.25);
+    bind(tagOf(occupancy), masterOf(hall), levels);
+    activate(occupied);
+    ASSERT_TRUE(masterIs(hall, 75));
+    activate(unoccupied);
+    ASSERT_TRUE(masterIs(hall, 25));
+
+    ASSERT_TRUE(push(std::make_unique<SetTagSetEnabledCommand>(qint32(occupancy), false)));
+    settle();
+    setMaster(hall, 0x10000);
+    activate(occupied);
+    settle();
+    EXPECT_TRUE(masterIs(hall, 100)) << "a switched off set drives nothing";
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> enable;
+    } steps[] = {{"switched on", [&] { ASSERT_TRUE(push(std::make_unique<SetTagSetEnabledCommand>(qint32(occupancy), true))); }},
+                 {"switched off again, undone", [&] {
+                      ASSERT_TRUE(push(std::make_unique<SetTagSetEnabledCommand>(qint32(occupancy), false)));
+                      settle();
+                      undo();
+                  }}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.enable();
+        settle();
+        setMaster(hall, 0x10000);
+        ASSERT_TRUE(masterIs(hall, 100));
+        activate(occupied);
+        activate(unoccupied);
+        EXPECT_TRUE(masterIs(hall, 25));
+        activate(occupied);
+        EXPECT_TRUE(masterIs(hall, 75));
+    }
+}
+
 } // namespace interactions_wired_by_hand
