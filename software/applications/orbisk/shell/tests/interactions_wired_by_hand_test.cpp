@@ -15,6 +15,7 @@
 #include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/commands/controller_commands.h"
 #include "orbisk/commands/integration_binding_commands.h"
+#include "orbisk/commands/operations/tag_operations.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/tag_commands.h"
@@ -37,6 +38,7 @@
 #include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/integrations/integration_transform_definition.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
@@ -940,6 +942,180 @@ TEST_F(InteractionsWiredByHand, ATagSetSwitchedOffAndOnAgainDrivesItsInteraction
         EXPECT_TRUE(masterIs(hall, 25));
         activate(occupied);
         EXPECT_TRUE(masterIs(hall, 75));
+    }
+}
+
+// Tags deleted from a set of three: the interactions that name them by
+// tag lose exactly those tags, a scene transform whose ids happen to be the
+// same numbers is left alone; undo brings every one back.
+TEST_F(InteractionsWiredByHand, DeletingATagTakesItOutOfTheTagTransformsOnly)
+{
+    const ObjectId mode = addTagSet(TagSet::Custom);
+    ASSERT_NE(mode, none);
+    {
+        Archive::EditTransaction edit(db);
+        const auto made = Archive::addNewObject<Tag>(db);
+        LumekOperations::addTagToSet(*Archive::editObject<Tag>(made->objectId(), db), mode);
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    const std::vector<ObjectId> modes = tagsOf(mode);
+    ASSERT_EQ(modes.size(), 3u);
+    const quint32 m1 = modes[0], m2 = modes[1], m3 = modes[2];
+    engine()->undoManager()->projectStack()->clear();
+
+    auto advance = made<TagAdvanceTransformDefinition>();
+    advance->content = TagAdvanceTransformDefinition::Custom;
+    advance->ids = {m1, m2, m3};
+    auto levels = made<TagFractionTransformDefinition>();
+    levels->setLevel(m1, 0.1);
+    levels->setLevel(m2, 0.5);
+    levels->setLevel(m3, 0.9);
+    auto pair = made<TagPairTransformDefinition>();
+    pair->offId = m1;
+    pair->onId = m2;
+    auto match = made<TagEqualityTransformDefinition>();
+    match->id = m2;
+    auto scenes = made<ScenePairTransformDefinition>();
+    scenes->offId = m1;
+    scenes->onId = m2;
+    const auto input = propertyKey(IntegrationProperties::DigitalInput, 19, 0, 0);
+    const auto output = propertyKey(IntegrationProperties::DigitalOutput, 19, 0, 0);
+    play();
+    const ObjectId advancing = bind(emergencyState(), tagOf(mode), advance);
+    const ObjectId levelling = bind(tagOf(mode), masterOf(hall), levels);
+    const ObjectId pairing = bind(input, tagOf(mode), pair);
+    const ObjectId matching = bind(tagOf(mode), output, match);
+    const ObjectId sceneIds = bind(input, output, scenes);
+    const std::vector<ObjectId> all{advancing, levelling, pairing, matching, sceneIds};
+    std::map<ObjectId, std::shared_ptr<const IntegrationTransformDefinition>> before;
+    for (ObjectId id : all)
+        before[id] = binding(id)->transform;
+
+    const auto advanceFromFirst = [&](ObjectId next, int percent, const std::string &step) {
+        SCOPED_TRACE(step);
+        activate(normal);
+        activate(ObjectId(m1));
+        EXPECT_TRUE(masterIs(hall, 10));
+        activate(alarm);
+        EXPECT_TRUE(tagIs(mode, next));
+        EXPECT_TRUE(masterIs(hall, percent));
+    };
+    advanceFromFirst(m2, 50, "all three tags");
+
+    ASSERT_TRUE(push(std::make_unique<DeleteTagsCommand>(engine(), bits(m2, 2000))));
+    settle();
+    const auto of = [&](ObjectId id) { return binding(id)->transform.get(); };
+    const auto *advanced = dynamic_cast<const TagAdvanceTransformDefinition *>(of(advancing));
+    const auto *levelled = dynamic_cast<const TagFractionTransformDefinition *>(of(levelling));
+    const auto *paired = dynamic_cast<const TagPairTransformDefinition *>(of(pairing));
+    const auto *matched = dynamic_cast<const TagEqualityTransformDefinition *>(of(matching));
+    ASSERT_TRUE(advanced && levelled && paired && matched);
+    EXPECT_EQ(advanced->ids, (QVector<quint32>{m1, m3}));
+    EXPECT_EQ(levelled->levels, (std::map<quint32, double>{{m1, 0.1}, {m3, 0.9}}));
+    EXPECT_EQ(paired->offId, m1);
+    EXPECT_EQ(paired->onId, quint32(none));
+    EXPECT_EQ(matched->id, quint32(none));
+    EXPECT_EQ(binding(sceneIds)->transform, before[sceneIds]) << "scene ids are no tags";
+    EXPECT_EQ(advance->ids.size(), 3) << "the shared definition is never changed";
+    advanceFromFirst(m3, 90, "the second tag deleted");
+
+    undo();
+    settle();
+    for (ObjectId id : all)
+        EXPECT_EQ(binding(id)->transform, before[id]) << "interaction " << int(id);
+    advanceFromFirst(m2, 50, "the deletion undone");
+}
+
+// Advance over the hall's own scenes in the order of their numbers, with
+// and without its Off scene; at random, never the scene that plays.
+TEST_F(InteractionsWiredByHand, AdvanceOverTheHallsScenesFollowsTheirNumbers)
+{
+    const struct
+    {
+        ObjectId scene;
+        quint32 number;
+    } numbers[] = {{hallA, 50}, {hallB, 20}, {hallC, 10}};
+    for (const auto &n : numbers)
+        ASSERT_TRUE(push(std::make_unique<SetSceneNumberCommand>(n.scene, n.number, QStringLiteral("Number"))));
+    ObjectId hallOff = none;
+    quint32 offNumber = 0;
+    for (auto scenes = Archive::objects<Scene>(db); scenes.next();)
+        if (scenes.current()->type == Scene::Off && scenes.current()->location.spaceId == hall) {
+            hallOff = scenes.current()->objectId();
+            offNumber = scenes.current()->id.number();
+        }
+    ASSERT_NE(hallOff, none);
+    // By number: 10, 20, 50, and the Off scene where its own number falls.
+    std::vector<std::pair<quint32, ObjectId>> byNumber{{10, hallC}, {20, hallB}, {50, hallA}};
+    const std::vector<ObjectId> withoutOff{hallC, hallB, hallA};
+    byNumber.emplace_back(offNumber, hallOff);
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<ObjectId> withOff;
+    for (const auto &entry : byNumber)
+        withOff.push_back(entry.second);
+
+    play();
+    auto advance = made<SceneAdvanceTransformDefinition>();
+    const ObjectId id = bind(emergencyState(), sceneOf(hall), advance);
+    const struct
+    {
+        const char *what;
+        quint8 content;
+        const std::vector<ObjectId> &order;
+    } contents[] = {{"all scenes", SceneAdvanceTransformDefinition::AllScenes, withOff},
+                    {"all but Off", SceneAdvanceTransformDefinition::AllScenesExceptOff, withoutOff}};
+    for (const auto &c : contents) {
+        SCOPED_TRACE(c.what);
+        auto edited = made<SceneAdvanceTransformDefinition>();
+        edited->content = c.content;
+        IntegrationBinding value = *binding(id);
+        value.transform = edited;
+        ASSERT_TRUE(push(std::make_unique<ReplaceIntegrationBindingCommand>(id, value, engine())));
+        settle();
+        start(c.order.front());
+        ASSERT_TRUE(plays(hall, c.order.front()));
+        for (size_t i = 1; i <= c.order.size(); ++i) {
+            activate(alarm);
+            EXPECT_TRUE(plays(hall, c.order[i % c.order.size()])) << "step " << i;
+            activate(normal);
+            settle();
+        }
+    }
+
+    // A scene added to the hall while bound joins the advance at its number.
+    const ObjectId hallD = addScene(hall, QPointF(700, 400));
+    ASSERT_TRUE(push(std::make_unique<SetSceneNumberCommand>(hallD, 60, QStringLiteral("Number"))));
+    settle();
+    start(hallA);
+    ASSERT_TRUE(plays(hall, hallA));
+    activate(alarm);
+    EXPECT_TRUE(plays(hall, hallD));
+    activate(normal);
+    settle();
+    activate(alarm);
+    EXPECT_TRUE(plays(hall, hallC)) << "and wraps to the first";
+    activate(normal);
+
+    auto random = made<SceneAdvanceTransformDefinition>();
+    random->content = SceneAdvanceTransformDefinition::Custom;
+    random->mode = SceneAdvanceTransformDefinition::Random;
+    random->ids = {quint32(hallA), quint32(hallB), quint32(hallC)};
+    IntegrationBinding value = *binding(id);
+    value.transform = random;
+    ASSERT_TRUE(push(std::make_unique<ReplaceIntegrationBindingCommand>(id, value, engine())));
+    settle();
+    start(hallA);
+    ASSERT_TRUE(plays(hall, hallA));
+    for (int i = 0; i < 8; ++i) {
+        const ObjectId current = activeScene(hall);
+        activate(alarm);
+        EXPECT_TRUE(within([&] { return activeScene(hall) != current; }, 2000))
+            << "press " << i << " kept scene " << int(current);
+        EXPECT_TRUE(activeScene(hall) == hallA || activeScene(hall) == hallB || activeScene(hall) == hallC);
+        activate(normal);
+        settle();
     }
 }
 
