@@ -1119,4 +1119,50 @@ TEST_F(InteractionsWiredByHand, AdvanceOverTheHallsScenesFollowsTheirNumbers)
     }
 }
 
+// Two emergency tag sets offer the one emergency state: deleting either
+// leaves the interactions of the state standing, and the set that stays
+// drives them.
+TEST_F(InteractionsWiredByHand, DeletingOneOfTwoEmergencySetsKeepsTheEmergencyInteractions)
+{
+    const ObjectId second = addTagSet(TagSet::Emergency);
+    ASSERT_NE(second, none);
+    const ObjectId secondNormal = tagsOf(second).at(0), secondAlarm = tagsOf(second).at(1);
+    engine()->undoManager()->projectStack()->clear();
+    play();
+    auto pair = made<ScenePairTransformDefinition>();
+    pair->offId = foyerA;
+    pair->onId = foyerB;
+    const ObjectId id = bind(emergencyState(), sceneOf(foyer), pair);
+
+    ASSERT_TRUE(push(std::make_unique<DeleteTagSetCommand>(engine(), bits(emergency, 2000))));
+    settle();
+    ASSERT_TRUE(binding(id));
+    EXPECT_EQ(binding(id)->source, emergencyState());
+    EXPECT_EQ(binding(id)->transform, std::shared_ptr<const IntegrationTransformDefinition>(pair));
+    {
+        const auto library = IntegrationPropertyUpkeep::latestLibrary(db);
+        ASSERT_TRUE(library);
+        EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Sources,
+                                                           emergencyState()));
+        EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Targets,
+                                                           emergencyState()));
+    }
+    start(foyerA);
+    ASSERT_TRUE(plays(foyer, foyerA));
+    activate(secondAlarm);
+    EXPECT_TRUE(plays(foyer, foyerB)) << "the set that stays drives the interaction";
+    activate(secondNormal);
+    EXPECT_TRUE(plays(foyer, foyerA));
+
+    // The last one deleted takes the state with it.
+    ASSERT_TRUE(push(std::make_unique<DeleteTagSetCommand>(engine(), bits(second, 2000))));
+    settle();
+    EXPECT_TRUE(binding(id)->source.isNull());
+    undo();
+    undo();
+    settle();
+    EXPECT_EQ(binding(id)->source, emergencyState());
+    EXPECT_EQ(binding(id)->transform, std::shared_ptr<const IntegrationTransformDefinition>(pair));
+}
+
 } // namespace interactions_wired_by_hand
