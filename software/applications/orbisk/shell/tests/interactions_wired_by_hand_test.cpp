@@ -726,6 +726,8 @@ TEST_F(InteractionsWiredByHand, SavedAndOpenedInteractionsKeepEveryParameter)
     levels->setLevel(quint32(occupied), 0.8);
     levels->setLevel(quint32(unoccupied), 0.0);
     const auto dali = propertyKey(IntegrationProperties::DaliScene, 12, 0, 7);
+    const ObjectId garden = addSpace(QPointF(100, 1400));
+    ASSERT_NE(garden, none);
 
     const std::vector<IntegrationBinding> wired = [&] {
         std::vector<IntegrationBinding> list;
@@ -796,6 +798,17 @@ TEST_F(InteractionsWiredByHand, SavedAndOpenedInteractionsKeepEveryParameter)
         }
         EXPECT_EQ(streamed(ids[i]), saved[i]);
     }
+
+    // The opened project offers what they name again: deleting a space
+    // that none of them names clears nothing.
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(garden, 2000), engine())));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE("interaction " + std::to_string(int(ids[i])) + " after a space was deleted");
+        const auto b = binding(ids[i]);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(streamed(ids[i]), saved[i]);
+    }
+    undo();
 
     // The opened project plays them. Two are kept, so that no other one
     // answers back: the emergency state toggles the foyer, the occupancy
