@@ -25,6 +25,7 @@
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
+#include "lx_gui/models/integration_transform_library_model.h"
 #include "lx_gui/operations/tag_set_builder.h"
 
 #include "lx_engine/playback/group_fader.h"
@@ -37,6 +38,7 @@
 #include "lx_objects/integrations/integration_property_registry.h"
 #include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/integrations/integration_transform_definition.h"
+#include "lx_objects/integrations/integration_transform_library.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
@@ -1176,6 +1178,102 @@ TEST_F(InteractionsWiredByHand, DeletingOneOfTwoEmergencySetsKeepsTheEmergencyIn
     settle();
     EXPECT_EQ(binding(id)->source, emergencyState());
     EXPECT_EQ(binding(id)->transform, std::shared_ptr<const IntegrationTransformDefinition>(pair));
+}
+
+// A transform picked as the binding editor offers them: the kinds that fit
+// the chosen input and output, sorted by name; the one picked starts with
+// its defaults, preset for DALI scenes where the input or output is one,
+// and the interaction it makes has no problems.
+TEST_F(InteractionsWiredByHand, TheTransformsOfferedFitTheInputAndOutput)
+{
+    const IntegrationTransformLibrary &library = *engine()->integrationTransformLibrary();
+    IntegrationTransformLibraryModel kinds(library);
+    IntegrationTransformLibrarySortFilterModel offered;
+    offered.setSourceModel(&kinds);
+    const auto dali = propertyKey(IntegrationProperties::DaliScene, 12, 0, 3);
+    const struct
+    {
+        const char *what;
+        IntegrationPropertyKey source, target;
+        QStringList names;
+        QString picked;
+        std::function<void(const IntegrationTransformDefinition &)> check;
+    } rows[] = {
+        {"emergency to a scene", emergencyState(), sceneOf(hall), {"Advance", "Toggle"}, "Toggle",
+         [](const IntegrationTransformDefinition &d) {
+             const auto &pair = dynamic_cast<const ScenePairTransformDefinition &>(d);
+             EXPECT_EQ(pair.offId, quint32(none));
+             EXPECT_EQ(pair.onId, quint32(none));
+         }},
+        {"a DALI scene to a scene", dali, sceneOf(hall), {"Mapping"}, "Mapping",
+         [](const IntegrationTransformDefinition &d) {
+             EXPECT_EQ(dynamic_cast<const SceneLookupTransformDefinition &>(d).ids,
+                       QVector<quint32>(16, quint32(none)));
+         }},
+        {"a scene to a DALI scene", sceneOf(hall), dali, {"Number"}, "Number",
+         [](const IntegrationTransformDefinition &d) {
+             const auto &numbers = dynamic_cast<const SceneNumberTransformDefinition &>(d);
+             EXPECT_EQ(numbers.minimum, 0);
+             EXPECT_EQ(numbers.maximum, 15);
+             EXPECT_TRUE(numbers.numbers.empty());
+         }},
+        {"a scene to the emergency state", sceneOf(hall), emergencyState(), {"Scene match"}, "Scene match",
+         [](const IntegrationTransformDefinition &d) {
+             EXPECT_EQ(dynamic_cast<const SceneEqualityTransformDefinition &>(d).id, quint32(none));
+         }},
+        {"a master to the emergency state", masterOf(hall), emergencyState(), {"Threshold"}, "Threshold",
+         [](const IntegrationTransformDefinition &d) {
+             const auto &threshold = dynamic_cast<const FractionThresholdTransformDefinition &>(d);
+             EXPECT_EQ(threshold.threshold, 0.5);
+             EXPECT_TRUE(threshold.above);
+         }},
+        {"emergency to a master", emergencyState(), masterOf(hall), {"Raise/Lower", "Toggle"}, "Raise/Lower",
+         [](const IntegrationTransformDefinition &d) {
+             EXPECT_EQ(dynamic_cast<const FractionRaiseLowerTransformDefinition &>(d).step, 0.0);
+         }},
+        {"a tag to a master", tagOf(occupancy), masterOf(hall), {"Level"}, "Level",
+         [](const IntegrationTransformDefinition &d) {
+             EXPECT_TRUE(dynamic_cast<const TagFractionTransformDefinition &>(d).levels.empty());
+         }},
+        {"a tag to the emergency state", tagOf(occupancy), emergencyState(), {"Matches"}, "Matches", nullptr},
+        {"emergency to a tag", emergencyState(), tagOf(occupancy), {"Advance", "Toggle"}, "Advance",
+         [](const IntegrationTransformDefinition &d) {
+             const auto &advance = dynamic_cast<const TagAdvanceTransformDefinition &>(d);
+             EXPECT_TRUE(advance.ids.isEmpty());
+             EXPECT_EQ(advance.content, 0);
+             EXPECT_EQ(advance.mode, 0);
+         }},
+        {"a scene to a master", sceneOf(hall), masterOf(hall), {}, QString(), nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        offered.setValueTypes(IntegrationPropertyRegistry::valueTypeOf(row.source.propertyId),
+                              IntegrationPropertyRegistry::valueTypeOf(row.target.propertyId));
+        QStringList names;
+        int picked = -1;
+        for (int r = 0; r < offered.rowCount(); ++r) {
+            const QModelIndex index = offered.index(r, 0);
+            names << index.data().toString();
+            if (index.data().toString() == row.picked)
+                picked = int(index.data(IntegrationTransformLibraryModel::RowRole).toULongLong());
+        }
+        EXPECT_EQ(names, row.names);
+        if (row.picked.isEmpty())
+            continue;
+        ASSERT_GE(picked, 0);
+        IntegrationBinding made;
+        made.source = row.source;
+        made.target = row.target;
+        std::shared_ptr<IntegrationTransformDefinition> transform(library.create(picked));
+        ASSERT_TRUE(transform);
+        applyDaliSceneTransformDefaults(made, *transform);
+        if (row.check)
+            row.check(*transform);
+        made.transform = transform;
+        const ObjectId id = bind(made.source, made.target, made.transform);
+        ASSERT_TRUE(binding(id));
+        EXPECT_EQ(binding(id)->getProblems(), 0u);
+    }
 }
 
 } // namespace interactions_wired_by_hand
