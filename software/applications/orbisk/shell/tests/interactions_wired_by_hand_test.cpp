@@ -1276,4 +1276,39 @@ TEST_F(InteractionsWiredByHand, TheTransformsOfferedFitTheInputAndOutput)
     }
 }
 
+// The space an interaction listens to deleted while it plays and brought
+// back: the interaction loses its input and its transform, and after undo
+// the hall's scene raises the emergency state again.
+TEST_F(InteractionsWiredByHand, DeletingTheSpaceAnInteractionListensToAndUndoingIt)
+{
+    play();
+    auto match = made<SceneEqualityTransformDefinition>();
+    match->id = hallB;
+    const ObjectId id = bind(sceneOf(hall), emergencyState(), match);
+    start(hallB);
+    ASSERT_TRUE(tagIs(emergency, alarm));
+    start(hallA);
+    ASSERT_TRUE(tagIs(emergency, normal));
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(hall, 2000), engine())));
+    settle();
+    EXPECT_TRUE(binding(id)->source.isNull());
+    EXPECT_FALSE(binding(id)->transform);
+    EXPECT_EQ(binding(id)->target, emergencyState());
+    EXPECT_EQ(binding(id)->getProblems(), quint32(IntegrationBinding::NoSource | IntegrationBinding::MissingProperties));
+
+    undo();
+    settle();
+    EXPECT_EQ(binding(id)->source, sceneOf(hall));
+    EXPECT_EQ(binding(id)->transform, std::shared_ptr<const IntegrationTransformDefinition>(match));
+    start(hallB);
+    EXPECT_TRUE(tagIs(emergency, alarm));
+    start(hallC);
+    EXPECT_TRUE(tagIs(emergency, normal));
+    redo();
+    settle();
+    EXPECT_TRUE(binding(id)->source.isNull());
+    EXPECT_TRUE(tagIs(emergency, normal));
+}
+
 } // namespace interactions_wired_by_hand
