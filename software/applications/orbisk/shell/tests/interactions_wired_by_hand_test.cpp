@@ -121,22 +121,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    ObjectId addSpace(const QPointF &at)
-    {
-        auto command = std::make_unique<CreateSpaceCommand>(
-            0, at, QPolygonF({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}, {0, 0}}), engine());
-        CreateSpaceCommand *made = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        return ObjectId(made->spaceId());
-    }
-    ObjectId addScene(ObjectId space, const QPointF &at)
-    {
-        auto command =
-            std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), at}, false, engine());
-        CreateSceneCommand *made = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        return ObjectId(made->sceneId());
-    }
+    ObjectId addSpace(const QPointF &at) { return drawSpace(at); }
+    ObjectId addScene(ObjectId space, const QPointF &at) { return placeScene(Scene::Static, space, at); }
     // As the tag set wizard adds a preset.
     ObjectId addTagSet(quint8 kind)
     {
@@ -196,18 +182,8 @@ protected:
         ASSERT_TRUE(simulating());
         settle();
     }
-    void stop()
-    {
-        if (!simulating())
-            return;
-        engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
-    bool simulating() const
-    {
-        return engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active();
-    }
+    void stop() { ShellTest::stopSimulation(engine()); }
+    bool simulating() const { return ShellTest::simulating(engine()); }
     // A few engine frames, so that the engine has taken the last edit and
     // delivered what it set off.
     static void settle() { within([] { return false; }, 300); }
@@ -781,12 +757,8 @@ TEST_F(InteractionsWiredByHand, SavedAndOpenedInteractionsKeepEveryParameter)
 
     const QString path = folder.path() + QStringLiteral("/interactions.kmproj");
     ASSERT_TRUE(saveAsNew(path));
-    app.setProjectModified(false);
-    ASSERT_TRUE(app.closeProject());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(closeAndOpen(path));
     db = Archive::currentDatabaseId();
-    QCoreApplication::processEvents();
 
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE("interaction " + std::to_string(int(ids[i])));
