@@ -8,14 +8,14 @@
 
 void IntegrationRuntime::addSource(const std::shared_ptr<IntegrationSource> &source)
 {
-    if (source)
-        m_sources.insert(source);
+    if (source && m_sources.insert(source).second && m_awaited.count(source->key()))
+        m_bindingsDirty = true;
 }
 
 void IntegrationRuntime::addSink(const std::shared_ptr<IntegrationSink> &sink)
 {
-    if (sink)
-        m_sinks.insert(sink);
+    if (sink && m_sinks.insert(sink).second && m_awaited.count(sink->key()))
+        m_bindingsDirty = true;
 }
 
 void IntegrationRuntime::removeSource(const std::shared_ptr<IntegrationSource> &source)
@@ -82,6 +82,10 @@ void IntegrationRuntime::addBinding(const IntegrationBinding &binding)
         return;
     const std::shared_ptr<IntegrationSource> source = findSource(binding.source);
     const std::shared_ptr<IntegrationSink> sink = findSink(binding.target);
+    if (!source)
+        m_awaited.insert(binding.source);
+    if (!sink)
+        m_awaited.insert(binding.target);
     if (!source || !sink)
         return;
     auto entry = std::find_if(m_bindings.begin(), m_bindings.end(),
@@ -110,6 +114,7 @@ void IntegrationRuntime::clear()
     m_sources.clear();
     m_sinks.clear();
     m_bindings.clear();
+    m_awaited.clear();
 }
 
 void IntegrationRuntime::onBindingsChanged(const ArchiveChanges<IntegrationBinding> &changes)
@@ -117,6 +122,7 @@ void IntegrationRuntime::onBindingsChanged(const ArchiveChanges<IntegrationBindi
     if (m_bindingsDirty) {
         m_bindingsDirty = false;
         m_bindings.clear();
+        m_awaited.clear();
         loadBindings();
         return;
     }

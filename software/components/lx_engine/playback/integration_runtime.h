@@ -75,5 +75,9 @@ private:
     std::set<std::shared_ptr<IntegrationSink>, SinkOrder> m_sinks;
     IntegrationTransformFactory m_transformFactory;
     std::vector<SourceBindings> m_bindings;
+    // Keys that bindings named while no endpoint answered them: an endpoint
+    // that comes later (a tag set switched on again) has them wired by the
+    // next change pass's rebuild.
+    std::set<IntegrationPropertyKey> m_awaited;
     bool m_bindingsDirty = false;
 };

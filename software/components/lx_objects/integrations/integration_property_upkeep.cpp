@@ -7,6 +7,7 @@
 #include "lx_objects/tag_set.h"
 
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/latest_walk.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <algorithm>
@@ -53,6 +54,17 @@ bool isDigitalPort(const Controller &controller, int port)
 const QUuid &inputProperty(bool digital)
 {
     return digital ? IntegrationProperties::DigitalInput : IntegrationProperties::AnalogInput;
+}
+
+// Every Emergency set offers the one emergency state; it goes with the last.
+bool anotherEmergencySet(quint32 tagSetId, quint32 dbId)
+{
+    bool found = false;
+    Archive::forEachLatestObject(upkeepTagSetArray, dbId, [&](const Archive::ObjectPtr<Archive::ObjectBase> &object) {
+        const auto *set = dynamic_cast<const TagSet *>(object.get());
+        found = found || (set && set->objectId() != tagSetId && set->getType() == TagSet::Emergency);
+    });
+    return found;
 }
 
 } // namespace
@@ -187,6 +199,8 @@ void removeTagSet(IntegrationPropertyLibrary &library, quint32 tagSetId, quint32
     if (!tagSet)
         tagSet = Archive::getObject<TagSet>(tagSetId, dbId);
     if (tagSet && tagSet->getType() == TagSet::Emergency) {
+        if (anotherEmergencySet(tagSetId, dbId))
+            return;
         removeProperty(library.sources, IntegrationProperties::Emergency, upkeepControllerArray, 0, 0);
         removeProperty(library.targets, IntegrationProperties::Emergency, upkeepControllerArray, 0, 0);
         return;

@@ -172,6 +172,11 @@ void IdListTransformData::removeListReferences(const bitvector &set)
     ids.erase(std::remove_if(ids.begin(), ids.end(), [&](quint32 id) { return hits(set, id); }), ids.end());
 }
 
+void IdListTransformData::unassignListReferences(const bitvector &set)
+{
+    std::replace_if(ids.begin(), ids.end(), [&](quint32 id) { return hits(set, id); }, TRANSFORM_NONE);
+}
+
 template <class Derived, quint32 Code> void AdvanceTransformDefinition<Derived, Code>::read(InStream &in)
 {
     readIds(in);

@@ -124,6 +124,7 @@ protected:
     void writeIds(OutStream &out) const;
     bool listReferencesAny(const bitvector &ids) const;
     void removeListReferences(const bitvector &ids);
+    void unassignListReferences(const bitvector &ids);
 };
 
 template <class Derived, quint32 Code>
@@ -230,7 +231,9 @@ public:
     void read(InStream &in) override { readIds(in); }
     void write(OutStream &out) const override { writeIds(out); }
     bool referencesAny(const bitvector &b) const override { return listReferencesAny(b); }
-    void removeReferences(const bitvector &b) override { removeListReferences(b); }
+    // The position is the number: a deleted scene leaves its number
+    // unassigned, the later numbers keep their scenes.
+    void removeReferences(const bitvector &b) override { unassignListReferences(b); }
 
     // Shortens, or lengthens with unassigned entries.
     void resize(int count)

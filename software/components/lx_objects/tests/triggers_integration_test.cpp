@@ -380,10 +380,12 @@ TEST(IntegrationTransforms, ReferencesToDeletedObjects)
     levels.removeReferences(gone);
     EXPECT_TRUE(levels.levels.empty());
 
+    // A lookup's position is its number: the deleted scene's number is
+    // left unassigned and the later numbers stay where they are.
     SceneLookupTransformDefinition lookup;
-    lookup.ids = {7, 2};
+    lookup.ids = {7, 2, 7};
     lookup.removeReferences(gone);
-    EXPECT_EQ(lookup.ids, (QVector<quint32>{2}));
+    EXPECT_EQ(lookup.ids, (QVector<quint32>{0xFFFFFFFF, 2, 0xFFFFFFFF}));
 }
 
 TEST(IntegrationTransforms, ClonesAreIndependent)

@@ -165,20 +165,16 @@ protected:
 
     ObjectId addSpace(const QPointF &at)
     {
-        auto command = std::make_unique<CreateSpaceCommand>(
-            0, at, QPolygonF({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}, {0, 0}}), engine());
-        CreateSpaceCommand *space = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        return ObjectId(space->spaceId());
+        const ObjectId space = drawSpace(at);
+        EXPECT_NE(space, Archive::INVALID_OBJECT);
+        return space;
     }
 
     ObjectId addScene(quint8 kind, ObjectId space, const QPointF &at)
     {
-        auto command =
-            std::make_unique<CreateSceneCommand>(kind, SpaceLocation{quint32(space), at}, false, engine());
-        CreateSceneCommand *scene = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        return ObjectId(scene->sceneId());
+        const ObjectId scene = placeScene(kind, space, at);
+        EXPECT_NE(scene, Archive::INVALID_OBJECT);
+        return scene;
     }
 
     ObjectId contentOf(ObjectId scene) const
@@ -272,18 +268,8 @@ protected:
         for (ObjectId scene : scenes)
             PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
     }
-    void stop()
-    {
-        if (!simulating())
-            return;
-        engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
-    bool simulating() const
-    {
-        return engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active();
-    }
+    void stop() { ShellTest::stopSimulation(engine()); }
+    bool simulating() const { return ShellTest::simulating(engine()); }
 
     static int percent(quint32 element, quint32 function)
     {

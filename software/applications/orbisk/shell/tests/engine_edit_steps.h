@@ -8,6 +8,8 @@
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
@@ -20,6 +22,7 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QCoreApplication>
+#include <QPolygonF>
 #include <QUndoGroup>
 
 #include <memory>
@@ -61,6 +64,27 @@ protected:
         engine()->undoManager()->group()->redo();
         QCoreApplication::processEvents();
     }
+    // A space of 1200 by 600 drawn at that place of the project space, as
+    // the plan's space tool draws one; -1 when refused.
+    Archive::ObjectId drawSpace(const QPointF &at)
+    {
+        auto command = std::make_unique<CreateSpaceCommand>(
+            0, at, QPolygonF({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}, {0, 0}}), engine());
+        CreateSpaceCommand *made = command.get();
+        if (!push(std::move(command)))
+            return Archive::INVALID_OBJECT;
+        return Archive::ObjectId(made->spaceId());
+    }
+    // A scene of that kind placed in the space, as the plan places one.
+    Archive::ObjectId placeScene(quint8 kind, Archive::ObjectId space, const QPointF &at)
+    {
+        auto command =
+            std::make_unique<CreateSceneCommand>(kind, SpaceLocation{quint32(space), at}, false, engine());
+        CreateSceneCommand *made = command.get();
+        if (!push(std::move(command)))
+            return Archive::INVALID_OBJECT;
+        return Archive::ObjectId(made->sceneId());
+    }
     // Save As with the path picked in the file dialog; true when the dialog
     // took it and the project is now that file.
     bool saveAsNew(const QString &path)
@@ -69,6 +93,18 @@ protected:
         script.pick(path);
         app.saveProjectAsNew();
         return script.finished() && app.projectPath() == path;
+    }
+    // The project closed without asking and that file opened, as a user
+    // opens it again; true when it opened.
+    bool closeAndOpen(const QString &path)
+    {
+        app.setProjectModified(false);
+        if (!app.closeProject())
+            return false;
+        QCoreApplication::processEvents();
+        const bool opened = app.openProjectFile(path);
+        QCoreApplication::processEvents();
+        return opened;
     }
 
     LumekApp &app = ShellTest::app();

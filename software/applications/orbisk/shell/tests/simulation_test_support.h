@@ -11,6 +11,7 @@
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
 
+#include <QAbstractState>
 #include <QAction>
 #include <QColor>
 #include <QCoreApplication>
@@ -45,6 +46,23 @@ inline void simulateProject(LumekStateMachine *machine, bool on)
     else
         machine->postEvent(new DeactivateProjectSimulationEvent);
     flushQueuedCalls(machine);
+    QCoreApplication::processEvents();
+}
+
+// Whether the project simulation runs.
+inline bool simulating(LumekAppEngine *engine)
+{
+    return engine->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active();
+}
+
+// Presses the run controls' Stop when the simulation runs, and lets the
+// state machine take it.
+inline void stopSimulation(LumekAppEngine *engine)
+{
+    if (!simulating(engine))
+        return;
+    engine->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+    flushQueuedCalls(engine->stateMachine());
     QCoreApplication::processEvents();
 }
 
