@@ -474,6 +474,19 @@ TEST_F(BackgroundImagesOnThePlan, SavedClosedAndReopenedTheImagesAndTheirPlacesC
     EXPECT_EQ(resources->record(before[order[0]].imageId)->usageCounts[1], 2);
     const QImage reopened = shot(0.25, QPointF(2000, 1200), QStringLiteral("reopened"));
     EXPECT_EQ(reopened, drawn);
+
+    // The reopened project knows whose images they are: removing one takes
+    // it off the plan's list and gives its use of the file back.
+    ASSERT_TRUE(push(std::make_unique<DeleteBackgroundElementCommand>(ids({order[2]}))));
+    EXPECT_EQ(listed(), (QList<quint32>{order[0], order[1]}));
+    EXPECT_EQ(plan->backgroundLayers().count(order[2]), 0u);
+    EXPECT_EQ(Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db)
+                  ->record(before[order[0]].imageId)
+                  ->usageCounts[1],
+              1);
+    undo();
+    EXPECT_EQ(listed(), order);
+    EXPECT_EQ(layerOf(order[2]), layers[order[2]]);
 }
 
 TEST_F(BackgroundImagesOnThePlan, EditsOfAnotherLayoutLeaveThePlanAsItIs)
