@@ -487,6 +487,26 @@ TEST_F(BackgroundImagesOnThePlan, SavedClosedAndReopenedTheImagesAndTheirPlacesC
     undo();
     EXPECT_EQ(listed(), order);
     EXPECT_EQ(layerOf(order[2]), layers[order[2]]);
+
+    // Saved as another file and opened from there, the images come along.
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("hall copy.kmproj"));
+    ASSERT_TRUE(saveAsNew(copy));
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    {
+        AppTestSupport::ModalScript script(2000);
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(copy));
+    }
+    QCoreApplication::processEvents();
+    db = uint32_t(app.project()->dbId());
+    plan = engine()->planScene();
+    view->setScene(plan);
+    EXPECT_EQ(listed(), order);
+    for (const auto &entry : layers)
+        EXPECT_EQ(layerOf(entry.first), entry.second) << entry.first;
+    EXPECT_EQ(shot(0.25, QPointF(2000, 1200), QStringLiteral("reopened_copy")), drawn);
 }
 
 TEST_F(BackgroundImagesOnThePlan, EditsOfAnotherLayoutLeaveThePlanAsItIs)
