@@ -171,6 +171,21 @@ protected:
         image.save(QStringLiteral("/tmp/background_plan_%1.png").arg(name));
         return image;
     }
+    // Opens a saved project (its sources may be gone) and shows its plan.
+    bool open(const QString &path)
+    {
+        {
+            AppTestSupport::ModalScript script(2000);
+            script.click(QStringLiteral("Ignore"));
+            if (!app.openProjectFile(path))
+                return false;
+        }
+        QCoreApplication::processEvents();
+        db = uint32_t(app.project()->dbId());
+        plan = engine()->planScene();
+        view->setScene(plan);
+        return true;
+    }
     QRgb at(const QImage &image, QPointF planPoint) const
     {
         return image.pixel(view->mapFromScene(planPoint));
@@ -446,15 +461,7 @@ TEST_F(BackgroundImagesOnThePlan, SavedClosedAndReopenedTheImagesAndTheirPlacesC
     // The project no longer needs the files it was given.
     ASSERT_TRUE(QFile::remove(png));
     ASSERT_TRUE(QFile::remove(jpeg));
-    {
-        AppTestSupport::ModalScript script(2000);
-        script.click(QStringLiteral("Ignore"));
-        ASSERT_TRUE(app.openProjectFile(path));
-    }
-    QCoreApplication::processEvents();
-    db = uint32_t(app.project()->dbId());
-    plan = engine()->planScene();
-    view->setScene(plan);
+    ASSERT_TRUE(open(path));
 
     EXPECT_EQ(listed(), order);
     const auto resources =
@@ -494,15 +501,7 @@ TEST_F(BackgroundImagesOnThePlan, SavedClosedAndReopenedTheImagesAndTheirPlacesC
     ASSERT_TRUE(saveAsNew(copy));
     ASSERT_TRUE(app.closeProject());
     QCoreApplication::processEvents();
-    {
-        AppTestSupport::ModalScript script(2000);
-        script.click(QStringLiteral("Ignore"));
-        ASSERT_TRUE(app.openProjectFile(copy));
-    }
-    QCoreApplication::processEvents();
-    db = uint32_t(app.project()->dbId());
-    plan = engine()->planScene();
-    view->setScene(plan);
+    ASSERT_TRUE(open(copy));
     EXPECT_EQ(listed(), order);
     for (const auto &entry : layers)
         EXPECT_EQ(layerOf(entry.first), entry.second) << entry.first;
