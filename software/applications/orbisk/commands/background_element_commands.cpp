@@ -10,6 +10,14 @@
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/warning_sink.h"
+
+#include "tarnix_widgets/background_layers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -58,6 +66,46 @@ Archive::ObjectPtr<VastelProjectResourceManager> editResources()
     return Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, 0);
 }
 
+// A file the plan could not draw is refused before anything is added, so
+// that no element, resource entry or undo step is left for it. The pixels
+// are decoded once: a damaged or cut-off file often has a sound header.
+bool confirmImageFile(const QString &title, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto refuse = [&](const QString &text, const QString &informative) {
+        showWarning({title, text, informative});
+        return false;
+    };
+    const auto unreadable = [&](const QString &reason) {
+        return refuse(QCoreApplication::translate("QObject", "The image could not be read."),
+                      QCoreApplication::translate("QObject", "%1: %2").arg(shown, reason));
+    };
+    const QFileInfo file(path);
+    if (!file.exists())
+        return unreadable(QCoreApplication::translate("QObject", "There is no such file."));
+    if (!file.isFile())
+        return unreadable(QCoreApplication::translate("QObject", "This is not a file."));
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return unreadable(reader.errorString());
+    const int limit = ImageLayer::MaximumImageSide;
+    if (size.width() > limit || size.height() > limit) {
+        return refuse(QCoreApplication::translate("QObject", "The image is too large."),
+                      QCoreApplication::translate("QObject",
+                                                  "Images of up to %1 x %2 pixels can be placed; %3 is %4 x %5.")
+                          .arg(limit)
+                          .arg(limit)
+                          .arg(shown)
+                          .arg(size.width())
+                          .arg(size.height()));
+    }
+    if (reader.read().isNull())
+        return unreadable(reader.errorString());
+    return true;
+}
+
 } // namespace
 
 CreateBackgroundElementCommand::CreateBackgroundElementCommand(const BackgroundElement &element,
@@ -70,7 +118,10 @@ CreateBackgroundElementCommand::CreateBackgroundElementCommand(const BackgroundE
 
 bool CreateBackgroundElementCommand::canExecute()
 {
-    return VastelOperations::confirmBackgroundElementCapacity(1);
+    if (!VastelOperations::confirmBackgroundElementCapacity(1))
+        return false;
+    // An element without an image, or one of a stored resource, needs no file.
+    return m_element.name.isEmpty() || !m_element.imageId.isNull() || confirmImageFile(text(), m_element.name);
 }
 
 void CreateBackgroundElementCommand::doRedo()
@@ -129,7 +180,10 @@ ReplaceBackgroundElementCommand::ReplaceBackgroundElementCommand(Archive::Object
 bool ReplaceBackgroundElementCommand::canExecute()
 {
     const auto committed = Archive::getObject<BackgroundElement>(m_elementId, 0);
-    return committed && *committed != m_value;
+    if (!committed || *committed == m_value)
+        return false;
+    const bool newFile = m_value.imageId.isNull() && !m_value.name.isEmpty() && m_value.name != committed->name;
+    return !newFile || confirmImageFile(text(), m_value.name);
 }
 
 void ReplaceBackgroundElementCommand::swap()

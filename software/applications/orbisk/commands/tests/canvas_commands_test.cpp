@@ -75,10 +75,10 @@ protected:
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
     }
-    // A small PNG whose header claims the given size.
-    QString writeClaimingPng(const QString &name, quint32 width, quint32 height)
+    // Rewrites a PNG's header to claim the given size.
+    QString claimSize(const QString &path, quint32 width, quint32 height)
     {
-        QFile file(writePng(name, QSize(1, 1)));
+        QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
         // IHDR data starts after the signature (8), length (4) and type (4).
@@ -245,19 +245,32 @@ TEST_F(CanvasCommands, BackgroundSizeReadsImageHeadersOnlyAndSkipsWhatCannotBeRe
 {
     const QString wide = writePng("wide.png", QSize(100, 50));
     const QString square = writePng("square.png", QSize(30, 30));
-    const QString missing = folder.filePath("gone.png");
-    const QString text = folder.filePath("text.png");
-    {
-        QFile file(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not an image at all");
-    }
+    // Placed while they were images; one removed and one overwritten since.
+    const QString missing = writePng("gone.png", QSize(5, 5));
+    const QString text = writePng("text.png", QSize(6, 6));
     for (const ObjectId owner : {layout, controllerLayout}) {
         create(imageElement(wide, QPointF(0, 0)), owner);
         create(imageElement(square, QPointF(80, 40), 2.0), owner);
         create(imageElement(missing, QPointF(500, 500)), owner);
         create(imageElement(text, QPointF(600, 600)), owner);
     }
+    const auto layoutOnly = [&] {
+        ObjectId id = 0;
+        committed([&] { id = addObject(Layout::ARRAY_ID, new Layout); });
+        return id;
+    };
+    const ObjectId unreadable = layoutOnly();
+    create(imageElement(missing, QPointF()), unreadable);
+    create(imageElement(text, QPointF()), unreadable);
+    const ObjectId huge = layoutOnly();
+    create(imageElement(writePng("huge.png", QSize(1, 1)), QPointF(30000, 0)), huge);
+    ASSERT_TRUE(QFile::remove(missing));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not an image at all");
+    }
+    claimSize(folder.filePath("huge.png"), 60000, 60000);
     stack.clear();
 
     const SetLayoutToBackgroundSizeCommand plain(layout, nullptr);
@@ -271,11 +284,7 @@ TEST_F(CanvasCommands, BackgroundSizeReadsImageHeadersOnlyAndSkipsWhatCannotBeRe
     stack.clear();
 
     // Negative positions count only through their far edges; a clip gives the size.
-    const ObjectId other = [&] {
-        ObjectId id = 0;
-        committed([&] { id = addObject(Layout::ARRAY_ID, new Layout); });
-        return id;
-    }();
+    const ObjectId other = layoutOnly();
     BackgroundElement clipped = imageElement(wide, QPointF(-20, -10));
     clipped.clipRect = QRectF(0, 0, 40, 30);
     create(clipped, other);
@@ -283,13 +292,6 @@ TEST_F(CanvasCommands, BackgroundSizeReadsImageHeadersOnlyAndSkipsWhatCannotBeRe
               (std::map<ObjectId, QSize>{{other, QSize(20, 20)}}));
 
     // Only images that cannot be read: refused silently.
-    const ObjectId unreadable = [&] {
-        ObjectId id = 0;
-        committed([&] { id = addObject(Layout::ARRAY_ID, new Layout); });
-        return id;
-    }();
-    create(imageElement(missing, QPointF()), unreadable);
-    create(imageElement(text, QPointF()), unreadable);
     stack.clear();
     WarningCapture capture;
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetLayoutToBackgroundSizeCommand>(unreadable,
@@ -297,13 +299,6 @@ TEST_F(CanvasCommands, BackgroundSizeReadsImageHeadersOnlyAndSkipsWhatCannotBeRe
     EXPECT_TRUE(capture.warnings.empty());
 
     // A header claiming 60000 x 60000 is measured, not decoded, and refused as too large.
-    const ObjectId huge = [&] {
-        ObjectId id = 0;
-        committed([&] { id = addObject(Layout::ARRAY_ID, new Layout); });
-        return id;
-    }();
-    create(imageElement(writeClaimingPng("huge.png", 60000, 60000), QPointF(30000, 0)), huge);
-    stack.clear();
     const SetLayoutToBackgroundSizeCommand measured(huge, nullptr);
     EXPECT_EQ(measured.sizes(), (std::map<ObjectId, QSize>{{huge, QSize(90000, 60000)}}));
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetLayoutToBackgroundSizeCommand>(huge, nullptr)));

@@ -300,10 +300,13 @@ void LumekPlanScene::updateBackgroundLayer(CompositableLayer &layer, const Backg
 
 void LumekPlanScene::onLayoutsChanged(const ArrayChanges<Layout> &changes)
 {
-    if (changes.modified.empty())
-        return;
-    const auto &pair = changes.modified.front();
-    applyLayout(pair.second.get(), *pair.first);
+    // The plan is layout 0; a controller's own layout changes beside it.
+    for (const auto &pair : changes.modified) {
+        if (pair.first->objectId() == 0) {
+            applyLayout(pair.second.get(), *pair.first);
+            return;
+        }
+    }
 }
 
 void LumekPlanScene::onBackgroundElementsChanged(const ArrayChanges<BackgroundElement> &changes)
