@@ -36,9 +36,11 @@ function(tirnel_fuzz_ignore_system_code target)
   endif()
 endfunction()
 
-# tirnel_add_fuzz_target(library name [QT] [DEPS ...])
+# tirnel_add_fuzz_target(library name [QT] [GUI] [DEPS ...]): GUI for a
+# target that paints, which keeps the platform's lifelong allocations out of
+# the leak report as the widget tests do.
 function(tirnel_add_fuzz_target lib name)
-  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;GUI" "" "DEPS" ${ARGN})
   set(source "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.cpp")
   set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name}")
   if(TIRNEL_FUZZ)
@@ -57,6 +59,9 @@ function(tirnel_add_fuzz_target lib name)
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/fuzz")
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+  if(A_GUI)
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/gui_leak_suppressions.cpp")
   endif()
   target_link_libraries(${name} PRIVATE ${lib} ${A_DEPS})
 endfunction()
