@@ -64,6 +64,15 @@ TEST_F(SceneNumbersAndCopies, RenumberingRefusesTakenNumbersAndUndoGivesTheOldOn
     EXPECT_EQ(numberOf(first), 7u);
     EXPECT_TRUE(numberFree(1));
 
+    // Every space's Off scene goes without a number, and no scene takes
+    // the number that stands for none.
+    const ObjectId off = offScene();
+    EXPECT_FALSE(renumber(off, 9));
+    EXPECT_EQ(numberOf(off), 0u);
+    EXPECT_TRUE(numberFree(9));
+    EXPECT_FALSE(renumber(third, 0));
+    EXPECT_EQ(numberOf(third), 3u);
+
     // The gap left by the renumbered scene is taken by no other scene's
     // copy while a number stays taken.
     auto copy = std::make_unique<CopySceneCommand>(third, at(40, 40), nullptr);
