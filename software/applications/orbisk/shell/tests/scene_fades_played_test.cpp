@@ -4,10 +4,15 @@
 
 #include "scheduled_days_fixture.h"
 
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/universe_commands.h"
 #include "orbisk/property_models/scene_property_model.h"
 
-#include "lx_objects/programming/timeline.h"
+#include "lx_engine/programming/patch_record_container.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/universe.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,12 +25,43 @@ namespace scheduled_days {
 class SceneFadesPlayed : public ScheduledDays
 {
 protected:
-    // The hall's Evening (100 %), on at once; nothing scheduled yet.
+    // The hall's Evening (100 %), on at once; nothing scheduled yet. The
+    // hall's dimmer is patched at the start of a DMX universe.
     void build() override
     {
         addHallAndFoyer();
         evening = addScene(hall, hallDimmer, 100, QPointF(100, 400));
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
+        key.number = 2;
+        auto command = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
+        AddUniverseCommand *added = command.get();
+        ASSERT_TRUE(push(std::move(command)));
+        ASSERT_EQ(added->createdUniverses().size(), 1u);
+        universe = added->createdUniverses().front();
+        PatchRecordContainer records;
+        records.patchFixture(fixtureOf(hallDimmer), 0, quint32(universe), 0);
+        ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
         engine()->undoManager()->projectStack()->clear();
+    }
+
+    quint32 fixtureOf(quint32 element) const
+    {
+        for (ObjectId id = 0; id < 100; ++id) {
+            const auto fixture = Archive::getObject<Fixture>(id, db);
+            if (fixture && fixture->elementIds().contains(element))
+                return quint32(id);
+        }
+        ADD_FAILURE() << "no fixture holds element " << element;
+        return 0;
+    }
+
+    // The dimmer's 16-bit channel in the universe's output bytes: its high
+    // byte as a percent.
+    int wirePercent() const
+    {
+        uint8_t high = 0;
+        return PlaybackAPI::universeChannelValue(quint32(universe), 0, high) ? (high * 100 + 127) / 255 : -1;
     }
 
     void choose(std::initializer_list<ObjectId> scenes)
@@ -74,14 +110,21 @@ protected:
             // soon as the engine has taken the step, never after waiting on.
             within([&] { return percent(hallDimmer) >= levels[step] - 2; }, 3000);
             const int seen = percent(hallDimmer);
+            const int sent = wirePercent();
             EXPECT_LE(std::abs(seen - levels[step]), 2)
                 << what << " at " << clock()->dateTime().toString(Qt::ISODate).toStdString() << ": " << seen
                 << " %, expected " << levels[step] << " %";
+            // A frame may lie between what the engine holds and what it sent.
+            EXPECT_LE(std::abs(sent - levels[step]), 3)
+                << what << " at " << clock()->dateTime().toString(Qt::ISODate).toStdString() << ": " << sent
+                << " % in the universe, expected " << levels[step] << " %";
         }
         action(SimulatorActions::Stop)->trigger();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
+
+    ObjectId universe = Archive::INVALID_OBJECT;
 
     static Scheduling::Recurrence everyDay()
     {
