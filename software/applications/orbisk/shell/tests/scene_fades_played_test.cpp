@@ -165,4 +165,26 @@ TEST_F(SceneFadesPlayed, TypedFadesOfASceneAndItsCopyPlayAsTyped)
     expectSteps(QTime(12, 59, 50), {0, 0, 33, 67, 100}, "the copy over 30 s");
 }
 
+// A Dynamic scene, placed from the library, plays its template at full on
+// the hall's dimmer; one fade typed over it and Evening together fades both
+// in over the same time.
+TEST_F(SceneFadesPlayed, OneFadeOverAStaticAndADynamicScene)
+{
+    auto command = std::make_unique<CreateSceneCommand>(Scene::Dynamic, SpaceLocation{quint32(hall), QPointF(300, 300)},
+                                                        false, engine());
+    CreateSceneCommand *made = command.get();
+    ASSERT_TRUE(push(std::move(command)));
+    const ObjectId moving = ObjectId(made->sceneId());
+    ASSERT_TRUE(setFade({evening, moving}, 20000));
+    EXPECT_EQ(fadeOf(evening), 2000);
+    EXPECT_EQ(engine()->scenePropertyModel()->value(ScenePropertyModel::FadeTime).value<std::chrono::milliseconds>(),
+              std::chrono::milliseconds(20000));
+    EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+
+    schedule(moving, QDate(2026, 3, 2), {QTime(12, 0), {}, 1800, everyDay(), {}});
+    schedule(evening, QDate(2026, 3, 2), {QTime(13, 0), {}, 1800, everyDay(), {}});
+    expectSteps(QTime(11, 59, 50), {0, 0, 50, 100, 100, 100}, "the Dynamic scene over 20 s");
+    expectSteps(QTime(12, 59, 50), {0, 0, 50, 100}, "Evening over 20 s");
+}
+
 } // namespace scheduled_days
