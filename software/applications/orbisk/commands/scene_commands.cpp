@@ -383,6 +383,19 @@ void SetSceneFadeTimeCommand::afterEdit()
     TimelineBuilder::enqueuePending(m_pending);
 }
 
+// --- Number
+
+bool SetSceneNumberCommand::canExecute()
+{
+    // Every space's Off scene goes without a number.
+    for (const auto &entry : entries()) {
+        const auto scene = Archive::getLatestObject<Scene>(entry.id, 0);
+        if (!scene || scene->type == Scene::Off)
+            return false;
+    }
+    return TrackedRenumberCommand::canExecute();
+}
+
 // --- Tags
 
 ToggleSceneTagCommand::ToggleSceneTagCommand(const bitvector &scenes, qint32 tagId)

@@ -192,6 +192,8 @@ public:
         : TrackedRenumberCommand(text, scene, number, true)
     {
     }
+
+    bool canExecute() override;
 };
 
 class ToggleSceneTagCommand : public ArchiveCommand
