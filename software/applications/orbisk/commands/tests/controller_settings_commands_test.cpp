@@ -81,7 +81,7 @@ TEST_F(ControllerSettingsCommands, SerialNumberAssignmentRemovesThePatchesOnTheG
     const auto trip = checkedRoundTrip(std::move(command));
     expectExactRoundTrip(trip);
     EXPECT_EQ(controller()->nameFor(0), QStringLiteral("SN-77"));
-    EXPECT_EQ(controller()->secondWord(), 0x200u);
+    EXPECT_EQ(controller()->channelCapacity(), 0x200u) << "the chosen controller's capacity is the limit";
     EXPECT_TRUE(patchOf(onFirst).empty());
     EXPECT_FALSE(patchOf(onSecond).empty());
     stack.undo();

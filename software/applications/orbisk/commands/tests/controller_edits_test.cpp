@@ -1,0 +1,68 @@
+// A controller's settings as a commissioning engineer changes them over a
+// patched show: what the project keeps after each edit, its undo and redo.
+
+#include "orbisk/commands/controller_commands.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+
+#include "commands_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace CommandsTestSupport;
+using Archive::ObjectId;
+
+namespace {
+
+class ControllerEdits : public CommandsProject
+{
+protected:
+    Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
+    UniverseKey secondDmx() const
+    {
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
+        key.number = 1;
+        return key;
+    }
+    // Patches of the cache that name a universe the project no longer has.
+    size_t patchesOnMissingUniverses() const
+    {
+        size_t count = 0;
+        for (const PatchRecordContainer::Entry &entry : PatchCache::instance().records())
+            count += Archive::getObject<Universe>(entry.universeId, db) ? 0 : 1;
+        return count;
+    }
+};
+
+} // namespace
+
+// The engineer turns mirroring on over a DMX 2 that still carries fixtures,
+// having agreed to unpatch it: the fixtures come off, none is left on a port
+// that is gone, and undo puts universe and patch back as they were.
+TEST_F(ControllerEdits, MirroringOverAPatchedSecondPortUnpatchesItAndUndoPutsItBack)
+{
+    committed([&] { Archive::editObject<Controller>(0, db)->setKind(7); });
+    buildIndex();
+    const ObjectId second = UsageTracker::universeForKey(0, secondDmx(), db);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    const ObjectId model = addChannelModel(41, {3});
+    const ObjectId onSecond = addFixture(model, 1, 10, second);
+    ASSERT_FALSE(patchOf(onSecond).empty());
+    const auto before = projectDump();
+
+    const auto trip = checkedRoundTrip(std::make_unique<SetDmxMirroredCommand>(true, nullptr));
+    ASSERT_TRUE(trip.pushed);
+    expectExactRoundTrip(trip);
+    EXPECT_TRUE(controller()->dmxMirrored());
+    EXPECT_FALSE(Archive::getObject<Universe>(second, db));
+    EXPECT_TRUE(patchOf(onSecond).empty()) << "DMX 2's fixtures are unpatched";
+    EXPECT_EQ(patchesOnMissingUniverses(), 0u);
+
+    stack.undo();
+    expectSameProject(projectDump(), before);
+    EXPECT_EQ(addressesOf(onSecond), (std::vector<quint16>{10}));
+    stack.redo();
+    EXPECT_TRUE(patchOf(onSecond).empty());
+    EXPECT_EQ(patchesOnMissingUniverses(), 0u);
+}
