@@ -2,6 +2,7 @@
 // patched show: what the project keeps after each edit, its undo and redo.
 
 #include "orbisk/commands/controller_commands.h"
+#include "orbisk/commands/fixture_patch_commands.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 
@@ -65,4 +66,39 @@ TEST_F(ControllerEdits, MirroringOverAPatchedSecondPortUnpatchesItAndUndoPutsItB
     stack.redo();
     EXPECT_TRUE(patchOf(onSecond).empty());
     EXPECT_EQ(patchesOnMissingUniverses(), 0u);
+}
+
+// The chosen controller drives 1024 channels: once it is assigned, a patch
+// that the project's first limit of 512 refused goes through; with the
+// assignment undone the old limit holds again.
+TEST_F(ControllerEdits, TheAssignedControllersCapacityIsThePatchLimit)
+{
+    OperationsTestSupport::WarningCapture capture;
+    const ObjectId rgb16 = addChannelModel(42, {6, 6, 6});
+    const auto draw = [&](quint64 count, ObjectId universe) {
+        return std::make_unique<CreateAndPatchFixturesCommand>(keyOf(rgb16), count, universe, 0,
+                                                               PatchRecordContainer(), nullptr, nullptr);
+    };
+    ASSERT_EQ(controller()->channelCapacity(), 512u);
+    // 28 x 18 = 504 channels on the first universe, 18 more on the second.
+    ASSERT_TRUE(CommandTestSupport::push(stack, draw(28, universes[0])));
+    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, universes[1])));
+    ASSERT_EQ(capture.warnings.size(), 1u);
+    EXPECT_EQ(capture.warnings[0].informativeText,
+              QStringLiteral("Adding this patch will exceed the maximum of 512 patched channels."));
+    capture.warnings.clear();
+
+    ASSERT_TRUE(CommandTestSupport::push(
+        stack, std::make_unique<AssignDeviceToControllerCommand>(QStringLiteral("SN-1024"), 1024, bitvector(), nullptr)));
+    EXPECT_EQ(controller()->channelCapacity(), 1024u);
+    EXPECT_TRUE(CommandTestSupport::push(stack, draw(1, universes[1])));
+    EXPECT_EQ(PatchCache::instance().usedChannels(universes[1]), 18u);
+    EXPECT_TRUE(capture.warnings.empty());
+
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(controller()->channelCapacity(), 512u);
+    EXPECT_TRUE(controller()->nameFor(0).isEmpty());
+    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, universes[1]))) << "the first limit holds again";
+    EXPECT_EQ(capture.warnings.size(), 1u);
 }

@@ -75,13 +75,13 @@ TEST_F(ControllerSettingsCommands, SerialNumberAssignmentRemovesThePatchesOnTheG
     const ObjectId onSecond = addFixture(model, 2, 0, universes[1]);
     ASSERT_FALSE(patchOf(onFirst).empty());
 
-    auto command = std::make_unique<AssignDeviceToControllerCommand>(QStringLiteral("SN-77"), 0x200,
+    auto command = std::make_unique<AssignDeviceToControllerCommand>(QStringLiteral("SN-77"), 1024,
                                                                      universeSet({universes[0]}), nullptr);
     EXPECT_EQ(command->text(), QStringLiteral("Set Controller Serial Number"));
     const auto trip = checkedRoundTrip(std::move(command));
     expectExactRoundTrip(trip);
     EXPECT_EQ(controller()->nameFor(0), QStringLiteral("SN-77"));
-    EXPECT_EQ(controller()->channelCapacity(), 0x200u) << "the chosen controller's capacity is the limit";
+    EXPECT_EQ(controller()->channelCapacity(), 1024u) << "the chosen controller's capacity is the limit";
     EXPECT_TRUE(patchOf(onFirst).empty());
     EXPECT_FALSE(patchOf(onSecond).empty());
     stack.undo();
