@@ -18,6 +18,21 @@ namespace {
 class ControllerEdits : public CommandsProject
 {
 protected:
+    void SetUp() override
+    {
+        CommandsProject::SetUp();
+        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000},
+                                              {FixtureInstance::ARRAY_ID, 4000},
+                                              {Universe::ARRAY_ID, Archive::arrayCapacity(Universe::ARRAY_ID, db)}}));
+        testSelection() = selection.get();
+    }
+    void selectUniverse(ObjectId id)
+    {
+        bitvector bits(Archive::arrayCapacity(Universe::ARRAY_ID, db));
+        bits.setBit(id, false);
+        selection->select(Universe::ARRAY_ID, bits, 5);
+        ASSERT_TRUE(selection->isSelected(Universe::ARRAY_ID, id));
+    }
     Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
     UniverseKey secondDmx() const
     {
@@ -101,4 +116,31 @@ TEST_F(ControllerEdits, TheAssignedControllersCapacityIsThePatchLimit)
     EXPECT_TRUE(controller()->nameFor(0).isEmpty());
     EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, universes[1]))) << "the first limit holds again";
     EXPECT_EQ(capture.warnings.size(), 1u);
+}
+
+// Whichever run takes DMX 2 away, a redo of mirroring on or an undo of
+// mirroring off, the selection lets go of it first.
+TEST_F(ControllerEdits, EveryRunThatTakesTheSecondPortAwayDeselectsIt)
+{
+    committed([&] { Archive::editObject<Controller>(0, db)->setKind(7); });
+    buildIndex();
+    const ObjectId second = UsageTracker::universeForKey(0, secondDmx(), db);
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(true, nullptr)));
+    stack.undo();
+    ASSERT_TRUE(Archive::getObject<Universe>(second, db));
+    selectUniverse(second);
+    stack.redo();
+    EXPECT_FALSE(Archive::getObject<Universe>(second, db));
+    EXPECT_FALSE(selection->isSelected(Universe::ARRAY_ID, second)) << "redo of mirroring on";
+
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(false, nullptr)));
+    const ObjectId created = UsageTracker::universeForKey(0, secondDmx(), db);
+    ASSERT_NE(created, Archive::INVALID_OBJECT);
+    selectUniverse(created);
+    stack.undo();
+    EXPECT_FALSE(Archive::getObject<Universe>(created, db));
+    EXPECT_FALSE(selection->isSelected(Universe::ARRAY_ID, created)) << "undo of mirroring off";
+    stack.redo();
+    EXPECT_TRUE(Archive::getObject<Universe>(created, db));
+    EXPECT_EQ(UsageTracker::universeForKey(0, secondDmx(), db), created);
 }
