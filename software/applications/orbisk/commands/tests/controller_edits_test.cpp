@@ -15,25 +15,14 @@ using Archive::ObjectId;
 
 namespace {
 
-class ControllerEdits : public CommandsProject
+class ControllerEdits : public ControllerProject
 {
 protected:
-    void SetUp() override
-    {
-        CommandsProject::SetUp();
-        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000},
-                                              {FixtureInstance::ARRAY_ID, 4000},
-                                              {Universe::ARRAY_ID, Archive::arrayCapacity(Universe::ARRAY_ID, db)}}));
-        testSelection() = selection.get();
-    }
     void selectUniverse(ObjectId id)
     {
-        bitvector bits(Archive::arrayCapacity(Universe::ARRAY_ID, db));
-        bits.setBit(id, false);
-        selection->select(Universe::ARRAY_ID, bits, 5);
+        selection->select(Universe::ARRAY_ID, universeSet({id}), 5);
         ASSERT_TRUE(selection->isSelected(Universe::ARRAY_ID, id));
     }
-    Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
     UniverseKey secondDmx() const
     {
         UniverseKey key;
@@ -58,8 +47,7 @@ protected:
 // that is gone, and undo puts universe and patch back as they were.
 TEST_F(ControllerEdits, MirroringOverAPatchedSecondPortUnpatchesItAndUndoPutsItBack)
 {
-    committed([&] { Archive::editObject<Controller>(0, db)->setKind(7); });
-    buildIndex();
+    setControllerKind(7);
     const ObjectId second = UsageTracker::universeForKey(0, secondDmx(), db);
     ASSERT_NE(second, Archive::INVALID_OBJECT);
     const ObjectId model = addChannelModel(41, {3});
@@ -122,8 +110,7 @@ TEST_F(ControllerEdits, TheAssignedControllersCapacityIsThePatchLimit)
 // mirroring off, the selection lets go of it first.
 TEST_F(ControllerEdits, EveryRunThatTakesTheSecondPortAwayDeselectsIt)
 {
-    committed([&] { Archive::editObject<Controller>(0, db)->setKind(7); });
-    buildIndex();
+    setControllerKind(7);
     const ObjectId second = UsageTracker::universeForKey(0, secondDmx(), db);
     ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(true, nullptr)));
     stack.undo();

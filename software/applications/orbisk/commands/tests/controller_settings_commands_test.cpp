@@ -35,34 +35,12 @@ IntegrationPropertyKey inputKey(const QUuid &type, quint32 port)
     return key;
 }
 
-class ControllerSettingsCommands : public CommandsProject
+class ControllerSettingsCommands : public ControllerProject
 {
 protected:
-    void SetUp() override
-    {
-        CommandsProject::SetUp();
-        // The universes are selectable here as well.
-        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000},
-                                              {FixtureInstance::ARRAY_ID, 4000},
-                                              {Universe::ARRAY_ID, Archive::arrayCapacity(Universe::ARRAY_ID, db)}}));
-        testSelection() = selection.get();
-    }
-    Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
-    void setControllerKind(quint8 kind)
-    {
-        committed([&] { Archive::editObject<Controller>(0, db)->setKind(kind); });
-        buildIndex();
-    }
     template <class T> Archive::ConstObjectPtr<T> setting(Archive::ArrayId array, ObjectId id) const
     {
         return Archive::ConstObjectPtr<T>(Archive::getObject(array, id, db));
-    }
-    bitvector universeSet(std::initializer_list<ObjectId> ids) const
-    {
-        bitvector bits(Archive::arrayCapacity(Universe::ARRAY_ID, db));
-        for (const ObjectId id : ids)
-            bits.setBit(id, false);
-        return bits;
     }
 };
 

@@ -3,6 +3,7 @@
 // mirroring set on the outputs, each undone and redone; what the page shows,
 // what the project stores and what the controllers' copy carries.
 
+#include "engine_edit_steps.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -37,7 +38,7 @@ namespace controller_settings {
 
 using Archive::ObjectId;
 
-class ControllerSettings : public ::testing::Test
+class ControllerSettings : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
 protected:
     void SetUp() override
@@ -48,25 +49,8 @@ protected:
     }
     void TearDown() override { ShellTest::closeProjectUnsaved(); }
 
-    LumekAppEngine &engine() { return *app.engine(); }
-    QUndoStack &stack() { return *engine().undoManager()->projectStack(); }
+    QUndoStack &stack() { return *engine()->undoManager()->projectStack(); }
     Archive::ConstObjectPtr<Controller> controller(uint32_t in) const { return Archive::getObject<Controller>(0, in); }
-    bool push(std::unique_ptr<ArchiveCommand> command)
-    {
-        const bool pushed = engine().undoManager()->push(std::move(command));
-        QCoreApplication::processEvents();
-        return pushed;
-    }
-    void undo()
-    {
-        stack().undo();
-        QCoreApplication::processEvents();
-    }
-    void redo()
-    {
-        stack().redo();
-        QCoreApplication::processEvents();
-    }
     // The page's first status line, the one that names the assignment.
     static QString assignmentLine(const ControllerPropertyWidget &page)
     {
@@ -85,7 +69,6 @@ protected:
         return count;
     }
 
-    LumekApp &app = ShellTest::app();
     uint32_t db = 0;
 };
 
@@ -94,7 +77,7 @@ protected:
 TEST_F(ControllerSettings, AssignmentFollowsUndoAndRedoOnThePage)
 {
     NETTEST_IN_NAMESPACE();
-    ControllerPropertyWidget page(engine().controllerPropertyModel());
+    ControllerPropertyWidget page(engine()->controllerPropertyModel());
     page.resize(320, 480);
     page.show();
     QCoreApplication::processEvents();
@@ -111,11 +94,11 @@ TEST_F(ControllerSettings, AssignmentFollowsUndoAndRedoOnThePage)
     const QString assigned = QStringLiteral("%1 (C0FFEE) is offline.").arg(model);
     EXPECT_EQ(controller(db)->nameFor(0), QStringLiteral("C0FFEE"));
     EXPECT_EQ(assignmentLine(page), assigned);
-    EXPECT_EQ(engine().controllerPropertyModel()->value(ControllerPropertyModel::Serial).toString(),
+    EXPECT_EQ(engine()->controllerPropertyModel()->value(ControllerPropertyModel::Serial).toString(),
               QStringLiteral("C0FFEE"));
     EXPECT_EQ(controller(db)->channelCapacity(), 1024u);
     EXPECT_EQ(controller(db)->secondWord(), hardwareBefore);
-    EXPECT_EQ(engine().controllerPropertyModel()->value(ControllerPropertyModel::Capacity).toUInt(), 1024u);
+    EXPECT_EQ(engine()->controllerPropertyModel()->value(ControllerPropertyModel::Capacity).toUInt(), 1024u);
     EXPECT_EQ(labelsReading(page, QStringLiteral("1024")), 1);
     const QDir out(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR));
     EXPECT_TRUE(page.grab().save(out.filePath(QStringLiteral("controller_settings_assigned.png"))));
@@ -146,7 +129,7 @@ TEST_F(ControllerSettings, OutputSettingsAreStoredUndoneAndCarriedInTheCopy)
     }
     QCoreApplication::processEvents();
     stack().clear();
-    ConfigureOutputsPropertyModel &outputs = *engine().configureOutputsPropertyModel();
+    ConfigureOutputsPropertyModel &outputs = *engine()->configureOutputsPropertyModel();
     for (const int tag : {3, 30, 300})
         ASSERT_TRUE(outputs.setValue(ConfigureOutputsPropertyModel::VlanTag, tag));
     EXPECT_EQ(stack().count(), 1);
