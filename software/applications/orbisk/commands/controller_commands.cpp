@@ -32,9 +32,9 @@ UniverseKey mirroredUniverseKey()
 
 } // namespace
 
-AssignDeviceToControllerCommand::AssignDeviceToControllerCommand(const QString &serial, quint32 hardwareType,
+AssignDeviceToControllerCommand::AssignDeviceToControllerCommand(const QString &serial, quint32 capacity,
                                                                  const bitvector &universes, LumekAppEngine *engine)
-    : LumekUndoCommand(tr("Set Controller Serial Number"), engine), m_serial(serial), m_hardwareType(hardwareType),
+    : LumekUndoCommand(tr("Set Controller Serial Number"), engine), m_serial(serial), m_capacity(capacity),
       m_universes(universes)
 {
 }
@@ -55,8 +55,8 @@ void AssignDeviceToControllerCommand::doRedo()
     recordOrReplay(m_undo, [&] {
         const auto controller = Archive::editObject<Controller>(controllerCommandsController, 0);
         controller->setNameFor(controllerCommandsSerialKey, m_serial);
-        // The hardware type is the word after the kind.
-        controller->setSecondWord(m_hardwareType);
+        // The same word a new project's first controller gets its capacity in.
+        controller->setChannelCapacity(m_capacity);
         const PatchRecordContainer records = patchCache().records().subsetOfUniverses(m_universes);
         VastelOperations::removePatchesWithUsers(records, nullptr, m_pending);
     });

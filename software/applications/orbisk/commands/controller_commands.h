@@ -19,7 +19,9 @@ class AssignDeviceToControllerCommand : public LumekUndoCommand
     Q_DECLARE_TR_FUNCTIONS(QObject)
 
 public:
-    AssignDeviceToControllerCommand(const QString &serial, quint32 hardwareType, const bitvector &universes,
+    // The capacity is the channels the chosen controller drives; it becomes
+    // the project's channel limit, the word the stream keeps after the kind.
+    AssignDeviceToControllerCommand(const QString &serial, quint32 capacity, const bitvector &universes,
                                     LumekAppEngine *engine);
     bool canExecute() override;
 
@@ -31,7 +33,7 @@ protected:
 
 private:
     QString m_serial;
-    quint32 m_hardwareType;
+    quint32 m_capacity;
     bitvector m_universes;
     Archive::EditUndoData m_undo;
     PendingBuilds m_pending;

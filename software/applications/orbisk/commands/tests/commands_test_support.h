@@ -16,6 +16,7 @@
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_engine/programming/patch_record_container.h"
 
+#include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model.h"
@@ -185,6 +186,33 @@ protected:
 
     std::unique_ptr<SelectionManager> selection;
     std::unique_ptr<Archive::ArrayTransponder> universeCommits;
+};
+
+// The project's controller under edit, with its universes selectable too.
+class ControllerProject : public CommandsProject
+{
+protected:
+    void SetUp() override
+    {
+        CommandsProject::SetUp();
+        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000},
+                                              {FixtureInstance::ARRAY_ID, 4000},
+                                              {Universe::ARRAY_ID, Archive::arrayCapacity(Universe::ARRAY_ID, db)}}));
+        testSelection() = selection.get();
+    }
+    Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
+    void setControllerKind(quint8 kind)
+    {
+        committed([&] { Archive::editObject<Controller>(0, db)->setKind(kind); });
+        buildIndex();
+    }
+    bitvector universeSet(std::initializer_list<Archive::ObjectId> ids) const
+    {
+        bitvector bits(Archive::arrayCapacity(Universe::ARRAY_ID, db));
+        for (const Archive::ObjectId id : ids)
+            bits.setBit(id, false);
+        return bits;
+    }
 };
 
 } // namespace CommandsTestSupport

@@ -35,34 +35,12 @@ IntegrationPropertyKey inputKey(const QUuid &type, quint32 port)
     return key;
 }
 
-class ControllerSettingsCommands : public CommandsProject
+class ControllerSettingsCommands : public ControllerProject
 {
 protected:
-    void SetUp() override
-    {
-        CommandsProject::SetUp();
-        // The universes are selectable here as well.
-        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000},
-                                              {FixtureInstance::ARRAY_ID, 4000},
-                                              {Universe::ARRAY_ID, Archive::arrayCapacity(Universe::ARRAY_ID, db)}}));
-        testSelection() = selection.get();
-    }
-    Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
-    void setControllerKind(quint8 kind)
-    {
-        committed([&] { Archive::editObject<Controller>(0, db)->setKind(kind); });
-        buildIndex();
-    }
     template <class T> Archive::ConstObjectPtr<T> setting(Archive::ArrayId array, ObjectId id) const
     {
         return Archive::ConstObjectPtr<T>(Archive::getObject(array, id, db));
-    }
-    bitvector universeSet(std::initializer_list<ObjectId> ids) const
-    {
-        bitvector bits(Archive::arrayCapacity(Universe::ARRAY_ID, db));
-        for (const ObjectId id : ids)
-            bits.setBit(id, false);
-        return bits;
     }
 };
 
@@ -75,13 +53,13 @@ TEST_F(ControllerSettingsCommands, SerialNumberAssignmentRemovesThePatchesOnTheG
     const ObjectId onSecond = addFixture(model, 2, 0, universes[1]);
     ASSERT_FALSE(patchOf(onFirst).empty());
 
-    auto command = std::make_unique<AssignDeviceToControllerCommand>(QStringLiteral("SN-77"), 0x200,
+    auto command = std::make_unique<AssignDeviceToControllerCommand>(QStringLiteral("SN-77"), 1024,
                                                                      universeSet({universes[0]}), nullptr);
     EXPECT_EQ(command->text(), QStringLiteral("Set Controller Serial Number"));
     const auto trip = checkedRoundTrip(std::move(command));
     expectExactRoundTrip(trip);
     EXPECT_EQ(controller()->nameFor(0), QStringLiteral("SN-77"));
-    EXPECT_EQ(controller()->secondWord(), 0x200u);
+    EXPECT_EQ(controller()->channelCapacity(), 1024u) << "the chosen controller's capacity is the limit";
     EXPECT_TRUE(patchOf(onFirst).empty());
     EXPECT_FALSE(patchOf(onSecond).empty());
     stack.undo();
