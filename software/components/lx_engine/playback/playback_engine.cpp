@@ -494,12 +494,8 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         const PlaybackEngine &curves = instance();
         FrameCurves tables;
         curves.takeFrameCurves(tables);
-        for (; element != end; ++element) {
-            if ((*element)->runsSteadyFrame())
-                static_cast<PlayFixElement *>(*element)->steadyFrame(curves, tables.data(), stamp);
-            else
-                (*element)->compute();
-        }
+        for (; element != end; ++element)
+            PlayFixElement::engineFrame(**element, curves, tables.data(), stamp);
     }
     PlayBatches::endFrame();
 }

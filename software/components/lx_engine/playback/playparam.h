@@ -269,6 +269,7 @@ public:
     // What the steady frame does after the walk.
     template <class Fixture> inline __attribute__((always_inline)) void publishSteady(Fixture &fixture);
     bool frameLinear() const { return m_frameLinear; }
+    bool frameSixteenBit() const { return m_frameSixteenBit; }
     // Renews what the steady frame reads instead of the description; the
     // owner calls it whenever the description's content changes.
     void prepareFrame()
@@ -441,7 +442,8 @@ public:
     // UnitMaster: the fixture's masters are known to be one for the frame.
     // InFrame: within the engine's frame, which took frameCurves
     // (Fixture::steadyCurveTable).
-    template <class Fixture, bool UnitMaster = false, bool InFrame = false>
+    // EightBit: the channel is known to be 8-bit.
+    template <class Fixture, bool UnitMaster = false, bool InFrame = false, bool EightBit = false>
     inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
                                                                       const DimmerCurve *const *frameCurves);
 };
@@ -574,7 +576,7 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         publishIn<Hooked>(fixture);
 }
 
-template <class Fixture, bool UnitMaster, bool InFrame>
+template <class Fixture, bool UnitMaster, bool InFrame, bool EightBit>
 void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
                                                 const DimmerCurve *const *frameCurves)
 {
@@ -603,7 +605,7 @@ void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
     const auto *table = fixture.template steadyCurveTable<InFrame>(frameCurves, m_dimmerCurve);
     if (!table)
         m_output = uint16_t(x);
-    else if (__builtin_expect(m_frameSixteenBit, 0))
+    else if (!EightBit && __builtin_expect(m_frameSixteenBit, 0))
         m_output = uint16_t(table->apply(x));
     else
         m_output = uint16_t(table->table()[size_t(x)]);
