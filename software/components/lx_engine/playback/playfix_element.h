@@ -191,7 +191,7 @@ public:
     // one that runs none.
     static inline __attribute__((always_inline)) void engineFrame(PlayFixElementBase &element,
                                                                   const PlaybackEngine &engine,
-                                                                  const DimmerCurve *const *frameCurves,
+                                                                  const PlaybackEngine::FrameCurves &tables,
                                                                   uint8_t frame);
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
     // Called with each parameter an update is about to erase, while it still
@@ -312,10 +312,11 @@ private:
     inline __attribute__((always_inline)) void refreshSteady(uint8_t frame, const DimmerCurve *const *frameCurves);
     // steadyFrame of an element whose kind is UnitPixel: the loop's test
     // of the kind stands for the pixel's own and its intensity's width.
-    inline __attribute__((always_inline)) void unitPixelFrame(const DimmerCurve *const *frameCurves, uint8_t frame);
+    inline __attribute__((always_inline)) void unitPixelFrame(const uint8_t *const *frameSteps, uint8_t frame);
     template <bool UnitMaster, bool Batched, bool EightBit = false>
     inline __attribute__((always_inline)) void refreshSteadyPixel(uint8_t frame,
-                                                                  const DimmerCurve *const *frameCurves);
+                                                                  const DimmerCurve *const *frameCurves,
+                                                                  const uint8_t *const *frameSteps = nullptr);
     void mastersChanged()
     {
         m_unitMaster = m_masterLevel == 0x10000 && m_masters.empty();
@@ -419,10 +420,12 @@ inline const DimmerCurve *PlayFixElement::steadyCurveTable(const DimmerCurve *co
 }
 
 template <bool UnitMaster, bool Batched, bool EightBit>
-inline void PlayFixElement::refreshSteadyPixel(const uint8_t frame, const DimmerCurve *const *frameCurves)
+inline void PlayFixElement::refreshSteadyPixel(const uint8_t frame, const DimmerCurve *const *frameCurves,
+                                               const uint8_t *const *frameSteps)
 {
     auto *intensity = static_cast<IntensityPlayParam *>(m_frameOrder.front().param);
-    intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves);
+    intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves,
+                                                                                     frameSteps);
     // The batches wrote the rest: the order's other entries are not read.
     if (Batched && m_unbatchedPlain == 0)
         return;
@@ -461,10 +464,10 @@ inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve
         entry->param->refreshSteady(*this);
 }
 
-inline void PlayFixElement::unitPixelFrame(const DimmerCurve *const *frameCurves, const uint8_t frame)
+inline void PlayFixElement::unitPixelFrame(const uint8_t *const *frameSteps, const uint8_t frame)
 {
     m_intensityTouched = false;
-    refreshSteadyPixel<true, true, true>(frame, frameCurves);
+    refreshSteadyPixel<true, true, true>(frame, nullptr, frameSteps);
 }
 
 inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const DimmerCurve *const *frameCurves,
@@ -479,13 +482,13 @@ inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const Dimm
 }
 
 inline void PlayFixElement::engineFrame(PlayFixElementBase &element, const PlaybackEngine &engine,
-                                        const DimmerCurve *const *frameCurves, const uint8_t frame)
+                                        const PlaybackEngine::FrameCurves &tables, const uint8_t frame)
 {
     const SteadyFrame kind = element.steadyFrameKind();
     if (__builtin_expect(kind == SteadyFrame::UnitPixel, 1))
-        static_cast<PlayFixElement &>(element).unitPixelFrame(frameCurves, frame);
+        static_cast<PlayFixElement &>(element).unitPixelFrame(tables.steps.data(), frame);
     else if (kind == SteadyFrame::Steady)
-        static_cast<PlayFixElement &>(element).steadyFrame(engine, frameCurves, frame);
+        static_cast<PlayFixElement &>(element).steadyFrame(engine, tables.curves.data(), frame);
     else
         element.compute();
 }

@@ -442,10 +442,12 @@ public:
     // UnitMaster: the fixture's masters are known to be one for the frame.
     // InFrame: within the engine's frame, which took frameCurves
     // (Fixture::steadyCurveTable).
-    // EightBit: the channel is known to be 8-bit.
+    // EightBit: the channel is known to be 8-bit, its curve read from
+    // frameSteps (PlaybackEngine::FrameCurves::steps) alone.
     template <class Fixture, bool UnitMaster = false, bool InFrame = false, bool EightBit = false>
     inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
-                                                                      const DimmerCurve *const *frameCurves);
+                                                                      const DimmerCurve *const *frameCurves,
+                                                                      const uint8_t *const *frameSteps = nullptr);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -578,7 +580,8 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
 
 template <class Fixture, bool UnitMaster, bool InFrame, bool EightBit>
 void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
-                                                const DimmerCurve *const *frameCurves)
+                                                const DimmerCurve *const *frameCurves,
+                                                const uint8_t *const *frameSteps)
 {
     const int32_t top = m_frameTop;
     int32_t x;
@@ -602,12 +605,16 @@ void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
         x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     }
     // x is within the channel's range already: the table's index as it is.
-    const auto *table = fixture.template steadyCurveTable<InFrame>(frameCurves, m_dimmerCurve);
-    if (!table)
-        m_output = uint16_t(x);
-    else if (!EightBit && __builtin_expect(m_frameSixteenBit, 0))
-        m_output = uint16_t(table->apply(x));
-    else
-        m_output = uint16_t(table->table()[size_t(x)]);
+    if constexpr (EightBit) {
+        m_output = frameSteps[m_dimmerCurve][uint32_t(x)];
+    } else {
+        const auto *table = fixture.template steadyCurveTable<InFrame>(frameCurves, m_dimmerCurve);
+        if (!table)
+            m_output = uint16_t(x);
+        else if (__builtin_expect(m_frameSixteenBit, 0))
+            m_output = uint16_t(table->apply(x));
+        else
+            m_output = uint16_t(table->table()[size_t(x)]);
+    }
     m_published = m_output;
 }

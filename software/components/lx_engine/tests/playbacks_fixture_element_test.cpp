@@ -462,6 +462,14 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
              else
                  e.removeMaster(&half);
          }},
+        // Eight curves are built in: none lies at 20.
+        {"8-bit pixel at a curve index without a curve, then with one and without again",
+         {{0, 0, false}, {1, 0, false}, {2, 0, false}},
+         0,
+         {{0, 200, 0}, {1, 250, 0}, {2, 10, 0}},
+         [](PlayFixElement &e) { e.setDimmerCurve(20); },
+         -1,
+         [](PlayFixElement &e) { e.setDimmerCurve(e.param(0)->dimmerCurve() == 20 ? 4 : 20); }},
         {"16-bit intensity under a unit master, until its master level drops",
          {{0, 0, true}, {1, 0, false}, {2, 0, false}},
          0,
@@ -500,7 +508,7 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             ASSERT_TRUE(framed->runsSteadyFrame());
             PlaybackEngine::FrameCurves tables;
             PlaybackEngine::instance().takeFrameCurves(tables);
-            PlayFixElement::engineFrame(*framed, PlaybackEngine::instance(), tables.data(), PlayBatches::frameStamp());
+            PlayFixElement::engineFrame(*framed, PlaybackEngine::instance(), tables, PlayBatches::frameStamp());
             setParamChangeHook(playbacksHook, &reported);
             full->compute();
             setParamChangeHook(nullptr, nullptr);
