@@ -149,10 +149,19 @@ public:
     uint32_t elementId() const { return m_elementId; }
     // The engine's frame loop runs such an element's steady frame directly
     // (PlayFixElement::steadyFrame) while no change hook is installed.
-    bool runsSteadyFrame() const { return m_runsSteadyFrame; }
+    enum class SteadyFrame : uint8_t
+    {
+        None,
+        Steady,
+        // The common pixel with an 8-bit intensity under a unit master, told
+        // apart here so that the loop's one test picks its frame.
+        UnitPixel
+    };
+    bool runsSteadyFrame() const { return m_steadyFrame != SteadyFrame::None; }
+    SteadyFrame steadyFrameKind() const { return m_steadyFrame; }
 
 protected:
-    bool m_runsSteadyFrame = false;
+    SteadyFrame m_steadyFrame = SteadyFrame::None;
 
 private:
     uint32_t m_elementId;

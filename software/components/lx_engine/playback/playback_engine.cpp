@@ -494,20 +494,25 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         const PlaybackEngine &curves = instance();
         FrameCurves tables;
         curves.takeFrameCurves(tables);
-        for (; element != end; ++element) {
-            if ((*element)->runsSteadyFrame())
-                static_cast<PlayFixElement *>(*element)->steadyFrame(curves, tables.data(), stamp);
-            else
-                (*element)->compute();
-        }
+        for (; element != end; ++element)
+            PlayFixElement::engineFrame(**element, curves, tables, stamp);
     }
     PlayBatches::endFrame();
 }
 
 void PlaybackEngine::takeFrameCurves(FrameCurves &tables) const
 {
-    for (size_t i = 0; i < tables.size(); ++i)
-        tables[i] = m_dimmerCurves[i].get();
+    static const DimmerCurve::Table identity = [] {
+        DimmerCurve::Table steps;
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i] = quint8(i);
+        return steps;
+    }();
+    for (size_t i = 0; i < tables.curves.size(); ++i) {
+        const DimmerCurve *curve = m_dimmerCurves[i].get();
+        tables.curves[i] = curve;
+        tables.steps[i] = curve ? curve->table().data() : identity.data();
+    }
 }
 
 // ---------------------------------------------------------------------------

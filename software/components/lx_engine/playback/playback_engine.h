@@ -278,7 +278,13 @@ public:
     }
     // The tables of dimmerCurve as a frame's steady elements read them:
     // their frames then skip the handles' own checks.
-    using FrameCurves = std::array<const DimmerCurve *, Vastel::MAX_DIMMERCURVE_OBJECTS>;
+    struct FrameCurves
+    {
+        std::array<const DimmerCurve *, Vastel::MAX_DIMMERCURVE_OBJECTS> curves;
+        // Each curve's steps, and the identity's where there is no curve:
+        // an 8-bit level looks its output up without a test.
+        std::array<const uint8_t *, Vastel::MAX_DIMMERCURVE_OBJECTS> steps;
+    };
     void takeFrameCurves(FrameCurves &tables) const;
     const Archive::ObjectPtr<FxTable> &fxTable(uint32_t p) const
     {

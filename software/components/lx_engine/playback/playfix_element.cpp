@@ -363,6 +363,7 @@ void PlayFixElement::rebuildFrameOrder()
 {
     // Until prepareFrames looks at the new order.
     m_steadyPixel = m_unitPixel = false;
+    keepSteadyFrame();
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
     for (const auto &entry : m_params) {
@@ -397,7 +398,6 @@ void PlayFixElement::prepareFrames()
             steady = false;
     }
     m_steadyShape = steady;
-    m_runsSteadyFrame = steady && m_directFrame;
     prepareLinear();
     // Only hue-table channels fill these, and the steady frame has none
     // and never clears them.
@@ -415,6 +415,7 @@ void PlayFixElement::prepareLinear()
     m_steadyPixel = linear && m_steadyShape && !m_frameOrder.empty() &&
                     m_frameOrder.front().kind == FrameKind::Intensity;
     m_unitPixel = m_steadyPixel && m_unitMaster;
+    keepSteadyFrame();
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)

@@ -187,6 +187,12 @@ public:
     // The stamp is the batches' for this frame, read once for all elements.
     inline __attribute__((always_inline)) void steadyFrame(const PlaybackEngine &engine,
                                                            const DimmerCurve *const *frameCurves, uint8_t frame);
+    // The engine's frame of an element, by its steady kind; compute for
+    // one that runs none.
+    static inline __attribute__((always_inline)) void engineFrame(PlayFixElementBase &element,
+                                                                  const PlaybackEngine &engine,
+                                                                  const PlaybackEngine::FrameCurves &tables,
+                                                                  uint8_t frame);
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
     // Called with each parameter an update is about to erase, while it still
     // lives, so output slots bound to it can let go first.
@@ -304,10 +310,25 @@ private:
     // frameCurves: the engine's tables of the frame, for a batched frame.
     template <bool Batched>
     inline __attribute__((always_inline)) void refreshSteady(uint8_t frame, const DimmerCurve *const *frameCurves);
+    // steadyFrame of an element whose kind is UnitPixel: the loop's test
+    // of the kind stands for the pixel's own and its intensity's width.
+    inline __attribute__((always_inline)) void unitPixelFrame(const uint8_t *const *frameSteps, uint8_t frame);
+    template <bool UnitMaster, bool Batched, bool EightBit = false>
+    inline __attribute__((always_inline)) void refreshSteadyPixel(uint8_t frame,
+                                                                  const DimmerCurve *const *frameCurves,
+                                                                  const uint8_t *const *frameSteps = nullptr);
     void mastersChanged()
     {
         m_unitMaster = m_masterLevel == 0x10000 && m_masters.empty();
         m_unitPixel = m_steadyPixel && m_unitMaster;
+        keepSteadyFrame();
+    }
+    // After any of what the engine's kind test stands for changed.
+    void keepSteadyFrame()
+    {
+        m_steadyFrame = !(m_steadyShape && m_directFrame)                          ? SteadyFrame::None
+                        : m_unitPixel && !m_frameOrder.front().param->frameSixteenBit() ? SteadyFrame::UnitPixel
+                                                                                        : SteadyFrame::Steady;
     }
     void mixColourTemperature();
     void hueSaturationBrightness();
@@ -398,22 +419,31 @@ inline const DimmerCurve *PlayFixElement::steadyCurveTable(const DimmerCurve *co
         return dimmerCurveTable(index);
 }
 
+template <bool UnitMaster, bool Batched, bool EightBit>
+inline void PlayFixElement::refreshSteadyPixel(const uint8_t frame, const DimmerCurve *const *frameCurves,
+                                               const uint8_t *const *frameSteps)
+{
+    auto *intensity = static_cast<IntensityPlayParam *>(m_frameOrder.front().param);
+    intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves,
+                                                                                     frameSteps);
+    // The batches wrote the rest: the order's other entries are not read.
+    if (Batched && m_unbatchedPlain == 0)
+        return;
+    for (auto entry = m_frameOrder.begin() + 1; entry != m_frameOrder.end(); ++entry)
+        entry->param->refreshSteadyLinear(*this, frame);
+}
+
 template <bool Batched>
 inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve *const *frameCurves)
 {
     // The intensity, function 0, comes first in the frame order; the rest
     // are plain.
-    if (__builtin_expect(m_unitPixel, 1) || m_steadyPixel) {
-        auto *intensity = static_cast<IntensityPlayParam *>(m_frameOrder.front().param);
-        if (__builtin_expect(m_unitPixel, 1))
-            intensity->refreshSteadyIntensity<PlayFixElement, true, Batched>(*this, frame, frameCurves);
-        else
-            intensity->refreshSteadyIntensity<PlayFixElement, false, Batched>(*this, frame, frameCurves);
-        // The batches wrote the rest: the order's other entries are not read.
-        if (Batched && m_unbatchedPlain == 0)
-            return;
-        for (auto entry = m_frameOrder.begin() + 1; entry != m_frameOrder.end(); ++entry)
-            entry->param->refreshSteadyLinear(*this, frame);
+    if (__builtin_expect(m_unitPixel, 1)) {
+        refreshSteadyPixel<true, Batched>(frame, frameCurves);
+        return;
+    }
+    if (m_steadyPixel) {
+        refreshSteadyPixel<false, Batched>(frame, frameCurves);
         return;
     }
     const FrameParam *entry = m_frameOrder.data();
@@ -434,6 +464,12 @@ inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve
         entry->param->refreshSteady(*this);
 }
 
+inline void PlayFixElement::unitPixelFrame(const uint8_t *const *frameSteps, const uint8_t frame)
+{
+    m_intensityTouched = false;
+    refreshSteadyPixel<true, true, true>(frame, nullptr, frameSteps);
+}
+
 inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const DimmerCurve *const *frameCurves,
                                         const uint8_t frame)
 {
@@ -443,6 +479,18 @@ inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const Dimm
         m_frameEngine = &engine;
     m_intensityTouched = false;
     refreshSteady<true>(frame, frameCurves);
+}
+
+inline void PlayFixElement::engineFrame(PlayFixElementBase &element, const PlaybackEngine &engine,
+                                        const PlaybackEngine::FrameCurves &tables, const uint8_t frame)
+{
+    const SteadyFrame kind = element.steadyFrameKind();
+    if (__builtin_expect(kind == SteadyFrame::UnitPixel, 1))
+        static_cast<PlayFixElement &>(element).unitPixelFrame(tables.steps.data(), frame);
+    else if (kind == SteadyFrame::Steady)
+        static_cast<PlayFixElement &>(element).steadyFrame(engine, tables.curves.data(), frame);
+    else
+        element.compute();
 }
 
 // A fixture driven over DALI: its functions keep their last levels, and the

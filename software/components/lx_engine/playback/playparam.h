@@ -269,6 +269,7 @@ public:
     // What the steady frame does after the walk.
     template <class Fixture> inline __attribute__((always_inline)) void publishSteady(Fixture &fixture);
     bool frameLinear() const { return m_frameLinear; }
+    bool frameSixteenBit() const { return m_frameSixteenBit; }
     // Renews what the steady frame reads instead of the description; the
     // owner calls it whenever the description's content changes.
     void prepareFrame()
@@ -441,9 +442,12 @@ public:
     // UnitMaster: the fixture's masters are known to be one for the frame.
     // InFrame: within the engine's frame, which took frameCurves
     // (Fixture::steadyCurveTable).
-    template <class Fixture, bool UnitMaster = false, bool InFrame = false>
+    // EightBit: the channel is known to be 8-bit, its curve read from
+    // frameSteps (PlaybackEngine::FrameCurves::steps) alone.
+    template <class Fixture, bool UnitMaster = false, bool InFrame = false, bool EightBit = false>
     inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
-                                                                      const DimmerCurve *const *frameCurves);
+                                                                      const DimmerCurve *const *frameCurves,
+                                                                      const uint8_t *const *frameSteps = nullptr);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -574,9 +578,10 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         publishIn<Hooked>(fixture);
 }
 
-template <class Fixture, bool UnitMaster, bool InFrame>
+template <class Fixture, bool UnitMaster, bool InFrame, bool EightBit>
 void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
-                                                const DimmerCurve *const *frameCurves)
+                                                const DimmerCurve *const *frameCurves,
+                                                const uint8_t *const *frameSteps)
 {
     const int32_t top = m_frameTop;
     int32_t x;
@@ -600,12 +605,16 @@ void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
         x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     }
     // x is within the channel's range already: the table's index as it is.
-    const auto *table = fixture.template steadyCurveTable<InFrame>(frameCurves, m_dimmerCurve);
-    if (!table)
-        m_output = uint16_t(x);
-    else if (__builtin_expect(m_frameSixteenBit, 0))
-        m_output = uint16_t(table->apply(x));
-    else
-        m_output = uint16_t(table->table()[size_t(x)]);
+    if constexpr (EightBit) {
+        m_output = frameSteps[m_dimmerCurve][uint32_t(x)];
+    } else {
+        const auto *table = fixture.template steadyCurveTable<InFrame>(frameCurves, m_dimmerCurve);
+        if (!table)
+            m_output = uint16_t(x);
+        else if (__builtin_expect(m_frameSixteenBit, 0))
+            m_output = uint16_t(table->apply(x));
+        else
+            m_output = uint16_t(table->table()[size_t(x)]);
+    }
     m_published = m_output;
 }

@@ -405,6 +405,8 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
         std::function<void(PlayFixElement &)> adjust;
         // Channels of the shorter frame that batches play; -1: not counted.
         int batched = -1;
+        // Done to every element after the frames' first half.
+        std::function<void(PlayFixElement &)> midway = nullptr;
     } cases[] = {
         {"8-bit colour pixel under a master, a group and a curve",
          {{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}},
@@ -448,6 +450,33 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
              e.addMaster(&half);
          },
          3},
+        {"8-bit pixel under a unit master and a curve, until a group joins and leaves",
+         {{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}},
+         0,
+         {{0, 200, 0}, {1, 250, 0}, {2, 10, 0}, {3, 128, 0}},
+         [](PlayFixElement &e) { e.setDimmerCurve(7); },
+         -1,
+         [&](PlayFixElement &e) {
+             if (e.masters().empty())
+                 e.addMaster(&half);
+             else
+                 e.removeMaster(&half);
+         }},
+        // Eight curves are built in: none lies at 20.
+        {"8-bit pixel at a curve index without a curve, then with one and without again",
+         {{0, 0, false}, {1, 0, false}, {2, 0, false}},
+         0,
+         {{0, 200, 0}, {1, 250, 0}, {2, 10, 0}},
+         [](PlayFixElement &e) { e.setDimmerCurve(20); },
+         -1,
+         [](PlayFixElement &e) { e.setDimmerCurve(e.param(0)->dimmerCurve() == 20 ? 4 : 20); }},
+        {"16-bit intensity under a unit master, until its master level drops",
+         {{0, 0, true}, {1, 0, false}, {2, 0, false}},
+         0,
+         {{0, 0xC123, 0}, {1, 250, 0}, {2, 10, 0}},
+         [](PlayFixElement &e) { e.setDimmerCurve(7); },
+         -1,
+         [](PlayFixElement &e) { e.setMasterLevel(0x9000); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,6 +497,9 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
         std::vector<uint32_t> reported;
         size_t batched = 0;
         for (int32_t t = 0; t < 120; t += 7) {
+            if (c.midway && (t == 56 || t == 91))
+                for (PlayFixElement *e : {steady.get(), full.get(), framed.get()})
+                    c.midway(*e);
             driver->runFrame(uint64_t(t) * 10);
             pb.setTime(t);
             pb.setVideoTime(50 + t);
@@ -476,7 +508,7 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             ASSERT_TRUE(framed->runsSteadyFrame());
             PlaybackEngine::FrameCurves tables;
             PlaybackEngine::instance().takeFrameCurves(tables);
-            framed->steadyFrame(PlaybackEngine::instance(), tables.data(), PlayBatches::frameStamp());
+            PlayFixElement::engineFrame(*framed, PlaybackEngine::instance(), tables, PlayBatches::frameStamp());
             setParamChangeHook(playbacksHook, &reported);
             full->compute();
             setParamChangeHook(nullptr, nullptr);
