@@ -22,24 +22,13 @@ SetTimelineLengthCommand::SetTimelineLengthCommand(quint32 timelineId, qint32 le
 
 SetTimelineLengthCommand::~SetTimelineLengthCommand() = default;
 
-namespace {
-
-// A length that the timeline would keep as the one it has (a fraction of 10 ms,
-// or past the longest day) changes nothing and makes no step: the timeline's
-// own setter tells what it keeps.
-qint32 timelineKeptLength(qint32 length)
-{
-    Timeline probe;
-    probe.setLength(length);
-    return probe.properties().getLength();
-}
-
-} // namespace
-
 void SetTimelineLengthCommand::addCandidate(quint32 timelineId, qint32 length)
 {
     const auto timeline = Archive::getObject<Timeline>(timelineId, 0);
-    if (timeline && timelineKeptLength(length) != timeline->properties().getLength() && length >= timeline->minimumLength())
+    // A length the timeline would keep as the one it has (a fraction of 10 ms,
+    // or past the longest day) changes nothing and makes no step.
+    if (timeline && Timeline::keptLength(length) != timeline->properties().getLength() &&
+        length >= timeline->minimumLength())
         m_lengths[timelineId] = length;
 }
 

@@ -484,10 +484,14 @@ bool Timeline::setElementTime(quint32 id, qint32 &fadeTime, TimelineChangeSet &c
     return true;
 }
 
+qint32 Timeline::keptLength(qint32 ms)
+{
+    return std::min(std::max(ms / 10 * 10, 100), MAX_LENGTH);
+}
+
 void Timeline::setLength(qint32 ms)
 {
-    ms = ms / 10 * 10;
-    m_properties.length = std::min(std::max(ms, 100), MAX_LENGTH);
+    m_properties.length = keptLength(ms);
 }
 
 void Timeline::setOptionsFlag2(bool on)

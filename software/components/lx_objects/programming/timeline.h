@@ -194,6 +194,8 @@ public:
     void setElementFrameArray(quint32 id, qint32 frameArrayId) { element(id).frameArrayId = frameArrayId; }
     bool setElementTime(quint32 id, qint32 &fadeTime, TimelineChangeSet &changes);
     void setLength(qint32 ms);
+    // The length setLength keeps for ms: whole 10 ms, within the bounds.
+    static qint32 keptLength(qint32 ms);
     void setOptionsFlag2(bool on);
     quint32 allocateRowId();
     void insertRowBeforeLast(quint32 rowId);
