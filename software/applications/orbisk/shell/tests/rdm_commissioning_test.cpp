@@ -358,3 +358,75 @@ TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
     redo();
     EXPECT_EQ(patchOfUniverse(), after);
 }
+
+TEST_F(RdmCommissioning, ReaddressingStepsAroundTheKeptPatchAndADeviceLeftWhereItIs)
+{
+    NETTEST_IN_NAMESPACE();
+    // The project already patches two washes at 1 and 13; on the line a
+    // wash at 1 in their way, one at 25 clear of them, one at 30 over that
+    // one, and an 8-channel device of another type at 200.
+    ShellTest::addProjectFixtureModel(washModel, db);
+    auto drawn = std::make_unique<CreateAndPatchFixturesCommand>(washKey, 2, quint32(universe), 0,
+                                                                 PatchRecordContainer(), engine(), nullptr);
+    CreateAndPatchFixturesCommand *made = drawn.get();
+    ASSERT_TRUE(push(std::move(drawn)));
+    const std::vector<quint32> old = made->createdFixtures();
+    ASSERT_EQ(old.size(), 2u);
+
+    connect(QJsonArray{responder(1, 1), responder(2, 25), responder(3, 30), responder(4, 200, 0x0999, 8)});
+    ASSERT_FALSE(HasFatalFailure());
+    Rdm::DiscoveryModel devices;
+    devices.setDevices(discover());
+    for (auto &device : devices.allDevices())
+        device.fixtureModelKey =
+            engine()->fixtureLibrary()->findRdmSpec(RdmKey{device.manufacturerId, device.modelId, device.personality}).key;
+    const PatchRecordContainer displaced =
+        devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    ASSERT_TRUE(devices.needsReaddressing(false));
+    auto planned = [&] {
+        std::map<quint32, int> out;
+        for (const auto &device : devices.devicesToReaddress())
+            out[device.uid.device] = device.newAddress;
+        return out;
+    };
+
+    // Everything readdressed: the line goes in behind the kept patch.
+    ASSERT_TRUE(devices.autoAddress(false));
+    EXPECT_EQ(planned(), (std::map<quint32, int>{{1, 24}, {2, 36}, {3, 48}, {4, 60}}));
+
+    // The engineer leaves the wash at 25 where it is and plans again: it
+    // keeps its address, and the others go round it as round the patch.
+    for (auto &device : devices.allDevices())
+        if (device.uid.device == 2)
+            device.flags |= Rdm::DiscoveryModel::NotReaddressed;
+    ASSERT_TRUE(devices.autoAddress(false));
+    EXPECT_EQ(planned(), (std::map<quint32, int>{{1, 36}, {3, 48}, {4, 60}}));
+
+    for (const auto &device : devices.devicesToReaddress()) {
+        Rdm::DeviceInfo info;
+        info.id = device.uid;
+        EXPECT_TRUE(rdm->setStartAddress(info, quint16(device.newAddress + 1)));
+    }
+    ASSERT_TRUE(NetTest::waitUntil([&] { return rdmSent(3).size() == 3u; }));
+    const std::vector<Rdm::DeviceInfo> again = discover();
+    std::map<quint32, int> addresses;
+    for (const auto &d : again)
+        addresses[d.id.device] = d.startAddress;
+    EXPECT_EQ(addresses, (std::map<quint32, int>{{1, 37}, {2, 25}, {3, 49}, {4, 61}}));
+    Rdm::DiscoveryModel settled;
+    settled.setDevices(again);
+    settled.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_FALSE(settled.hasProblems()) << "found again, nothing clashes with the line or the patch";
+
+    // Committed beside the kept patch, each known device where it now answers.
+    CommitDiscoveredFixturesCommand *committed = commit(devices, displaced);
+    ASSERT_NE(committed, nullptr);
+    const std::vector<quint32> created = committed->createdFixtures();
+    ASSERT_EQ(created.size(), 3u);
+    const std::map<int, quint32> patched{{0, old[0]}, {12, old[1]}, {24, created[0]}, {36, created[1]}, {48, created[2]}};
+    EXPECT_EQ(patchOfUniverse(), patched);
+    undo();
+    EXPECT_EQ(patchOfUniverse(), (std::map<int, quint32>{{0, old[0]}, {12, old[1]}}));
+    redo();
+    EXPECT_EQ(patchOfUniverse(), patched);
+}
