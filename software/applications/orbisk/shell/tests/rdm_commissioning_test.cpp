@@ -430,3 +430,45 @@ TEST_F(RdmCommissioning, ReaddressingStepsAroundTheKeptPatchAndADeviceLeftWhereI
     redo();
     EXPECT_EQ(patchOfUniverse(), patched);
 }
+
+TEST_F(RdmCommissioning, IdenticalWashesKeepTheirSharedAddress)
+{
+    NETTEST_IN_NAMESPACE();
+    // Two washes set alike on purpose at 1, and a third at 5 over both.
+    connect(QJsonArray{responder(1, 1), responder(2, 1), responder(3, 5)});
+    ASSERT_FALSE(HasFatalFailure());
+    Rdm::DiscoveryModel devices;
+    devices.setDevices(discover());
+    for (auto &device : devices.allDevices())
+        device.fixtureModelKey = washKey;
+    const PatchRecordContainer displaced =
+        devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_TRUE(devices.hasIdenticalDevices());
+    ASSERT_TRUE(devices.needsReaddressing(true)) << "the third still overlaps them";
+
+    // Grouped, the pair stays together where it is and only the third moves.
+    ASSERT_TRUE(devices.autoAddress(true));
+    std::map<quint32, int> planned;
+    for (const auto &device : devices.devicesToReaddress()) {
+        planned[device.uid.device] = device.newAddress;
+        Rdm::DeviceInfo info;
+        info.id = device.uid;
+        EXPECT_TRUE(rdm->setStartAddress(info, quint16(device.newAddress + 1)));
+    }
+    EXPECT_EQ(planned, (std::map<quint32, int>{{3, 12}}));
+    ASSERT_TRUE(NetTest::waitUntil([&] { return rdmSent(3).size() == 1u; }));
+    Rdm::DiscoveryModel settled;
+    settled.setDevices(discover());
+    settled.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_TRUE(settled.hasIdenticalDevices());
+    EXPECT_FALSE(settled.needsReaddressing(true)) << "alike is allowed";
+    EXPECT_TRUE(settled.needsReaddressing(false));
+
+    // Committed: the pair, taking the same levels, is one fixture; the third
+    // stands behind it.
+    CommitDiscoveredFixturesCommand *committed = commit(devices, displaced);
+    ASSERT_NE(committed, nullptr);
+    const std::vector<quint32> created = committed->createdFixtures();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(patchOfUniverse(), (std::map<int, quint32>{{0, created[0]}, {12, created[1]}}));
+}
