@@ -9,6 +9,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/universe_commands.h"
 #include "orbisk/models/lumek_kinet_power_supply_model.h"
@@ -17,6 +18,7 @@
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/patch_usage_widget.h"
 #include "orbisk/widgets/patch_widget.h"
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
@@ -184,6 +186,7 @@ TEST_F(OutputsEdited, NewAndDeletedUniversesOnThePatchPage)
     const std::map<int, quint32> patched{{10, washes[0]}, {14, washes[1]}};
     ASSERT_EQ(patchOf(ids[1]), patched);
     EXPECT_EQ(page->universeChooser()->currentText(), QStringLiteral("DMX 5"));
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
     bitvector gone(64);
     gone.setBit(ids[0], true);
     gone.setBit(ids[1], true);
@@ -194,9 +197,11 @@ TEST_F(OutputsEdited, NewAndDeletedUniversesOnThePatchPage)
     EXPECT_EQ(engine()->patchModel()->universeId(), Archive::INVALID_OBJECT) << "the shown one went";
     for (quint32 fixture : washes)
         EXPECT_TRUE(Archive::getObject<Fixture>(fixture, db)) << "the fixtures stay, unpatched";
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 0 channels"));
     undo();
     EXPECT_EQ(patchOf(ids[1]), patched);
     EXPECT_EQ(chooserTexts().size(), before.size() + 3);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
     redo();
     EXPECT_TRUE(patchOf(ids[1]).empty());
     undo();
@@ -306,7 +311,14 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
     EXPECT_EQ(numbers(), (std::vector<quint32>{1, 2, 3, 4}));
     undo();
 
-    // Deleting the first supply takes its ports, their patch and its address.
+    // Deleting the first supply, shown and playing, takes its ports, their
+    // patch and its address.
+    engine()->selectionManager()->selectUniverse(port2, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
+    SimulationController *simulation = engine()->simulationController();
+    simulation->actions().action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
     bitvector chosen(64);
     chosen.setBit(ids[0], true);
     ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
@@ -315,6 +327,8 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
     EXPECT_FALSE(Archive::getObject<Universe>(port2, db));
     EXPECT_TRUE(patchOf(port2).empty());
     EXPECT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(engine()->patchModel()->universeId(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 0 channels"));
     ASSERT_TRUE(list->setData(list->index(rowOf(ids[1]), 3), lobby, Qt::EditRole)) << "the address is free";
     undo();
     undo();
@@ -322,7 +336,12 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
     EXPECT_EQ(universes(), storedUniverses);
     EXPECT_EQ(patchOf(port2), patched);
     refusedTwice("after the deletion was undone");
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
     redo();
     redo();
     EXPECT_EQ(supplies()[ids[1]].second, lobby);
+    // The deleted supply's number waits until the numbering comes round to it.
+    ASSERT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 1)));
+    EXPECT_EQ(numbers(), (std::vector<quint32>{2, 3}));
+    simulation->actions().action(SimulatorActions::Stop)->trigger();
 }
