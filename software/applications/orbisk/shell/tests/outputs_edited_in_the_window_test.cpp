@@ -71,14 +71,6 @@ protected:
     }
     void TearDown() override { ShellTest::closeProjectUnsaved(); }
 
-    static UniverseKey key(quint16 kind, quint32 number, quint16 port = 0)
-    {
-        UniverseKey made;
-        made.kind = kind;
-        made.number = number;
-        made.port = port;
-        return made;
-    }
     QStringList chooserTexts() const
     {
         QStringList texts;
@@ -92,7 +84,7 @@ protected:
         std::map<ObjectId, std::tuple<quint16, quint32, quint16>> out;
         for (auto it = Archive::objects<Universe>(db); it.next();)
             out[it.current()->objectId()] = {it.current()->key().kind, it.current()->key().number,
-                                            it.current()->key().port};
+                                             it.current()->key().port};
         return out;
     }
     // The supplies: id to (user number, address).
@@ -113,8 +105,8 @@ protected:
     }
     std::vector<quint32> patchWashes(quint32 count, ObjectId universe, quint32 address)
     {
-        auto command = std::make_unique<CreateAndPatchFixturesCommand>(washKey, count, quint32(universe), address,
-                                                                       PatchRecordContainer(), engine(), nullptr);
+        auto command = std::make_unique<CreateAndPatchFixturesCommand>(
+            washKey, count, quint32(universe), address, PatchRecordContainer(), engine(), nullptr);
         CreateAndPatchFixturesCommand *made = command.get();
         EXPECT_TRUE(push(std::move(command)));
         return made->createdFixtures();
@@ -134,7 +126,8 @@ protected:
     void shot(const char *name)
     {
         LumekGui *gui = engine()->gui();
-        gui->contextWidget()->selectionContext()->tabWidget()->setCurrentIndex(SelectionContextWidget::PatchTab);
+        gui->contextWidget()->selectionContext()->tabWidget()->setCurrentIndex(
+            SelectionContextWidget::PatchTab);
         gui->resize(1400, 800);
         gui->show();
         QCoreApplication::processEvents();
@@ -156,7 +149,8 @@ TEST_F(OutputsEdited, NewAndDeletedUniversesOnThePatchPage)
     const QStringList before = chooserTexts();
     const auto stored = universes();
     auto add = std::make_unique<AddUniverseCommand>(
-        engine(), QList<UniverseKey>{key(UniverseKey::Dmx, 3), key(UniverseKey::Dmx, 4), key(UniverseKey::ArtNet, 17)});
+        engine(),
+        QList<UniverseKey>{{UniverseKey::Dmx, 3}, {UniverseKey::Dmx, 4}, {UniverseKey::ArtNet, 17}});
     AddUniverseCommand *added = add.get();
     ASSERT_TRUE(push(std::move(add)));
     EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("New Universe"));
@@ -211,9 +205,10 @@ TEST_F(OutputsEdited, NewAndDeletedUniversesOnThePatchPage)
     reopen(QStringLiteral("universes.kmproj"));
     EXPECT_EQ(universes(), kept);
     EXPECT_EQ(patchOf(ids[1]), patched);
-    EXPECT_FALSE(push(std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key(UniverseKey::Dmx, 4)})));
+    EXPECT_FALSE(
+        push(std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{{UniverseKey::Dmx, 4}})));
     auto more = std::make_unique<AddUniverseCommand>(
-        engine(), QList<UniverseKey>{key(UniverseKey::ArtNet, 17), key(UniverseKey::Dmx, 9)});
+        engine(), QList<UniverseKey>{{UniverseKey::ArtNet, 17}, {UniverseKey::Dmx, 9}});
     AddUniverseCommand *moreMade = more.get();
     ASSERT_TRUE(push(std::move(more)));
     ASSERT_EQ(moreMade->createdUniverses().size(), 1u) << "Art-Net 17 is the project's already";
@@ -233,7 +228,9 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
     ASSERT_EQ(type.portCount, 2u);
 
     const QStringList before = chooserTexts();
-    auto create = [&] { EXPECT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 2))); };
+    auto create = [&] {
+        EXPECT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 2)));
+    };
     create();
     EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Create KiNET power supply"));
     auto numbers = [&] {
@@ -284,8 +281,9 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
         EXPECT_FALSE(list->setData(list->index(rowOf(ids[1]), 3), lobby, Qt::EditRole)) << when;
         ASSERT_TRUE(script.finished()) << when;
         ASSERT_EQ(script.seen.size(), 1u) << when;
-        EXPECT_EQ(script.seen[0].text,
-                  QStringLiteral("The address 10.39.0.5 is already used by another power supply in the project."))
+        EXPECT_EQ(
+            script.seen[0].text,
+            QStringLiteral("The address 10.39.0.5 is already used by another power supply in the project."))
             << when;
         EXPECT_EQ(supplies()[ids[1]].second, 0u) << when;
     };
