@@ -192,8 +192,9 @@ bool CreateKinetPowerSuppliesCommand::canExecute()
 
 void CreateKinetPowerSuppliesCommand::beforeEdit()
 {
-    if (state() != Redone)
-        select(Universe::ARRAY_ID, m_universeSet, SelectionManager::Remove);
+    // The undo deletes the ports, and a selection left holding them would
+    // keep a deleted universe on the patch page.
+    select(Universe::ARRAY_ID, m_universeSet, SelectionManager::Remove);
 }
 
 void CreateKinetPowerSuppliesCommand::doRedo()

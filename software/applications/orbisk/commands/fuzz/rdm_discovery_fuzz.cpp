@@ -5,12 +5,14 @@
 // Byte 0: bit 0 keeps the patch, bit 1 groups identical devices. Then
 // records of 12 bytes: kind 0 is a device (manufacturer, model, personality,
 // footprint, start address, device id), kind 1 a kept patch record (address,
-// channel count).
+// channel count). Devices whose id has its top bit set are left out of
+// readdressing after the first plan.
 
 #include "orbisk/commands/operations/rdm_discovery_model.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -55,10 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     model.setDevices(devices);
     model.setExistingPatch(records.patchesOfUniverse(3), keep);
     model.autoAddress(group);
+    for (auto &device : model.allDevices())
+        if (device.uid.device & 0x8000)
+            device.flags |= Rdm::DiscoveryModel::NotReaddressed;
     model.autoAddress(!group);
+    // What is left where it is keeps its planned address.
+    for (const auto &device : model.devicesToReaddress())
+        if (device.flags & Rdm::DiscoveryModel::NotReaddressed)
+            abort();
     model.hasProblems();
     model.needsReaddressing(group);
-    for (const auto &device : model.devicesToReaddress())
-        (void)device.newAddress;
     return 0;
 }

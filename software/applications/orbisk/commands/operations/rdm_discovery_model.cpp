@@ -170,6 +170,11 @@ bool DiscoveryModel::autoAddress(bool groupIdentical)
                      [](const AddressGroup &a, const AddressGroup &b) { return a.before(b); });
     for (AddressGap &gap : m_gaps)
         gap.next = gap.start;
+    // A plan from an earlier run must not outlive it: a device left out since
+    // then, or one that finds no room now, stays where it answers.
+    for (const auto &owned : m_devices)
+        owned->newAddress = owned->currentAddress;
+    std::vector<AddressGap> gaps = placementGaps();
 
     size_t placed = 0;
     while (placed < groups.size()) {
@@ -187,7 +192,7 @@ bool DiscoveryModel::autoAddress(bool groupIdentical)
             AddressGap *best = nullptr;
             qint64 bestLeftover = 0;
             for (qint64 k = remaining; k >= 1; --k) {
-                for (AddressGap &gap : m_gaps) {
+                for (AddressGap &gap : gaps) {
                     const qint64 space = std::max<qint64>(0, qint64(gap.start) + gap.length - gap.next);
                     const qint64 leftover = space - k * footprint;
                     if (leftover < 0)
@@ -217,6 +222,36 @@ bool DiscoveryModel::autoAddress(bool groupIdentical)
         }
     }
     return true;
+}
+
+std::vector<DiscoveryModel::AddressGap> DiscoveryModel::placementGaps() const
+{
+    // Devices left at their address still answer on its channels, so the
+    // others go round them as round the kept patch.
+    bitvector held(UniverseChannels);
+    for (const auto &owned : m_devices) {
+        const Device &device = *owned;
+        if (!(device.flags & NotReaddressed) || device.currentAddress < 0 ||
+            device.currentAddress >= UniverseChannels)
+            continue;
+        const qint32 end = std::min<qint32>(device.currentAddress + device.footprint, UniverseChannels);
+        bitvectorSetRange(held, quint32(device.currentAddress), quint32(end - device.currentAddress));
+    }
+    std::vector<AddressGap> gaps;
+    for (const AddressGap &gap : m_gaps) {
+        const qint32 end = std::min<qint32>(gap.start + gap.length, UniverseChannels);
+        qint32 run = -1;
+        for (qint32 channel = std::max<qint32>(gap.start, 0); channel <= end; ++channel) {
+            const bool free = channel < end && !held.test(size_t(channel));
+            if (free && run < 0)
+                run = channel;
+            if (!free && run >= 0) {
+                gaps.push_back({run, channel - run, run});
+                run = -1;
+            }
+        }
+    }
+    return gaps;
 }
 
 bool DiscoveryModel::anyUnreaddressed(quint8 mask) const

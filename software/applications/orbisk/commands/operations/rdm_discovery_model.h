@@ -90,6 +90,7 @@ public:
     static UniverseKey rdmUniverseKey(const ::UniverseKey &key);
 
 private:
+    std::vector<AddressGap> placementGaps() const;
     bool anyUnreaddressed(quint8 mask) const;
 
     std::vector<std::unique_ptr<DiscoveredDevice>> m_devices;

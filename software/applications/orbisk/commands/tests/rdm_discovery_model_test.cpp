@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -219,6 +220,49 @@ TEST(RdmDiscoveryModel, OutOfSpaceAnswersFalseAndLogsTheUnplaced)
     model.setExistingPatch(full.patchesOfUniverse(7), true);
     EXPECT_FALSE(model.autoAddress(false));
     EXPECT_EQ(newAddresses(model), (std::vector<qint32>{0, 300}));
+}
+
+// A device left at its address still answers on its channels: the plan
+// goes round it, and a plan made before it was left out does not move it.
+TEST(RdmDiscoveryModel, DevicesLeftWhereTheyAreKeepTheirChannels)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<int, int>> patch;
+        std::vector<Discovered> devices;
+        std::vector<size_t> leftOut;
+        bool fits;
+        std::vector<qint32> planned;
+    };
+    const Case cases[] = {
+        {"splits the gap it stands in", {}, {{1, 1, 1, 8, 1}, {1, 1, 1, 8, 3}, {1, 2, 1, 8, 5}}, {1},
+         true, {10, 2, 18}},
+        {"holds the gap behind the patch", {{0, 24}}, {{1, 1, 1, 12, 1}, {1, 1, 1, 12, 25}, {1, 1, 1, 12, 30}}, {1},
+         true, {36, 24, 48}},
+        {"reaching past the end holds up to it", {{0, 496}}, {{1, 1, 1, 8, 1}, {1, 1, 1, 20, 501}}, {1},
+         false, {0, 500}},
+        {"without an address holds nothing", {{4, 508}}, {{1, 1, 1, 4, 0xFFFF}, {1, 2, 1, 4, 0xFFFF}}, {0},
+         true, {0xFFFF, 0}},
+        {"takes the only room, and the earlier plan goes", {{0, 500}}, {{1, 1, 1, 12, 501}, {1, 1, 1, 12, 1}}, {1}, false, {0, 500}},
+    };
+    for (const Case &c : cases) {
+        const PatchRecordContainer records = kept(c.patch);
+        DiscoveryModel model;
+        model.setDevices(infos(c.devices));
+        model.setExistingPatch(records.patchesOfUniverse(7), true);
+        // A first plan with every device, then the chosen ones left out.
+        model.autoAddress(false);
+        size_t index = 0;
+        for (auto &device : model.allDevices()) {
+            if (std::find(c.leftOut.begin(), c.leftOut.end(), index++) != c.leftOut.end())
+                device.flags |= DiscoveryModel::NotReaddressed;
+        }
+        EXPECT_EQ(model.autoAddress(false), c.fits) << c.what;
+        EXPECT_EQ(newAddresses(model), c.planned) << c.what;
+        for (const auto &device : model.devicesToReaddress())
+            EXPECT_FALSE(device.flags & DiscoveryModel::NotReaddressed) << c.what;
+    }
 }
 
 TEST(RdmDiscoveryModel, QueriesSkipDevicesLeftOutOfReaddressing)

@@ -161,6 +161,14 @@ TEST_F(UniverseCommands, SuppliesComeWithAUniversePerPort)
         stack, std::make_unique<CreateKinetPowerSuppliesCommand>(nullptr, supplyType(16), 2)));
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text, "There is insufficient capacity to create these outputs.");
+
+    // A selected port leaves the selection when the undo deletes it.
+    const ObjectId port = universesOfKind(UniverseKey::Kinet).back()->objectId();
+    selection->select(Universe::ARRAY_ID, bitvector(64, port), SelectionManager::Replace);
+    ASSERT_TRUE(selected(port));
+    stack.undo();
+    EXPECT_FALSE(Archive::getObject<Universe>(port, db));
+    EXPECT_FALSE(selected(port));
 }
 
 TEST_F(UniverseCommands, DeletingSuppliesTakesTheirUniversesAndPatch)

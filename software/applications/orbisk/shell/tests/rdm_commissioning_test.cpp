@@ -137,6 +137,33 @@ protected:
         return push(std::move(command)) ? made : nullptr;
     }
 
+    // The planned start addresses by device id; with send, each is also
+    // sent to its device, 1-based, as the wizard readdresses them.
+    std::map<quint32, int> planned(Rdm::DiscoveryModel &devices, bool send = false)
+    {
+        std::map<quint32, int> out;
+        for (const auto &device : devices.devicesToReaddress()) {
+            out[device.uid.device] = device.newAddress;
+            if (!send)
+                continue;
+            Rdm::DeviceInfo info;
+            info.id = device.uid;
+            EXPECT_TRUE(rdm->setStartAddress(info, quint16(device.newAddress + 1)));
+        }
+        return out;
+    }
+
+    // Two washes the project patches at 1 and 13 without placing them.
+    std::vector<quint32> patchTwoWashes()
+    {
+        ShellTest::addProjectFixtureModel(washModel, db);
+        auto drawn = std::make_unique<CreateAndPatchFixturesCommand>(washKey, 2, quint32(universe), 0,
+                                                                     PatchRecordContainer(), engine(), nullptr);
+        CreateAndPatchFixturesCommand *made = drawn.get();
+        EXPECT_TRUE(push(std::move(drawn)));
+        return made->createdFixtures();
+    }
+
     // The patch of the universe: start address to fixture.
     std::map<int, quint32> patchOfUniverse() const
     {
@@ -220,14 +247,7 @@ TEST_F(RdmCommissioning, ALineIsReaddressedFoundAgainAndCommitted)
 
     // Best fit on the empty universe: the washes side by side from 0, then the 8-channel device.
     ASSERT_TRUE(devices.autoAddress(false));
-    std::map<quint32, int> planned;
-    for (const auto &device : devices.devicesToReaddress()) {
-        planned[device.uid.device] = device.newAddress;
-        Rdm::DeviceInfo info;
-        info.id = device.uid;
-        EXPECT_TRUE(rdm->setStartAddress(info, quint16(device.newAddress + 1)));
-    }
-    EXPECT_EQ(planned, (std::map<quint32, int>{{2, 12}, {3, 24}, {4, 36}}));
+    EXPECT_EQ(planned(devices, true), (std::map<quint32, int>{{2, 12}, {3, 24}, {4, 36}}));
 
     // Each set request names the universe and the device; the address is 1-based.
     ASSERT_TRUE(NetTest::waitUntil([&] { return rdmSent(3).size() == 3u; }));
@@ -311,12 +331,7 @@ TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
     NETTEST_IN_NAMESPACE();
     // Two washes the project already patches at 1 and 13 without placing
     // them on the plan; the line holds two washes at 1 and 13 too.
-    ShellTest::addProjectFixtureModel(washModel, db);
-    auto drawn = std::make_unique<CreateAndPatchFixturesCommand>(washKey, 2, quint32(universe), 0,
-                                                                 PatchRecordContainer(), engine(), nullptr);
-    CreateAndPatchFixturesCommand *made = drawn.get();
-    ASSERT_TRUE(push(std::move(drawn)));
-    const std::vector<quint32> old = made->createdFixtures();
+    const std::vector<quint32> old = patchTwoWashes();
     ASSERT_EQ(old.size(), 2u);
     const std::map<int, quint32> before{{0, old[0]}, {12, old[1]}};
     ASSERT_EQ(patchOfUniverse(), before);
@@ -357,4 +372,94 @@ TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
         EXPECT_TRUE(Archive::getObject<Fixture>(id, db));
     redo();
     EXPECT_EQ(patchOfUniverse(), after);
+}
+
+TEST_F(RdmCommissioning, ReaddressingStepsAroundTheKeptPatchAndADeviceLeftWhereItIs)
+{
+    NETTEST_IN_NAMESPACE();
+    // The project already patches two washes at 1 and 13; on the line a
+    // wash at 1 in their way, one at 25 clear of them, one at 30 over that
+    // one, and an 8-channel device of another type at 200.
+    const std::vector<quint32> old = patchTwoWashes();
+    ASSERT_EQ(old.size(), 2u);
+
+    connect(QJsonArray{responder(1, 1), responder(2, 25), responder(3, 30), responder(4, 200, 0x0999, 8)});
+    ASSERT_FALSE(HasFatalFailure());
+    Rdm::DiscoveryModel devices;
+    devices.setDevices(discover());
+    for (auto &device : devices.allDevices())
+        device.fixtureModelKey =
+            engine()->fixtureLibrary()->findRdmSpec(RdmKey{device.manufacturerId, device.modelId, device.personality}).key;
+    const PatchRecordContainer displaced =
+        devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    ASSERT_TRUE(devices.needsReaddressing(false));
+
+    // Everything readdressed: the line goes in behind the kept patch.
+    ASSERT_TRUE(devices.autoAddress(false));
+    EXPECT_EQ(planned(devices), (std::map<quint32, int>{{1, 24}, {2, 36}, {3, 48}, {4, 60}}));
+
+    // The engineer leaves the wash at 25 where it is and plans again: it
+    // keeps its address, and the others go round it as round the patch.
+    for (auto &device : devices.allDevices())
+        if (device.uid.device == 2)
+            device.flags |= Rdm::DiscoveryModel::NotReaddressed;
+    ASSERT_TRUE(devices.autoAddress(false));
+    EXPECT_EQ(planned(devices, true), (std::map<quint32, int>{{1, 36}, {3, 48}, {4, 60}}));
+    ASSERT_TRUE(NetTest::waitUntil([&] { return rdmSent(3).size() == 3u; }));
+    const std::vector<Rdm::DeviceInfo> again = discover();
+    std::map<quint32, int> addresses;
+    for (const auto &d : again)
+        addresses[d.id.device] = d.startAddress;
+    EXPECT_EQ(addresses, (std::map<quint32, int>{{1, 37}, {2, 25}, {3, 49}, {4, 61}}));
+    Rdm::DiscoveryModel settled;
+    settled.setDevices(again);
+    settled.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_FALSE(settled.hasProblems()) << "found again, nothing clashes with the line or the patch";
+
+    // Committed beside the kept patch, each known device where it now answers.
+    CommitDiscoveredFixturesCommand *committed = commit(devices, displaced);
+    ASSERT_NE(committed, nullptr);
+    const std::vector<quint32> created = committed->createdFixtures();
+    ASSERT_EQ(created.size(), 3u);
+    const std::map<int, quint32> patched{{0, old[0]}, {12, old[1]}, {24, created[0]}, {36, created[1]}, {48, created[2]}};
+    EXPECT_EQ(patchOfUniverse(), patched);
+    undo();
+    EXPECT_EQ(patchOfUniverse(), (std::map<int, quint32>{{0, old[0]}, {12, old[1]}}));
+    redo();
+    EXPECT_EQ(patchOfUniverse(), patched);
+}
+
+TEST_F(RdmCommissioning, IdenticalWashesKeepTheirSharedAddress)
+{
+    NETTEST_IN_NAMESPACE();
+    // Two washes set alike on purpose at 1, and a third at 5 over both.
+    connect(QJsonArray{responder(1, 1), responder(2, 1), responder(3, 5)});
+    ASSERT_FALSE(HasFatalFailure());
+    Rdm::DiscoveryModel devices;
+    devices.setDevices(discover());
+    for (auto &device : devices.allDevices())
+        device.fixtureModelKey = washKey;
+    const PatchRecordContainer displaced =
+        devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_TRUE(devices.hasIdenticalDevices());
+    ASSERT_TRUE(devices.needsReaddressing(true)) << "the third still overlaps them";
+
+    // Grouped, the pair stays together where it is and only the third moves.
+    ASSERT_TRUE(devices.autoAddress(true));
+    EXPECT_EQ(planned(devices, true), (std::map<quint32, int>{{3, 12}}));
+    ASSERT_TRUE(NetTest::waitUntil([&] { return rdmSent(3).size() == 1u; }));
+    Rdm::DiscoveryModel settled;
+    settled.setDevices(discover());
+    settled.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_TRUE(settled.hasIdenticalDevices());
+    EXPECT_FALSE(settled.needsReaddressing(true)) << "alike is allowed";
+    EXPECT_TRUE(settled.needsReaddressing(false));
+
+    // Committed: the pair, taking the same levels, is one fixture; the third
+    // stands behind it.
+    CommitDiscoveredFixturesCommand *committed = commit(devices, displaced);
+    ASSERT_NE(committed, nullptr);
+    const std::vector<quint32> created = committed->createdFixtures();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(patchOfUniverse(), (std::map<int, quint32>{{0, created[0]}, {12, created[1]}}));
 }

@@ -1,0 +1,345 @@
+// Universes and KiNET supplies as the person setting up a building's
+// outputs meets them in the running program: new and deleted outputs on the
+// patch page's chooser and view, supplies numbered and addressed through the
+// supply list, the patch that goes with a deleted output, each step undone
+// and redone, and the project saved and opened again.
+
+#include "engine_edit_steps.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/commands/fixture_patch_commands.h"
+#include "orbisk/commands/universe_commands.h"
+#include "orbisk/models/lumek_kinet_power_supply_model.h"
+#include "orbisk/models/patch_model.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/patch_usage_widget.h"
+#include "orbisk/widgets/patch_widget.h"
+
+#include "lx_gui/kinet/kinet_power_supply_library.h"
+
+#include "lx_engine/programming/patch_cache.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QUndoGroup>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace outputs_edited {
+
+using Archive::ObjectId;
+
+class OutputsEdited : public ::testing::Test, protected ShellTest::EngineEditSteps
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = Archive::currentDatabaseId();
+        QCoreApplication::processEvents();
+        page = qobject_cast<PatchWidget *>(
+            engine()->gui()->contextWidget()->selectionContext()->page(SelectionContextWidget::PatchTab));
+        ASSERT_NE(page, nullptr);
+        // A wash of one four-channel cell, the project's own.
+        FixtureModel wash;
+        wash.spec.key = FixtureModelKey(42, 310, 1);
+        wash.spec.name = QStringLiteral("Wash");
+        wash.spec.uuid = QUuid::createUuid();
+        wash.spec.elementWidth = 40;
+        wash.spec.elementHeight = 40;
+        FixtureModelElement element;
+        element.index = 0;
+        element.patchPoints.append(PatchPointData{0, 4});
+        wash.elements.append(element);
+        ShellTest::addProjectFixtureModel(wash, db);
+        washKey = wash.spec.key;
+    }
+    void TearDown() override { ShellTest::closeProjectUnsaved(); }
+
+    QStringList chooserTexts() const
+    {
+        QStringList texts;
+        for (int row = 0; row < page->universeChooser()->count(); ++row)
+            texts << page->universeChooser()->itemText(row);
+        return texts;
+    }
+    // The project's universes: id to key, as stored.
+    std::map<ObjectId, std::tuple<quint16, quint32, quint16>> universes() const
+    {
+        std::map<ObjectId, std::tuple<quint16, quint32, quint16>> out;
+        for (auto it = Archive::objects<Universe>(db); it.next();)
+            out[it.current()->objectId()] = {it.current()->key().kind, it.current()->key().number,
+                                             it.current()->key().port};
+        return out;
+    }
+    // The supplies: id to (user number, address).
+    std::map<ObjectId, std::pair<quint32, quint32>> supplies() const
+    {
+        std::map<ObjectId, std::pair<quint32, quint32>> out;
+        for (auto it = Archive::objects<KinetPowerSupply>(db); it.next();)
+            out[it.current()->objectId()] = {it.current()->userId.number(), it.current()->address};
+        return out;
+    }
+    // Patched washes on the universe: first channel to fixture.
+    std::map<int, quint32> patchOf(ObjectId universe) const
+    {
+        std::map<int, quint32> out;
+        for (const auto &record : LumekAppEngine::patchCache()->records().patchesOfUniverse(universe))
+            out[record.address] = record.fixtureId;
+        return out;
+    }
+    std::vector<quint32> patchWashes(quint32 count, ObjectId universe, quint32 address)
+    {
+        auto command = std::make_unique<CreateAndPatchFixturesCommand>(
+            washKey, count, quint32(universe), address, PatchRecordContainer(), engine(), nullptr);
+        CreateAndPatchFixturesCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return made->createdFixtures();
+    }
+    void reopen(const QString &name)
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, folder.filePath(name)));
+        QCoreApplication::processEvents();
+        db = Archive::currentDatabaseId();
+        page = qobject_cast<PatchWidget *>(
+            engine()->gui()->contextWidget()->selectionContext()->page(SelectionContextWidget::PatchTab));
+        ASSERT_NE(page, nullptr);
+    }
+
+    // The window with its patch page up, kept for a look.
+    void shot(const char *name)
+    {
+        LumekGui *gui = engine()->gui();
+        gui->contextWidget()->selectionContext()->tabWidget()->setCurrentIndex(
+            SelectionContextWidget::PatchTab);
+        gui->resize(1400, 800);
+        gui->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gui->grab().save(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/") + QLatin1String(name)));
+    }
+
+    uint32_t db = 0;
+    PatchWidget *page = nullptr;
+    FixtureModelKey washKey;
+    QTemporaryDir folder;
+};
+
+} // namespace outputs_edited
+
+using namespace outputs_edited;
+
+TEST_F(OutputsEdited, NewAndDeletedUniversesOnThePatchPage)
+{
+    const QStringList before = chooserTexts();
+    const auto stored = universes();
+    auto add = std::make_unique<AddUniverseCommand>(
+        engine(),
+        QList<UniverseKey>{{UniverseKey::Dmx, 3}, {UniverseKey::Dmx, 4}, {UniverseKey::ArtNet, 17}});
+    AddUniverseCommand *added = add.get();
+    ASSERT_TRUE(push(std::move(add)));
+    EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("New Universe"));
+    const std::vector<ObjectId> ids = added->createdUniverses();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(chooserTexts().size(), before.size() + 3);
+    // The first new one is selected alone and shown.
+    EXPECT_EQ(engine()->patchModel()->universeId(), ids[0]);
+    EXPECT_EQ(page->universeChooser()->currentText(), QStringLiteral("DMX 4"));
+    EXPECT_TRUE(page->discoverAction()->isVisible());
+
+    undo();
+    EXPECT_EQ(chooserTexts(), before);
+    EXPECT_EQ(universes(), stored);
+    for (const ObjectId id : ids)
+        EXPECT_FALSE(engine()->selectionManager()->isSelected(Universe::ARRAY_ID, id));
+    EXPECT_EQ(engine()->patchModel()->universeId(), Archive::INVALID_OBJECT);
+    redo();
+    EXPECT_EQ(added->createdUniverses(), ids) << "the same ids again";
+    EXPECT_EQ(chooserTexts().size(), before.size() + 3);
+
+    // Two washes on DMX 4, shown there; deleting DMX 3 and 4 takes them off.
+    engine()->selectionManager()->selectUniverse(ids[1], SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const std::vector<quint32> washes = patchWashes(2, ids[1], 10);
+    ASSERT_EQ(washes.size(), 2u);
+    const std::map<int, quint32> patched{{10, washes[0]}, {14, washes[1]}};
+    ASSERT_EQ(patchOf(ids[1]), patched);
+    EXPECT_EQ(page->universeChooser()->currentText(), QStringLiteral("DMX 5"));
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
+    bitvector gone(64);
+    gone.setBit(ids[0], true);
+    gone.setBit(ids[1], true);
+    ASSERT_TRUE(push(std::make_unique<DeleteUniversesCommand>(engine(), gone)));
+    EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Delete Universe"));
+    EXPECT_TRUE(patchOf(ids[1]).empty());
+    EXPECT_EQ(chooserTexts().size(), before.size() + 1);
+    EXPECT_EQ(engine()->patchModel()->universeId(), Archive::INVALID_OBJECT) << "the shown one went";
+    for (quint32 fixture : washes)
+        EXPECT_TRUE(Archive::getObject<Fixture>(fixture, db)) << "the fixtures stay, unpatched";
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 0 channels"));
+    undo();
+    EXPECT_EQ(patchOf(ids[1]), patched);
+    EXPECT_EQ(chooserTexts().size(), before.size() + 3);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
+    redo();
+    EXPECT_TRUE(patchOf(ids[1]).empty());
+    undo();
+
+    // Saved and opened again: the keys stay taken, a new one is not.
+    const auto kept = universes();
+    reopen(QStringLiteral("universes.kmproj"));
+    EXPECT_EQ(universes(), kept);
+    EXPECT_EQ(patchOf(ids[1]), patched);
+    EXPECT_FALSE(
+        push(std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{{UniverseKey::Dmx, 4}})));
+    auto more = std::make_unique<AddUniverseCommand>(
+        engine(), QList<UniverseKey>{{UniverseKey::ArtNet, 17}, {UniverseKey::Dmx, 9}});
+    AddUniverseCommand *moreMade = more.get();
+    ASSERT_TRUE(push(std::move(more)));
+    ASSERT_EQ(moreMade->createdUniverses().size(), 1u) << "Art-Net 17 is the project's already";
+    EXPECT_EQ(std::get<1>(universes()[moreMade->createdUniverses()[0]]), 9u);
+}
+
+TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
+{
+    KinetPowerSupplyLibrary *library = engine()->kinetPowerSupplyLibrary();
+    const QModelIndex row = library->indexOfName(QStringLiteral("PDS-60ca 24V DMX/Ethernet"));
+    ASSERT_TRUE(row.isValid());
+    KinetPowerSupplyType type;
+    type.name = row.data(257).toString();
+    type.portCount = row.data(258).toUInt();
+    type.protocolVersion = quint8(row.data(259).toInt());
+    type.chromasic = row.data(260).toBool();
+    ASSERT_EQ(type.portCount, 2u);
+
+    const QStringList before = chooserTexts();
+    auto create = [&] {
+        EXPECT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 2)));
+    };
+    create();
+    EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Create KiNET power supply"));
+    auto numbers = [&] {
+        std::vector<quint32> out;
+        for (const auto &entry : supplies())
+            out.push_back(entry.second.first);
+        return out;
+    };
+    EXPECT_EQ(numbers(), (std::vector<quint32>{1, 2}));
+    QStringList ports = chooserTexts();
+    for (const QString &text : before)
+        ports.removeOne(text);
+    EXPECT_EQ(ports.size(), 4) << ports.join(QLatin1Char('|')).toStdString();
+
+    // A port shown on the patch page; undone, the numbers are free again
+    // for the next supplies and the page no longer shows the port.
+    ObjectId shownPort = Archive::INVALID_OBJECT;
+    for (const auto &entry : universes())
+        if (std::get<0>(entry.second) == UniverseKey::Kinet)
+            shownPort = entry.first;
+    engine()->selectionManager()->selectUniverse(shownPort, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->patchModel()->universeId(), shownPort);
+    shot("supply_port_patch_page.png");
+    undo();
+    EXPECT_TRUE(supplies().empty());
+    EXPECT_EQ(chooserTexts(), before);
+    EXPECT_FALSE(engine()->selectionManager()->isSelected(Universe::ARRAY_ID, shownPort));
+    EXPECT_EQ(engine()->patchModel()->universeId(), Archive::INVALID_OBJECT);
+    shot("supplies_undone_patch_page.png");
+    create();
+    EXPECT_EQ(numbers(), (std::vector<quint32>{1, 2}));
+    std::vector<ObjectId> ids;
+    for (const auto &entry : supplies())
+        ids.push_back(entry.first);
+
+    // Addressed in the supply list; a second supply may not take the same address.
+    LumekKinetPowerSupplyModel *list = engine()->kinetPowerSupplyModel();
+    ASSERT_EQ(list->rowCount(), 2);
+    auto rowOf = [&](ObjectId supply) { return list->indexForKinetPowerSupply(supply).row(); };
+    constexpr quint32 lobby = 0x0A270005; // 10.39.0.5
+    ASSERT_TRUE(list->setData(list->index(rowOf(ids[0]), 3), lobby, Qt::EditRole));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->data(list->index(rowOf(ids[0]), 3)).toString(), QStringLiteral("10.39.0.5"));
+    auto refusedTwice = [&](const char *when) {
+        AppTestSupport::ModalScript script;
+        script.click(QStringLiteral("OK"));
+        EXPECT_FALSE(list->setData(list->index(rowOf(ids[1]), 3), lobby, Qt::EditRole)) << when;
+        ASSERT_TRUE(script.finished()) << when;
+        ASSERT_EQ(script.seen.size(), 1u) << when;
+        EXPECT_EQ(
+            script.seen[0].text,
+            QStringLiteral("The address 10.39.0.5 is already used by another power supply in the project."))
+            << when;
+        EXPECT_EQ(supplies()[ids[1]].second, 0u) << when;
+    };
+    refusedTwice("before the reopen");
+
+    // Two washes on the first supply's second port.
+    const ObjectId port2 = UsageTracker::universeOfKinetPort(ids[0], 1, db);
+    ASSERT_NE(port2, Archive::INVALID_OBJECT);
+    const std::vector<quint32> washes = patchWashes(2, port2, 0);
+    const std::map<int, quint32> patched{{0, washes[0]}, {4, washes[1]}};
+    ASSERT_EQ(patchOf(port2), patched);
+
+    const auto storedSupplies = supplies();
+    const auto storedUniverses = universes();
+    reopen(QStringLiteral("supplies.kmproj"));
+    EXPECT_EQ(supplies(), storedSupplies);
+    EXPECT_EQ(universes(), storedUniverses);
+    EXPECT_EQ(patchOf(port2), patched);
+    list = engine()->kinetPowerSupplyModel();
+    refusedTwice("after the reopen");
+    // The numbers go on from the stored ones.
+    create();
+    EXPECT_EQ(numbers(), (std::vector<quint32>{1, 2, 3, 4}));
+    undo();
+
+    // Deleting the first supply, shown and playing, takes its ports, their
+    // patch and its address.
+    engine()->selectionManager()->selectUniverse(port2, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
+    SimulationController *simulation = engine()->simulationController();
+    simulation->actions().action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
+    bitvector chosen(64);
+    chosen.setBit(ids[0], true);
+    ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
+    EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Delete KiNET power supplies"));
+    EXPECT_EQ(supplies().count(ids[0]), 0u);
+    EXPECT_FALSE(Archive::getObject<Universe>(port2, db));
+    EXPECT_TRUE(patchOf(port2).empty());
+    EXPECT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(engine()->patchModel()->universeId(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 0 channels"));
+    ASSERT_TRUE(list->setData(list->index(rowOf(ids[1]), 3), lobby, Qt::EditRole)) << "the address is free";
+    undo();
+    undo();
+    EXPECT_EQ(supplies(), storedSupplies);
+    EXPECT_EQ(universes(), storedUniverses);
+    EXPECT_EQ(patchOf(port2), patched);
+    refusedTwice("after the deletion was undone");
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
+    redo();
+    redo();
+    EXPECT_EQ(supplies()[ids[1]].second, lobby);
+    // The deleted supply's number waits until the numbering comes round to it.
+    ASSERT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 1)));
+    EXPECT_EQ(numbers(), (std::vector<quint32>{2, 3}));
+    simulation->actions().action(SimulatorActions::Stop)->trigger();
+}
