@@ -1,6 +1,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/announcements.h"
+#include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/models/abstract_lumek_item_delegate.h"
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -278,6 +280,98 @@ TEST_F(AnnouncementsTest, UnreadableStoredValuesCountAsDefaults)
     database.addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(version("2.1.0")));
     EXPECT_FALSE(database.isRead(key));
     EXPECT_TRUE(database.timestamp(key).isValid()) << "an unreadable time counts as the first time";
+}
+
+// What a settings file may hold for an announcement that was seen before:
+// only 0 and 1 are states, so anything else lists it as new, in the list and
+// on the action alike.
+TEST_F(AnnouncementsTest, StoredStatesOtherThanNewOrReadCountAsNew)
+{
+    const Announcement::Key key = ReleaseNotesAnnouncement(version("2.1.0")).key();
+    const QString group = AnnouncementDatabase::groupFor(key);
+    const struct
+    {
+        const char *stored;
+        bool read;
+    } cases[] = {{"0", false}, {"1", true}, {"2", false}, {"7", false}, {"4294967295", false}, {"-1", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            QSettings settings;
+            settings.setValue(group + QStringLiteral("/Timestamp"), QDateTime::currentDateTimeUtc().addDays(-1));
+            settings.setValue(group + QStringLiteral("/State"), QString::fromLatin1(c.stored));
+        }
+        AnnouncementDatabase database(nullptr);
+        database.addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(version("2.1.0")));
+        EXPECT_EQ(database.isRead(key), c.read);
+        EXPECT_EQ(database.model()->index(0).data(AnnouncementModel::ReadRole).toBool(), c.read);
+        EXPECT_EQ(database.action()->text().toStdString(), c.read ? "Notifications" : "Notifications (New)");
+        database.markRead(key);
+        EXPECT_TRUE(database.isRead(key));
+        EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications"));
+        EXPECT_EQ(QSettings().value(group + QStringLiteral("/State")).toString(), QStringLiteral("1"));
+    }
+}
+
+// A settings file that is no settings file at all: the announcement is new
+// as on a first start, and the program carries on.
+TEST_F(AnnouncementsTest, AnUnreadableSettingsFileCountsAsAFirstStart)
+{
+    QDir().mkpath(QFileInfo(file()).path());
+    {
+        QFile garbage(file());
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char((i * 131 + 7) % 256));
+        garbage.write("[Announcements\n=\x01\x02State=\n");
+        garbage.write(bytes);
+    }
+    const Announcement::Key key = ReleaseNotesAnnouncement(version("2.1.0")).key();
+    AnnouncementDatabase database(nullptr);
+    database.addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(version("2.1.0")));
+    ASSERT_EQ(database.count(), 1);
+    EXPECT_FALSE(database.isRead(key));
+    EXPECT_TRUE(database.timestamp(key).isValid());
+    EXPECT_TRUE(database.action()->isVisible());
+    EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications (New)"));
+    database.markRead(key);
+    EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications"));
+}
+
+// The release notes are announced for a new-features page with something in
+// it, not for an empty file or a folder of that name.
+TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
+{
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty.html"));
+    const QString page = folder.filePath(QStringLiteral("page.html"));
+    const QString named = folder.filePath(QStringLiteral("new_features.html"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    {
+        QFile written(page);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("<html><body><h1>New in this release</h1></body></html>");
+    }
+    ASSERT_TRUE(QDir().mkpath(named));
+    const struct
+    {
+        QString path;
+        bool announced;
+    } cases[] = {
+        {QString(), false}, {folder.filePath(QStringLiteral("missing.html")), false}, {empty, false},
+        {named, false},     {page, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(ReadMeDocuments::hasContent(c.path), c.announced);
+    }
+    // Nothing is installed beside the test program: nothing is announced.
+    AnnouncementDatabase database(nullptr);
+    ReadMeDocuments documents(&database);
+    EXPECT_TRUE(documents.newFeaturesPath.isEmpty());
+    EXPECT_EQ(database.count(), 0);
+    EXPECT_FALSE(database.action()->isVisible());
 }
 
 // The tarnix_core feed server, serving feeds written into a temporary folder.
