@@ -11,6 +11,7 @@
 #include "tarnix_core/settings/versioned_settings.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -542,6 +547,75 @@ TEST_F(HelpCenterTest, TopicsOpenTheirPagesAndTheStackGivesTheDefault)
     help.showTopic(QStringLiteral("scene_tagging"));
     EXPECT_EQ(shown.size(), 5u);
     EXPECT_FALSE(help.busy());
+}
+
+// The help window as a reader meets it: open at the topic's page, with the
+// help's home page one step back and under Alt+Up, and its links followed.
+TEST(HelpWindow, OpensAtTheTopicWithTheHomePageBehindIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("help/Topics")));
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder.filePath(QStringLiteral("help/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("Default.htm"),
+          "<html><body><h1>Help</h1><p><a href=\"Topics/Scene%20Tagging.htm\">Scene tagging</a></p></body></html>");
+    write(QStringLiteral("Topics/Scene Tagging.htm"),
+          "<html><body><h1>Scene Tagging</h1><p><a href=\"../Default.htm\">Back to the start</a></p></body></html>");
+    const QUrl home = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Default.htm")));
+    const QUrl page = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Topics/Scene Tagging.htm")));
+    const auto heading = [](const QTextBrowser *browser) {
+        return browser->document()->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString();
+    };
+
+    struct Seen
+    {
+        bool shown = false;
+        std::string title, first, afterHome, afterLink, backAtStart;
+        bool backFromTopic = false;
+    };
+    const auto run = [&](const QUrl &opened) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            auto *browser = window ? window->findChild<QTextBrowser *>() : nullptr;
+            if (!browser)
+                return;
+            seen.shown = true;
+            seen.title = window->windowTitle().toStdString();
+            seen.first = heading(browser);
+            seen.backFromTopic = browser->isBackwardAvailable();
+            const QString shots = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
+            QDir().mkpath(shots);
+            window->grab().save(shots + QStringLiteral("/help_window_topic.png"));
+            QTest::keyClick(browser, Qt::Key_Up, Qt::AltModifier);
+            seen.afterHome = heading(browser);
+            browser->setSource(QUrl(QStringLiteral("Topics/Scene%20Tagging.htm")));
+            seen.afterLink = heading(browser);
+            QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+            seen.backAtStart = heading(browser);
+            window->reject();
+        });
+        showHelpCenter(opened, home);
+        return seen;
+    };
+
+    const Seen topic = run(page);
+    ASSERT_TRUE(topic.shown);
+    EXPECT_EQ(topic.title, "Help Center");
+    EXPECT_EQ(topic.first, "Scene Tagging");
+    EXPECT_TRUE(topic.backFromTopic) << "the home page is one step back";
+    EXPECT_EQ(topic.afterHome, "Help") << "Alt+Up leads to the help's home page";
+    EXPECT_EQ(topic.afterLink, "Scene Tagging");
+    EXPECT_EQ(topic.backAtStart, "Help");
+
+    const Seen start = run(QUrl());
+    ASSERT_TRUE(start.shown);
+    EXPECT_EQ(start.first, "Help") << "no page: the home page";
+    EXPECT_FALSE(start.backFromTopic);
+    EXPECT_EQ(start.afterHome, "Help");
 }
 
 TEST_F(HelpCenterTest, PagesResolveBesideTheProgramAboveItOrInTheWorkingFolder)
