@@ -151,7 +151,9 @@ void AnnouncementDatabase::addAnnouncement(std::unique_ptr<Announcement> announc
         entry.timestamp = stored;
         bool ok = false;
         entry.state = settings.value(stateKey, 0u).toUInt(&ok);
-        if (!ok)
+        // Only 0 and 1 are states: anything else would count as neither new
+        // nor read, hiding it from the action while the list shows it unread.
+        if (!ok || entry.state > 1)
             entry.state = 0;
         const QDateTime snoozeUntil = settings.value(snoozeUntilKey).toDateTime();
         if (snoozeUntil.isValid() && !(now < snoozeUntil)) {

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSvgRenderer>
 
 void StandIn::record(const char *operation) const
@@ -71,8 +72,15 @@ ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
       readMePath(findInstalledFile(QStringLiteral("readme.html"))),
       newFeaturesPath(findInstalledFile(QStringLiteral("new_features/new_features.html")))
 {
-    if (announcements && !newFeaturesPath.isEmpty())
+    if (announcements && hasContent(newFeaturesPath))
         announcements->addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(runningSoftwareVersion()));
+}
+
+bool ReadMeDocuments::hasContent(const QString &path)
+{
+    // An empty file, or a folder of that name, is no page to read.
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isReadable() && info.size() > 0;
 }
 
 void runAnnouncementHelper(LumekAppEngine *) { pendingOperation("AnnouncementHelper::exec"); }

@@ -201,6 +201,8 @@ class ReadMeDocuments : public StandIn
 {
 public:
     explicit ReadMeDocuments(AnnouncementDatabase *announcements);
+    // The release notes are announced only for a page with something in it.
+    static bool hasContent(const QString &path);
     QString readMePath;
     QString newFeaturesPath;
 };

@@ -40,7 +40,10 @@ void showHelpCenter(const QUrl &page, const QUrl &home)
     auto *layout = new QVBoxLayout(&dialog);
     auto *browser = new QTextBrowser(&dialog);
     layout->addWidget(browser);
-    browser->setSource(page.isEmpty() ? home : page);
+    // The home page goes first, so that the window's home and back lead there.
+    browser->setSource(home);
+    if (!page.isEmpty() && page != home)
+        browser->setSource(page);
     dialog.resize(800, 600);
     dialog.exec();
 }

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr quint32 stationCommandsStations = 100;
-constexpr quint32 stationCommandsRemoteDevices = 256;
+constexpr quint32 stationCommandsRemoteDevices = 1024;
 // The serial number is the remote device's name under key 0.
 constexpr quint32 stationCommandsSerialKey = 0;
 
@@ -45,6 +45,28 @@ template <class Map> bool stationCommandsSameKeys(const Map &a, const Map &b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](const auto &x, const auto &y) { return x.first == y.first; });
+}
+
+// The remote devices linked to the stations: they go with their stations, so
+// the selection lets go of them too.
+bitvector stationCommandsDevicesOf(const bitvector &stations)
+{
+    bitvector devices(stationCommandsRemoteDevices);
+    for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
+        const Archive::ObjectId device = UsageTracker::remoteDeviceFor(Archive::ObjectId(id), 0);
+        if (device < stationCommandsRemoteDevices)
+            devices.setBit(device, true);
+    }
+    return devices;
+}
+
+void stationCommandsDeselect(SelectionManager *selection, const bitvector &stations)
+{
+    if (!selection)
+        return;
+    SelectionManager::Lock lock(*selection);
+    selection->select(Station::ARRAY_ID, stations, SelectionManager::Remove);
+    selection->select(RemoteDevice::ARRAY_ID, stationCommandsDevicesOf(stations), SelectionManager::Remove);
 }
 
 QUuid stationCommandsModelOf(Archive::ObjectId station)
@@ -112,8 +134,7 @@ bool AbstractCreateStationCommand::checkSource(VastelOperations::StationParamete
 void AbstractCreateStationCommand::beforeEdit()
 {
     if (state() == Redone && m_stationId >= 0)
-        select(Station::ARRAY_ID, stationCommandsOne(quint32(m_stationId), stationCommandsStations),
-               SelectionManager::Remove);
+        stationCommandsDeselect(selectionManager(), stationCommandsOne(quint32(m_stationId), stationCommandsStations));
 }
 
 void AbstractCreateStationCommand::doRedo()
@@ -206,7 +227,7 @@ bool DeleteStationCommand::canExecute()
 void DeleteStationCommand::beforeEdit()
 {
     if (state() != Redone)
-        select(Station::ARRAY_ID, m_stations, SelectionManager::Remove);
+        stationCommandsDeselect(selectionManager(), m_stations);
 }
 
 void DeleteStationCommand::doRedo()

@@ -1,6 +1,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/announcements.h"
+#include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/models/abstract_lumek_item_delegate.h"
@@ -10,6 +11,7 @@
 #include "tarnix_core/settings/versioned_settings.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -280,6 +287,98 @@ TEST_F(AnnouncementsTest, UnreadableStoredValuesCountAsDefaults)
     EXPECT_TRUE(database.timestamp(key).isValid()) << "an unreadable time counts as the first time";
 }
 
+// What a settings file may hold for an announcement that was seen before:
+// only 0 and 1 are states, so anything else lists it as new, in the list and
+// on the action alike.
+TEST_F(AnnouncementsTest, StoredStatesOtherThanNewOrReadCountAsNew)
+{
+    const Announcement::Key key = ReleaseNotesAnnouncement(version("2.1.0")).key();
+    const QString group = AnnouncementDatabase::groupFor(key);
+    const struct
+    {
+        const char *stored;
+        bool read;
+    } cases[] = {{"0", false}, {"1", true}, {"2", false}, {"7", false}, {"4294967295", false}, {"-1", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            QSettings settings;
+            settings.setValue(group + QStringLiteral("/Timestamp"), QDateTime::currentDateTimeUtc().addDays(-1));
+            settings.setValue(group + QStringLiteral("/State"), QString::fromLatin1(c.stored));
+        }
+        AnnouncementDatabase database(nullptr);
+        database.addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(version("2.1.0")));
+        EXPECT_EQ(database.isRead(key), c.read);
+        EXPECT_EQ(database.model()->index(0).data(AnnouncementModel::ReadRole).toBool(), c.read);
+        EXPECT_EQ(database.action()->text().toStdString(), c.read ? "Notifications" : "Notifications (New)");
+        database.markRead(key);
+        EXPECT_TRUE(database.isRead(key));
+        EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications"));
+        EXPECT_EQ(QSettings().value(group + QStringLiteral("/State")).toString(), QStringLiteral("1"));
+    }
+}
+
+// A settings file that is no settings file at all: the announcement is new
+// as on a first start, and the program carries on.
+TEST_F(AnnouncementsTest, AnUnreadableSettingsFileCountsAsAFirstStart)
+{
+    QDir().mkpath(QFileInfo(file()).path());
+    {
+        QFile garbage(file());
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char((i * 131 + 7) % 256));
+        garbage.write("[Announcements\n=\x01\x02State=\n");
+        garbage.write(bytes);
+    }
+    const Announcement::Key key = ReleaseNotesAnnouncement(version("2.1.0")).key();
+    AnnouncementDatabase database(nullptr);
+    database.addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(version("2.1.0")));
+    ASSERT_EQ(database.count(), 1);
+    EXPECT_FALSE(database.isRead(key));
+    EXPECT_TRUE(database.timestamp(key).isValid());
+    EXPECT_TRUE(database.action()->isVisible());
+    EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications (New)"));
+    database.markRead(key);
+    EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications"));
+}
+
+// The release notes are announced for a new-features page with something in
+// it, not for an empty file or a folder of that name.
+TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
+{
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty.html"));
+    const QString page = folder.filePath(QStringLiteral("page.html"));
+    const QString named = folder.filePath(QStringLiteral("new_features.html"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    {
+        QFile written(page);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("<html><body><h1>New in this release</h1></body></html>");
+    }
+    ASSERT_TRUE(QDir().mkpath(named));
+    const struct
+    {
+        QString path;
+        bool announced;
+    } cases[] = {
+        {QString(), false}, {folder.filePath(QStringLiteral("missing.html")), false}, {empty, false},
+        {named, false},     {page, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(ReadMeDocuments::hasContent(c.path), c.announced);
+    }
+    // Nothing is installed beside the test program: nothing is announced.
+    AnnouncementDatabase database(nullptr);
+    ReadMeDocuments documents(&database);
+    EXPECT_TRUE(documents.newFeaturesPath.isEmpty());
+    EXPECT_EQ(database.count(), 0);
+    EXPECT_FALSE(database.action()->isVisible());
+}
+
 // The tarnix_core feed server, serving feeds written into a temporary folder.
 class FeedServer
 {
@@ -448,6 +547,75 @@ TEST_F(HelpCenterTest, TopicsOpenTheirPagesAndTheStackGivesTheDefault)
     help.showTopic(QStringLiteral("scene_tagging"));
     EXPECT_EQ(shown.size(), 5u);
     EXPECT_FALSE(help.busy());
+}
+
+// The help window as a reader meets it: open at the topic's page, with the
+// help's home page one step back and under Alt+Up, and its links followed.
+TEST(HelpWindow, OpensAtTheTopicWithTheHomePageBehindIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("help/Topics")));
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder.filePath(QStringLiteral("help/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("Default.htm"),
+          "<html><body><h1>Help</h1><p><a href=\"Topics/Scene%20Tagging.htm\">Scene tagging</a></p></body></html>");
+    write(QStringLiteral("Topics/Scene Tagging.htm"),
+          "<html><body><h1>Scene Tagging</h1><p><a href=\"../Default.htm\">Back to the start</a></p></body></html>");
+    const QUrl home = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Default.htm")));
+    const QUrl page = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Topics/Scene Tagging.htm")));
+    const auto heading = [](const QTextBrowser *browser) {
+        return browser->document()->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString();
+    };
+
+    struct Seen
+    {
+        bool shown = false;
+        std::string title, first, afterHome, afterLink, backAtStart;
+        bool backFromTopic = false;
+    };
+    const auto run = [&](const QUrl &opened) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            auto *browser = window ? window->findChild<QTextBrowser *>() : nullptr;
+            if (!browser)
+                return;
+            seen.shown = true;
+            seen.title = window->windowTitle().toStdString();
+            seen.first = heading(browser);
+            seen.backFromTopic = browser->isBackwardAvailable();
+            const QString shots = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
+            QDir().mkpath(shots);
+            window->grab().save(shots + QStringLiteral("/help_window_topic.png"));
+            QTest::keyClick(browser, Qt::Key_Up, Qt::AltModifier);
+            seen.afterHome = heading(browser);
+            browser->setSource(QUrl(QStringLiteral("Topics/Scene%20Tagging.htm")));
+            seen.afterLink = heading(browser);
+            QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+            seen.backAtStart = heading(browser);
+            window->reject();
+        });
+        showHelpCenter(opened, home);
+        return seen;
+    };
+
+    const Seen topic = run(page);
+    ASSERT_TRUE(topic.shown);
+    EXPECT_EQ(topic.title, "Help Center");
+    EXPECT_EQ(topic.first, "Scene Tagging");
+    EXPECT_TRUE(topic.backFromTopic) << "the home page is one step back";
+    EXPECT_EQ(topic.afterHome, "Help") << "Alt+Up leads to the help's home page";
+    EXPECT_EQ(topic.afterLink, "Scene Tagging");
+    EXPECT_EQ(topic.backAtStart, "Help");
+
+    const Seen start = run(QUrl());
+    ASSERT_TRUE(start.shown);
+    EXPECT_EQ(start.first, "Help") << "no page: the home page";
+    EXPECT_FALSE(start.backFromTopic);
+    EXPECT_EQ(start.afterHome, "Help");
 }
 
 TEST_F(HelpCenterTest, PagesResolveBesideTheProgramAboveItOrInTheWorkingFolder)

@@ -9,9 +9,12 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/station_commands.h"
+#include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -29,9 +32,12 @@
 #include "lx_objects/integrations/integration_property_registry.h"
 #include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
+#include "lx_objects/remote_device.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/space_location.h"
+#include "lx_objects/station.h"
+#include "lx_objects/station_records.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -607,6 +613,74 @@ TEST_F(ProjectChanges, ANewSceneIsSelectedAndOpensInTheEnginesSceneEditor)
     engine()->undoManager()->projectStack()->undo();
     EXPECT_FALSE(Archive::getObject<Scene>(Archive::ObjectId(scene), db));
     EXPECT_FALSE(engine()->selectionManager()->isSelected(Scene::ARRAY_ID, Archive::ObjectId(scene)));
+}
+
+// A touch panel and its network device are selected together and leave the
+// project together; the selection lets go of both, however the panel goes
+// (deleted from its properties, or its placing undone), so that no view
+// shows a device selected whose panel is not.
+TEST_F(ProjectChanges, APanelThatGoesTakesItsDeviceOutOfTheSelection)
+{
+    LumekSelectionManager &selection = *engine()->selectionManager();
+    LumekUndoManager &undo = *engine()->undoManager();
+    const auto selected = [&](Archive::ArrayId array) {
+        std::vector<size_t> ids;
+        const bitvector &bits = selection.selection(array);
+        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
+            ids.push_back(id);
+        return ids;
+    };
+    const auto placePanel = [&](qreal x) {
+        auto place = std::make_unique<CreateStationCommand>(builtInStationModels().front().modelId,
+                                                            SpaceLocation{0, QPointF(x, 150)}, engine());
+        CreateStationCommand *made = place.get();
+        EXPECT_TRUE(undo.push(std::move(place)));
+        QCoreApplication::processEvents();
+        return Archive::ObjectId(made->stationId());
+    };
+    const auto step = [](const std::function<void()> &edit) {
+        edit();
+        QCoreApplication::processEvents();
+    };
+    const struct
+    {
+        const char *how;
+        std::function<void()> remove;
+        std::function<void()> bringBack;
+    } ways[] = {
+        {"deleted from its properties",
+         [&] { engine()->stationPropertyModel()->action(StationPropertyModel::DeleteAction)->trigger(); },
+         [&] { undo.group()->undo(); }},
+        {"its placing undone", [&] { undo.group()->undo(); }, [&] { undo.group()->redo(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        const Archive::ObjectId panel = placePanel(150);
+        ASSERT_NE(panel, Archive::INVALID_OBJECT);
+        const Archive::ObjectId device = UsageTracker::remoteDeviceFor(panel, db);
+        ASSERT_NE(device, Archive::INVALID_OBJECT);
+        step([&] { selection.selectStation(panel, SelectionManager::Replace); });
+        ASSERT_EQ(selected(Station::ARRAY_ID), std::vector<size_t>{panel});
+        ASSERT_EQ(selected(RemoteDevice::ARRAY_ID), std::vector<size_t>{device});
+
+        step(way.remove);
+        ASSERT_FALSE(Archive::getObject<Station>(panel, db));
+        ASSERT_FALSE(Archive::getObject<RemoteDevice>(device, db)) << "the device went with its panel";
+        EXPECT_TRUE(selected(Station::ARRAY_ID).empty());
+        EXPECT_TRUE(selected(RemoteDevice::ARRAY_ID).empty()) << "a device of no panel stays selected";
+
+        // Brought back, the pair is there and neither is selected alone.
+        step(way.bringBack);
+        ASSERT_TRUE(Archive::getObject<Station>(panel, db));
+        ASSERT_EQ(UsageTracker::remoteDeviceFor(panel, db), device);
+        EXPECT_TRUE(selected(Station::ARRAY_ID).empty());
+        EXPECT_TRUE(selected(RemoteDevice::ARRAY_ID).empty());
+
+        step([&] { selection.clearSelection(Station::ARRAY_ID); });
+        while (undo.group()->canUndo())
+            step([&] { undo.group()->undo(); });
+        undo.projectStack()->clear();
+    }
 }
 
 TEST_F(ProjectChanges, UndoAndRedoAnswerTheirShortcuts)

@@ -404,10 +404,11 @@ TEST_F(NetworkStrip, TheMainWindowShowsThePagesInTheirPlaces)
     engine()->contextManager()->setContext(NoContext);
 }
 
-// A station's delete takes the station out of the selection and leaves its
-// device in it; the undo brings both rows back, and the device's tile must
-// show what the selection holds, as the plan and the page do.
-TEST_F(NetworkStrip, AnUndoneStationDeleteShowsItsDeviceTileAsSelected)
+// A station's delete takes the station and its device out of the selection;
+// the undo brings both rows back unselected, and the tiles and the station
+// cards show what the selection holds, as the plan and the page do. Selected
+// again, the device's tile is highlighted with its station.
+TEST_F(NetworkStrip, AnUndoneStationDeleteShowsItsDeviceTileAsTheSelectionHoldsIt)
 {
     LumekSelectionManager *selection = engine()->selectionManager();
     selection->selectStation(stations[0], SelectionManager::Replace);
@@ -416,18 +417,22 @@ TEST_F(NetworkStrip, AnUndoneStationDeleteShowsItsDeviceTileAsSelected)
     ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<DeleteStationCommand>(bitvector(100, stations[0]), engine())));
     QCoreApplication::processEvents();
     ASSERT_EQ(inWindow->sortModel()->rowCount(), 2) << "the station's tile is gone";
+    EXPECT_FALSE(selection->isSelected(RemoteDevice::ARRAY_ID, devices[0])) << "the device went with its station";
     stack()->undo();
     QCoreApplication::processEvents();
     ASSERT_EQ(inWindow->sortModel()->rowCount(), 3);
-    ASSERT_TRUE(selection->isSelected(RemoteDevice::ARRAY_ID, devices[0]));
+    EXPECT_FALSE(selection->isSelected(RemoteDevice::ARRAY_ID, devices[0]));
+    EXPECT_FALSE(selection->isSelected(Station::ARRAY_ID, stations[0]));
+    EXPECT_TRUE(inWindow->selectionBridge()->selectedRows().isEmpty()) << "no restored tile is highlighted";
+    EXPECT_TRUE(gui->browser()->bridge(Browser::StationList)->selectedRows().isEmpty());
 
+    selection->selectStation(stations[0], SelectionManager::Replace);
+    QCoreApplication::processEvents();
     const QModelIndexList tiles = inWindow->selectionBridge()->selectedRows();
-    ASSERT_EQ(tiles.size(), 1) << "the restored tile is highlighted";
+    ASSERT_EQ(tiles.size(), 1) << "the restored tile is highlighted with its station";
     EXPECT_EQ(tiles[0].data(NetworkModel::ArrayRole).toInt(), 20);
     EXPECT_EQ(tiles[0].data(NetworkModel::ObjectIdRole).toUInt(), devices[0]);
-    // The station list shows the station's selection as the manager holds it.
-    const QModelIndexList cards = gui->browser()->bridge(Browser::StationList)->selectedRows();
-    EXPECT_EQ(cards.size(), selection->isSelected(Station::ARRAY_ID, stations[0]) ? 1 : 0);
+    EXPECT_EQ(gui->browser()->bridge(Browser::StationList)->selectedRows().size(), 1);
     inWindow->resize(900, 180);
     keepWidgetShot(*inWindow, "network_tab_after_undone_station_delete");
 }
