@@ -1,7 +1,7 @@
 // The hall's fixtures numbered through the main window's fixture order
-// mode (the context bar's topology popover and the order page), and the
-// patch page's usage line read against the patch as it is edited, undone,
-// played, saved and opened again.
+// mode (the context bar's topology popover and the order page), the patch
+// page's usage line read against the patch as it is edited, undone, played,
+// saved and opened again, and the plan's filter popover of item kinds.
 
 #include "editing_while_simulated_fixture.h"
 
@@ -10,6 +10,7 @@
 #include "orbisk/commands/controller_commands.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/plan_item_visibility_mask_action.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
@@ -20,6 +21,8 @@
 #include "tarnix_widgets/input/segmented_control.h"
 
 #include <QApplication>
+#include <QListView>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -272,6 +275,54 @@ TEST_F(OrderAndUsageInTheWindow, ThePatchPageCountsThePatchedChannels)
     ASSERT_TRUE(saveAsNew(path));
     ASSERT_TRUE(closeAndOpen(path));
     EXPECT_EQ(line(), QStringLiteral("Used 24 of 512 channels (4%)"));
+}
+
+// The plan tool bar's filter opens its popover with all four kinds in
+// view, the list as tall as its rows and nothing to scroll, at the first
+// opening as at later ones; a click on a row hides that kind on the plan.
+TEST_F(OrderAndUsageInTheWindow, TheFilterPopoverShowsEveryKindWithoutScrolling)
+{
+    auto *filter = qobject_cast<PlanItemVisibilityMaskAction *>(gui()->filterAction());
+    ASSERT_TRUE(filter);
+    QToolButton *button = nullptr;
+    for (QToolBar *bar : gui()->findChildren<QToolBar *>())
+        if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(filter)))
+            button = found;
+    ASSERT_TRUE(button);
+    auto *list = filter->widget()->findChild<QListView *>();
+    ASSERT_TRUE(list);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->isVisible());
+        int rows = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect at = list->visualRect(list->model()->index(row, 0));
+            EXPECT_TRUE(list->viewport()->rect().contains(at)) << "row " << row;
+            rows += at.height();
+        }
+        EXPECT_EQ(list->viewport()->height(), rows);
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+        if (opening == 0)
+            shot("plan_filter_popover_in_window.png");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->isVisible());
+    }
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QModelIndex spaces = list->model()->index(3, 0);
+    ASSERT_EQ(spaces.data().toString(), QStringLiteral("Spaces"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(spaces).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spaces.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_FALSE(engine()->planScene()->spaceItem(hall)->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(spaces).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine()->planScene()->spaceItem(hall)->isVisible());
 }
 
 } // namespace
