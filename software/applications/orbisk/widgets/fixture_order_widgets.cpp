@@ -16,12 +16,15 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -254,8 +257,18 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::Abstr
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
     if (editor) {
-        connect(m_order, &QSpinBox::editingFinished, this,
-                [this] { m_editor->setOrderNumber(unsigned(m_order->value())); });
+        // Leaving the box also finishes editing: only a number the user
+        // gave is sent, so passing through an empty box over several
+        // orders does not number them all 1.
+        if (QLineEdit *text = m_order->findChild<QLineEdit *>())
+            connect(text, &QLineEdit::textEdited, this, [this] { m_orderEdited = true; });
+        connect(m_order, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { m_orderEdited = true; });
+        connect(m_order, &QSpinBox::editingFinished, this, [this] {
+            if (std::exchange(m_orderEdited, false))
+                m_editor->setOrderNumber(unsigned(m_order->value()));
+            else
+                showOrder(m_shownOrder);
+        });
         for (QAction *action : {editor->commitAction(), editor->cancelAction()})
             if (action)
                 addLeadingAction(action);
@@ -286,18 +299,24 @@ void FixtureOrderWidget::onValueChanged(int id, const QVariant &value)
     case FixturePropertyModel::Number:
         m_number->setText(value.isValid() ? QString::number(value.toUInt()) : QString());
         break;
-    case FixturePropertyModel::OrderNumber: {
-        const QSignalBlocker blocker(m_order);
-        if (value.isValid()) {
-            m_order->setValue(value.toInt());
-        } else {
-            // An empty box over several or no orders.
-            m_order->setValue(m_order->minimum());
-            m_order->clear();
-        }
+    case FixturePropertyModel::OrderNumber:
+        m_shownOrder = value;
+        showOrder(value);
         break;
-    }
     default: break;
+    }
+}
+
+void FixtureOrderWidget::showOrder(const QVariant &value)
+{
+    const QSignalBlocker blocker(m_order);
+    m_orderEdited = false;
+    if (value.isValid()) {
+        m_order->setValue(value.toInt());
+    } else {
+        // An empty box over several or no orders.
+        m_order->setValue(m_order->minimum());
+        m_order->clear();
     }
 }
 

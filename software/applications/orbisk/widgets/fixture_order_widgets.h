@@ -9,6 +9,7 @@
 #include "tarnix_widgets/translatable_widget.h"
 
 #include <QIcon>
+#include <QVariant>
 
 #include <map>
 #include <memory>
@@ -99,6 +100,7 @@ public:
 private:
     void onValueChanged(int id, const QVariant &value);
     void onFlagsChanged(int id, uint flags);
+    void showOrder(const QVariant &value);
 
     FixtureOrderEditor *m_editor;
     QLabel *m_nameCaption;
@@ -107,4 +109,7 @@ private:
     QLabel *m_number;
     QLabel *m_orderCaption;
     QSpinBox *m_order;
+    // Set by the user's typing or stepping since the box last showed a value.
+    bool m_orderEdited = false;
+    QVariant m_shownOrder;
 };

@@ -21,6 +21,10 @@ PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(PlanItemVisibilityMas
     list->setShrinkWrapDirections(2);
     list->setFrameShape(QFrame::NoFrame);
     list->setMouseTracking(true);
+    // The popover sizes the list only after its rows were first laid out
+    // in a smaller viewport; without laying them out again the list keeps
+    // a scroll bar that scrolls the first kind away.
+    list->setResizeMode(QListView::Adjust);
     if (masks)
         list->setModel(masks);
     list->setItemDelegate(m_delegate);
