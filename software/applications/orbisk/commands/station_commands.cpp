@@ -33,6 +33,12 @@ AbstractCreateStationCommand::StationLibrarySource &stationCommandsLibrarySource
     return source;
 }
 
+AbstractCreateStationCommand::StationSelector &stationCommandsSelector()
+{
+    static AbstractCreateStationCommand::StationSelector selector;
+    return selector;
+}
+
 bitvector stationCommandsOne(quint32 id, quint32 size)
 {
     bitvector bits(size);
@@ -81,6 +87,11 @@ std::set<Archive::ObjectId> stationCommandsTagsOf(const SetTouchStationTaggedSki
 void AbstractCreateStationCommand::setStationLibrarySource(StationLibrarySource source)
 {
     stationCommandsLibrarySource() = std::move(source);
+}
+
+void AbstractCreateStationCommand::setStationSelector(StationSelector selector)
+{
+    stationCommandsSelector() = std::move(selector);
 }
 
 AbstractCreateStationCommand::AbstractCreateStationCommand(const QString &text, const QUuid &modelId,
@@ -141,6 +152,10 @@ void AbstractCreateStationCommand::afterEdit()
 {
     if (state() != New || m_stationId < 0)
         return;
+    if (const auto &selector = stationCommandsSelector()) {
+        selector(engine(), Archive::ObjectId(m_stationId));
+        return;
+    }
     SelectionManager *selection = selectionManager();
     if (selection)
         selection->lock();
