@@ -276,3 +276,65 @@ TEST_F(StationsOnTheirPage, PreviewedDeletedAndBroughtBackWhilePlaying)
     QCoreApplication::processEvents();
     EXPECT_NE(panels.window(panel), nullptr) << "its panel opens again";
 }
+
+// A copy dragged into another space is selected alone with its own device;
+// then two stations in two spaces on one page: no position to edit, one
+// name for both, and one step that deletes and restores both.
+TEST_F(StationsOnTheirPage, ACopyElsewhereAndTwoStationsOnOnePage)
+{
+    auto space = std::make_unique<CreateSpaceCommand>(
+        0, QPointF(1000, 100), QPolygonF({{0, 0}, {300, 0}, {300, 200}, {0, 200}, {0, 0}}), engine());
+    CreateSpaceCommand *madeSpace = space.get();
+    ASSERT_TRUE(push(std::move(space)));
+    const ObjectId foyer = ObjectId(madeSpace->spaceId());
+    const ObjectId original = place(panelModel().modelId, hall, QPointF(300, 200));
+    PageSet pages;
+    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
+    pages.projectPages = {{Touch::Tags, 0}};
+    edit([&] { Archive::editObject<TouchStation>(original, db)->pageSets = {pages}; });
+
+    auto copy = std::make_unique<CopyStationCommand>(original, SpaceLocation{quint32(foyer), QPointF(50, 60)}, engine());
+    CopyStationCommand *madeCopy = copy.get();
+    ASSERT_TRUE(push(std::move(copy)));
+    const ObjectId copied = ObjectId(madeCopy->stationId());
+    EXPECT_EQ(undoText(), "Copy Station");
+    EXPECT_EQ(shownEditor(), "StationPropertyWidget");
+    EXPECT_EQ(engine()->selectionManager()->selection(19).count(), 0u);
+    EXPECT_EQ(engine()->selectionManager()->selection(Station::ARRAY_ID).count(), 1u);
+    const ObjectId copiedDevice = UsageTracker::remoteDeviceFor(copied, db);
+    ASSERT_NE(copiedDevice, Archive::INVALID_OBJECT);
+    EXPECT_NE(copiedDevice, UsageTracker::remoteDeviceFor(original, db));
+    EXPECT_TRUE(engine()->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, copiedDevice));
+    const auto copiedTouch = Archive::ConstObjectPtr<TouchStation>(Archive::getObject(Station::ARRAY_ID, copied, db));
+    ASSERT_TRUE(copiedTouch);
+    ASSERT_EQ(copiedTouch->pageSets.size(), 1);
+    EXPECT_TRUE(copiedTouch->pageSets[0].spacePages.empty()) << "the hall's pages stay with the hall";
+    EXPECT_EQ(copiedTouch->pageSets[0].projectPages, pages.projectPages);
+
+    bitvector both(100);
+    both.setBit(original, true);
+    both.setBit(copied, true);
+    engine()->selectionManager()->selectStations(both, 5);
+    QCoreApplication::processEvents();
+    StationPropertyWidget *widget = page();
+    EXPECT_FALSE(widget->xBox()->isEnabled());
+    EXPECT_FALSE(widget->yBox()->isEnabled());
+    EXPECT_FALSE(widget->numberBox()->isEnabled());
+    EXPECT_FALSE(engine()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction)->isEnabled());
+    EXPECT_TRUE(widget->nameEdit()->text().isEmpty());
+    typeInto(widget->nameEdit(), QStringLiteral("Panel"));
+    EXPECT_EQ(stored(original)->name(), "Panel");
+    EXPECT_EQ(stored(copied)->name(), "Panel");
+    EXPECT_EQ(widget->nameEdit()->text(), "Panel");
+
+    const int steps = stack()->index();
+    engine()->stationPropertyModel()->action(StationPropertyModel::DeleteAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stack()->index(), steps + 1);
+    EXPECT_FALSE(stored(original));
+    EXPECT_FALSE(stored(copied));
+    undo();
+    EXPECT_EQ(stored(original)->name(), "Panel");
+    EXPECT_EQ(stored(copied)->name(), "Panel");
+    EXPECT_EQ(UsageTracker::remoteDeviceFor(copied, db), copiedDevice);
+}
