@@ -415,9 +415,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     }
     AbstractCreateStationCommand::setStationLibrarySource(
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
-    AbstractCreateStationCommand::setStationSelector([](LumekAppEngine *engine, Archive::ObjectId station) {
+    setStationSelector([](LumekAppEngine *engine, const bitvector &stations, quint32 flags) {
         if (engine && engine->selectionManager())
-            engine->selectionManager()->selectStation(station, SelectionManager::Replace);
+            engine->selectionManager()->selectStations(stations, SelectionManager::SelectionFlags(flags));
     });
     create<StationPainter>(m_stationPainter, "StationPainter", this);
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter", this);

@@ -33,9 +33,9 @@ AbstractCreateStationCommand::StationLibrarySource &stationCommandsLibrarySource
     return source;
 }
 
-AbstractCreateStationCommand::StationSelector &stationCommandsSelector()
+StationSelector &stationCommandsSelector()
 {
-    static AbstractCreateStationCommand::StationSelector selector;
+    static StationSelector selector;
     return selector;
 }
 
@@ -82,16 +82,16 @@ std::set<Archive::ObjectId> stationCommandsTagsOf(const SetTouchStationTaggedSki
 
 } // namespace
 
+void setStationSelector(StationSelector selector)
+{
+    stationCommandsSelector() = std::move(selector);
+}
+
 // --- Create and copy
 
 void AbstractCreateStationCommand::setStationLibrarySource(StationLibrarySource source)
 {
     stationCommandsLibrarySource() = std::move(source);
-}
-
-void AbstractCreateStationCommand::setStationSelector(StationSelector selector)
-{
-    stationCommandsSelector() = std::move(selector);
 }
 
 AbstractCreateStationCommand::AbstractCreateStationCommand(const QString &text, const QUuid &modelId,
@@ -122,9 +122,13 @@ bool AbstractCreateStationCommand::checkSource(VastelOperations::StationParamete
 
 void AbstractCreateStationCommand::beforeEdit()
 {
-    if (state() == Redone && m_stationId >= 0)
-        select(Station::ARRAY_ID, stationCommandsOne(quint32(m_stationId), stationCommandsStations),
-               SelectionManager::Remove);
+    if (state() != Redone || m_stationId < 0)
+        return;
+    const bitvector station = stationCommandsOne(quint32(m_stationId), stationCommandsStations);
+    if (const auto &selector = stationCommandsSelector())
+        selector(engine(), station, SelectionManager::Remove);
+    else
+        select(Station::ARRAY_ID, station, SelectionManager::Remove);
 }
 
 void AbstractCreateStationCommand::doRedo()
@@ -153,7 +157,8 @@ void AbstractCreateStationCommand::afterEdit()
     if (state() != New || m_stationId < 0)
         return;
     if (const auto &selector = stationCommandsSelector()) {
-        selector(engine(), Archive::ObjectId(m_stationId));
+        selector(engine(), stationCommandsOne(quint32(m_stationId), stationCommandsStations),
+                 SelectionManager::Replace);
         return;
     }
     SelectionManager *selection = selectionManager();
@@ -220,7 +225,11 @@ bool DeleteStationCommand::canExecute()
 
 void DeleteStationCommand::beforeEdit()
 {
-    if (state() != Redone)
+    if (state() == Redone)
+        return;
+    if (const auto &selector = stationCommandsSelector())
+        selector(engine(), m_stations, SelectionManager::Remove);
+    else
         select(Station::ARRAY_ID, m_stations, SelectionManager::Remove);
 }
 
