@@ -415,9 +415,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     }
     AbstractCreateStationCommand::setStationLibrarySource(
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
-    setStationSelector([](LumekAppEngine *engine, const bitvector &stations, quint32 flags) {
+    AbstractCreateStationCommand::setStationSelector([](LumekAppEngine *engine, Archive::ObjectId station) {
         if (engine && engine->selectionManager())
-            engine->selectionManager()->selectStations(stations, SelectionManager::SelectionFlags(flags));
+            engine->selectionManager()->selectStation(station, SelectionManager::Replace);
     });
     create<StationPainter>(m_stationPainter, "StationPainter", this);
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter", this);

@@ -33,9 +33,9 @@ AbstractCreateStationCommand::StationLibrarySource &stationCommandsLibrarySource
     return source;
 }
 
-StationSelector &stationCommandsSelector()
+AbstractCreateStationCommand::StationSelector &stationCommandsSelector()
 {
-    static StationSelector selector;
+    static AbstractCreateStationCommand::StationSelector selector;
     return selector;
 }
 
@@ -82,16 +82,16 @@ std::set<Archive::ObjectId> stationCommandsTagsOf(const SetTouchStationTaggedSki
 
 } // namespace
 
-void setStationSelector(StationSelector selector)
-{
-    stationCommandsSelector() = std::move(selector);
-}
-
 // --- Create and copy
 
 void AbstractCreateStationCommand::setStationLibrarySource(StationLibrarySource source)
 {
     stationCommandsLibrarySource() = std::move(source);
+}
+
+void AbstractCreateStationCommand::setStationSelector(StationSelector selector)
+{
+    stationCommandsSelector() = std::move(selector);
 }
 
 AbstractCreateStationCommand::AbstractCreateStationCommand(const QString &text, const QUuid &modelId,
@@ -122,13 +122,9 @@ bool AbstractCreateStationCommand::checkSource(VastelOperations::StationParamete
 
 void AbstractCreateStationCommand::beforeEdit()
 {
-    if (state() != Redone || m_stationId < 0)
-        return;
-    const bitvector station = stationCommandsOne(quint32(m_stationId), stationCommandsStations);
-    if (const auto &selector = stationCommandsSelector())
-        selector(engine(), station, SelectionManager::Remove);
-    else
-        select(Station::ARRAY_ID, station, SelectionManager::Remove);
+    if (state() == Redone && m_stationId >= 0)
+        select(Station::ARRAY_ID, stationCommandsOne(quint32(m_stationId), stationCommandsStations),
+               SelectionManager::Remove);
 }
 
 void AbstractCreateStationCommand::doRedo()
@@ -157,8 +153,7 @@ void AbstractCreateStationCommand::afterEdit()
     if (state() != New || m_stationId < 0)
         return;
     if (const auto &selector = stationCommandsSelector()) {
-        selector(engine(), stationCommandsOne(quint32(m_stationId), stationCommandsStations),
-                 SelectionManager::Replace);
+        selector(engine(), Archive::ObjectId(m_stationId));
         return;
     }
     SelectionManager *selection = selectionManager();
@@ -225,11 +220,7 @@ bool DeleteStationCommand::canExecute()
 
 void DeleteStationCommand::beforeEdit()
 {
-    if (state() == Redone)
-        return;
-    if (const auto &selector = stationCommandsSelector())
-        selector(engine(), m_stations, SelectionManager::Remove);
-    else
+    if (state() != Redone)
         select(Station::ARRAY_ID, m_stations, SelectionManager::Remove);
 }
 

@@ -26,19 +26,18 @@
 
 class StationLibrary;
 
-// How the commands select and deselect stations: as the application does,
-// each with its remote device, and a station added alone, so that no
-// controller or other kind stays selected beside it. The engine installs
-// it; without it the commands change the station selection themselves.
-using StationSelector = std::function<void(LumekAppEngine *engine, const bitvector &stations, quint32 flags)>;
-void setStationSelector(StationSelector selector);
-
 class AbstractCreateStationCommand : public LumekUndoCommand
 {
 public:
     // The engine's station library; the engine installs it when it starts.
     using StationLibrarySource = std::function<const StationLibrary *(LumekAppEngine *engine)>;
     static void setStationLibrarySource(StationLibrarySource source);
+    // Selects a new station as the application selects one: with its remote
+    // device and alone, so that no controller or other kind stays selected
+    // beside it. The engine installs it; without it only the station and
+    // device selections are replaced.
+    using StationSelector = std::function<void(LumekAppEngine *engine, Archive::ObjectId station)>;
+    static void setStationSelector(StationSelector selector);
 
     AbstractCreateStationCommand(const QString &text, const QUuid &modelId, const SpaceLocation &location,
                                  LumekAppEngine *engine);

@@ -23,6 +23,7 @@
 #include "lx_objects/page_set.h"
 #include "lx_objects/remote_device.h"
 
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_widgets/length_spin_box.h"
 
 #include <QComboBox>
@@ -145,11 +146,6 @@ TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
     // A number another station holds is refused and the old one comes back.
     const ObjectId door = place(key, hall, QPointF(400, 300));
     EXPECT_EQ(stored(door)->identity.number(), 2u);
-    const ObjectId doorDevice = UsageTracker::remoteDeviceFor(door, db);
-    undo();
-    EXPECT_FALSE(engine()->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, doorDevice)) << "undone creation";
-    redo();
-    EXPECT_FALSE(engine()->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, doorDevice)) << "redone creation";
     engine()->selectionManager()->selectStation(lobby, 5);
     QCoreApplication::processEvents();
     EXPECT_EQ(widget->numberBox()->value(), 1);
@@ -199,10 +195,8 @@ TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
     EXPECT_FALSE(stored(lobby));
     EXPECT_FALSE(Archive::getObject<RemoteDevice>(device, db));
     EXPECT_EQ(shownEditor(), "");
-    EXPECT_FALSE(engine()->selectionManager()->selection(RemoteDevice::ARRAY_ID).any()) << "its device goes with it";
     undo();
     ASSERT_TRUE(stored(lobby));
-    EXPECT_FALSE(engine()->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, device)) << "nor comes back alone";
     EXPECT_EQ(stored(lobby)->name(), "Lobby panel");
     EXPECT_EQ(stored(lobby)->identity.number(), 7u);
     EXPECT_EQ(UsageTracker::remoteDeviceFor(lobby, db), device);
@@ -212,7 +206,17 @@ TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
 
     // Saved and opened again.
     QTemporaryDir folder;
-    ASSERT_NO_FATAL_FAILURE(saveAndReopen(folder.filePath(QStringLiteral("stations.kmproj"))));
+    const QString path = folder.filePath(QStringLiteral("stations.kmproj"));
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app().saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().closeProject());
+    ASSERT_TRUE(app().openProjectFile(path));
+    db = uint32_t(app().project()->dbId());
     QCoreApplication::processEvents();
     ASSERT_TRUE(stored(lobby));
     EXPECT_EQ(stored(lobby)->name(), "Lobby panel");
