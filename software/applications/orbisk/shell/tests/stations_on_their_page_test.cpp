@@ -23,7 +23,6 @@
 #include "lx_objects/page_set.h"
 #include "lx_objects/remote_device.h"
 
-#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_widgets/length_spin_box.h"
 
 #include <QComboBox>
@@ -206,17 +205,7 @@ TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
 
     // Saved and opened again.
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("stations.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        app().saveProjectAsNew();
-        EXPECT_TRUE(script.finished());
-    }
-    app().setProjectModified(false);
-    ASSERT_TRUE(app().closeProject());
-    ASSERT_TRUE(app().openProjectFile(path));
-    db = uint32_t(app().project()->dbId());
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(folder.filePath(QStringLiteral("stations.kmproj"))));
     QCoreApplication::processEvents();
     ASSERT_TRUE(stored(lobby));
     EXPECT_EQ(stored(lobby)->name(), "Lobby panel");
