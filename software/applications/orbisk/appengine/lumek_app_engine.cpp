@@ -415,6 +415,10 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     }
     AbstractCreateStationCommand::setStationLibrarySource(
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
+    AbstractCreateStationCommand::setStationSelector([](LumekAppEngine *engine, Archive::ObjectId station) {
+        if (engine && engine->selectionManager())
+            engine->selectionManager()->selectStation(station, SelectionManager::Replace);
+    });
     create<StationPainter>(m_stationPainter, "StationPainter", this);
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter", this);
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager", this);

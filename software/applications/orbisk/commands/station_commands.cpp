@@ -33,6 +33,12 @@ AbstractCreateStationCommand::StationLibrarySource &stationCommandsLibrarySource
     return source;
 }
 
+AbstractCreateStationCommand::StationSelector &stationCommandsSelector()
+{
+    static AbstractCreateStationCommand::StationSelector selector;
+    return selector;
+}
+
 bitvector stationCommandsOne(quint32 id, quint32 size)
 {
     bitvector bits(size);
@@ -105,6 +111,11 @@ void AbstractCreateStationCommand::setStationLibrarySource(StationLibrarySource 
     stationCommandsLibrarySource() = std::move(source);
 }
 
+void AbstractCreateStationCommand::setStationSelector(StationSelector selector)
+{
+    stationCommandsSelector() = std::move(selector);
+}
+
 AbstractCreateStationCommand::AbstractCreateStationCommand(const QString &text, const QUuid &modelId,
                                                            const SpaceLocation &location, LumekAppEngine *engine)
     : LumekUndoCommand(text, engine)
@@ -162,6 +173,10 @@ void AbstractCreateStationCommand::afterEdit()
 {
     if (state() != New || m_stationId < 0)
         return;
+    if (const auto &selector = stationCommandsSelector()) {
+        selector(engine(), Archive::ObjectId(m_stationId));
+        return;
+    }
     SelectionManager *selection = selectionManager();
     if (selection)
         selection->lock();

@@ -32,6 +32,12 @@ public:
     // The engine's station library; the engine installs it when it starts.
     using StationLibrarySource = std::function<const StationLibrary *(LumekAppEngine *engine)>;
     static void setStationLibrarySource(StationLibrarySource source);
+    // Selects a new station as the application selects one: with its remote
+    // device and alone, so that no controller or other kind stays selected
+    // beside it. The engine installs it; without it only the station and
+    // device selections are replaced.
+    using StationSelector = std::function<void(LumekAppEngine *engine, Archive::ObjectId station)>;
+    static void setStationSelector(StationSelector selector);
 
     AbstractCreateStationCommand(const QString &text, const QUuid &modelId, const SpaceLocation &location,
                                  LumekAppEngine *engine);

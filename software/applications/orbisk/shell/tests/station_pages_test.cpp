@@ -43,8 +43,6 @@
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/util/bitvector.h"
 
-#include "tarnix_core/tarnix_app/tests/app_test_support.h"
-
 #include <QAbstractState>
 #include <QAction>
 #include <QDir>
@@ -238,16 +236,7 @@ TEST_F(StationPages, ScheduleFormatImagesAndPagesSurviveSaveAndReopen)
     expectShown("as built");
 
     const QString path = folder.filePath(QStringLiteral("pages.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        app().saveProjectAsNew();
-        EXPECT_TRUE(script.finished());
-    }
-    app().setProjectModified(false);
-    ASSERT_TRUE(app().closeProject());
-    ASSERT_TRUE(app().openProjectFile(path));
-    db = uint32_t(app().project()->dbId());
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(path));
     expectShown("reopened");
 
     // Saved again from the reopened project: the image goes with it.

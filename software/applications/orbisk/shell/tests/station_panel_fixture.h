@@ -30,6 +30,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAbstractState>
 #include <QAction>
@@ -91,6 +92,20 @@ protected:
         set->colour = colour;
         set->tagIds = {quint32(tagId)};
         return add(TagSet::ARRAY_ID, set);
+    }
+    // Saved as a new file, closed and opened again, as the designer does.
+    void saveAndReopen(const QString &path)
+    {
+        {
+            AppTestSupport::ModalScript script;
+            script.pick(path);
+            app().saveProjectAsNew();
+            EXPECT_TRUE(script.finished());
+        }
+        app().setProjectModified(false);
+        ASSERT_TRUE(app().closeProject());
+        ASSERT_TRUE(app().openProjectFile(path));
+        db = uint32_t(app().project()->dbId());
     }
     static std::vector<Touch::TagSetId> setIds(const std::vector<Touch::TagSetData> &sets, bool unlisted)
     {

@@ -1,0 +1,329 @@
+// Stations as a designer meets them in the main window: picked from the
+// painter panel's station library, placed, then named, numbered, moved and
+// deleted on the properties panel's station page, with undo and redo, saved
+// and opened again.
+#include "station_panel_fixture.h"
+
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/station_painter.h"
+#include "orbisk/commands/station_commands.h"
+#include "orbisk/property_models/station_property_model.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/properties/station_property_widget.h"
+#include "orbisk/widgets/station_library_widget.h"
+#include "orbisk/widgets/tests/widget_shots.h"
+
+#include "lx_engine/appengine/station_library.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_gui/widgets/user_number_spin_box.h"
+#include "lx_objects/device_model_tables.h"
+#include "lx_objects/page_set.h"
+#include "lx_objects/remote_device.h"
+
+#include "tarnix_widgets/length_spin_box.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+class StationsOnTheirPage : public StationPanelOnThePlayback
+{
+protected:
+    void SetUp() override
+    {
+        StationPanelOnThePlayback::SetUp();
+        gui()->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        engine()->stationPainter()->setStationModelKey(StationModelKey());
+        StationPanelOnThePlayback::TearDown();
+    }
+    static LumekGui *gui() { return engine()->gui(); }
+    static StationPropertyWidget *page()
+    {
+        return qobject_cast<StationPropertyWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::StationProperties));
+    }
+    static QString shownEditor()
+    {
+        QCoreApplication::processEvents();
+        return gui()->propertiesWidget()->currentEditorName();
+    }
+    static QUndoStack *stack() { return engine()->undoManager()->projectStack(); }
+    static void undo()
+    {
+        engine()->undoManager()->group()->undo();
+        QCoreApplication::processEvents();
+    }
+    static void redo()
+    {
+        engine()->undoManager()->group()->redo();
+        QCoreApplication::processEvents();
+    }
+    static QString undoText() { return stack()->undoText(); }
+    ObjectId place(const QUuid &model, ObjectId space, const QPointF &at)
+    {
+        auto command = std::make_unique<CreateStationCommand>(model, SpaceLocation{quint32(space), at}, engine());
+        CreateStationCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(made->stationId());
+    }
+    Archive::ConstObjectPtr<Station> stored(ObjectId id) const { return Archive::getObject<Station>(id, db); }
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static const StationModel &panelModel() { return *engine()->stationLibrary()->at(0); }
+};
+
+} // namespace
+
+TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
+{
+    PainterWidget *painter = gui()->painterWidget();
+    painter->action(PainterWidget::StationsAction)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(painter->currentPage(), PainterWidget::StationLibraryPage);
+    auto *library = painter->findChild<StationLibraryWidget *>();
+    ASSERT_NE(library, nullptr);
+    QAbstractItemModel *rows = library->view()->model();
+    ASSERT_EQ(rows->rowCount(), engine()->stationLibrary()->count());
+    for (int row = 1; row < rows->rowCount(); ++row)
+        EXPECT_LE(rows->index(row - 1, 0).data().toString(), rows->index(row, 0).data().toString()) << row;
+
+    // A click arms the painter with that model and draws it selected; a
+    // second click disarms it.
+    const QModelIndex first = rows->index(0, 0);
+    const QUuid key = first.data(257).toUuid();
+    const QPoint at = library->view()->visualRect(first).center();
+    QTest::mouseClick(library->view()->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->stationPainter()->stationModelKey(), key);
+    QTest::mouseClick(library->view()->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine()->stationPainter()->stationModelKey().isNull());
+
+    const ObjectId lobby = place(key, hall, QPointF(150, 150));
+    ASSERT_NE(qint32(lobby), -1);
+    EXPECT_EQ(shownEditor(), "StationPropertyWidget");
+    StationPropertyWidget *widget = page();
+    ASSERT_NE(widget, nullptr);
+    const quint8 kind = stationKindForModelUuid(key);
+    EXPECT_EQ(widget->onlineLabel()->text(),
+              QStringLiteral("No %1 is assigned to the station.").arg(deviceModelName(kind, 0, false)));
+    EXPECT_TRUE(widget->nameEdit()->text().isEmpty());
+    EXPECT_FALSE(widget->nameEdit()->placeholderText().isEmpty()) << "a generated name shows as the placeholder";
+    EXPECT_EQ(widget->numberBox()->value(), 1);
+    EXPECT_EQ(widget->xBox()->value(), 150.0);
+    keepWidgetShot(*gui()->propertiesWidget(), "stations_new_station_page");
+
+    typeInto(widget->nameEdit(), QStringLiteral("Lobby panel"));
+    EXPECT_EQ(stored(lobby)->name(), "Lobby panel");
+    EXPECT_EQ(undoText(), "Set Station Name");
+    EXPECT_EQ(widget->nameEdit()->text(), "Lobby panel");
+    undo();
+    EXPECT_EQ(stored(lobby)->name(), "");
+    EXPECT_TRUE(widget->nameEdit()->text().isEmpty());
+    redo();
+    EXPECT_EQ(widget->nameEdit()->text(), "Lobby panel");
+
+    // A number another station holds is refused and the old one comes back.
+    const ObjectId door = place(key, hall, QPointF(400, 300));
+    EXPECT_EQ(stored(door)->identity.number(), 2u);
+    engine()->selectionManager()->selectStation(lobby, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget->numberBox()->value(), 1);
+    typeInto(widget->numberBox(), QStringLiteral("2"));
+    EXPECT_EQ(stored(lobby)->identity.number(), 1u);
+    EXPECT_EQ(widget->numberBox()->value(), 1);
+    typeInto(widget->numberBox(), QStringLiteral("7"));
+    EXPECT_EQ(stored(lobby)->identity.number(), 7u);
+    EXPECT_EQ(undoText(), "Set Station Number");
+
+    // X to 12.6 mm goes in as 13.
+    auto *shownX = widget->xBox()->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(shownX, nullptr);
+    const double perShown = widget->xBox()->value() / shownX->value();
+    shownX->setValue(12.6 / perShown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(lobby)->location.position, QPointF(13, 150));
+    EXPECT_EQ(undoText(), "Set Station Position");
+    undo();
+    EXPECT_EQ(stored(lobby)->location.position, QPointF(150, 150));
+    EXPECT_EQ(widget->xBox()->value(), 150.0);
+
+    // The space chooser offers the spaces that hold the station; the
+    // project space keeps its place on the plan.
+    QComboBox *spaces = widget->spaceCombo();
+    EXPECT_EQ(spaces->currentData(257).toUInt(), quint32(hall));
+    int projectRow = -1;
+    for (int row = 0; row < spaces->count(); ++row)
+        if (spaces->itemData(row, 257).toUInt() == 0u)
+            projectRow = row;
+    ASSERT_NE(projectRow, -1);
+    spaces->setCurrentIndex(projectRow);
+    emit spaces->activated(projectRow);
+    QCoreApplication::processEvents();
+    const QPointF hallAt = Archive::getObject<Space>(hall, db)->location.position;
+    EXPECT_EQ(stored(lobby)->location, (SpaceLocation{0, hallAt + QPointF(150, 150)}));
+    EXPECT_EQ(widget->xBox()->value(), hallAt.x() + 150);
+    undo();
+    EXPECT_EQ(stored(lobby)->location, (SpaceLocation{quint32(hall), QPointF(150, 150)}));
+    EXPECT_EQ(spaces->currentData(257).toUInt(), quint32(hall));
+
+    // Deleted from the page's toolbar, with its device; undone, both back.
+    const ObjectId device = UsageTracker::remoteDeviceFor(lobby, db);
+    ASSERT_NE(device, Archive::INVALID_OBJECT);
+    engine()->stationPropertyModel()->action(StationPropertyModel::DeleteAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stored(lobby));
+    EXPECT_FALSE(Archive::getObject<RemoteDevice>(device, db));
+    EXPECT_EQ(shownEditor(), "");
+    undo();
+    ASSERT_TRUE(stored(lobby));
+    EXPECT_EQ(stored(lobby)->name(), "Lobby panel");
+    EXPECT_EQ(stored(lobby)->identity.number(), 7u);
+    EXPECT_EQ(UsageTracker::remoteDeviceFor(lobby, db), device);
+    redo();
+    EXPECT_FALSE(stored(lobby));
+    undo();
+
+    // Saved and opened again.
+    QTemporaryDir folder;
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(folder.filePath(QStringLiteral("stations.kmproj"))));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(stored(lobby));
+    EXPECT_EQ(stored(lobby)->name(), "Lobby panel");
+    EXPECT_EQ(stored(lobby)->identity.number(), 7u);
+    EXPECT_EQ(stored(lobby)->location, (SpaceLocation{quint32(hall), QPointF(150, 150)}));
+    EXPECT_EQ(UsageTracker::remoteDeviceFor(lobby, db), device);
+    engine()->selectionManager()->selectStation(lobby, 5);
+    engine()->contextManager()->setContext(StationContext);
+    EXPECT_EQ(shownEditor(), "StationPropertyWidget");
+    EXPECT_EQ(page()->nameEdit()->text(), "Lobby panel");
+    EXPECT_EQ(page()->numberBox()->value(), 7);
+}
+
+// While the project plays: the page's preview opens the station's panel,
+// deleting the station takes its device and its panel away, and undo
+// brings the station back with its pages.
+TEST_F(StationsOnTheirPage, PreviewedDeletedAndBroughtBackWhilePlaying)
+{
+    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
+    ASSERT_NE(qint32(panel), -1);
+    PageSet pages;
+    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
+    pages.projectPages = {{Touch::Tags, 0}};
+    edit([&] { Archive::editObject<TouchStation>(panel, db)->pageSets = {pages}; });
+    const ObjectId device = UsageTracker::remoteDeviceFor(panel, db);
+    ASSERT_NE(device, Archive::INVALID_OBJECT);
+    play();
+
+    engine()->selectionManager()->selectStation(panel, 5);
+    EXPECT_EQ(shownEditor(), "StationPropertyWidget");
+    QAction *preview = engine()->stationPropertyModel()->action(StationPropertyModel::PreviewInterfaceAction);
+    ASSERT_TRUE(preview->isEnabled());
+    preview->trigger();
+    QCoreApplication::processEvents();
+    StationSimulationManager &panels = *engine()->stationSimulationManager();
+    EXPECT_NE(panels.window(panel), nullptr);
+
+    engine()->stationPropertyModel()->action(StationPropertyModel::DeleteAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undoText(), "Delete Station");
+    EXPECT_FALSE(stored(panel));
+    EXPECT_FALSE(Archive::getObject<RemoteDevice>(device, db));
+    EXPECT_TRUE(ShellTest::within([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return panels.window(panel) == nullptr;
+    }, 2000)) << "its panel closes";
+    EXPECT_TRUE(simulating());
+
+    undo();
+    ASSERT_TRUE(stored(panel));
+    EXPECT_EQ(Archive::ConstObjectPtr<TouchStation>(Archive::getObject(Station::ARRAY_ID, panel, db))->pageSets,
+              QList<PageSet>{pages});
+    EXPECT_EQ(UsageTracker::remoteDeviceFor(panel, db), device);
+    engine()->selectionManager()->selectStation(panel, 5);
+    QCoreApplication::processEvents();
+    preview->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_NE(panels.window(panel), nullptr) << "its panel opens again";
+}
+
+// A copy dragged into another space is selected alone with its own device;
+// then two stations in two spaces on one page: no position to edit, one
+// name for both, and one step that deletes and restores both.
+TEST_F(StationsOnTheirPage, ACopyElsewhereAndTwoStationsOnOnePage)
+{
+    auto space = std::make_unique<CreateSpaceCommand>(
+        0, QPointF(1000, 100), QPolygonF({{0, 0}, {300, 0}, {300, 200}, {0, 200}, {0, 0}}), engine());
+    CreateSpaceCommand *madeSpace = space.get();
+    ASSERT_TRUE(push(std::move(space)));
+    const ObjectId foyer = ObjectId(madeSpace->spaceId());
+    const ObjectId original = place(panelModel().modelId, hall, QPointF(300, 200));
+    PageSet pages;
+    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
+    pages.projectPages = {{Touch::Tags, 0}};
+    edit([&] { Archive::editObject<TouchStation>(original, db)->pageSets = {pages}; });
+
+    auto copy = std::make_unique<CopyStationCommand>(original, SpaceLocation{quint32(foyer), QPointF(50, 60)}, engine());
+    CopyStationCommand *madeCopy = copy.get();
+    ASSERT_TRUE(push(std::move(copy)));
+    const ObjectId copied = ObjectId(madeCopy->stationId());
+    EXPECT_EQ(undoText(), "Copy Station");
+    EXPECT_EQ(shownEditor(), "StationPropertyWidget");
+    EXPECT_EQ(engine()->selectionManager()->selection(19).count(), 0u);
+    EXPECT_EQ(engine()->selectionManager()->selection(Station::ARRAY_ID).count(), 1u);
+    const ObjectId copiedDevice = UsageTracker::remoteDeviceFor(copied, db);
+    ASSERT_NE(copiedDevice, Archive::INVALID_OBJECT);
+    EXPECT_NE(copiedDevice, UsageTracker::remoteDeviceFor(original, db));
+    EXPECT_TRUE(engine()->selectionManager()->isSelected(RemoteDevice::ARRAY_ID, copiedDevice));
+    const auto copiedTouch = Archive::ConstObjectPtr<TouchStation>(Archive::getObject(Station::ARRAY_ID, copied, db));
+    ASSERT_TRUE(copiedTouch);
+    ASSERT_EQ(copiedTouch->pageSets.size(), 1);
+    EXPECT_TRUE(copiedTouch->pageSets[0].spacePages.empty()) << "the hall's pages stay with the hall";
+    EXPECT_EQ(copiedTouch->pageSets[0].projectPages, pages.projectPages);
+
+    bitvector both(100);
+    both.setBit(original, true);
+    both.setBit(copied, true);
+    engine()->selectionManager()->selectStations(both, 5);
+    QCoreApplication::processEvents();
+    StationPropertyWidget *widget = page();
+    EXPECT_FALSE(widget->xBox()->isEnabled());
+    EXPECT_FALSE(widget->yBox()->isEnabled());
+    EXPECT_FALSE(widget->numberBox()->isEnabled());
+    EXPECT_FALSE(engine()->stationPropertyModel()->action(StationPropertyModel::EditInterfaceAction)->isEnabled());
+    EXPECT_TRUE(widget->nameEdit()->text().isEmpty());
+    typeInto(widget->nameEdit(), QStringLiteral("Panel"));
+    EXPECT_EQ(stored(original)->name(), "Panel");
+    EXPECT_EQ(stored(copied)->name(), "Panel");
+    EXPECT_EQ(widget->nameEdit()->text(), "Panel");
+
+    const int steps = stack()->index();
+    engine()->stationPropertyModel()->action(StationPropertyModel::DeleteAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stack()->index(), steps + 1);
+    EXPECT_FALSE(stored(original));
+    EXPECT_FALSE(stored(copied));
+    undo();
+    EXPECT_EQ(stored(original)->name(), "Panel");
+    EXPECT_EQ(stored(copied)->name(), "Panel");
+    EXPECT_EQ(UsageTracker::remoteDeviceFor(copied, db), copiedDevice);
+}
