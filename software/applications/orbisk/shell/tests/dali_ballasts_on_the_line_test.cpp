@@ -8,6 +8,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/commands/controller_commands.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "hardware/controller_actions/dali_controller.h"
@@ -78,18 +79,22 @@ protected:
             60000);
     }
 
-    // The ballasts on the fake's bus: (short address or -1, random address), sorted.
-    std::vector<std::pair<int, int>> bus()
+    QJsonArray busState()
     {
         const size_t from = fake.eventCount();
         fake.command(QJsonObject{{"cmd", "dali_state"}, {"serial", ShellTest::FakeControllerSerial}});
-        const QJsonArray ballasts =
-            fake.waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); },
-                         5000, from)
-                .value("ballasts")
-                .toArray();
+        return fake
+            .waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); }, 5000,
+                     from)
+            .value("ballasts")
+            .toArray();
+    }
+
+    // The ballasts on the fake's bus: (short address or -1, random address), sorted.
+    std::vector<std::pair<int, int>> bus()
+    {
         std::vector<std::pair<int, int>> out;
-        for (const QJsonValue &v : ballasts) {
+        for (const QJsonValue &v : busState()) {
             const QJsonObject b = v.toObject();
             out.emplace_back(b.value("short").isNull() ? -1 : b.value("short").toInt(), b.value("random").toInt());
         }
@@ -217,4 +222,44 @@ TEST_F(DaliBallastsOnTheLine, LeavingTheLineTakesTheHighlightOff)
         4));
     EXPECT_FALSE(highlight->isChecked());
     EXPECT_EQ(dali()->highlightedAddress(), -1);
+}
+
+// The line is reached through the controller the project is assigned to:
+// assigning another one takes the line off line, and undo and redo follow;
+// the emergency identification runs while the line is ready and stops with
+// it.
+TEST_F(DaliBallastsOnTheLine, TheLineFollowsTheControllersAssignmentThroughUndoAndRedo)
+{
+    NETTEST_IN_NAMESPACE();
+    connectLine({QJsonObject{{"short", 1}, {"random", 0x100000}, {"emergency", true}}});
+    const auto identified = [&] {
+        const QJsonArray ballasts = busState();
+        return ballasts.isEmpty() ? -1 : ballasts.first().toObject().value("identified").toInt();
+    };
+    QAction *identify = dali()->identifyEmergencyAction();
+    ASSERT_TRUE(identify->isEnabled());
+    identify->setChecked(true);
+    EXPECT_TRUE(NetTest::waitUntil([&] { return identified() >= 1; }, 5000));
+
+    ASSERT_TRUE(push(std::make_unique<AssignDeviceToControllerCommand>(QStringLiteral("BEEF01"), 1024, bitvector(),
+                                                                       engine())));
+    EXPECT_EQ(dali()->onlineState(), DaliController::ControllerOffline);
+    EXPECT_FALSE(identify->isChecked()) << "no identification without the line";
+    for (QAction *a : {dali()->findAddressedAction(), dali()->addressAction(), identify, dali()->highlightAction()})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    undo();
+    EXPECT_EQ(dali()->onlineState(), DaliController::Online);
+    redo();
+    EXPECT_EQ(dali()->onlineState(), DaliController::ControllerOffline);
+    undo();
+    ASSERT_EQ(dali()->onlineState(), DaliController::Online);
+
+    identify->setChecked(true);
+    ASSERT_TRUE(run(dali()->findAddressedAction()));
+    EXPECT_FALSE(identify->isChecked()) << "an operation stops the identification";
+    EXPECT_EQ(rows(), (std::vector<std::pair<int, bool>>{{1, false}}));
+    const int before = identified();
+    NetTest::spin(6000);
+    EXPECT_EQ(identified(), before) << "nothing sent once stopped";
 }
