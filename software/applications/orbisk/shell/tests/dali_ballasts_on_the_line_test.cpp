@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,23 @@ TEST_F(DaliBallastsOnTheLine, FoundClashResolvedAddressedAndMoved)
     dali()->moveBallast(9, 5);
     EXPECT_TRUE(NetTest::waitUntil([&] { return onBus(5, 0x200000) && onBus(9, int(atFive)); }, 5000));
     EXPECT_EQ(dali()->ballastModel()->randomAddress(9), atFive);
+    expectModelMatchesBus();
+
+    ASSERT_TRUE(run(dali()->readdressAllAction()));
+    addresses.clear();
+    for (const auto &b : bus())
+        addresses.push_back(b.first);
+    EXPECT_EQ(addresses, (std::vector<int>{0, 1, 2, 3, 4}));
+    expectModelMatchesBus();
+
+    // What was learnt about the bus is not stored: the opened project finds it anew.
+    QTemporaryDir folder;
+    ASSERT_TRUE(saveAsNew(folder.filePath(QStringLiteral("line.kmproj"))));
+    ASSERT_TRUE(closeAndOpen(folder.filePath(QStringLiteral("line.kmproj"))));
+    ASSERT_TRUE(NetTest::waitUntil([&] { return dali()->onlineState() == DaliController::Online; }, 10000))
+        << "state " << dali()->onlineState();
+    EXPECT_EQ(dali()->ballastModel()->rowCount(), 0);
+    ASSERT_TRUE(run(dali()->findAddressedAction()));
     expectModelMatchesBus();
 }
 
