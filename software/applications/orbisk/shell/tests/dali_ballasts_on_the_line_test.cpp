@@ -40,20 +40,10 @@ class DaliBallastsOnTheLine : public ::testing::Test, protected ShellTest::Engin
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.newProject());
-        db = Archive::currentDatabaseId();
-        uuid = Archive::databaseUuid(db);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShellTest::openNewProject(app, db, uuid));
         ASSERT_NE(dali()->interfaceId(), Archive::INVALID_OBJECT) << "a new project drives its DALI line";
     }
-    void TearDown() override
-    {
-        if (app.project() && app.project()->dbId() >= 0) {
-            app.setProjectModified(false);
-            EXPECT_TRUE(app.closeProject());
-        }
-        QCoreApplication::processEvents();
-    }
+    void TearDown() override { ShellTest::closeProjectUnsaved(); }
 
     DaliController *dali() const { return engine()->daliController(); }
 
@@ -232,12 +222,7 @@ TEST_F(DaliBallastsOnTheLine, LeavingTheLineTakesTheHighlightOff)
     dali()->setInterface(line);
     ASSERT_EQ(dali()->onlineState(), DaliController::Online);
     ASSERT_TRUE(lit(4));
-    EXPECT_TRUE(darkAfter(
-        [&] {
-            app.setProjectModified(false);
-            EXPECT_TRUE(app.closeProject());
-        },
-        4));
+    EXPECT_TRUE(darkAfter([] { ShellTest::closeProjectUnsaved(); }, 4));
     EXPECT_FALSE(highlight->isChecked());
     EXPECT_EQ(dali()->highlightedAddress(), -1);
 }
