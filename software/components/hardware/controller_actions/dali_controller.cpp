@@ -166,6 +166,8 @@ void DaliController::setInterface(Archive::ObjectId id)
         return;
     // A running operation writes into the current interface's model.
     cancel();
+    // Off on the line it was lit on, while that line's node is still ours.
+    removeHighlight();
     if (id == NONE) {
         m_interfaceId = NONE;
         m_model = nullptr;
@@ -186,6 +188,7 @@ void DaliController::reset()
 {
     // The models go below; nothing may still write into them.
     cancel();
+    removeHighlight();
     if (m_interfaceId != NONE) {
         m_interfaceId = NONE;
         m_model = nullptr;

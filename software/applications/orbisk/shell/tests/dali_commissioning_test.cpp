@@ -77,10 +77,7 @@ class DaliCommissioning : public ::testing::Test, protected ShellTest::EngineEdi
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.newProject());
-        db = Archive::currentDatabaseId();
-        uuid = Archive::databaseUuid(db);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShellTest::openNewProject(app, db, uuid));
         if (!Editor::instance())
             liveEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
         for (Archive::ObjectIterator<Universe> it(Archive::objects<Universe>(db)); it.next();) {

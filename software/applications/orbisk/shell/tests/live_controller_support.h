@@ -9,16 +9,19 @@
 
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/shell/lumek_app.h"
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_objects/controller.h"
 
+#include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -30,6 +33,18 @@
 namespace ShellTest {
 
 constexpr const char *FakeControllerSerial = "C0FFEE";
+
+// A new project opened in the running program: its database, and the
+// uuid the fake controller is told it holds.
+inline bool openNewProject(LumekApp &app, uint32_t &db, QUuid &uuid)
+{
+    if (!app.newProject())
+        return false;
+    db = Archive::currentDatabaseId();
+    uuid = Archive::databaseUuid(db);
+    QCoreApplication::processEvents();
+    return true;
+}
 
 // Controller 0 made the fake's kind (7) and serial.
 inline bool bindProjectController(uint32_t db)

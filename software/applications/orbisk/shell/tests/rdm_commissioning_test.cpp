@@ -61,10 +61,7 @@ class RdmCommissioning : public ::testing::Test, protected ShellTest::EngineEdit
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.newProject());
-        db = Archive::currentDatabaseId();
-        uuid = Archive::databaseUuid(db);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShellTest::openNewProject(app, db, uuid));
         // A three-cell wash of four channels a cell that answers to the line's RDM identity.
         FixtureModel wash;
         wash.spec.key = FixtureModelKey(42, 300, 1);

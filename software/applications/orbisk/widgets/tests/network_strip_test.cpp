@@ -437,6 +437,57 @@ TEST_F(NetworkStrip, AnUndoneStationDeleteShowsItsDeviceTileAsTheSelectionHoldsI
     keepWidgetShot(*inWindow, "network_tab_after_undone_station_delete");
 }
 
+// A station renumbered past the other moves its tile there, the tile stays
+// selected, and the pointer over each place finds the station now shown
+// there; undo and redo move it back and forth.
+TEST_F(NetworkStrip, ARenumberedStationMovesItsTileAndKeepsItsSelection)
+{
+    LumekSelectionManager *selection = engine()->selectionManager();
+    selection->selectStation(stations[1], SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const auto order = [&](SystemContextWidget *w) {
+        std::vector<ObjectId> out;
+        for (int r = 1; r < w->sortModel()->rowCount(); ++r)
+            out.push_back(w->sortModel()->index(r, 0).data(NetworkModel::StationIdRole).toUInt());
+        return out;
+    };
+    const auto selectedStations = [&] {
+        std::vector<ObjectId> out;
+        for (const QModelIndex &tile : inWindow->selectionBridge()->selectedRows())
+            out.push_back(tile.data(NetworkModel::StationIdRole).toUInt());
+        return out;
+    };
+    ItemUnderMouse *under = engine()->itemUnderMouse();
+    const auto hovered = [&](int row) {
+        stripMoveTo(strip->view()->viewport(), strip->view()->viewport()->rect().bottomRight());
+        stripMoveTo(strip->view()->viewport(), centre(row));
+        return ObjectId(under->stationId());
+    };
+    const std::vector<ObjectId> before{stations[1], stations[0]}, after{stations[0], stations[1]};
+    ASSERT_EQ(order(inWindow), before);
+    ASSERT_EQ(selectedStations(), std::vector<ObjectId>{stations[1]});
+
+    ASSERT_TRUE(engine()->undoManager()->push(
+        std::make_unique<SetStationNumberCommand>(stations[1], 3, QStringLiteral("Set Station Number"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(inWindow), after);
+    EXPECT_EQ(order(strip), after);
+    EXPECT_EQ(selectedStations(), std::vector<ObjectId>{stations[1]}) << "the selection moves with the tile";
+    EXPECT_EQ(hovered(1), stations[0]);
+    EXPECT_EQ(hovered(2), stations[1]);
+    EXPECT_TRUE(selection->isSelected(Station::ARRAY_ID, stations[1]));
+
+    stack()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(inWindow), before);
+    EXPECT_EQ(selectedStations(), std::vector<ObjectId>{stations[1]});
+    EXPECT_EQ(hovered(1), stations[1]);
+    stack()->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(strip), after);
+    EXPECT_EQ(selectedStations(), std::vector<ObjectId>{stations[1]});
+}
+
 // Without an engine, or with nothing in the list, the strip shows no tile
 // and the pointer over it opens and marks nothing.
 TEST(NetworkStripAlone, AnEmptyListTakesThePointerQuietly)
