@@ -326,4 +326,46 @@ TEST_F(ColourCardsInTheSceneEditor, ATypedLevelReachesFixturesThatDiffered)
     }
 }
 
+// One channel typed into the picker over fixtures of different colours
+// changes that channel alone: each fixture keeps the channels it had.
+TEST_F(ColourCardsInTheSceneEditor, APickerChannelOverSeveralColoursKeepsEachFixturesOthers)
+{
+    play({hallScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(hallScene);
+    settle();
+    ASSERT_EQ(editor->currentScene(), hallScene);
+    StaticSceneContextWidget *cards = page();
+    ASSERT_NE(cards, nullptr);
+    select({rgbw});
+    QTest::mouseClick(cards->swatchCard()->swatches().at(8), Qt::LeftButton);
+    settle();
+
+    // Red and blue: the picker knows green alone.
+    select({colourA, rgbw});
+    ColourPicker *picker = cards->icmyCard()->picker();
+    EXPECT_FALSE(picker->colour().hasRgb()) << "two colours";
+    ColourSpinBox *green = nullptr;
+    for (ColourSpinBox *spin : picker->findChildren<ColourSpinBox *>())
+        if (spin->component() == ColourSlider::Green)
+            green = spin;
+    ASSERT_NE(green, nullptr);
+    ASSERT_EQ(green->cleanText(), QStringLiteral("0"));
+    green->setFocus();
+    green->selectAll();
+    QTest::keyClicks(green, QStringLiteral("255"));
+    QTest::keyClick(green, Qt::Key_Return);
+    settle();
+    expectPlaying({{colourA, {{Cyan, 0}, {Magenta, 0}, {Yellow, 100}}, QColor(255, 255, 0)},
+                   {rgbw, {{Cyan, 100}, {Magenta, 0}, {Yellow, 0}}, QColor(0, 255, 255)}},
+                  "green added to red and to blue", false);
+    shot("colour_cards_picker_channel.png");
+
+    editor->commitAction()->trigger();
+    settle();
+    const std::vector<int> yellow{0, 0, 0xFFFF}, cyan{0xFFFF, 0, 0};
+    EXPECT_EQ(std::vector<int>({stored(colourA, Cyan), stored(colourA, Magenta), stored(colourA, Yellow)}), yellow);
+    EXPECT_EQ(std::vector<int>({stored(rgbw, Cyan), stored(rgbw, Magenta), stored(rgbw, Yellow)}), cyan);
+}
+
 } // namespace colour_cards_in_the_scene_editor

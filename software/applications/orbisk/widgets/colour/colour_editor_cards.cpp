@@ -262,7 +262,15 @@ IcmyEditorWidget::IcmyEditorWidget(IcmyEditor *editor, QWidget *parent)
     m_picker->setObjectName(QStringLiteral("colourPicker"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_picker);
-    connect(m_picker, &ColourPicker::colourChanged, this, [this](RGBData colour) { m_editor->setColour(colour); });
+    connect(m_picker, &ColourPicker::colourChanged, this, [this](RGBData colour) {
+        // Over fixtures of different colours the picker knows only the
+        // channels they share or the user changed; the rest stay each
+        // fixture's own.
+        if (colour.hasRgb())
+            m_editor->setColour(colour);
+        else
+            m_editor->setColourChannels(colour);
+    });
     connect(editor, &IcmyEditor::valuesChanged, this, &IcmyEditorWidget::refresh);
 }
 
