@@ -56,13 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        SceneEditor *editor = engine()->sceneEditor();
-        if (editor->currentScene() != Archive::INVALID_OBJECT) {
-            AppTestSupport::ModalScript script(2000);
-            script.click(QStringLiteral("Discard"));
-            editor->cancelAction()->trigger();
-            QCoreApplication::processEvents();
-        }
+        ShellTest::discardOpenScene(engine());
         EditingWhileSimulated::TearDown();
     }
 
@@ -91,6 +85,16 @@ protected:
         QCoreApplication::processEvents();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
+    }
+
+    // The hall's scene opened in the scene editor, and the page of colour
+    // cards that the main window's context area shows for it.
+    StaticSceneContextWidget *openHall()
+    {
+        engine()->sceneEditor()->editScene(hallScene);
+        settle();
+        EXPECT_EQ(engine()->sceneEditor()->currentScene(), hallScene);
+        return page();
     }
 
     // The static scene page of the main window's scene editor context area.
@@ -141,10 +145,7 @@ TEST_F(ColourCardsInTheSceneEditor, CardsEditEachColourKindWhilePlayingAndTheCom
 {
     play({hallScene});
     SceneEditor *editor = engine()->sceneEditor();
-    editor->editScene(hallScene);
-    settle();
-    ASSERT_EQ(editor->currentScene(), hallScene);
-    StaticSceneContextWidget *cards = page();
+    StaticSceneContextWidget *cards = openHall();
     ASSERT_NE(cards, nullptr);
     shot("colour_cards_scene_editor_open.png");
 
@@ -242,11 +243,7 @@ TEST_F(ColourCardsInTheSceneEditor, ATypedLevelReachesFixturesThatDiffered)
 {
     const Placed tunable2 = addFixtures(tunableKey, hall, {{700, 100}}).at(0);
     const Placed amber1 = addAmber({800, 100}), amber2 = addAmber({900, 100});
-    SceneEditor *editor = engine()->sceneEditor();
-    editor->editScene(hallScene);
-    settle();
-    ASSERT_EQ(editor->currentScene(), hallScene);
-    StaticSceneContextWidget *cards = page();
+    StaticSceneContextWidget *cards = openHall();
     ASSERT_NE(cards, nullptr);
     Editor *live = LumekAppEngine::editor();
     ASSERT_NE(live, nullptr);
@@ -332,10 +329,7 @@ TEST_F(ColourCardsInTheSceneEditor, APickerChannelOverSeveralColoursKeepsEachFix
 {
     play({hallScene});
     SceneEditor *editor = engine()->sceneEditor();
-    editor->editScene(hallScene);
-    settle();
-    ASSERT_EQ(editor->currentScene(), hallScene);
-    StaticSceneContextWidget *cards = page();
+    StaticSceneContextWidget *cards = openHall();
     ASSERT_NE(cards, nullptr);
     select({rgbw});
     QTest::mouseClick(cards->swatchCard()->swatches().at(8), Qt::LeftButton);
