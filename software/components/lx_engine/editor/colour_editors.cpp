@@ -225,6 +225,19 @@ int IcmyEditor::setColour(const RGBData &colour)
     return apply(values);
 }
 
+int IcmyEditor::setColourChannels(const RGBData &colour)
+{
+    IcmyValues values = emptyValues();
+    values[0].rangeIndex = -1;
+    const quint8 bytes[3] = {colour.red, colour.green, colour.blue};
+    // A function without a fraction keeps its level; it is still written, as
+    // playback takes the three colour functions together.
+    for (int i = 0; i < 3; ++i)
+        if (colour.mask & (1u << i))
+            values[i + 1].fraction = qint32(colourByteToFraction(quint8(255 - bytes[i])));
+    return apply(values);
+}
+
 int IcmyEditor::setIntensity(quint8 value)
 {
     IcmyValues values = emptyValues();

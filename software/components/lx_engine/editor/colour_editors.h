@@ -77,6 +77,10 @@ public:
     void updateEditableComponents(const std::bitset<64> &components);
     IcmyValues emptyValues() const;
     int setColour(const RGBData &colour);
+    // Only the channels whose mask bits are set, each fixture keeping its
+    // other channels and its intensity: one channel changed over fixtures of
+    // different colours.
+    int setColourChannels(const RGBData &colour);
     int setIntensity(quint8 value);
     int setColourTemperature(quint8 value);
     void refresh();

@@ -7,9 +7,12 @@
 #include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
+
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAbstractState>
 #include <QAction>
@@ -77,6 +80,19 @@ inline bool pressPlay(LumekAppEngine *engine)
     flushQueuedCalls(engine->stateMachine());
     QCoreApplication::processEvents();
     return true;
+}
+
+// A scene left open in the scene editor closed without its edits, the
+// question about them answered Discard.
+inline void discardOpenScene(LumekAppEngine *engine)
+{
+    SceneEditor *editor = engine->sceneEditor();
+    if (editor->currentScene() == Archive::INVALID_OBJECT)
+        return;
+    AppTestSupport::ModalScript script(2000);
+    script.click(QStringLiteral("Discard"));
+    editor->cancelAction()->trigger();
+    QCoreApplication::processEvents();
 }
 
 // A look's level of one function of one fixture element, at once.

@@ -49,7 +49,7 @@ QWidget *swatchColumn(QWidget *parent, const QList<ColourSwatchButton *> &swatch
     return column;
 }
 
-void layOutLevelCard(QWidget *card, ColourSlider *slider, QWidget *column, QSpinBox *spinBox)
+void layOutLevelCard(QWidget *card, ColourSlider *slider, QWidget *column, LevelSpinBox *spinBox)
 {
     auto *grid = new QGridLayout(card);
     grid->addWidget(slider, 0, 0);
@@ -61,16 +61,15 @@ void layOutLevelCard(QWidget *card, ColourSlider *slider, QWidget *column, QSpin
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
 }
 
-template <class T> void showLevel(QSpinBox *spinBox, ColourSlider *slider, const CommonValue<T> &state, float level)
+template <class T> void showLevel(LevelSpinBox *spinBox, ColourSlider *slider, const CommonValue<T> &state, float level)
 {
     const QSignalBlocker spinBlocker(spinBox);
     const QSignalBlocker sliderBlocker(slider);
     if (state.hasValue()) {
-        spinBox->setValue(int(state.value()));
+        spinBox->showLevel(int(state.value()));
         slider->setLevel(level);
     } else {
-        spinBox->setValue(0);
-        spinBox->clear();
+        spinBox->showNoLevel();
         slider->clearLevel();
     }
 }
@@ -142,7 +141,7 @@ const std::vector<int> &IntensityEditorCardWidget::swatchLevels()
 }
 
 IntensityEditorCardWidget::IntensityEditorCardWidget(IcmyEditor *editor, QWidget *parent)
-    : EditorCardWidget(parent), m_editor(editor), m_spinBox(new QSpinBox(this)),
+    : EditorCardWidget(parent), m_editor(editor), m_spinBox(new LevelSpinBox(this)),
       m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Vertical, this))
 {
     m_spinBox->setRange(m_minimum, m_maximum);
@@ -198,7 +197,7 @@ QColor ColourTemperatureEditorCardWidget::swatchColour(int level)
 }
 
 ColourTemperatureEditorCardWidget::ColourTemperatureEditorCardWidget(IcmyEditor *editor, QWidget *parent)
-    : EditorCardWidget(parent), m_editor(editor), m_spinBox(new QSpinBox(this)),
+    : EditorCardWidget(parent), m_editor(editor), m_spinBox(new LevelSpinBox(this)),
       m_slider(new ColourSlider(ColourSlider::Temperature, Qt::Vertical, this))
 {
     m_spinBox->setRange(0, 255);
@@ -263,7 +262,15 @@ IcmyEditorWidget::IcmyEditorWidget(IcmyEditor *editor, QWidget *parent)
     m_picker->setObjectName(QStringLiteral("colourPicker"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_picker);
-    connect(m_picker, &ColourPicker::colourChanged, this, [this](RGBData colour) { m_editor->setColour(colour); });
+    connect(m_picker, &ColourPicker::colourChanged, this, [this](RGBData colour) {
+        // Over fixtures of different colours the picker knows only the
+        // channels they share or the user changed; the rest stay each
+        // fixture's own.
+        if (colour.hasRgb())
+            m_editor->setColour(colour);
+        else
+            m_editor->setColourChannels(colour);
+    });
     connect(editor, &IcmyEditor::valuesChanged, this, &IcmyEditorWidget::refresh);
 }
 

@@ -3,6 +3,8 @@
 // The colour tools of the scene editor's context bar: rounded cards over the
 // live edit session's colour editor.
 
+#include "orbisk/widgets/colour/level_spin_box.h"
+
 #include "tarnix_core/util/rgb_data.h"
 
 #include <QColor>
@@ -12,7 +14,6 @@
 class ColourPicker;
 class ColourSlider;
 class IcmyEditor;
-class QSpinBox;
 class SceneEditor;
 
 // The base of the colour cards: a rounded frame.
@@ -65,7 +66,7 @@ private:
     IcmyEditor *m_editor;
     quint8 m_minimum = 0;
     quint8 m_maximum = 255;
-    QSpinBox *m_spinBox;
+    LevelSpinBox *m_spinBox;
     ColourSlider *m_slider;
     QList<ColourSwatchButton *> m_swatches;
 };
@@ -87,7 +88,7 @@ private:
     void refresh();
 
     IcmyEditor *m_editor;
-    QSpinBox *m_spinBox;
+    LevelSpinBox *m_spinBox;
     ColourSlider *m_slider;
     QList<ColourSwatchButton *> m_swatches;
 };

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 DirectParameterWidget::DirectParameterWidget(QWidget *parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_spinBox(new QSpinBox(this)),
+    : QWidget(parent), m_label(new QLabel(this)), m_spinBox(new LevelSpinBox(this)),
       m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Horizontal, this))
 {
     m_slider->setObjectName(QStringLiteral("hueTableParameterSlider"));
@@ -58,7 +58,7 @@ void DirectParameterWidget::setLevel(quint8 level)
     m_level = level;
     const QSignalBlocker spinBlocker(m_spinBox);
     const QSignalBlocker sliderBlocker(m_slider);
-    m_spinBox->setValue(level);
+    m_spinBox->showLevel(level);
     m_slider->setLevel(LevelMapping::levelOfByte(level));
 }
 
@@ -67,8 +67,7 @@ void DirectParameterWidget::clear()
     m_level = 0;
     const QSignalBlocker spinBlocker(m_spinBox);
     const QSignalBlocker sliderBlocker(m_slider);
-    m_spinBox->setValue(0);
-    m_spinBox->clear();
+    m_spinBox->showNoLevel();
     m_slider->setLevel(0.0f);
     m_slider->clearLevel();
 }

@@ -11,7 +11,6 @@
 class ColourSlider;
 class DirectColourEditor;
 class QLabel;
-class QSpinBox;
 class QVBoxLayout;
 
 namespace Tarnix {
@@ -44,7 +43,7 @@ private:
     QString m_name;
     quint8 m_level = 0;
     QLabel *m_label;
-    QSpinBox *m_spinBox;
+    LevelSpinBox *m_spinBox;
     ColourSlider *m_slider;
 };
 

@@ -3,6 +3,7 @@
 // editor's context area and properties page while a scene is edited.
 
 #include "orbisk/shell/tests/shell_test_support.h"
+#include "orbisk/shell/tests/simulation_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
@@ -64,13 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        SceneEditor *editor = engine()->sceneEditor();
-        if (editor->currentScene() != Archive::INVALID_OBJECT) {
-            AppTestSupport::ModalScript script(2000);
-            script.click(QStringLiteral("Discard"));
-            editor->cancelAction()->trigger();
-        }
-        QCoreApplication::processEvents();
+        ShellTest::discardOpenScene(engine());
         app.setProjectModified(false);
         EXPECT_TRUE(app.closeProject());
         QCoreApplication::processEvents();
