@@ -46,6 +46,7 @@
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/io/text_out_stream.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
