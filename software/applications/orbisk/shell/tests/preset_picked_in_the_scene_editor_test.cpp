@@ -1,0 +1,170 @@
+// The effect picker of the main window's properties panel while a timeline
+// scene is open in the scene editor: a template picked by mouse in its
+// popup becomes the selected elements' preset, once per pick, with undo and
+// redo, and stays so through Commit, saving and opening the file again.
+
+#include "scrubbed_scene_editor.h"
+
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/presets/preset_template_editor_widget.h"
+#include "orbisk/widgets/presets/preset_template_library_widget.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+
+#include "lx_gui/presets/preset_library_models.h"
+
+#include "tarnix_widgets/shrink_wrapped_views.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace editing_while_simulated {
+
+class PresetPickedInTheSceneEditor : public ScrubbedSceneEditor<EditingWhileSimulated>
+{
+protected:
+    void SetUp() override
+    {
+        ScrubbedSceneEditor::SetUp();
+        const ObjectId timeline = contentOf(timelineScene);
+        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+        for (const Span &s : {Span{0, 4000, 0, 0}, Span{5000, 9000, 0, 0}})
+            ASSERT_TRUE(addWhite(timeline, s));
+        ASSERT_TRUE(settled());
+        engine()->undoManager()->projectStack()->clear();
+        LumekGui *gui = engine()->gui();
+        gui->resize(1500, 950);
+        gui->show();
+        QCoreApplication::processEvents();
+        openEditor(timelineScene);
+        const bitvector ids = elementIds();
+        for (quint32 id = 0; id < ids.size(); ++id)
+            if (ids.testBit(id))
+                made.push_back(id);
+        ASSERT_EQ(made.size(), 2u);
+        page = gui->findChild<SceneEditorPropertiesWidget *>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->presetEditor(), nullptr);
+        picker = page->presetEditor()->libraryWidget();
+        white = engine()->presetLibrary()->indexOf(SingleColourPreset);
+        ASSERT_NE(white, 0xFFFF);
+    }
+
+    quint16 templateOf(quint32 element) const
+    {
+        return Archive::getObject<Timeline>(edited, db)->elementContent(element).parameters.templateIndex();
+    }
+
+    void selectOnly(quint32 element)
+    {
+        elements()->select(element, 4 | 1);
+        QCoreApplication::processEvents();
+    }
+
+    int shownTemplate() const
+    {
+        const QVariant id = picker->currentData(PresetTemplates::LibraryModel::IndexRole);
+        return id.isValid() ? id.toInt() : -1;
+    }
+
+    // The picker opened by a click and the template's row clicked in its
+    // popup.
+    void pickByMouse(int templateId)
+    {
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        PresetTemplateLibraryWidget::Popup *popup = picker->popup();
+        ASSERT_TRUE(within([&] { return popup->isVisible(); })) << "the popup opens";
+        ShrinkWrappedListView *list = popup->presetList();
+        QAbstractItemModel *model = list->model();
+        QModelIndex row;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt() == templateId)
+                row = model->index(r, 0);
+        ASSERT_TRUE(row.isValid());
+        list->scrollTo(row);
+        QCoreApplication::processEvents();
+        const QPoint at = list->visualRect(row).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
+    }
+
+    std::vector<quint32> made;
+    SceneEditorPropertiesWidget *page = nullptr;
+    PresetTemplateLibraryWidget *picker = nullptr;
+    quint16 white = 0xFFFF;
+};
+
+TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
+{
+    selectOnly(made[0]);
+    ASSERT_EQ(page->currentPage(), SceneEditorPropertiesWidget::PresetPage);
+    ASSERT_TRUE(page->isVisible()) << "the main window's properties panel shows the page";
+    EXPECT_EQ(shownTemplate(), int(white));
+    const int other = white == 0 ? 1 : 0;
+    const int before = steps()->count();
+
+    // The template already shown: nothing changes.
+    pickByMouse(white);
+    EXPECT_EQ(steps()->count(), before) << "picking the current template is no edit";
+
+    pickByMouse(other);
+    EXPECT_EQ(templateOf(made[0]), other);
+    EXPECT_EQ(templateOf(made[1]), white) << "the element not selected keeps its preset";
+    EXPECT_EQ(shownTemplate(), other);
+    EXPECT_EQ(steps()->count(), before + 1);
+    shot(engine()->gui(), "preset_picked_one");
+
+    // Both selected: two templates show none; a pick sets both in one step.
+    elements()->selectAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTemplate(), -1);
+    EXPECT_EQ(picker->currentIndex(), -1);
+    pickByMouse(other);
+    EXPECT_EQ(templateOf(made[0]), other);
+    EXPECT_EQ(templateOf(made[1]), other);
+    EXPECT_EQ(steps()->count(), before + 2);
+    EXPECT_EQ(shownTemplate(), other);
+
+    // Selecting one and the other again shows each's template and edits
+    // nothing.
+    selectOnly(made[1]);
+    selectOnly(made[0]);
+    elements()->selectAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps()->count(), before + 2) << "showing a selection's template is no edit";
+
+    steps()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(templateOf(made[1]), white);
+    EXPECT_EQ(shownTemplate(), -1);
+    steps()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(templateOf(made[0]), white);
+    EXPECT_EQ(shownTemplate(), int(white));
+    steps()->redo();
+    steps()->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(templateOf(made[0]), other);
+    EXPECT_EQ(templateOf(made[1]), other);
+    EXPECT_EQ(shownTemplate(), other);
+
+    // Committed, saved and opened again.
+    engine()->sceneEditor()->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    const ObjectId timeline = contentOf(timelineScene);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picked.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    const auto t = Archive::getObject<Timeline>(timeline, db);
+    ASSERT_TRUE(t);
+    for (quint32 id : made)
+        EXPECT_EQ(t->elementContent(id).parameters.templateIndex(), other) << "element " << id;
+}
+
+} // namespace editing_while_simulated
