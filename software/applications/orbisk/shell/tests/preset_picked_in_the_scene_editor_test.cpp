@@ -9,12 +9,15 @@
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
 #include "orbisk/widgets/presets/preset_template_library_widget.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "lx_gui/presets/preset_library_models.h"
 
 #include "tarnix_widgets/shrink_wrapped_views.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,7 +64,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    int shownTemplate() const
+    int shownTemplate() const { return shownTemplate(picker); }
+    static int shownTemplate(PresetTemplateLibraryWidget *picker)
     {
         const QVariant id = picker->currentData(PresetTemplates::LibraryModel::IndexRole);
         return id.isValid() ? id.toInt() : -1;
@@ -69,7 +73,8 @@ protected:
 
     // The picker opened by a click and the template's row clicked in its
     // popup.
-    void pickByMouse(int templateId)
+    void pickByMouse(int templateId) { pickByMouse(picker, templateId); }
+    void pickByMouse(PresetTemplateLibraryWidget *picker, int templateId)
     {
         QTest::mouseClick(picker, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -165,6 +170,79 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
     ASSERT_TRUE(t);
     for (quint32 id : made)
         EXPECT_EQ(t->elementContent(id).parameters.templateIndex(), other) << "element " << id;
+}
+
+} // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+// The painter's panel: the template the next element gets, picked from a
+// filtered popup, its values randomised, then an element placed with both.
+TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickAndValues)
+{
+    elements()->clearSelection();
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    painter->addAction()->setChecked(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
+    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible()) << "the properties panel shows the painter's page";
+    PresetTemplateLibraryWidget *painterPicker = panel->editorWidget()->libraryWidget();
+    TimelineElementPainterParameters *parameters = painter->parameters();
+    ASSERT_NE(parameters->presetTemplateId(), -1);
+    EXPECT_EQ(shownTemplate(painterPicker), int(parameters->presetTemplateId()));
+
+    // Filtered by one tag: the list keeps the templates with it.
+    QTest::mouseClick(painterPicker, Qt::LeftButton);
+    PresetTemplateLibraryWidget::Popup *popup = painterPicker->popup();
+    ASSERT_TRUE(within([&] { return popup->isVisible(); }));
+    popup->filterAction()->trigger();
+    QCoreApplication::processEvents();
+    PresetTemplates::TagModel *tags = popup->tagModel();
+    QModelIndex tag;
+    for (int r = 0; r < tags->rowCount(); ++r)
+        if (tags->index(r).data().toString() == QStringLiteral("Rotating"))
+            tag = tags->index(r);
+    ASSERT_TRUE(tag.isValid());
+    QTest::mouseClick(popup->tagList()->viewport(), Qt::LeftButton, {}, popup->tagList()->visualRect(tag).center());
+    QCoreApplication::processEvents();
+    const int kept = popup->sortFilterModel()->rowCount();
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, int(engine()->presetLibrary()->entries().size()));
+    EXPECT_EQ(popup->statusLabel()->text(), QStringLiteral("%1 results").arg(kept));
+    popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_popup_filter.png"));
+    popup->backAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popup->statusLabel()->text().contains(QString::number(
+        int(engine()->presetLibrary()->entries().size()) - kept)));
+    popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_popup_filtered.png"));
+    const int picked = popup->sortFilterModel()->index(0, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt();
+    painterPicker->hidePopup();
+    pickByMouse(painterPicker, picked);
+    EXPECT_EQ(int(parameters->presetTemplateId()), picked);
+    EXPECT_EQ(shownTemplate(painterPicker), picked);
+
+    parameters->randomiseAction()->trigger();
+    QCoreApplication::processEvents();
+    const ContentParameters values = parameters->block();
+    shot(engine()->gui(), "preset_painter_panel");
+
+    const int before = int(elementIds().count());
+    painter->setRow(LumekTimelineRowModel::spaceRowKey(quint32(hall)));
+    painter->click(20000, 0.1);
+    QCoreApplication::processEvents();
+    const bitvector ids = elementIds();
+    ASSERT_EQ(int(ids.count()), before + 1);
+    quint32 placed = 0;
+    for (quint32 id = 0; id < ids.size(); ++id)
+        if (ids.testBit(id) && std::find(made.begin(), made.end(), id) == made.end())
+            placed = id;
+    EXPECT_EQ(templateOf(placed), picked);
+    EXPECT_TRUE(Archive::getObject<Timeline>(edited, db)->elementContent(placed).parameters == values)
+        << "the element carries the panel's values";
+    painter->finish();
+    QCoreApplication::processEvents();
 }
 
 } // namespace editing_while_simulated

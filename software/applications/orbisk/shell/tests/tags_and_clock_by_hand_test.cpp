@@ -3,6 +3,7 @@
 // the tag and what the spaces play, the strip's editor jumps the day, and
 // the highlight follows what the engine reports.
 
+#include "real_x_drag.h"
 #include "scheduled_tags_fixture.h"
 
 #include "orbisk/shell/widgets/widget_stand_ins.h"
@@ -159,6 +160,74 @@ TEST_F(TagsAndClockByHand, TheStripsEditorJumpsTheDayByMouseAndKeyboard)
     EXPECT_EQ(clock()->dateTime().date(), QDate(2026, 3, 25));
     EXPECT_EQ(strip->dateTimeButton()->text(), clock()->dateTime().toString(strip->displayFormat()));
     shotOf("strip");
+}
+
+namespace {
+
+constexpr const char *RealClockMarker = "TIRNEL_CLOCK_STRIP_CHILD";
+
+QStringList pointAt(QWidget *widget, const QPoint &at)
+{
+    const QPoint screen = widget->mapToGlobal(at);
+    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1"),
+            QStringLiteral("sleep"), QStringLiteral("0.3")};
+}
+
+} // namespace
+
+// On a real X server, as a person works it: a click on the strip's date
+// opens the editor with the keyboard in its time, the arrow keys set the
+// hour, a click on Commit jumps the day; then a click on a tag's chip.
+TEST_F(TagsAndClockByHand, OnARealServerTheEditorTakesTheKeyboardAndAChipTheClick)
+{
+    if (!RealXDrag::runsInChild(RealClockMarker, QStringLiteral("1600x1000x24")))
+        return;
+    LumekGui *gui = engine()->gui();
+    gui->hide();
+    ASSERT_TRUE(RealXDrag::showAt(gui, QPoint(0, 0)));
+    gui->activateWindow();
+    setClock(QDate(2026, 3, 23), QTime(8, 0));
+    play();
+    QTest::qWait(300);
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "closed at eight");
+    SimulatedAbsoluteTimeWidget *strip = clockWidget();
+    SimulatedDateTimeEdit *editor = strip->editor();
+    QToolButton *button = strip->dateTimeButton();
+    {
+        RealXDrag::PointerRun pointer(pointAt(button, button->rect().center()));
+        EXPECT_TRUE(pointer.finish());
+    }
+    ASSERT_TRUE(within([&] { return editor->isVisible(); })) << "the click opens the editor";
+    QTest::qWait(200);
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == editor->timeEdit() || (focus && focus->parentWidget() == editor->timeEdit()))
+        << "the keyboard goes to the time: " << (focus ? focus->metaObject()->className() : "nothing");
+    {
+        RealXDrag::PointerRun keys(QStringList{QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("sleep"),
+                                               QStringLiteral("0.2"), QStringLiteral("key"), QStringLiteral("Up"),
+                                               QStringLiteral("sleep"), QStringLiteral("0.3")});
+        EXPECT_TRUE(keys.finish());
+    }
+    EXPECT_EQ(editor->timeEdit()->time(), QTime(10, 0)) << "the hour stepped twice";
+    QToolButton *commit = editor->commitButton();
+    {
+        RealXDrag::PointerRun pointer(pointAt(commit, commit->rect().center()));
+        EXPECT_TRUE(pointer.finish());
+    }
+    EXPECT_TRUE(within([&] { return !editor->isVisible(); })) << "Commit closes the editor";
+    EXPECT_EQ(clock()->dateTime().time().hour(), 10);
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "jumped to ten");
+
+    const QModelIndex closedChip = chipOf(closed);
+    ASSERT_TRUE(closedChip.isValid());
+    {
+        RealXDrag::PointerRun pointer(pointAt(chips->viewport(), chips->visualRect(closedChip).center()));
+        EXPECT_TRUE(pointer.finish());
+    }
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "Closed clicked");
+    EXPECT_TRUE(within([&] { return shownActiveTags() == std::vector<ObjectId>{closed}; }));
+    EXPECT_TRUE(gui->grab().save(QDir::tempPath() + QStringLiteral("/tags_by_hand_x.png")));
 }
 
 } // namespace scheduled_days
