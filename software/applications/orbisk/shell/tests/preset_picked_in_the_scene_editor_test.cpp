@@ -3,6 +3,7 @@
 // popup becomes the selected elements' preset, once per pick, with undo and
 // redo, and stays so through Commit, saving and opening the file again.
 
+#include "media_on_pixels_fixture.h"
 #include "scrubbed_scene_editor.h"
 
 #include "orbisk/shell/lumek_gui.h"
@@ -17,9 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace editing_while_simulated {
 
@@ -243,6 +247,94 @@ TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickA
         << "the element carries the panel's values";
     painter->finish();
     QCoreApplication::processEvents();
+}
+
+} // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+// Media clips deleted and brought back while the painter's popup is
+// filtered to the media presets and the painter holds the second clip's:
+// the popup's list follows the library, nothing is chosen for the user,
+// and the scene editor's picker edits no element.
+TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlone)
+{
+    closeEditor();
+    QTemporaryDir folder;
+    QStringList files;
+    for (const char *name : {"first.mkv", "second.mkv"}) {
+        std::string why;
+        files << folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(makeClip(files.back(), &why)) << why;
+    }
+    auto import = std::make_unique<ImportMediaClipCommand>(engine(), files);
+    ImportMediaClipCommand *imported = import.get();
+    ASSERT_TRUE(push(std::move(import)));
+    ASSERT_EQ(imported->clips().count(), 2u);
+    std::vector<ObjectId> clips;
+    for (quint32 id = 0; id < imported->clips().size(); ++id)
+        if (imported->clips().testBit(id))
+            clips.push_back(ObjectId(id));
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    const auto presetOf = [&](ObjectId clip) {
+        return library->indexOf(Archive::getObject<MediaClip>(clip, db)->resourceId);
+    };
+    const quint16 second = presetOf(clips[1]);
+    ASSERT_NE(second, 0xFFFF);
+
+    TimelineElementPainterParameters *parameters = engine()->timelineElementPainter()->parameters();
+    parameters->setPresetTemplate(second);
+    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    ASSERT_NE(panel, nullptr);
+    PresetTemplateLibraryWidget *painterPicker = panel->editorWidget()->libraryWidget();
+    ASSERT_EQ(shownTemplate(painterPicker), int(second));
+    QSignalSpy announced(painterPicker, &PresetTemplateLibraryWidget::presetActivated);
+    QSignalSpy sceneAnnounced(picker, &PresetTemplateLibraryWidget::presetActivated);
+    PresetTemplateLibraryWidget::Popup *popup = painterPicker->popup();
+    const auto filterToMedia = [&] {
+        painterPicker->showPopup();
+        PresetTemplates::TagModel *tags = popup->tagModel();
+        for (int r = 0; r < tags->rowCount(); ++r)
+            if (tags->index(r).data().toString() == QStringLiteral("Media"))
+                tags->setData(tags->index(r), Qt::Checked, Qt::CheckStateRole);
+        painterPicker->hidePopup();
+        ASSERT_GT(popup->hiddenCount(), 0);
+    };
+    const auto listed = [&] {
+        std::vector<int> ids;
+        for (int r = 0; r < popup->sortFilterModel()->rowCount(); ++r)
+            ids.push_back(popup->sortFilterModel()->index(r, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto libraryIds = [&] {
+        std::vector<int> ids;
+        for (const auto &entry : library->entries())
+            ids.push_back(entry.index);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const int projectSteps = engine()->undoManager()->projectStack()->count();
+
+    filterToMedia();
+    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clips[0]) + 1, quint32(clips[0])), engine())));
+    EXPECT_EQ(popup->hiddenCount(), 0) << "the filter is dropped";
+    EXPECT_EQ(listed(), libraryIds()) << "the popup lists the library's templates";
+    EXPECT_EQ(shownTemplate(painterPicker), int(second));
+    undo();
+    EXPECT_EQ(listed(), libraryIds());
+    EXPECT_EQ(shownTemplate(painterPicker), int(second));
+
+    // The painter's own clip deleted: its picker shows none.
+    filterToMedia();
+    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clips[1]) + 1, quint32(clips[1])), engine())));
+    EXPECT_EQ(listed(), libraryIds());
+    EXPECT_EQ(painterPicker->currentIndex(), -1);
+    EXPECT_EQ(parameters->presetTemplateId(), second) << "no other template chosen for the painter";
+    undo();
+    EXPECT_EQ(announced.size(), 0);
+    EXPECT_EQ(sceneAnnounced.size(), 0);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1) << "the last deletion only, no edit of an element";
 }
 
 } // namespace editing_while_simulated
