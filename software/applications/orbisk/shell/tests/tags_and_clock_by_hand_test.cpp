@@ -159,6 +159,15 @@ TEST_F(TagsAndClockByHand, TheStripsEditorJumpsTheDayByMouseAndKeyboard)
     EXPECT_TRUE(within([&] { return !editor->isVisible(); })) << "a click elsewhere closes the editor";
     EXPECT_EQ(clock()->dateTime().date(), QDate(2026, 3, 25));
     EXPECT_EQ(strip->dateTimeButton()->text(), clock()->dateTime().toString(strip->displayFormat()));
+
+    // At the top rate the label keeps its four digits and the sign whole.
+    for (int i = 0; i < 12; ++i)
+        QTest::mouseClick(strip->increaseButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clock()->rate(), 3600u);
+    QLabel *rate = strip->rateLabel();
+    EXPECT_EQ(rate->text(), QStringLiteral("Rate: 3600") + QChar(0x00D7));
+    EXPECT_GE(rate->width(), rate->fontMetrics().horizontalAdvance(rate->text()));
     shotOf("strip");
 }
 
