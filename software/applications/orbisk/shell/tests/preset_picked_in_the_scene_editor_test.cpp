@@ -4,6 +4,7 @@
 // redo, and stays so through Commit, saving and opening the file again.
 
 #include "media_on_pixels_fixture.h"
+#include "real_x_drag.h"
 #include "scrubbed_scene_editor.h"
 
 #include "orbisk/shell/lumek_gui.h"
@@ -335,6 +336,67 @@ TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlon
     EXPECT_EQ(announced.size(), 0);
     EXPECT_EQ(sceneAnnounced.size(), 0);
     EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1) << "the last deletion only, no edit of an element";
+}
+
+} // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+namespace {
+
+constexpr const char *RealPickerMarker = "TIRNEL_EFFECT_PICKER_CHILD";
+
+QStringList clickAt(QWidget *widget, const QPoint &at)
+{
+    const QPoint screen = widget->mapToGlobal(at);
+    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1"),
+            QStringLiteral("sleep"), QStringLiteral("0.4")};
+}
+
+} // namespace
+
+// On a real X server: a click on the picker opens its popup, a second click
+// on the picker only closes it, and the arrow keys with Return pick the
+// template below the current one for the selected element.
+TEST_F(PresetPickedInTheSceneEditor, OnARealServerThePopupClosesOnASecondClickAndPicksByKeyboard)
+{
+    if (!RealXDrag::runsInChild(RealPickerMarker, QStringLiteral("1600x1000x24")))
+        return;
+    LumekGui *gui = engine()->gui();
+    gui->hide();
+    ASSERT_TRUE(RealXDrag::showAt(gui, QPoint(0, 0)));
+    gui->activateWindow();
+    selectOnly(made[0]);
+    QTest::qWait(300);
+    ASSERT_TRUE(picker->isVisible());
+    PresetTemplateLibraryWidget::Popup *popup = picker->popup();
+    const auto run = [](const QStringList &steps) {
+        RealXDrag::PointerRun pointer(steps);
+        EXPECT_TRUE(pointer.finish());
+        QTest::qWait(200);
+    };
+    run(clickAt(picker, picker->rect().center()));
+    ASSERT_TRUE(within([&] { return popup->isVisible(); })) << "a click opens the popup";
+    EXPECT_TRUE(popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_picker_x_open.png")));
+    run(clickAt(picker, picker->rect().center()));
+    EXPECT_FALSE(popup->isVisible()) << "a second click on the picker closes the popup without opening it again";
+    EXPECT_EQ(templateOf(made[0]), white);
+
+    run(clickAt(picker, picker->rect().center()));
+    ASSERT_TRUE(within([&] { return popup->isVisible(); }));
+    ShrinkWrappedListView *list = popup->presetList();
+    const QModelIndex current = list->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    ASSERT_EQ(current.data(PresetTemplates::LibraryModel::IndexRole).toInt(), int(white)) << "the shown one is current";
+    ASSERT_LT(current.row() + 1, list->model()->rowCount());
+    const int below = list->model()->index(current.row() + 1, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt();
+    run({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("sleep"), QStringLiteral("0.2"),
+         QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"), QStringLiteral("0.4")});
+    EXPECT_FALSE(popup->isVisible()) << "Return picks and closes";
+    EXPECT_EQ(int(templateOf(made[0])), below);
+    EXPECT_EQ(shownTemplate(), below);
+    EXPECT_EQ(templateOf(made[1]), white);
 }
 
 } // namespace editing_while_simulated
