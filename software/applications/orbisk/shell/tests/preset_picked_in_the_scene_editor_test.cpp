@@ -177,9 +177,6 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
         EXPECT_EQ(t->elementContent(id).parameters.templateIndex(), other) << "element " << id;
 }
 
-} // namespace editing_while_simulated
-
-namespace editing_while_simulated {
 
 // The painter's panel: the template the next element gets, picked from a
 // filtered popup, its values randomised, then an element placed with both.
@@ -250,9 +247,6 @@ TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickA
     QCoreApplication::processEvents();
 }
 
-} // namespace editing_while_simulated
-
-namespace editing_while_simulated {
 
 // Media clips deleted and brought back while the painter's popup is
 // filtered to the media presets and the painter holds the second clip's:
@@ -338,21 +332,10 @@ TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlon
     EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1) << "the last deletion only, no edit of an element";
 }
 
-} // namespace editing_while_simulated
-
-namespace editing_while_simulated {
 
 namespace {
 
 constexpr const char *RealPickerMarker = "TIRNEL_EFFECT_PICKER_CHILD";
-
-QStringList clickAt(QWidget *widget, const QPoint &at)
-{
-    const QPoint screen = widget->mapToGlobal(at);
-    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
-            QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1"),
-            QStringLiteral("sleep"), QStringLiteral("0.4")};
-}
 
 } // namespace
 
@@ -376,14 +359,14 @@ TEST_F(PresetPickedInTheSceneEditor, OnARealServerThePopupClosesOnASecondClickAn
         EXPECT_TRUE(pointer.finish());
         QTest::qWait(200);
     };
-    run(clickAt(picker, picker->rect().center()));
+    run(RealXDrag::clickSteps(picker, picker->rect().center()));
     ASSERT_TRUE(within([&] { return popup->isVisible(); })) << "a click opens the popup";
     EXPECT_TRUE(popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_picker_x_open.png")));
-    run(clickAt(picker, picker->rect().center()));
+    run(RealXDrag::clickSteps(picker, picker->rect().center()));
     EXPECT_FALSE(popup->isVisible()) << "a second click on the picker closes the popup without opening it again";
     EXPECT_EQ(templateOf(made[0]), white);
 
-    run(clickAt(picker, picker->rect().center()));
+    run(RealXDrag::clickSteps(picker, picker->rect().center()));
     ASSERT_TRUE(within([&] { return popup->isVisible(); }));
     ShrinkWrappedListView *list = popup->presetList();
     const QModelIndex current = list->currentIndex();

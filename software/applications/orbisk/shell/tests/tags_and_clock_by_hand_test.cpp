@@ -175,14 +175,6 @@ namespace {
 
 constexpr const char *RealClockMarker = "TIRNEL_CLOCK_STRIP_CHILD";
 
-QStringList pointAt(QWidget *widget, const QPoint &at)
-{
-    const QPoint screen = widget->mapToGlobal(at);
-    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
-            QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1"),
-            QStringLiteral("sleep"), QStringLiteral("0.3")};
-}
-
 } // namespace
 
 // On a real X server, as a person works it: a click on the strip's date
@@ -204,7 +196,7 @@ TEST_F(TagsAndClockByHand, OnARealServerTheEditorTakesTheKeyboardAndAChipTheClic
     SimulatedDateTimeEdit *editor = strip->editor();
     QToolButton *button = strip->dateTimeButton();
     {
-        RealXDrag::PointerRun pointer(pointAt(button, button->rect().center()));
+        RealXDrag::PointerRun pointer(RealXDrag::clickSteps(button, button->rect().center()));
         EXPECT_TRUE(pointer.finish());
     }
     ASSERT_TRUE(within([&] { return editor->isVisible(); })) << "the click opens the editor";
@@ -221,7 +213,7 @@ TEST_F(TagsAndClockByHand, OnARealServerTheEditorTakesTheKeyboardAndAChipTheClic
     EXPECT_EQ(editor->timeEdit()->time(), QTime(10, 0)) << "the hour stepped twice";
     QToolButton *commit = editor->commitButton();
     {
-        RealXDrag::PointerRun pointer(pointAt(commit, commit->rect().center()));
+        RealXDrag::PointerRun pointer(RealXDrag::clickSteps(commit, commit->rect().center()));
         EXPECT_TRUE(pointer.finish());
     }
     EXPECT_TRUE(within([&] { return !editor->isVisible(); })) << "Commit closes the editor";
@@ -231,7 +223,8 @@ TEST_F(TagsAndClockByHand, OnARealServerTheEditorTakesTheKeyboardAndAChipTheClic
     const QModelIndex closedChip = chipOf(closed);
     ASSERT_TRUE(closedChip.isValid());
     {
-        RealXDrag::PointerRun pointer(pointAt(chips->viewport(), chips->visualRect(closedChip).center()));
+        RealXDrag::PointerRun pointer(
+            RealXDrag::clickSteps(chips->viewport(), chips->visualRect(closedChip).center()));
         EXPECT_TRUE(pointer.finish());
     }
     expectPlaying({hallClosed, 25, foyerOff, 0}, "Closed clicked");
