@@ -160,6 +160,16 @@ protected:
     }
 };
 
+// xdotool steps: the pointer moved to a point of a widget, one left click
+// there, and a pause for the click's effect.
+inline QStringList clickSteps(QWidget *widget, const QPoint &at)
+{
+    const QPoint screen = widget->mapToGlobal(at);
+    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1"),
+            QStringLiteral("sleep"), QStringLiteral("0.4")};
+}
+
 // Shows a widget at a place of the screen (there is no window manager) and
 // waits until the server shows it.
 inline bool showAt(QWidget *widget, const QPoint &topLeft)

@@ -31,6 +31,14 @@ PresetTemplateLibraryWidget::PresetTemplateLibraryWidget(PresetTemplates::Librar
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &PresetTemplateLibraryWidget::onCurrentIndexChanged);
     setModel(m_model);
+    // Templates that come and go shift the rows, and the combo box then moves
+    // its current row itself: that is no choice of the user's, and the
+    // template it showed stays shown (or none, when it went). Connected after
+    // setModel, so these run after the combo box's own handlers.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &PresetTemplateLibraryWidget::holdShown);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &PresetTemplateLibraryWidget::holdShown);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &PresetTemplateLibraryWidget::restoreShown);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &PresetTemplateLibraryWidget::restoreShown);
     m_popup = new Popup(library, this);
     connect(m_popup, &Popup::itemSelected, this, &PresetTemplateLibraryWidget::onItemSelected);
 }
@@ -53,8 +61,22 @@ void PresetTemplateLibraryWidget::setPresetTemplate(PresetTemplates::PresetTempl
     setCurrentIndex(row);
 }
 
+void PresetTemplateLibraryWidget::holdShown()
+{
+    m_held = currentData(PresetTemplates::LibraryModel::IndexRole);
+    m_rowsMoving = true;
+}
+
+void PresetTemplateLibraryWidget::restoreShown()
+{
+    m_rowsMoving = false;
+    setPresetTemplate(PresetTemplates::PresetTemplateId(m_held.isValid() ? m_held.toInt() : -1));
+}
+
 void PresetTemplateLibraryWidget::onCurrentIndexChanged(int row)
 {
+    if (m_rowsMoving)
+        return;
     const QVariant data = itemData(row, PresetTemplates::LibraryModel::IndexRole);
     if (!data.isValid())
         return;
@@ -109,11 +131,14 @@ PresetTemplateLibraryWidget::Popup::Popup(PresetTemplates::Library *library, Pre
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_tags = new PresetTemplates::TagModel(this);
-    connect(comboBox->model(), &QAbstractItemModel::rowsRemoved, this, &Popup::refreshTags);
-    connect(comboBox->model(), &QAbstractItemModel::rowsInserted, this, &Popup::refreshTags);
     m_sortFilter = new PresetTemplates::LibrarySortFilterModel(this);
     m_sortFilter->setTagModel(m_tags);
     m_sortFilter->setSourceModel(comboBox->model());
+    // After the sort filter model took the source's change: clearing a
+    // filter re-filters, which before then would map rows the source no
+    // longer has.
+    connect(comboBox->model(), &QAbstractItemModel::rowsRemoved, this, &Popup::refreshTags);
+    connect(comboBox->model(), &QAbstractItemModel::rowsInserted, this, &Popup::refreshTags);
     connect(m_sortFilter, &QAbstractItemModel::rowsRemoved, this, &Popup::updateFilter);
     connect(m_sortFilter, &QAbstractItemModel::rowsInserted, this, &Popup::updateFilter);
 

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QPersistentModelIndex>
+#include <QVariant>
 
 class CheckedItemDelegate;
 class QAction;
@@ -50,10 +51,15 @@ signals:
 private:
     void onCurrentIndexChanged(int row);
     void onItemSelected(const QModelIndex &index);
+    void holdShown();
+    void restoreShown();
 
     PresetTemplates::Library *m_library;
     PresetTemplates::LibraryModel *m_model;
     Popup *m_popup;
+    // The template id shown while the library's rows move, invalid for none.
+    QVariant m_held;
+    bool m_rowsMoving = false;
 };
 
 class PresetTemplateLibraryWidget::Popup : public Tarnix::TranslatableWidget<QWidget, Ui::NoForm>

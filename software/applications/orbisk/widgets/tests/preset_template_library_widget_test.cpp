@@ -277,6 +277,63 @@ TEST_F(LibraryFixture, PopupNearTheBottomOfTheScreenOpensAbove)
     combo.hidePopup();
 }
 
+// Templates that come and go (a media clip's, when the clip is added or
+// deleted) move the rows under the combo box: the shown template stays
+// shown, one that went shows none, nothing is announced to the editor, and
+// a filter that was set is dropped.
+TEST_F(LibraryFixture, TemplatesComingAndGoingAnnounceNothingAndDropTheFilter)
+{
+    TimelineElementPainterParameters parameters(&library);
+    PresetTemplateEditorWidget widget(&library, &parameters);
+    PresetTemplateLibraryWidget *combo = widget.libraryWidget();
+    widget.resize(260, 400);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    PresetTemplateLibraryWidget::Popup *popup = combo->popup();
+    combo->showPopup();
+    PresetTemplates::TagModel *tags = popup->tagModel();
+    ASSERT_GT(tags->rowCount(), 0);
+    combo->hidePopup();
+    const int total = int(library.entries().size());
+    const quint16 shown = library.entries()[5].index;
+    parameters.setPresetTemplate(shown);
+    ASSERT_EQ(combo->currentData(LibraryModel::IndexRole).toInt(), shown);
+    QSignalSpy activated(combo, &PresetTemplateLibraryWidget::presetActivated);
+    const auto filter = [&] {
+        check(tags, library.allTags().front());
+        ASSERT_GT(popup->hiddenCount(), 0);
+    };
+
+    filter();
+    library.removeTemplate(library.entries()[0].uuid);
+    EXPECT_EQ(combo->currentData(LibraryModel::IndexRole).toInt(), shown) << "a row before it went";
+    EXPECT_FALSE(tags->hasCheckedTag());
+    EXPECT_EQ(popup->hiddenCount(), 0);
+
+    // The template it shows is the one that goes.
+    filter();
+    library.removeTemplate(library.entries()[4].uuid);
+    EXPECT_EQ(combo->currentIndex(), -1) << "a template the library lost shows none";
+    EXPECT_FALSE(tags->hasCheckedTag());
+    EXPECT_EQ(popup->hiddenCount(), 0);
+    EXPECT_EQ(parameters.presetTemplateId(), shown) << "the editor keeps its template";
+
+    parameters.setPresetTemplate(library.entries()[2].index);
+    filter();
+    Library::Entry added;
+    added.uuid = QUuid::createUuid();
+    added.index = 0x7000;
+    added.factory = std::make_unique<ConcreteFactory<AbstractPresetTemplate>>(
+        [] { return QStringLiteral("Clip"); },
+        [this](Library &) { return library.createTemplate(library.entries()[1].index); }, QStringList{"Media"});
+    library.addTemplate(std::move(added));
+    EXPECT_EQ(int(library.entries().size()), total - 1);
+    EXPECT_EQ(combo->currentData(LibraryModel::IndexRole).toInt(), library.entries()[2].index);
+    EXPECT_FALSE(tags->hasCheckedTag());
+    EXPECT_EQ(popup->hiddenCount(), 0);
+    EXPECT_EQ(activated.size(), 0) << "no change of the library is the user's choice";
+}
+
 // A real translation built by lrelease: installing it relabels the popup's
 // actions and status line (plurals included) and drops its filter; the
 // parameter rows built under it carry the new labels and option texts;
