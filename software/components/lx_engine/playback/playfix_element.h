@@ -475,6 +475,10 @@ inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve
 
 inline void PlayFixElement::unitPixelFrame(const uint8_t *const *frameSteps, const uint8_t frame)
 {
+    // The batches played the whole pixel. The flag is read only by this
+    // frame's plain channels, and none of them runs.
+    if (__builtin_expect(m_frameOrder.front().param->outputWrittenIn(frame) && m_unbatchedPlain == 0, 1))
+        return;
     m_intensityTouched = false;
     refreshSteadyPixel<true, true, true>(frame, nullptr, frameSteps);
 }
