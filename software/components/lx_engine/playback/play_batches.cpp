@@ -984,10 +984,16 @@ private:
         // first member's worked out.
         [[maybe_unused]] uint64_t lastWord = 0;
         // The last curved member's output word, with its stamp and an
-        // output frame of that stamp.
+        // output frame of that stamp: the next one's, where it is curved
+        // as before.
         [[maybe_unused]] uint64_t lastOutput = 0;
         for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
+            // The common pixel's: one test for the level and the output.
+            if (Curves && Fading && __builtin_expect(m->curvedAsBefore, 1)) {
+                finishCurved(p, true, lastWord, lastOutput);
+                continue;
+            }
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
             // value and its copies; only an output made linear since needs
             // writing again.
@@ -999,12 +1005,10 @@ private:
                 // The unit pixel's intensity frame, which then only reads
                 // the output's stamp: the level within the top, looked up
                 // in its curve.
-                if (!Fading || __builtin_expect(!m->curvedAsBefore, 0)) {
-                    const uint32_t level = Fading ? uint16_t(lastWord) : p.value;
-                    const uint32_t x = std::min<uint32_t>(level, p.m_frameTop);
-                    const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
-                    lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
-                }
+                const uint32_t level = Fading ? uint16_t(lastWord) : p.value;
+                const uint32_t x = std::min<uint32_t>(level, p.m_frameTop);
+                const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
+                lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
                 finishCurved(p, Fading, lastWord, lastOutput);
             } else if (Fading) {
                 finish(p, lastWord, stamp);
