@@ -220,7 +220,7 @@ public:
     void addLevel(PlayParamBase &param, int32_t start, int32_t target)
     {
         enrol(param, m_levels.size());
-        m_levels.push_back(LevelMember{&param, start, false, int64_t(target) - start});
+        m_levels.push_back(LevelMember{&param, start, false, param.m_batchOutput, false, int64_t(target) - start});
         keepAsBefore(m_levels.size() - 1);
     }
     void keepAsBefore(size_t i)
@@ -229,6 +229,9 @@ public:
             return;
         LevelMember &m = m_levels[i];
         m.asBefore = i > 0 && m_levels[i - 1].start == m.start && m_levels[i - 1].span == m.span;
+        // A parameter's curve changes only outside its batch.
+        m.curvedAsBefore = m.asBefore && m.curved && m_levels[i - 1].curved &&
+                           m_levels[i - 1].param->m_dimmerCurve == m.param->m_dimmerCurve;
     }
 
     // A member whose first walk is still to come: settle does its work on
@@ -313,7 +316,9 @@ public:
     // members walk this frame.
     // A member's element changes only through its parameter (a walk, a
     // release, a list change), which takes the member out first.
-    bool play(uint8_t stamp)
+    // steps: the frame's 8-bit curve steps by curve, or null: then no
+    // member's output is written through them.
+    bool play(uint8_t stamp, const uint8_t *const *steps)
     {
         m_stamp = stamp;
         const int32_t t = m_key.playback->time();
@@ -332,14 +337,17 @@ public:
             if (elapsed >= m_key.fade)
                 return false;
             const int64_t s = PlayElTables::pathValue(m_key.word & 0xF, uint32_t((elapsed << 16) / m_key.fade));
-            played = m_key.kind == BatchKind::Fading8 ? playLevels<0xFF, true>(s) : playLevels<0xFFFF, true>(s);
+            if (m_key.kind == BatchKind::Fading8)
+                played = steps ? playLevels<0xFF, true, true>(s, steps) : playLevels<0xFF, true, false>(s, steps);
+            else
+                played = steps ? playLevels<0xFFFF, true, true>(s, steps) : playLevels<0xFFFF, true, false>(s, steps);
             break;
         }
         case BatchKind::Level8:
         case BatchKind::Level16:
             if (t < m_key.start)
                 return false;
-            played = playLevels<0xFFFF, false>(0);
+            played = steps ? playLevels<0xFFFF, false, true>(0, steps) : playLevels<0xFFFF, false, false>(0, steps);
             break;
         }
         if (played)
@@ -496,8 +504,14 @@ private:
         // Fades as the member before it: its level is that one's. Never
         // the first's.
         bool asBefore;
+        // The batch writes the output through the frame's 8-bit curve
+        // steps (the parameter's m_batchOutput, which it leaves to change).
+        bool curved;
+        // Of a fade: as before, with the one before's curve, so its output.
+        bool curvedAsBefore;
         int64_t span;
     };
+    static_assert(sizeof(LevelMember) == 24);
 
     static uint32_t channelIndex(size_t member, uint32_t slot) { return uint32_t(member * MEMBER_CHANNELS + slot); }
 
@@ -509,6 +523,7 @@ private:
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
         param.m_batchFrame = 0;
+        param.m_outputFrame = 0;
     }
 
     void release(PlayParamBase &param)
@@ -517,6 +532,7 @@ private:
             ++*param.m_unbatchedCount;
         param.m_batch = nullptr;
         param.m_batchFrame = 0;
+        param.m_outputFrame = 0;
         if (param.m_pendingSlot) {
             m_pending[param.m_pendingSlot - 1] = nullptr;
             param.m_pendingSlot = 0;
@@ -619,8 +635,8 @@ private:
         static_assert(offsetof(PlayParamBase, m_outputWord) == AT + 8 &&
                           offsetof(PlayParamBase, m_batchFrame) == AT + 12 &&
                           offsetof(PlayParamBase, m_batchRefused) == AT + 13 &&
-                          offsetof(PlayParamBase, m_batchSpare) == AT + 14 &&
-                          sizeof(PlayParamBase::m_batchSpare) == 2,
+                          offsetof(PlayParamBase, m_outputFrame) == AT + 14 &&
+                          offsetof(PlayParamBase, m_batchSpare) == AT + 15 && sizeof(PlayParamBase::m_batchSpare) == 1,
                       "a direct channel's write is one block");
 #pragma GCC diagnostic pop
         std::memcpy(reinterpret_cast<char *>(&p) + AT, &w, sizeof w);
@@ -635,6 +651,21 @@ private:
         if (p.m_frameLinear)
             p.m_outputWord = outputWord(p, levels);
         p.m_batchFrame = stamp;
+    }
+
+    // A curved level's walk state (a fade's levels, or the walk's) and its
+    // output word, the output's copy, stamp, no refusal and output frame in
+    // one store.
+    static inline __attribute__((always_inline)) void finishCurved(PlayParamBase &p, bool levels, uint64_t word,
+                                                                   uint64_t output)
+    {
+        if (levels)
+            p.m_levelsWord = word;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        static constexpr size_t AT = offsetof(PlayParamBase, m_outputWord);
+#pragma GCC diagnostic pop
+        std::memcpy(reinterpret_cast<char *>(&p) + AT, &output, sizeof output);
     }
 
     // Unrolled: the channel loop's own count and compares were as many
@@ -941,7 +972,10 @@ private:
 
     // Out of line, as playSequences: inlined into the frame's loop over the
     // batches, its registers shifted with every change to the rest.
-    template <int32_t Max, bool Fading> __attribute__((noinline)) bool playLevels(int64_t s)
+    // Curves: the frame's steps are given, so curved members are written
+    // through them.
+    template <int32_t Max, bool Fading, bool Curves>
+    __attribute__((noinline)) bool playLevels(int64_t s, [[maybe_unused]] const uint8_t *const *steps)
     {
         const uint8_t stamp = m_stamp;
         const LevelMember *const end = m_levels.data() + m_levels.size();
@@ -949,16 +983,34 @@ private:
         // levels: the word of the member before answers for the next, the
         // first member's worked out.
         [[maybe_unused]] uint64_t lastWord = 0;
+        // The last curved member's output word, with its stamp and an
+        // output frame of that stamp: the next one's, where it is curved
+        // as before.
+        [[maybe_unused]] uint64_t lastOutput = 0;
         for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
+            // The common pixel's: one test for the level and the output.
+            if (Curves && Fading && __builtin_expect(m->curvedAsBefore, 1)) {
+                finishCurved(p, true, lastWord, lastOutput);
+                continue;
+            }
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
             // value and its copies; only an output made linear since needs
             // writing again.
-            if (Fading) {
-                if (__builtin_expect(!m->asBefore, 0)) {
-                    const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                    lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
-                }
+            if (Fading && __builtin_expect(!m->asBefore, 0)) {
+                const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
+                lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
+            }
+            if (Curves && __builtin_expect(m->curved, 1)) {
+                // The unit pixel's intensity frame, which then only reads
+                // the output's stamp: the level within the top, looked up
+                // in its curve.
+                const uint32_t level = Fading ? uint16_t(lastWord) : p.value;
+                const uint32_t x = std::min<uint32_t>(level, p.m_frameTop);
+                const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
+                lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
+                finishCurved(p, Fading, lastWord, lastOutput);
+            } else if (Fading) {
                 finish(p, lastWord, stamp);
             } else {
                 if (p.m_frameLinear)
@@ -1124,7 +1176,7 @@ bool steadyTailKind(const PlayEl &e)
 
 } // namespace
 
-void PlayBatches::runFrame()
+void PlayBatches::runFrame(const uint8_t *const *steps)
 {
     BatchSet &set = localSet();
     const uint8_t stamp = nextStamp();
@@ -1157,7 +1209,7 @@ void PlayBatches::runFrame()
         }
         if (batch.hasPending())
             batch.settle();
-        if (!batch.play(stamp))
+        if (!batch.play(stamp, steps))
             batch.dissolve();
         ++i;
     }

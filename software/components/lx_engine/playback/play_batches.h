@@ -21,7 +21,10 @@ class PlayBatches
 public:
     // The engine's call, after the playbacks stepped and before the fixture
     // elements compute. Plays the batches of the calling thread.
-    static void runFrame();
+    // steps: the frame's 8-bit curve steps by curve index, through which a
+    // level batch writes the outputs of the parameters that ask for it;
+    // null writes none.
+    static void runFrame(const uint8_t *const *steps = nullptr);
     // After the fixture elements computed: what the batches wrote is no
     // longer this frame's.
     static void endFrame() { nextStamp(); }

@@ -474,29 +474,25 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         playback->step(now);
     for (PlaybackBase *playback : m_activeStaticScenes)
         playback->step(now);
-    PlayBatches::runFrame();
-    std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
     // The hook is read once per frame here: the steady frames of the
     // common element run inline, the others through compute.
     if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
+        PlayBatches::runFrame();
+        std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
         for (PlayFixElementBase *element : m_activeElements)
             element->compute();
         return;
     }
-    // The curves are the instance's, as compute reads them; asked for only
-    // once an element needs them.
+    // The curves are the instance's, as compute reads them; the level
+    // batches write the unit pixels' intensities through them too.
+    const PlaybackEngine &curves = instance();
+    FrameCurves tables;
+    curves.takeFrameCurves(tables);
+    PlayBatches::runFrame(tables.steps.data());
+    std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
     const uint8_t stamp = PlayBatches::frameStamp();
-    auto element = m_activeElements.begin();
-    const auto end = m_activeElements.end();
-    for (; element != end && !(*element)->runsSteadyFrame(); ++element)
-        (*element)->compute();
-    if (element != end) {
-        const PlaybackEngine &curves = instance();
-        FrameCurves tables;
-        curves.takeFrameCurves(tables);
-        for (; element != end; ++element)
-            PlayFixElement::engineFrame(**element, curves, tables, stamp);
-    }
+    for (PlayFixElementBase *element : m_activeElements)
+        PlayFixElement::engineFrame(*element, curves, tables, stamp);
     PlayBatches::endFrame();
 }
 

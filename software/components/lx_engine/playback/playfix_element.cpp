@@ -361,9 +361,6 @@ void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, c
 
 void PlayFixElement::rebuildFrameOrder()
 {
-    // Until prepareFrames looks at the new order.
-    m_steadyPixel = m_unitPixel = false;
-    keepSteadyFrame();
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
     for (const auto &entry : m_params) {
@@ -382,6 +379,10 @@ void PlayFixElement::rebuildFrameOrder()
     m_unbatchedPlain = 0;
     for (const FrameParam &entry : m_frameOrder)
         entry.param->countUnbatchedIn(entry.kind == FrameKind::Plain ? &m_unbatchedPlain : nullptr);
+    // Until prepareFrames looks at the new order; the old one may hold a
+    // parameter erased already.
+    m_steadyPixel = m_unitPixel = false;
+    keepSteadyFrame();
 }
 
 void PlayFixElement::prepareFrames()

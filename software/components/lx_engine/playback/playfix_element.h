@@ -329,6 +329,13 @@ private:
         m_steadyFrame = !(m_steadyShape && m_directFrame)                          ? SteadyFrame::None
                         : m_unitPixel && !m_frameOrder.front().param->frameSixteenBit() ? SteadyFrame::UnitPixel
                                                                                         : SteadyFrame::Steady;
+        // Only the unit pixel's intensity has its output written by its
+        // batch: every other frame works its output out itself.
+        for (const FrameParam &entry : m_frameOrder) {
+            const bool on = m_steadyFrame == SteadyFrame::UnitPixel && &entry == &m_frameOrder.front();
+            if (entry.param->batchOutput() != on)
+                entry.param->setBatchOutput(on);
+        }
     }
     void mixColourTemperature();
     void hueSaturationBrightness();
@@ -424,8 +431,10 @@ inline void PlayFixElement::refreshSteadyPixel(const uint8_t frame, const Dimmer
                                                const uint8_t *const *frameSteps)
 {
     auto *intensity = static_cast<IntensityPlayParam *>(m_frameOrder.front().param);
-    intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves,
-                                                                                     frameSteps);
+    // The unit pixel's level batch may have written its intensity's output.
+    if (!(EightBit && __builtin_expect(intensity->outputWrittenIn(frame), 1)))
+        intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves,
+                                                                                         frameSteps);
     // The batches wrote the rest: the order's other entries are not read.
     if (Batched && m_unbatchedPlain == 0)
         return;
@@ -466,6 +475,10 @@ inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve
 
 inline void PlayFixElement::unitPixelFrame(const uint8_t *const *frameSteps, const uint8_t frame)
 {
+    // The batches played the whole pixel. The flag is read only by this
+    // frame's plain channels, and none of them runs.
+    if (__builtin_expect(m_frameOrder.front().param->outputWrittenIn(frame) && m_unbatchedPlain == 0, 1))
+        return;
     m_intensityTouched = false;
     refreshSteadyPixel<true, true, true>(frame, nullptr, frameSteps);
 }

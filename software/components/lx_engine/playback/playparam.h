@@ -52,6 +52,16 @@ public:
     }
     const Elements &elements() const { return m_elements; }
     const PlayEl *lastVisited() const { return m_lastVisited; }
+    // A member joined with the other answer: it walks and joins again.
+    void setBatchOutput(bool on)
+    {
+        leaveBatch();
+        m_batchOutput = on;
+        m_outputFrame = 0;
+    }
+    bool batchOutput() const { return m_batchOutput; }
+    // A batch wrote the output and what was published of it for this frame.
+    bool outputWrittenIn(uint8_t frame) const { return m_outputFrame == frame; }
 
     // A fifth fading element is silently not stacked.
     void push(PlayEl *element)
@@ -100,8 +110,12 @@ protected:
     uint8_t m_batchFrame = 0;
     // The list has a shape no batch plays, until it changes.
     bool m_batchRefused = false;
+    // The stamp a level batch wrote the output under; 0 when none did. A
+    // chase's store clears it; joins, leaves and changes of m_batchOutput
+    // too, so that an old stamp coming round again never matches.
+    uint8_t m_outputFrame = 0;
     // The rest of the batch's store: read by nothing.
-    uint16_t m_batchSpare = 0;
+    uint8_t m_batchSpare = 0;
 
 public:
     uint16_t stackCount = 0;
@@ -125,6 +139,10 @@ protected:
     // a steady frame of a dimmed or inverted channel stays in the line too.
     bool m_frameDimmed = false;
     bool m_frameInverted = false;
+    // The output is the frame's 8-bit curve step of the level, the unit
+    // pixel's intensity: a level batch writes it with the level, kept by
+    // the fixture element.
+    bool m_batchOutput = false;
 
 public:
     PlaybackBase *owner = nullptr;
@@ -283,7 +301,13 @@ public:
     }
 
     void setSource(PlayParam *source) { m_source = source; }
-    void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
+    // A level batch looks a member's output up in its curve.
+    void setDimmerCurve(uint16_t index)
+    {
+        if (index != m_dimmerCurve)
+            leaveBatch();
+        m_dimmerCurve = index;
+    }
     uint16_t dimmerCurve() const { return m_dimmerCurve; }
     void setInverted(bool inverted)
     {

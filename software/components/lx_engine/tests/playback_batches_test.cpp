@@ -84,6 +84,8 @@ struct BatchPlaybacks
     std::function<void(int first, uint32_t function, bool inverted)> invertFrom;
     // The fixture master of every other pixel.
     std::function<void(int32_t level)> master;
+    // The dimmer curve of every other pixel from the first.
+    std::function<void(int first, uint16_t curve)> curve;
     // The fader as a master of every pixel from the first, two apart, or
     // taken off them again.
     std::function<void(int first, GroupFaderState *fader, bool added)> groupMaster;
@@ -364,6 +366,13 @@ protected:
                 element->setMasterLevel(level);
             }
         };
+        frames.curve = [this, &scene](int first, uint16_t curve) {
+            for (int i = first; i < scene.pixels.size(); i += 2) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
+                ASSERT_NE(element, nullptr);
+                element->setDimmerCurve(curve);
+            }
+        };
         frames.groupMaster = [this, &scene](int first, GroupFaderState *fader, bool added) {
             for (int i = first; i < scene.pixels.size(); i += 2) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
@@ -636,6 +645,20 @@ const BatchCase kBatchCases[] = {
              f.widenSome();
      },
      BatchChase{90, 0, false, false, false, false, true}},
+    // Every other pixel's dimmer curve changes while the first cue's
+    // intensities fade alike (the level and its curve as the pixel's
+    // before), and back; once while the next cue's fade each on their own.
+    {"CurveChangedMidFade",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 5)
+             f.curve(1, 1);
+         if (frame == 8)
+             f.curve(1, 0);
+         if (frame == 11 || frame == 66)
+             f.curve(0, 1);
+         if (frame == 40 || frame == 70)
+             f.curve(0, 0);
+     }},
     // The chase's next loop starts later and with a start fade, and once
     // within the frame its last loop was released in, into the batches that
     // loop emptied; then back to a time before its fades ended.
