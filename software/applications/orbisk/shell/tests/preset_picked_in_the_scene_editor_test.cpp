@@ -101,6 +101,20 @@ protected:
         EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
     }
 
+    // The scene editor's edits committed, the project saved to the path and
+    // opened again: the scene's timeline, invalid when that failed.
+    ObjectId committedSavedAndOpened(const QString &path)
+    {
+        engine()->sceneEditor()->commitAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        const ObjectId timeline = contentOf(timelineScene);
+        if (!saveAsNew(path) || !closeAndOpen(path))
+            return Archive::INVALID_OBJECT;
+        db = Archive::currentDatabaseId();
+        return timeline;
+    }
+
     std::vector<quint32> made;
     SceneEditorPropertiesWidget *page = nullptr;
     PresetTemplateLibraryWidget *picker = nullptr;
@@ -162,15 +176,8 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
     EXPECT_EQ(shownTemplate(), other);
 
     // Committed, saved and opened again.
-    engine()->sceneEditor()->commitAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    const ObjectId timeline = contentOf(timelineScene);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("picked.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    const ObjectId timeline = committedSavedAndOpened(folder.filePath(QStringLiteral("picked.kmproj")));
     const auto t = Archive::getObject<Timeline>(timeline, db);
     ASSERT_TRUE(t);
     for (quint32 id : made)
@@ -345,10 +352,7 @@ TEST_F(PresetPickedInTheSceneEditor, ThePainterLetsADeletedClipsPresetGo)
     ImportMediaClipCommand *imported = import.get();
     ASSERT_TRUE(push(std::move(import)));
     ASSERT_EQ(imported->clips().count(), 1u);
-    ObjectId clip = Archive::INVALID_OBJECT;
-    for (quint32 id = 0; id < imported->clips().size(); ++id)
-        if (imported->clips().testBit(id))
-            clip = ObjectId(id);
+    const ObjectId clip = ObjectId(imported->clips().find_first());
     PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
     const quint16 clipPreset = library->indexOf(Archive::getObject<MediaClip>(clip, db)->resourceId);
     ASSERT_NE(clipPreset, 0xFFFF);
@@ -397,14 +401,7 @@ TEST_F(PresetPickedInTheSceneEditor, ThePainterLetsADeletedClipsPresetGo)
     letGo();
     stopPlaying();
 
-    engine()->sceneEditor()->commitAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    const ObjectId timeline = contentOf(timelineScene);
-    const QString path = folder.filePath(QStringLiteral("painted.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    const ObjectId timeline = committedSavedAndOpened(folder.filePath(QStringLiteral("painted.kmproj")));
     const auto t = Archive::getObject<Timeline>(timeline, db);
     ASSERT_TRUE(t);
     int whites = 0;
