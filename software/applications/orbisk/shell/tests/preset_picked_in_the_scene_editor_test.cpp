@@ -101,6 +101,20 @@ protected:
         EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
     }
 
+    // The scene editor's edits committed, the project saved to the path and
+    // opened again: the scene's timeline, invalid when that failed.
+    ObjectId committedSavedAndOpened(const QString &path)
+    {
+        engine()->sceneEditor()->commitAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        const ObjectId timeline = contentOf(timelineScene);
+        if (!saveAsNew(path) || !closeAndOpen(path))
+            return Archive::INVALID_OBJECT;
+        db = Archive::currentDatabaseId();
+        return timeline;
+    }
+
     std::vector<quint32> made;
     SceneEditorPropertiesWidget *page = nullptr;
     PresetTemplateLibraryWidget *picker = nullptr;
@@ -162,15 +176,8 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
     EXPECT_EQ(shownTemplate(), other);
 
     // Committed, saved and opened again.
-    engine()->sceneEditor()->commitAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    const ObjectId timeline = contentOf(timelineScene);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("picked.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    const ObjectId timeline = committedSavedAndOpened(folder.filePath(QStringLiteral("picked.kmproj")));
     const auto t = Archive::getObject<Timeline>(timeline, db);
     ASSERT_TRUE(t);
     for (quint32 id : made)
@@ -325,11 +332,84 @@ TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlon
     ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clips[1]) + 1, quint32(clips[1])), engine())));
     EXPECT_EQ(listed(), libraryIds());
     EXPECT_EQ(painterPicker->currentIndex(), -1);
-    EXPECT_EQ(parameters->presetTemplateId(), second) << "no other template chosen for the painter";
+    EXPECT_EQ(parameters->presetTemplateId(), -1) << "the gone template let go, no other chosen for the painter";
     undo();
     EXPECT_EQ(announced.size(), 0);
     EXPECT_EQ(sceneAnnounced.size(), 0);
     EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1) << "the last deletion only, no edit of an element";
+}
+
+// The painter holds a clip's preset when the clip is deleted: it lets the
+// template go, so a click places no element naming the gone clip, and what
+// it places after the next pick plays, is stored and opens again.
+TEST_F(PresetPickedInTheSceneEditor, ThePainterLetsADeletedClipsPresetGo)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("gone.mkv"));
+    std::string why;
+    ASSERT_TRUE(makeClip(file, &why)) << why;
+    auto import = std::make_unique<ImportMediaClipCommand>(engine(), QStringList{file});
+    ImportMediaClipCommand *imported = import.get();
+    ASSERT_TRUE(push(std::move(import)));
+    ASSERT_EQ(imported->clips().count(), 1u);
+    const ObjectId clip = ObjectId(imported->clips().find_first());
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    const quint16 clipPreset = library->indexOf(Archive::getObject<MediaClip>(clip, db)->resourceId);
+    ASSERT_NE(clipPreset, 0xFFFF);
+
+    elements()->clearSelection();
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    TimelineElementPainterParameters *parameters = painter->parameters();
+    parameters->setPresetTemplate(clipPreset);
+    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    ASSERT_NE(panel, nullptr);
+    PresetTemplateLibraryWidget *painterPicker = panel->editorWidget()->libraryWidget();
+    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clip) + 1, quint32(clip)), engine())));
+    EXPECT_EQ(parameters->presetTemplateId(), -1) << "the gone template is let go";
+    EXPECT_EQ(painterPicker->currentIndex(), -1);
+    EXPECT_FALSE(parameters->resetAction()->isEnabled());
+
+    const auto placeAt = [&](qint64 time) {
+        painter->addAction()->setChecked(true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
+        painter->setRow(LumekTimelineRowModel::spaceRowKey(quint32(hall)));
+        painter->click(time, 0.1);
+        QCoreApplication::processEvents();
+        painter->finish();
+        QCoreApplication::processEvents();
+    };
+    const int before = int(elementIds().count());
+    placeAt(20000);
+    EXPECT_EQ(int(elementIds().count()), before) << "no element without a template";
+    const auto named = [&] {
+        std::vector<quint16> ids;
+        const bitvector all = elementIds();
+        for (quint32 id = 0; id < all.size(); ++id)
+            if (all.testBit(id))
+                ids.push_back(templateOf(id));
+        return ids;
+    };
+    for (quint16 id : named())
+        EXPECT_NE(id, clipPreset) << "an element names the deleted clip's preset";
+
+    parameters->setPresetTemplate(white);
+    placeAt(20000);
+    ASSERT_EQ(int(elementIds().count()), before + 1);
+    startPlaying();
+    holdAt(21000);
+    letGo();
+    stopPlaying();
+
+    const ObjectId timeline = committedSavedAndOpened(folder.filePath(QStringLiteral("painted.kmproj")));
+    const auto t = Archive::getObject<Timeline>(timeline, db);
+    ASSERT_TRUE(t);
+    int whites = 0;
+    const bitvector stored = t->elementIds();
+    for (quint32 id = 0; id < stored.size(); ++id)
+        if (stored.testBit(id))
+            whites += t->elementContent(id).parameters.templateIndex() == white;
+    EXPECT_EQ(whites, 3) << "the two made and the one placed";
 }
 
 

@@ -30,8 +30,16 @@
 TimelineElementPainterParameters::TimelineElementPainterParameters(PresetTemplates::Library *library)
     : m_library(library)
 {
-    if (library)
-        m_uuid = library->defaultTemplateUuid();
+    if (!library)
+        return;
+    m_uuid = library->defaultTemplateUuid();
+    // A media clip's template goes with its clip; holding on to it would give
+    // the next element a preset naming nothing. The uuid is kept, so that
+    // opening the project again finds the template when the clip is back.
+    connect(library, &PresetTemplates::Library::removedPresetTemplate, this, [this] {
+        if (m_templateId != -1 && m_library->indexOf(m_uuid) == 0xFFFF)
+            setPresetTemplate(-1);
+    });
 }
 
 TimelineElementPainterParameters::~TimelineElementPainterParameters() = default;

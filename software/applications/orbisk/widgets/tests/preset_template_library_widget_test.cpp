@@ -316,7 +316,7 @@ TEST_F(LibraryFixture, TemplatesComingAndGoingAnnounceNothingAndDropTheFilter)
     EXPECT_EQ(combo->currentIndex(), -1) << "a template the library lost shows none";
     EXPECT_FALSE(tags->hasCheckedTag());
     EXPECT_EQ(popup->hiddenCount(), 0);
-    EXPECT_EQ(parameters.presetTemplateId(), shown) << "the editor keeps its template";
+    EXPECT_EQ(parameters.presetTemplateId(), -1) << "the painter lets the lost template go and takes no other";
 
     parameters.setPresetTemplate(library.entries()[2].index);
     filter();
