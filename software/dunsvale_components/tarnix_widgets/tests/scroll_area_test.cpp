@@ -289,6 +289,52 @@ TEST(ShrinkWrappedListViewTest, SizeHintFromItems)
     EXPECT_EQ(view.sizeHint().width(), 80 + extent + 2 * frame);
 }
 
+// A popup lays its list out at the list's first small size and only then
+// gives it the height of its rows; the rows must fit without a scroll bar.
+TEST(ShrinkWrappedListViewTest, RowsLaidOutSmallFitOnceGrownToTheirHeight)
+{
+    WidgetTestSupport::application();
+    QStandardItemModel model;
+    for (int i = 0; i < 5; ++i) {
+        auto *item = new QStandardItem(QStringLiteral("row %1").arg(i));
+        item->setSizeHint(QSize(80, 20));
+        model.appendRow(item);
+    }
+    struct Case {
+        const char *name;
+        int grownRows;
+        int expectedMaximum;
+    };
+    const Case cases[] = {
+        {"all rows fit", 5, 0},
+        {"three of five rows fit", 3, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget popup(nullptr, Qt::Popup);
+        auto *view = new ShrinkWrappedListView(&popup);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setShrinkWrapDirections(2);
+        view->setModel(&model);
+        view->setGeometry(0, 0, 120, 30);
+        popup.resize(120, 30);
+        popup.show();
+        QCoreApplication::processEvents();
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        const int height = c.grownRows == 5 ? view->sizeHint().height() : c.grownRows * 20;
+        popup.resize(120, height);
+        view->setGeometry(0, 0, 120, height);
+        QTest::qWait(150);
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), c.expectedMaximum);
+        EXPECT_EQ(view->verticalScrollBar()->isVisible(), c.expectedMaximum > 0);
+        EXPECT_EQ(view->indexAt(QPoint(5, 5)).row(), 0);
+        if (c.expectedMaximum > 0) {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            EXPECT_EQ(view->indexAt(QPoint(5, view->viewport()->height() - 5)).row(), 4);
+        }
+    }
+}
+
 TEST(LayoutUtilsTest, AlignGridLabelColumns)
 {
     WidgetTestSupport::application();

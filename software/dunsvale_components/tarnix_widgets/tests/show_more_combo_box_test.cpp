@@ -60,10 +60,17 @@ TEST(ShowMoreComboBoxTest, ShortListMoreAndBackAtEachOpening)
     EXPECT_EQ(f.popup()->geometry().topLeft(), f.combo.mapToGlobal(f.combo.rect().bottomLeft()));
     const int shortHeight = f.popup()->height();
 
+    QScrollBar *bar = f.popup()->view()->verticalScrollBar();
+    QTest::qWait(150);
+    EXPECT_EQ(bar->maximum(), 0) << "the short list fits";
     QTest::mouseClick(more, Qt::LeftButton);
     EXPECT_EQ(f.shown().size(), 5);
     EXPECT_FALSE(more->isVisible());
     EXPECT_GT(f.popup()->height(), shortHeight);
+    QTest::qWait(150);
+    EXPECT_EQ(bar->maximum(), 0) << "the whole list fits once grown";
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(f.popup()->view()->indexAt(QPoint(2, 2)).row(), 0);
 
     f.combo.hidePopup();
     EXPECT_FALSE(f.popup()->isVisible());

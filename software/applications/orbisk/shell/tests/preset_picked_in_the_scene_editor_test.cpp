@@ -21,12 +21,46 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
 namespace editing_while_simulated {
+
+// A list whose rows all fit shows them all without a scroll bar; one with
+// more rows than fit scrolls until its last row shows whole.
+static void expectRowsReachable(QListView *list)
+{
+    QAbstractItemModel *model = list->model();
+    ASSERT_TRUE(model);
+    const int rows = model->rowCount(list->rootIndex());
+    ASSERT_GT(rows, 0);
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    int total = 0;
+    for (int row = 0; row < rows; ++row)
+        total += list->visualRect(model->index(row, 0, list->rootIndex())).height();
+    EXPECT_EQ(list->visualRect(model->index(0, 0, list->rootIndex())).top(), 0) << "the first row shows at the top";
+    if (total <= list->viewport()->height()) {
+        EXPECT_EQ(bar->maximum(), 0) << total << " of " << list->viewport()->height();
+        EXPECT_FALSE(bar->isVisible());
+        for (int row = 0; row < rows; ++row)
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(model->index(row, 0, list->rootIndex()))))
+                << "row " << row;
+    } else {
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_TRUE(bar->isVisible());
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(model->index(rows - 1, 0, list->rootIndex()))))
+            << "the last row shows whole once scrolled to the end";
+        bar->setValue(0);
+    }
+}
+
 
 class PresetPickedInTheSceneEditor : public ScrubbedSceneEditor<EditingWhileSimulated>
 {
@@ -460,6 +494,39 @@ TEST_F(PresetPickedInTheSceneEditor, OnARealServerThePopupClosesOnASecondClickAn
     EXPECT_EQ(int(templateOf(made[0])), below);
     EXPECT_EQ(shownTemplate(), below);
     EXPECT_EQ(templateOf(made[1]), white);
+}
+
+TEST_F(PresetPickedInTheSceneEditor, ThePopupsListsShowTheirRowsWithoutAStrayScrollBar)
+{
+    selectOnly(made[0]);
+    ASSERT_TRUE(picker->isVisible());
+    PresetTemplateLibraryWidget::Popup *popup = nullptr;
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        QTest::mouseClick(picker, Qt::LeftButton);
+        popup = picker->popup();
+        ASSERT_TRUE(within([&] { return popup->isVisible(); }));
+        QTest::qWait(300);
+        {
+            SCOPED_TRACE("templates");
+            expectRowsReachable(popup->presetList());
+        }
+        if (opening == 0)
+            shot(popup, "preset_popup_templates");
+        popup->filterAction()->trigger();
+        QTest::qWait(400);
+        ASSERT_EQ(popup->mode(), int(PresetTemplateLibraryWidget::Popup::TagFilter));
+        ASSERT_TRUE(popup->tagList()->isVisible());
+        {
+            SCOPED_TRACE("tags");
+            expectRowsReachable(popup->tagList());
+        }
+        if (opening == 0)
+            shot(popup, "preset_popup_tags");
+        picker->hidePopup();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(popup->isVisible());
+    }
 }
 
 } // namespace editing_while_simulated
