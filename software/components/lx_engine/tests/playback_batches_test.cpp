@@ -94,6 +94,9 @@ struct BatchPlaybacks
     std::function<void(int first, uint32_t function, int32_t fade)> releaseChannel;
     // The plan feedback has read the pixel's channels.
     std::function<void(int pixel)> feedbackRead;
+    // The pixel's fixture element deleted, committed: the engine's
+    // elements behind it move up a place.
+    std::function<void(int pixel)> removePixel;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -319,6 +322,9 @@ protected:
         edit.commit();
     }
 
+    // Fixture elements a play deleted, put back after it.
+    std::vector<std::pair<quint32, Archive::ObjectPtr<FixtureElement>>> removed;
+
     // Every frame's state, in one row of numbers per frame.
     std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
     {
@@ -398,6 +404,22 @@ protected:
                 if (PlayParam *p = element->param(f))
                     p->clearNotified();
         };
+        frames.removePixel = [this, &scene](int pixel) {
+            Archive::ArrayTransponder feed(FixtureElement::ARRAY_ID, db);
+            feed.callback = [](const Archive::ArrayChangeSignal &signal) {
+                PlaybackEngine::instance().onArrayChanged(signal);
+            };
+            {
+                Archive::EditTransaction edit(db);
+                const quint32 element = scene.pixels[pixel];
+                removed.emplace_back(element, Archive::getObject<FixtureElement>(element, db));
+                Archive::removeObject(FixtureElement::ARRAY_ID,
+                                      Archive::editObject(FixtureElement::ARRAY_ID, element, db), db);
+                edit.commit();
+            }
+            QCoreApplication::sendPostedEvents();
+            engine().onCommitFinished();
+        };
         frames.widened = [this, &scene] {
             for (quint32 fixel : scene.pixels) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(fixel));
@@ -454,6 +476,16 @@ protected:
         driver.reset();
         engine().unload();
         // The next play starts from the same project.
+        if (!removed.empty()) {
+            Archive::EditTransaction edit(db);
+            for (const auto &[element, kept] : removed) {
+                Archive::ObjectId id = element;
+                Archive::ObjectPtr<Archive::ObjectBase> handle(kept->clone(), 0, 0);
+                Archive::addObject(FixtureElement::ARRAY_ID, id, handle, db);
+            }
+            edit.commit();
+            removed.clear();
+        }
         assignModel(scene, scene.model);
         return rows;
     }
@@ -777,6 +809,17 @@ const BatchCase kBatchCases[] = {
              f.releaseChannel(0, 3, 0);
          if (frame == 150)
              f.releaseChannel(1, 1, 25);
+     }},
+    // A pixel before the others deleted while they all play in batches;
+    // then every other one leaves a batch, so that neighbours differ.
+    {"PixelDeletedBeforeTheOthers",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.removePixel(0);
+         if (frame == 70)
+             f.releaseChannel(1, 1, 30);
+         if (frame == 130)
+             f.releaseChannel(2, 2, 0);
      }},
     // A group master over pixels whose every channel is batched: added,
     // changed during the intensity's fade and its hold, taken off half.
