@@ -521,12 +521,16 @@ private:
     void enrol(PlayParamBase &param, size_t index, bool writesOutput = false)
     {
         m_emptyFrames = 0;
+        // A join can only make its element whole: it was not, while the
+        // parameter was outside.
         if (BatchTally *tally = param.m_tally) {
-            if (param.m_tallyIntensity)
+            if (param.m_tallyIntensity) {
                 tally->intensityWritten = writesOutput;
-            else
-                --tally->unbatchedPlain;
-            tally->keep();
+                if (writesOutput)
+                    tally->keep();
+            } else if (--tally->unbatchedPlain == 0) {
+                tally->keep();
+            }
         }
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
