@@ -342,15 +342,18 @@ protected:
         frames.over = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.over));
         EXPECT_NE(frames.chase, nullptr);
         EXPECT_NE(frames.over, nullptr);
-        const auto reassign = [this, &scene](Archive::ObjectId model, size_t step = 1) {
-            // The application's handler for the fixtures, during the commit.
-            Archive::ArrayTransponder feed(Fixture::ARRAY_ID, db);
+        // The application's handler for the array, during the commit.
+        const auto delivered = [this](Archive::ArrayId array, const std::function<void()> &edits) {
+            Archive::ArrayTransponder feed(array, db);
             feed.callback = [](const Archive::ArrayChangeSignal &signal) {
                 PlaybackEngine::instance().onArrayChanged(signal);
             };
-            assignModel(scene, model, step);
+            edits();
             QCoreApplication::sendPostedEvents();
             engine().onCommitFinished();
+        };
+        const auto reassign = [this, &scene, delivered](Archive::ObjectId model, size_t step = 1) {
+            delivered(Fixture::ARRAY_ID, [&] { assignModel(scene, model, step); });
         };
         frames.widen = [reassign, &scene] { reassign(scene.wideModel); };
         frames.widenSome = [reassign, &scene] { reassign(scene.wideModel, 3); };
@@ -404,21 +407,15 @@ protected:
                 if (PlayParam *p = element->param(f))
                     p->clearNotified();
         };
-        frames.removePixel = [this, &scene](int pixel) {
-            Archive::ArrayTransponder feed(FixtureElement::ARRAY_ID, db);
-            feed.callback = [](const Archive::ArrayChangeSignal &signal) {
-                PlaybackEngine::instance().onArrayChanged(signal);
-            };
-            {
+        frames.removePixel = [this, &scene, delivered](int pixel) {
+            delivered(FixtureElement::ARRAY_ID, [&] {
                 Archive::EditTransaction edit(db);
                 const quint32 element = scene.pixels[pixel];
                 removed.emplace_back(element, Archive::getObject<FixtureElement>(element, db));
                 Archive::removeObject(FixtureElement::ARRAY_ID,
                                       Archive::editObject(FixtureElement::ARRAY_ID, element, db), db);
                 edit.commit();
-            }
-            QCoreApplication::sendPostedEvents();
-            engine().onCommitFinished();
+            });
         };
         frames.widened = [this, &scene] {
             for (quint32 fixel : scene.pixels) {
