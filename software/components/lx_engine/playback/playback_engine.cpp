@@ -1296,10 +1296,14 @@ void PlaybackEngine::placeElement(std::unique_ptr<PlayFixElementBase> element)
     ++m_elementsEpoch;
     // The element it replaces lets its bit go first.
     PlayFixElementBase *const raw = element.get();
-    if (m_elements[id])
+    const bool replacing = m_elements[id] != nullptr;
+    if (replacing)
         m_elements[id]->setFrameSlot(nullptr, 0);
     placeInSlot(m_elements.data(), m_activeElements, id, std::move(element));
-    const size_t at = size_t(std::find(m_activeElements.begin(), m_activeElements.end(), raw) - m_activeElements.begin());
+    // A new element goes last: a project's load places thousands.
+    const size_t at =
+        replacing ? size_t(std::find(m_activeElements.begin(), m_activeElements.end(), raw) - m_activeElements.begin())
+                  : m_activeElements.size() - 1;
     placeFrameSlots(at, at + 1);
 }
 
