@@ -145,6 +145,9 @@ public:
                         Archive::ObjectPtr<FixtureModel> /*model*/)
     {}
     virtual void setDimmerCurve(uint16_t /*index*/) {}
+    // The element's bit in the engine's set of elements whose batches play
+    // their whole frame, kept by the element; a null word takes it out.
+    virtual void setFrameSlot(uint64_t * /*word*/, uint64_t /*bit*/) {}
 
     uint32_t elementId() const { return m_elementId; }
     // The engine's frame loop runs such an element's steady frame directly

@@ -219,7 +219,7 @@ public:
     // a change to the list, which takes the member out first, moves them.
     void addLevel(PlayParamBase &param, int32_t start, int32_t target)
     {
-        enrol(param, m_levels.size());
+        enrol(param, m_levels.size(), param.m_batchOutput);
         m_levels.push_back(LevelMember{&param, start, false, param.m_batchOutput, false, int64_t(target) - start});
         keepAsBefore(m_levels.size() - 1);
     }
@@ -233,6 +233,8 @@ public:
         m.curvedAsBefore = m.asBefore && m.curved && m_levels[i - 1].curved &&
                            m_levels[i - 1].param->m_dimmerCurve == m.param->m_dimmerCurve;
     }
+
+    bool writesOutputOf(size_t index) const { return m_key.kind != BatchKind::Sequence && m_levels[index].curved; }
 
     // A member whose first walk is still to come: settle does its work on
     // the element before the batch first plays it.
@@ -515,11 +517,21 @@ private:
 
     static uint32_t channelIndex(size_t member, uint32_t slot) { return uint32_t(member * MEMBER_CHANNELS + slot); }
 
-    void enrol(PlayParamBase &param, size_t index)
+    // writesOutput: the batch writes the parameter's output with its level.
+    void enrol(PlayParamBase &param, size_t index, bool writesOutput = false)
     {
         m_emptyFrames = 0;
-        if (param.m_unbatchedCount)
-            --*param.m_unbatchedCount;
+        // A join can only make its element whole: it was not, while the
+        // parameter was outside.
+        if (BatchTally *tally = param.m_tally) {
+            if (param.m_tallyIntensity) {
+                tally->intensityWritten = writesOutput;
+                if (writesOutput)
+                    tally->keep();
+            } else if (--tally->unbatchedPlain == 0) {
+                tally->keep();
+            }
+        }
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
         param.m_batchFrame = 0;
@@ -528,8 +540,13 @@ private:
 
     void release(PlayParamBase &param)
     {
-        if (param.m_unbatchedCount)
-            ++*param.m_unbatchedCount;
+        if (BatchTally *tally = param.m_tally) {
+            if (param.m_tallyIntensity)
+                tally->intensityWritten = false;
+            else
+                ++tally->unbatchedPlain;
+            tally->lose();
+        }
         param.m_batch = nullptr;
         param.m_batchFrame = 0;
         param.m_outputFrame = 0;
@@ -1372,6 +1389,11 @@ void PlayBatches::descriptionChanged(PlayParamBase &param)
     // again with the new ones.
     if (param.m_batch)
         leave(param);
+}
+
+bool PlayBatches::writesOutput(const PlayParamBase &param)
+{
+    return param.m_batch && param.m_batch->writesOutputOf(param.m_batchIndex);
 }
 
 void PlayBatches::setEnabled(bool enabled)

@@ -16,6 +16,38 @@ class PlaybackBase;
 class PlayParamBase;
 class PlayBatch;
 
+// What of a fixture element's frame its parameters' batches write, kept as
+// they join and leave. While they write all of it, the element's bit in the
+// engine's set of elements played whole is on and its frame loop passes the
+// element by: every member of a batch that plays carries the frame's stamp,
+// and a batch that does not play lets its members go before the loop.
+struct BatchTally
+{
+    // Its plain channels outside a batch.
+    uint16_t unbatchedPlain = 0;
+    // The unit pixel's intensity is a member of a level batch that writes
+    // its output through the curve.
+    bool intensityWritten = false;
+    // The element takes the unit pixel's frame, which reads nothing else.
+    bool unitPixel = false;
+    // The element's bit in the engine's set; none outside an engine's loop.
+    uint64_t *word = nullptr;
+    uint64_t bit = 0;
+
+    bool whole() const { return unitPixel && intensityWritten && unbatchedPlain == 0; }
+    void keep()
+    {
+        if (word)
+            *word = whole() ? *word | bit : *word & ~bit;
+    }
+    // A member left: the element is no longer played whole.
+    void lose()
+    {
+        if (word)
+            *word &= ~bit;
+    }
+};
+
 class PlayBatches
 {
 public:
@@ -50,6 +82,8 @@ public:
     // The channel description the parameter maps into was replaced or
     // rewritten in place.
     static void descriptionChanged(PlayParamBase &param);
+    // A level batch writes the member's output with its level.
+    static bool writesOutput(const PlayParamBase &param);
 
     // For tests comparing frames with and without batches; on by default.
     static void setEnabled(bool enabled);

@@ -278,8 +278,13 @@ void PlaybackEngine::removePlayElement(uint32_t elementId)
     if (!slot)
         return;
     ++m_elementsEpoch;
+    // Its bit goes before the elements behind it move up into theirs.
+    slot->setFrameSlot(nullptr, 0);
+    const auto at = std::find(m_activeElements.begin(), m_activeElements.end(), slot.get());
+    const size_t from = size_t(at - m_activeElements.begin());
     m_activeElements.erase(std::remove(m_activeElements.begin(), m_activeElements.end(), slot.get()),
                            m_activeElements.end());
+    placeFrameSlots(from);
     slot.reset();
 }
 

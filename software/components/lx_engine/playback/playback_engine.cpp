@@ -152,7 +152,8 @@ PlaybackEngine &PlaybackEngine::instance()
 }
 
 PlaybackEngine::PlaybackEngine()
-    : m_elements(Vastel::MAX_FIXTURE_ELEMENT_OBJECTS), m_triggerManager(new AbstractTriggerManager),
+    : m_playedWhole((Vastel::MAX_FIXTURE_ELEMENT_OBJECTS + 63) / 64), m_elements(Vastel::MAX_FIXTURE_ELEMENT_OBJECTS),
+      m_triggerManager(new AbstractTriggerManager),
       m_ioModuleClock(new AbstractIoModuleClock), m_liveInputs(new AbstractLiveInputs),
       m_patchTable(new AbstractPatchTable), m_factories(standardFactories())
 {
@@ -491,8 +492,19 @@ void PlaybackEngine::stepFrame(uint64_t tick)
     PlayBatches::runFrame(tables.steps.data());
     std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
     const uint8_t stamp = PlayBatches::frameStamp();
-    for (PlayFixElementBase *element : m_activeElements)
-        PlayFixElement::engineFrame(*element, curves, tables, stamp);
+    // In list order, without the elements the batches played whole.
+    const size_t count = m_activeElements.size();
+    PlayFixElementBase *const *const elements = m_activeElements.data();
+    for (size_t at = 0; at < count; at += 64) {
+        uint64_t visit = ~m_playedWhole[at / 64];
+        if (count - at < 64)
+            visit &= (uint64_t(1) << (count - at)) - 1;
+        while (visit) {
+            const size_t i = at + size_t(__builtin_ctzll(visit));
+            visit &= visit - 1;
+            PlayFixElement::engineFrame(*elements[i], curves, tables, stamp);
+        }
+    }
     PlayBatches::endFrame();
 }
 
@@ -1282,7 +1294,23 @@ void PlaybackEngine::placeElement(std::unique_ptr<PlayFixElementBase> element)
 {
     const uint32_t id = element->elementId();
     ++m_elementsEpoch;
+    // The element it replaces lets its bit go first.
+    PlayFixElementBase *const raw = element.get();
+    const bool replacing = m_elements[id] != nullptr;
+    if (replacing)
+        m_elements[id]->setFrameSlot(nullptr, 0);
     placeInSlot(m_elements.data(), m_activeElements, id, std::move(element));
+    // A new element goes last: a project's load places thousands.
+    const size_t at =
+        replacing ? size_t(std::find(m_activeElements.begin(), m_activeElements.end(), raw) - m_activeElements.begin())
+                  : m_activeElements.size() - 1;
+    placeFrameSlots(at, at + 1);
+}
+
+void PlaybackEngine::placeFrameSlots(size_t from, size_t to)
+{
+    for (size_t i = from; i < std::min(to, m_activeElements.size()) && i / 64 < m_playedWhole.size(); ++i)
+        m_activeElements[i]->setFrameSlot(&m_playedWhole[i / 64], uint64_t(1) << (i % 64));
 }
 
 void PlaybackEngine::buildElement(const FixtureElement &fixtureElement)
@@ -1482,6 +1510,8 @@ void PlaybackEngine::unload()
     for (auto &slot : m_outputDrivers)
         slot.reset();
     ++m_elementsEpoch;
+    for (PlayFixElementBase *element : m_activeElements)
+        element->setFrameSlot(nullptr, 0);
     m_activeElements.clear();
     for (auto &slot : m_elements)
         slot.reset();

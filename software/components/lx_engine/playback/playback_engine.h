@@ -388,6 +388,8 @@ private:
     void applyProjectProperties();
     void applyEngineChanges(ChangePass &pass);
     void removePlayElement(uint32_t elementId);
+    // Gives the active elements in these places their bits.
+    void placeFrameSlots(size_t from, size_t to = SIZE_MAX);
     void bindPatchOf(const std::vector<uint32_t> &elementIds, bool bind);
     void forEachSpaceFader(bool apply);
     Archive::ChangeSet *changeSetOf(Archive::ArrayId arrayId);
@@ -431,6 +433,10 @@ private:
     std::array<std::unique_ptr<OutputSet>, Vastel::MAX_CONTROLLER_OBJECTS> m_outputDrivers;
     std::vector<OutputSet *> m_activeOutputDrivers;
     std::array<std::unique_ptr<PlaybackBase>, 3> m_livePlaybacks;
+    // By place in m_activeElements: the element's batches play its whole
+    // frame, so the frame loop passes it by. Kept by the elements; outlives
+    // them.
+    std::vector<uint64_t> m_playedWhole;
     std::vector<std::unique_ptr<PlayFixElementBase>> m_elements;
     std::vector<PlayFixElementBase *> m_activeElements;
     uint64_t m_elementsEpoch = 1;

@@ -261,6 +261,18 @@ PlayFixElement::PlayFixElement(const FixtureElement &element, const Fixture &fix
 PlayFixElement::~PlayFixElement()
 {
     clearMasters();
+    // The parameters leave their batches after this: the slot may be
+    // another element's by then.
+    setFrameSlot(nullptr, 0);
+}
+
+void PlayFixElement::setFrameSlot(uint64_t *word, uint64_t bit)
+{
+    if (m_tally.word)
+        *m_tally.word &= ~m_tally.bit;
+    m_tally.word = word;
+    m_tally.bit = bit;
+    m_tally.keep();
 }
 
 void *PlayFixElement::operator new(size_t size)
@@ -376,9 +388,13 @@ void PlayFixElement::rebuildFrameOrder()
         m_frameOrder.push_back(FrameParam{p, kind});
     }
     // The steady frame's skip tests the plain channels alone.
-    m_unbatchedPlain = 0;
-    for (const FrameParam &entry : m_frameOrder)
-        entry.param->countUnbatchedIn(entry.kind == FrameKind::Plain ? &m_unbatchedPlain : nullptr);
+    m_tally.unbatchedPlain = 0;
+    m_tally.intensityWritten = false;
+    for (const FrameParam &entry : m_frameOrder) {
+        // Only an intensity first in the order can be the unit pixel's.
+        const bool intensity = entry.kind == FrameKind::Intensity && &entry == &m_frameOrder.front();
+        entry.param->tallyIn(entry.kind == FrameKind::Plain || intensity ? &m_tally : nullptr, intensity);
+    }
     // Until prepareFrames looks at the new order; the old one may hold a
     // parameter erased already.
     m_steadyPixel = m_unitPixel = false;

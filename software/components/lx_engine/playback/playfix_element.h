@@ -194,6 +194,7 @@ public:
                                                                   const PlaybackEngine::FrameCurves &tables,
                                                                   uint8_t frame);
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
+    void setFrameSlot(uint64_t *word, uint64_t bit) override;
     // Called with each parameter an update is about to erase, while it still
     // lives, so output slots bound to it can let go first.
     using ParamEraseHook = std::function<void(const PlayParam &param)>;
@@ -336,6 +337,8 @@ private:
             if (entry.param->batchOutput() != on)
                 entry.param->setBatchOutput(on);
         }
+        m_tally.unitPixel = m_steadyFrame == SteadyFrame::UnitPixel;
+        m_tally.keep();
     }
     void mixColourTemperature();
     void hueSaturationBrightness();
@@ -383,9 +386,9 @@ private:
     // kept by mastersChanged and prepareLinear.
     bool m_unitPixel = false;
     uint32_t m_scale = 0x10000;
-    // The plain channels outside a batch, kept by the batches: none, and a
-    // frame the batches played has written them all.
-    uint16_t m_unbatchedPlain = 0;
+    // What the batches write of the frame, kept by them: no plain channel
+    // outside a batch, and a frame the batches played has written them all.
+    BatchTally m_tally;
     std::vector<GroupFaderState *> m_masters;
     const PlaybackEngine *m_frameEngine = nullptr;
 
@@ -436,7 +439,7 @@ inline void PlayFixElement::refreshSteadyPixel(const uint8_t frame, const Dimmer
         intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves,
                                                                                          frameSteps);
     // The batches wrote the rest: the order's other entries are not read.
-    if (Batched && m_unbatchedPlain == 0)
+    if (Batched && m_tally.unbatchedPlain == 0)
         return;
     for (auto entry = m_frameOrder.begin() + 1; entry != m_frameOrder.end(); ++entry)
         entry->param->refreshSteadyLinear(*this, frame);
@@ -463,7 +466,7 @@ inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve
         ++entry;
     }
     if (m_steadyLinear) {
-        if (Batched && m_unbatchedPlain == 0)
+        if (Batched && m_tally.unbatchedPlain == 0)
             return;
         for (; entry != end; ++entry)
             entry->param->refreshSteadyLinear(*this, frame);
@@ -477,7 +480,7 @@ inline void PlayFixElement::unitPixelFrame(const uint8_t *const *frameSteps, con
 {
     // The batches played the whole pixel. The flag is read only by this
     // frame's plain channels, and none of them runs.
-    if (__builtin_expect(m_frameOrder.front().param->outputWrittenIn(frame) && m_unbatchedPlain == 0, 1))
+    if (__builtin_expect(m_frameOrder.front().param->outputWrittenIn(frame) && m_tally.unbatchedPlain == 0, 1))
         return;
     m_intensityTouched = false;
     refreshSteadyPixel<true, true, true>(frame, nullptr, frameSteps);

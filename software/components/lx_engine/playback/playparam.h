@@ -42,13 +42,20 @@ public:
     virtual size_t eraseAt(size_t position) = 0;
 
     bool hasPlayback(const PlaybackBase *playback) const;
-    // The count of its owner's channels outside a batch that this one is
-    // counted in, or none; it is counted in now if outside.
-    void countUnbatchedIn(uint16_t *count)
+    // The tally of its owner's frame this one is kept in, or none: as one
+    // of the plain channels (counted in now if outside a batch), or as the
+    // unit pixel's intensity.
+    void tallyIn(BatchTally *tally, bool intensity)
     {
-        m_unbatchedCount = count;
-        if (count && !m_batch)
-            ++*count;
+        m_tally = tally;
+        m_tallyIntensity = intensity;
+        if (!tally)
+            return;
+        if (intensity)
+            tally->intensityWritten = m_batch && PlayBatches::writesOutput(*this);
+        else if (!m_batch)
+            ++tally->unbatchedPlain;
+        tally->keep();
     }
     const Elements &elements() const { return m_elements; }
     const PlayEl *lastVisited() const { return m_lastVisited; }
@@ -182,6 +189,8 @@ protected:
     // The last walk ended at m_lastVisited, before the list's end: what lies
     // behind it was not read.
     bool m_walkStopped = false;
+    // In its tally as the unit pixel's intensity, not as a plain channel.
+    bool m_tallyIntensity = false;
     // Joined at its insert, its first walk not yet done: the place in its
     // batch's list of those, plus one.
     uint32_t m_pendingSlot = 0;
@@ -189,7 +198,7 @@ protected:
     uint32_t m_batchIndex = 0;
     // Joining and leaving a batch keep it, so that an element whose channels
     // are all batched skips them in a frame the batches wrote.
-    uint16_t *m_unbatchedCount = nullptr;
+    BatchTally *m_tally = nullptr;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)

@@ -94,6 +94,9 @@ struct BatchPlaybacks
     std::function<void(int first, uint32_t function, int32_t fade)> releaseChannel;
     // The plan feedback has read the pixel's channels.
     std::function<void(int pixel)> feedbackRead;
+    // The pixel's fixture element deleted, committed: the engine's
+    // elements behind it move up a place.
+    std::function<void(int pixel)> removePixel;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -319,6 +322,9 @@ protected:
         edit.commit();
     }
 
+    // Fixture elements a play deleted, put back after it.
+    std::vector<std::pair<quint32, Archive::ObjectPtr<FixtureElement>>> removed;
+
     // Every frame's state, in one row of numbers per frame.
     std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
     {
@@ -336,15 +342,18 @@ protected:
         frames.over = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.over));
         EXPECT_NE(frames.chase, nullptr);
         EXPECT_NE(frames.over, nullptr);
-        const auto reassign = [this, &scene](Archive::ObjectId model, size_t step = 1) {
-            // The application's handler for the fixtures, during the commit.
-            Archive::ArrayTransponder feed(Fixture::ARRAY_ID, db);
+        // The application's handler for the array, during the commit.
+        const auto delivered = [this](Archive::ArrayId array, const std::function<void()> &edits) {
+            Archive::ArrayTransponder feed(array, db);
             feed.callback = [](const Archive::ArrayChangeSignal &signal) {
                 PlaybackEngine::instance().onArrayChanged(signal);
             };
-            assignModel(scene, model, step);
+            edits();
             QCoreApplication::sendPostedEvents();
             engine().onCommitFinished();
+        };
+        const auto reassign = [this, &scene, delivered](Archive::ObjectId model, size_t step = 1) {
+            delivered(Fixture::ARRAY_ID, [&] { assignModel(scene, model, step); });
         };
         frames.widen = [reassign, &scene] { reassign(scene.wideModel); };
         frames.widenSome = [reassign, &scene] { reassign(scene.wideModel, 3); };
@@ -397,6 +406,16 @@ protected:
             for (uint32_t f : kBatchFunctions)
                 if (PlayParam *p = element->param(f))
                     p->clearNotified();
+        };
+        frames.removePixel = [this, &scene, delivered](int pixel) {
+            delivered(FixtureElement::ARRAY_ID, [&] {
+                Archive::EditTransaction edit(db);
+                const quint32 element = scene.pixels[pixel];
+                removed.emplace_back(element, Archive::getObject<FixtureElement>(element, db));
+                Archive::removeObject(FixtureElement::ARRAY_ID,
+                                      Archive::editObject(FixtureElement::ARRAY_ID, element, db), db);
+                edit.commit();
+            });
         };
         frames.widened = [this, &scene] {
             for (quint32 fixel : scene.pixels) {
@@ -454,6 +473,16 @@ protected:
         driver.reset();
         engine().unload();
         // The next play starts from the same project.
+        if (!removed.empty()) {
+            Archive::EditTransaction edit(db);
+            for (const auto &[element, kept] : removed) {
+                Archive::ObjectId id = element;
+                Archive::ObjectPtr<Archive::ObjectBase> handle(kept->clone(), 0, 0);
+                Archive::addObject(FixtureElement::ARRAY_ID, id, handle, db);
+            }
+            edit.commit();
+            removed.clear();
+        }
         assignModel(scene, scene.model);
         return rows;
     }
@@ -777,6 +806,17 @@ const BatchCase kBatchCases[] = {
              f.releaseChannel(0, 3, 0);
          if (frame == 150)
              f.releaseChannel(1, 1, 25);
+     }},
+    // A pixel before the others deleted while they all play in batches;
+    // then every other one leaves a batch, so that neighbours differ.
+    {"PixelDeletedBeforeTheOthers",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.removePixel(0);
+         if (frame == 70)
+             f.releaseChannel(1, 1, 30);
+         if (frame == 130)
+             f.releaseChannel(2, 2, 0);
      }},
     // A group master over pixels whose every channel is batched: added,
     // changed during the intensity's fade and its hold, taken off half.
