@@ -228,4 +228,60 @@ TEST_F(ScheduleSelectionByMouse, AnOpeningPulledPastMidnightPlaysThereAndIsSaved
     EXPECT_TRUE(hasItem(week, opening, {3, 0, 60, Scheduling::Views::LastPart})) << text(drawn(week, opening));
 }
 
+TEST_F(ScheduleSelectionByMouse, MovedByMouseWhilePlayingInTheWeekAndAcrossWeeksInTheMonth)
+{
+    setClock(QDate(2026, 3, 24), QTime(12, 30));
+    play();
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "Tuesday 12:30 before the move");
+
+    // Monday's noon hour taken along to Tuesday while it plays; Escape
+    // first drops a move half made.
+    const QPoint noonGrip = gripOf(noon, {0, 720});
+    ASSERT_FALSE(noonGrip.isNull());
+    const QPoint tuesdayNoon = schedule_views::dropFor(week, noonGrip, 1, 0);
+    mouse.send(QEvent::MouseButtonPress, noonGrip, Qt::LeftButton, Qt::LeftButton);
+    mouse.send(QEvent::MouseMove, tuesdayNoon, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(week.mouseHandler().dragFeedback().isActive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&week, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    mouse.send(QEvent::MouseButtonRelease, tuesdayNoon, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(hasItem(week, noon, {0, 720, 60, Scheduling::Views::WholeInstance})) << text(drawn(week, noon));
+    const Scheduling::Views::Item *left = itemNear(week, noon, {0, 720});
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->state.enabled) << "the item dropped by Escape can be taken again";
+
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    mouse.drag(noonGrip, tuesdayNoon);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].at, QDateTime(QDate(2026, 3, 24), QTime(12, 0), Qt::UTC));
+    expectPlaying({event, 100, foyerOpen, 50}, "the noon hour now on Tuesday");
+    EXPECT_TRUE(hasItem(week, noon, {1, 720, 60, Scheduling::Views::WholeInstance})) << text(drawn(week, noon));
+    undo();
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "undone while playing");
+    redo();
+    expectPlaying({event, 100, foyerOpen, 50}, "redone while playing");
+
+    // In the month grid Sunday's opening dragged to the start of the next
+    // row: the Monday after it.
+    const Scheduling::Views::Item *sunday = nullptr;
+    for (const auto &item : month->getItems())
+        if (Archive::ObjectId(item->state.eventId) == opening && item->instance &&
+            item->instance->start.date() == QDate(2026, 3, 29))
+            sunday = item.get();
+    ASSERT_NE(sunday, nullptr);
+    const QPoint grip = bodyGrip(*month, *sunday);
+    ASSERT_FALSE(grip.isNull());
+    ScheduleViewTest::ViewMouse monthMouse(*month);
+    monthMouse.drag(grip, schedule_views::dropFor(*month, grip, -6, 1));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].at, QDateTime(QDate(2026, 3, 30), QTime(9, 0), Qt::UTC));
+    setClock(QDate(2026, 3, 30), QTime(10, 0));
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "Monday 30th open");
+    setClock(QDate(2026, 3, 29), QTime(10, 0));
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "Sunday 29th closed now");
+    ScheduleViewTest::keepPicture(ScheduleViewTest::grab(*month), "schedule_month_moved.png");
+}
+
 } // namespace scheduled_days
