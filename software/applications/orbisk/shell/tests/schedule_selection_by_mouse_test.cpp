@@ -6,7 +6,6 @@
 
 #include "scheduled_tags_fixture.h"
 
-#include "app_test_support.h"
 #include "schedule_views_support.h"
 
 #include "orbisk/models/schedule_tag_set_model.h"
@@ -37,11 +36,7 @@ protected:
     {
         ScheduledTags::SetUp();
         model = engine()->scheduleTagSetModel();
-        bitvector sets, spaces;
-        sets.setBit(quint32(openingSet), true);
-        spaces.setBit(quint32(hall), true);
-        model->setTagSetFilter(sets);
-        model->setSpaceFilter(spaces);
+        schedule_views::showOnly(*model, openingSet, hall);
         week.setDateMapper(std::make_unique<Scheduling::FullWeekDateMapper>());
         week.useDayOfWeekHeader();
         week.setMouseHandler(std::make_unique<OccurrenceEditor>(reports, pusher()));
@@ -66,11 +61,6 @@ protected:
         week.hide();
         month.reset();
         ScheduledTags::TearDown();
-    }
-
-    OccurrenceEditor::Push pusher()
-    {
-        return [this](std::unique_ptr<ArchiveCommand> command) { EXPECT_TRUE(push(std::move(command))); };
     }
 
     // Every item a view counts as selected is one it still draws, and its
@@ -194,23 +184,10 @@ TEST_F(ScheduleSelectionByMouse, AnOpeningPulledPastMidnightPlaysThereAndIsSaved
 
     // Saved and opened again: the week reads the stored occurrence.
     QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/opening.kmproj");
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        ASSERT_TRUE(app.saveProject());
-    }
-    app.setProjectModified(false);
-    ASSERT_TRUE(app.closeProject());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(ShellTest::saveAsAndReopen(folder.path() + QStringLiteral("/opening.kmproj")));
     db = Archive::currentDatabaseId();
     QCoreApplication::processEvents();
-    bitvector sets, spaces;
-    sets.setBit(quint32(openingSet), true);
-    spaces.setBit(quint32(hall), true);
-    model->setTagSetFilter(sets);
-    model->setSpaceFilter(spaces);
+    schedule_views::showOnly(*model, openingSet, hall);
     helper->updateRange();
     QCoreApplication::processEvents();
     pulled(*month, "reopened");
