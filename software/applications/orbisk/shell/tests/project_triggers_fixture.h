@@ -250,18 +250,8 @@ protected:
     // that carries triggers: the runtime takes them when it starts.
     void reopen()
     {
-        const QString path = folder.path() + QStringLiteral("/triggers.kmproj");
-        {
-            AppTestSupport::ModalScript script;
-            script.pick(path);
-            ASSERT_TRUE(app.saveProject());
-        }
-        app.setProjectModified(false);
-        ASSERT_TRUE(app.closeProject());
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(app.openProjectFile(path));
+        ASSERT_TRUE(ShellTest::saveAsAndReopen(folder.path() + QStringLiteral("/triggers.kmproj")));
         db = Archive::currentDatabaseId();
-        QCoreApplication::processEvents();
         // Timelines are built again when the project opens.
         EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
         engine()->undoManager()->projectStack()->clear();

@@ -99,11 +99,6 @@ protected:
         ScheduledDays::TearDown();
     }
 
-    OccurrenceEditor::Push pusher()
-    {
-        return [this](std::unique_ptr<ArchiveCommand> command) { EXPECT_TRUE(push(std::move(command))); };
-    }
-
     ObjectId eventOf(ObjectId scene) const
     {
         auto it = Archive::objects(Lumek::SchedulingEvent::ARRAY_ID, db);

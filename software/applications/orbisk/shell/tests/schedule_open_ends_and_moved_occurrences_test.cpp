@@ -82,18 +82,11 @@ protected:
         if (HasFatalFailure())
             return;
         model = engine()->scheduleTagSetModel();
-        bitvector sets, spaces;
-        sets.setBit(quint32(openingSet), true);
-        spaces.setBit(quint32(foyer), true);
-        model->setTagSetFilter(sets);
-        model->setSpaceFilter(spaces);
+        schedule_views::showOnly(*model, openingSet, foyer);
         week = std::make_unique<LumekScheduleColumnView>();
         week->setDateMapper(std::make_unique<Scheduling::FullWeekDateMapper>());
         week->useDayOfWeekHeader();
-        week->setMouseHandler(
-            std::make_unique<OccurrenceEditor>(reports, [this](std::unique_ptr<ArchiveCommand> command) {
-                EXPECT_TRUE(push(std::move(command)));
-            }));
+        week->setMouseHandler(std::make_unique<OccurrenceEditor>(reports, pusher()));
         week->resize(900, 1560);
         week->setBaseCellHeight(1.0);
         helper = std::make_unique<Scheduling::ModelViewHelper>(model);

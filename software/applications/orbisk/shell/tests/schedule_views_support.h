@@ -7,6 +7,7 @@
 #include "../../../../components/scheduling/tests/gui/schedule_view_fixture.h"
 
 #include "orbisk/commands/schedule_commands.h"
+#include "orbisk/models/schedule_tag_set_model.h"
 
 #include "scheduling/gui/abstract_view.h"
 #include "scheduling/gui/mouse_handler.h"
@@ -65,6 +66,16 @@ private:
     std::vector<Report> &m_log;
     Push m_push;
 };
+
+// The model showing the events of one tag set and the scenes of one space.
+inline void showOnly(ScheduleTagSetModel &model, Archive::ObjectId tagSet, Archive::ObjectId space)
+{
+    bitvector sets, spaces;
+    sets.setBit(quint32(tagSet), true);
+    spaces.setBit(quint32(space), true);
+    model.setTagSetFilter(sets);
+    model.setSpaceFilter(spaces);
+}
 
 inline std::vector<Drawn> drawn(const Scheduling::AbstractView &view, Archive::ObjectId event)
 {

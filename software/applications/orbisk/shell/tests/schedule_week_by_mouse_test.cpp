@@ -4,7 +4,7 @@
 
 #include "scheduled_tags_fixture.h"
 
-#include "../../../../components/scheduling/tests/gui/schedule_view_fixture.h"
+#include "schedule_views_support.h"
 
 #include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/widgets/schedule/lumek_schedule_column_view.h"
@@ -46,11 +46,7 @@ protected:
     {
         ScheduledTags::SetUp();
         model = engine()->scheduleTagSetModel();
-        bitvector sets, spaces;
-        sets.setBit(quint32(openingSet), true);
-        spaces.setBit(quint32(hall), true);
-        model->setTagSetFilter(sets);
-        model->setSpaceFilter(spaces);
+        schedule_views::showOnly(*model, openingSet, hall);
         view.setDateMapper(std::make_unique<Scheduling::FullWeekDateMapper>());
         view.useDayOfWeekHeader();
         view.setMouseHandler(std::make_unique<MovingHandler>(

@@ -59,6 +59,9 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace scheduled_days {
@@ -129,6 +132,11 @@ protected:
         const bool ok = engine()->undoManager()->push(std::move(command));
         QCoreApplication::processEvents();
         return ok;
+    }
+    // Commands as a view's mouse handling hands them over, each expected to run.
+    std::function<void(std::unique_ptr<ArchiveCommand>)> pusher()
+    {
+        return [this](std::unique_ptr<ArchiveCommand> command) { EXPECT_TRUE(push(std::move(command))); };
     }
 
     ObjectId addObject(Archive::ArrayId array, Archive::ObjectBase *object)

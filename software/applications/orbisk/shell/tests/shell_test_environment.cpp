@@ -15,6 +15,7 @@
 #include "orbisk/shell/lumek_app.h"
 
 #include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/running_version.h"
 
@@ -181,6 +182,31 @@ void closeProjectUnsaved()
         EXPECT_TRUE(shell.closeProject());
     }
     QCoreApplication::processEvents();
+}
+
+bool saveAsAndReopen(const QString &path)
+{
+    LumekApp &shell = app();
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        if (!shell.saveProject()) {
+            ADD_FAILURE() << "saving " << path.toStdString();
+            return false;
+        }
+    }
+    shell.setProjectModified(false);
+    if (!shell.closeProject()) {
+        ADD_FAILURE() << "closing before reopening " << path.toStdString();
+        return false;
+    }
+    QCoreApplication::processEvents();
+    if (!shell.openProjectFile(path)) {
+        ADD_FAILURE() << "reopening " << path.toStdString();
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
 }
 QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
 

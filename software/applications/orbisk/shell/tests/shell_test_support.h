@@ -22,6 +22,10 @@ QString binaryFolder();
 // Closes the open project, if any, without asking about unsaved changes,
 // and lets the closing's posted events run: a test's tear-down.
 void closeProjectUnsaved();
+// Saves the open project as the file at path (its save dialog answered with
+// it), closes it and opens the file again; false, with the failure added,
+// when a step fails.
+bool saveAsAndReopen(const QString &path);
 
 // The settings (key, value) that point the services the program reaches at
 // its start to a closed loopback port, as a user could: no test looks up an

@@ -185,4 +185,54 @@ TEST_F(RulerOverRows, ZoomingOnTheRulerTakesTheRowsAlong)
     EXPECT_NEAR(double(window().end().count()), 60000.0, 2.0);
 }
 
+// The overview bar of the whole timeline with the window on it, as
+// painted: the bar in the alternate base colour, the window in the text
+// colour (the button colour under the pointer), each handle's ring in the
+// text colour (the button colour for the handle under the pointer) round
+// the window colour.
+TEST_F(RulerOverRows, TheOverviewBarWindowAndHandlesTakeThePalettesColours)
+{
+    window().setRange(milliseconds(20000), milliseconds(40000));
+    QCoreApplication::processEvents();
+    const QPalette &palette = ruler().palette();
+    const double margin = dpiScaled(TimescaleWidget::SideMargin), top = dpiScaled(TimescaleWidget::BarTop),
+                 bar = dpiScaled(TimescaleWidget::BarHeight);
+    const double span = ruler().width() - 2 * margin;
+    const double hs = 20000 * span / 60000 + margin, he = 40000 * span / 60000 + margin;
+    const double radius = (top + bar) / 2, centre = top + bar / 2;
+    const int y = int(centre);
+    const auto pixel = [&](int x) { return ruler().grab().toImage().pixelColor(x, y); };
+    const auto at = [&](double x) { return pixel(int(x)); };
+    // The ring is 2 wide about the circle: the pixel whose middle lies on
+    // the circle left of the handle is wholly inside it.
+    const auto ring = [&](double handle) { return pixel(int(std::lround(handle - radius - 0.5))); };
+    const QColor text = palette.color(QPalette::Text), button = palette.color(QPalette::Button);
+    ASSERT_NE(text, button);
+
+    EXPECT_EQ(at((margin + hs - radius) / 2), palette.color(QPalette::AlternateBase)) << "the bar before the window";
+    EXPECT_EQ(at((he + radius + ruler().width() - margin) / 2), palette.color(QPalette::AlternateBase))
+        << "the bar after it";
+    EXPECT_EQ(at((hs + he) / 2), text) << "the window";
+    EXPECT_EQ(at(hs), palette.color(QPalette::Window)) << "inside the start handle";
+    EXPECT_EQ(at(he), palette.color(QPalette::Window)) << "inside the end handle";
+    EXPECT_EQ(ring(hs), text);
+    EXPECT_EQ(ring(he), text);
+
+    timeline_input::hoverAt(&ruler(), QPoint(int((hs + he) / 2), y));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at((hs + he) / 2), button) << "the window under the pointer";
+    EXPECT_EQ(ring(hs), text);
+
+    timeline_input::hoverAt(&ruler(), QPoint(int(hs), y));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at((hs + he) / 2), text) << "the window once the pointer is on a handle";
+    EXPECT_EQ(ring(hs), button) << "the start handle under the pointer";
+    EXPECT_EQ(ring(he), text);
+    timeline_input::hoverAt(&ruler(), QPoint(int(he), y));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ring(hs), text);
+    EXPECT_EQ(ring(he), button) << "the end handle under the pointer";
+    ruler().grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QStringLiteral("timeline_ruler_overview.png")));
+}
+
 } // namespace

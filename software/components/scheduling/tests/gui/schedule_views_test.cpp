@@ -237,6 +237,15 @@ TEST_F(ShownWeek, CellsFillTheAreaAndItemsAreHit)
     EXPECT_TRUE(view.selectedInstances().empty());
     click(pixel(5.5, 300));
     EXPECT_EQ(changed.count(), before + 1);
+
+    // The items refilled between the press on a selected item and its
+    // release: the release has nothing left to select.
+    click(pixel(2.5, 60));
+    send(QEvent::MouseButtonPress, pixel(2.5, 60), Qt::LeftButton, Qt::LeftButton);
+    fill(std::vector<EventInstance>(instances));
+    send(QEvent::MouseButtonRelease, pixel(2.5, 60), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(view.selectionHandler().selectedItems().empty());
+    EXPECT_TRUE(view.selectedInstances().empty());
     EXPECT_TRUE(log.empty()) << "clicks change no instance";
 }
 

@@ -198,6 +198,7 @@ void AbstractView::addInstances(const InstanceCache &instances)
 
 void AbstractView::clearItems()
 {
+    m_selection->dropPendingPress();
     m_selection->clearSelection();
     m_mouse->reset();
     viewport()->setCursor(m_mouse->cursorShape());

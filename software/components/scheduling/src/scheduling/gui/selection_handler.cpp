@@ -154,6 +154,12 @@ void SelectionHandler::release()
     m_pending = false;
 }
 
+void SelectionHandler::dropPendingPress()
+{
+    m_pendingItems.clear();
+    m_pending = false;
+}
+
 void SelectionHandler::mark(Views::Item *item, bool selected)
 {
     item->state.selected = selected;

@@ -44,6 +44,8 @@ public:
     Views::Item *pressAt(const QPoint &point, Qt::KeyboardModifiers modifiers);
     void pressItem(Views::Item *item, Qt::KeyboardModifiers modifiers);
     void release();
+    // A press waiting for its release names items that may be about to go.
+    void dropPendingPress();
     void setItemSelected(Views::Item *item, int flags);
     void selectInstances(const std::set<const EventInstance *> &instances, int flags);
 
