@@ -7,11 +7,13 @@
 #include "browser_test_project.h"
 #include "engine_edit_steps.h"
 #include "menu_run.h"
+#include "simulation_test_support.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
@@ -330,4 +332,21 @@ TEST_F(MenusOnThePlan, EachEntryTakenIsOneUndoStep)
     QCoreApplication::processEvents();
     flushQueuedCalls(engine()->stateMachine());
     EXPECT_TRUE(active("Select"));
+}
+
+// While the project plays, a scene's menu starts it; its other entries are
+// those of the mode the plan is in.
+TEST_F(MenusOnThePlan, APlayingProjectsSceneMenuActivatesTheScene)
+{
+    ShellTest::simulateProject(engine()->stateMachine(), true);
+    ASSERT_TRUE(ShellTest::simulating(engine()));
+    const QString seen = rightClick(onPlan(0, QPointF(1200, 700)), QStringLiteral("Activate"));
+    EXPECT_TRUE(seen.startsWith("Activate|-|")) << seen.toStdString();
+    EXPECT_EQ(seen.contains("Edit...|-|Delete"), active("Select")) << seen.toStdString();
+    EXPECT_TRUE(ShellTest::within([&] { return engine()->sceneStateMonitor()->state(sceneId) != 0; }))
+        << "the scene plays";
+    const QImage shot = view()->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots/orbisk_plan_scene_activated.png")));
+    ShellTest::simulateProject(engine()->stateMachine(), false);
+    EXPECT_EQ(rightClick(onPlan(0, QPointF(1200, 700))).toStdString(), "Edit...|-|Delete");
 }
