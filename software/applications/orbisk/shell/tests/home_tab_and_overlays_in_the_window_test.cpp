@@ -7,15 +7,18 @@
 #include "shell_test_support.h"
 #include "engine_edit_steps.h"
 #include "menu_run.h"
+#include "simulation_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/home_widget.h"
 #include "orbisk/widgets/lumek_message_overlay_dialog.h"
@@ -268,4 +271,29 @@ TEST_F(InTheWindow, TheProgressCardIsGoneOnceAProjectIsOpen)
     ASSERT_TRUE(closeAndOpen(path));
     EXPECT_FALSE(progress->isVisible()) << "opened";
     EXPECT_TRUE(gui()->isEnabled());
+}
+
+// A click on a card whose walkthrough is there starts it over the window,
+// once the view is done with the click.
+TEST_F(InTheWindow, ACardClickStartsItsWalkthroughOverTheWindow)
+{
+    showHome();
+    const QAbstractItemModel *model = cards()->model();
+    QModelIndex guided;
+    for (int row = 0; row < model->rowCount() && !guided.isValid(); ++row)
+        if (!model->index(row, 0).data(SuggestionLibrary::WalkthroughRole).toUuid().isNull())
+            guided = model->index(row, 0);
+    ASSERT_TRUE(guided.isValid()) << "no card offers a walkthrough";
+    WalkthroughExecutor *executor = engine()->walkthroughExecutor();
+    ASSERT_EQ(executor->sequence(), nullptr);
+    cards()->scrollTo(guided);
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->visualRect(guided).center());
+    EXPECT_EQ(executor->sequence(), nullptr) << "posted, not started inside the click";
+    EXPECT_TRUE(ShellTest::within([&] { return executor->sequence() != nullptr; }, 2000));
+    ASSERT_NE(gui()->walkthroughOverlay(), nullptr);
+    EXPECT_TRUE(ShellTest::within([&] { return gui()->walkthroughOverlay()->isVisible(); }, 2000));
+    gui()->grab().save(shotPath("orbisk_walkthrough_from_a_card.png"));
+    executor->finish();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gui()->walkthroughOverlay()->isVisible());
 }

@@ -18,6 +18,7 @@
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/property_models/space_property_model.h"
+#include "orbisk/shell/browser.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
@@ -42,6 +43,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -349,4 +351,41 @@ TEST_F(MenusOnThePlan, APlayingProjectsSceneMenuActivatesTheScene)
     EXPECT_TRUE(shot.save(QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots/orbisk_plan_scene_activated.png")));
     ShellTest::simulateProject(engine()->stateMachine(), false);
     EXPECT_EQ(rightClick(onPlan(0, QPointF(1200, 700))).toStdString(), "Edit...|-|Delete");
+}
+
+// The browser's lists: a right click on a row that is not selected selects
+// it alone first, so the menu acts on the row under the mouse.
+TEST_F(MenusOnThePlan, ARightClickOnABrowserRowActsOnThatRow)
+{
+    const ObjectId other = placeScene(Scene::Static, 0, QPointF(600, 700));
+    ASSERT_NE(other, Archive::INVALID_OBJECT);
+    Browser *browser = gui()->browser();
+    browser->showPage(Browser::ScenesPage);
+    QCoreApplication::processEvents();
+    BrowserItemView *list = browser->list(Browser::SceneList);
+    QModelIndex row;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->index(r, 0).data(257).toUInt() == other)
+            row = list->model()->index(r, 0);
+    ASSERT_TRUE(row.isValid());
+    clearSelection();
+    engine()->selectionManager()->selectScene(sceneId, 5);
+    QCoreApplication::processEvents();
+
+    const QPoint at = list->visualRect(row).center();
+    const int before = steps();
+    const QString seen = menu.run(
+        [&] {
+            QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &request);
+        },
+        QStringLiteral("Delete"));
+    EXPECT_EQ(seen.toStdString(), "Edit...|-|Delete");
+    EXPECT_FALSE(Archive::getObject<Scene>(other, db)) << "the row under the mouse went";
+    EXPECT_TRUE(Archive::getObject<Scene>(sceneId, db)) << "the scene selected before stays";
+    EXPECT_EQ(steps(), before + 1);
+    undo();
+    EXPECT_TRUE(Archive::getObject<Scene>(other, db));
 }
