@@ -27,6 +27,7 @@
 
 #include "tarnix_core/io/archive_project.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QListView>
 #include <QPointer>
@@ -217,9 +218,14 @@ TEST_F(InTheWindow, QuestionsOverTheWindowAreAnsweredStackedAndHoldItOpen)
     ASSERT_EQ(first->parentWidget(), gui()) << "the window is the host";
 
     // Escape; the window's close; a resize while it is up; Discard.
+    gui()->activateWindow();
     later({[&] {
                EXPECT_EQ(first->geometry(), gui()->rect());
-               QTest::keyClick(first.get(), Qt::Key_Escape);
+               // Where the keys go: the card took the focus from the window.
+               QWidget *focus = QApplication::focusWidget();
+               ASSERT_NE(focus, nullptr);
+               EXPECT_TRUE(focus == first.get() || first->isAncestorOf(focus)) << focus->metaObject()->className();
+               QTest::keyClick(focus, Qt::Key_Escape);
            }});
     EXPECT_EQ(first->exec(), QVariant(0));
     later({[&] { EXPECT_FALSE(gui()->close()); }});

@@ -389,3 +389,40 @@ TEST_F(MenusOnThePlan, ARightClickOnABrowserRowActsOnThatRow)
     undo();
     EXPECT_TRUE(Archive::getObject<Scene>(other, db));
 }
+
+// "Clone" hands the fixture to the painter: a click in its space places
+// another instance of it, one undo step takes that away again.
+TEST_F(MenusOnThePlan, CloneFromTheMenuPlacesACopyWithAClick)
+{
+    const ObjectId spot = fixtures[1];
+    // A clone is another instance of the same fixture.
+    auto count = [this, spot] {
+        int instances = 0;
+        for (auto all = Archive::objects<FixtureInstance>(db); all.next();)
+            instances += all->fixture == spot ? 1 : 0;
+        return instances;
+    };
+    const int before = count();
+    clearSelection();
+    rightClick(fixtureOnPlan(spot), QStringLiteral("Clone"));
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(active("Select")) << "the painter took over";
+    QWidget *viewport = view()->viewport();
+    const QPoint at = view()->mapFromScene(onPlan(hall, QPointF(400, 150)));
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    flushQueuedCalls(engine()->stateMachine());
+    EXPECT_EQ(count(), before + 1);
+    const int stepsAfter = steps();
+    // Escape ends it, as its tip says.
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(active("Select"));
+    EXPECT_EQ(steps(), stepsAfter);
+    undo();
+    EXPECT_EQ(count(), before);
+}
