@@ -14,9 +14,11 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
+#include "orbisk/commands/universe_commands.h"
 #include "orbisk/property_models/space_property_model.h"
 #include "orbisk/shell/browser.h"
 #include "orbisk/shell/lumek_app.h"
@@ -27,6 +29,7 @@
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/patch_cache.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/scene.h"
@@ -425,4 +428,51 @@ TEST_F(MenusOnThePlan, CloneFromTheMenuPlacesACopyWithAClick)
     EXPECT_EQ(steps(), stepsAfter);
     undo();
     EXPECT_EQ(count(), before);
+}
+
+// A patched fixture's "Unpatch", and "Combine" of two of the hall's
+// fixtures into the one under the mouse: each one step, undone whole.
+TEST_F(MenusOnThePlan, UnpatchAndCombineFromTheMenuAreUndoneWhole)
+{
+    const ObjectId spot = fixtures[1];
+    const ObjectId strip = fixtures[3];
+    UniverseKey key;
+    key.kind = UniverseKey::Dmx;
+    key.number = 2;
+    auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
+    AddUniverseCommand *universes = add.get();
+    ASSERT_TRUE(push(std::move(add)));
+    ASSERT_EQ(universes->createdUniverses().size(), 1u);
+    PatchRecordContainer records;
+    records.patchFixture(spot, 0, quint32(universes->createdUniverses().front()), 10);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+    ASSERT_TRUE(PatchCache::instance().isFixturePatched(spot));
+
+    clearSelection();
+    int before = steps();
+    const QString seen = rightClick(fixtureOnPlan(spot), QStringLiteral("Unpatch"));
+    EXPECT_TRUE(seen.contains("|Unpatch|-|Delete")) << seen.toStdString();
+    EXPECT_FALSE(PatchCache::instance().isFixturePatched(spot));
+    EXPECT_EQ(steps(), before + 1);
+    undo();
+    EXPECT_TRUE(PatchCache::instance().isFixturePatched(spot));
+
+    // The strip's instance joins the spot: the strip is gone, the spot has
+    // two instances; undo brings the strip back with its own instance.
+    auto instancesOf = [this](ObjectId fixture) {
+        int count = 0;
+        for (auto all = Archive::objects<FixtureInstance>(db); all.next();)
+            count += all->fixture == fixture ? 1 : 0;
+        return count;
+    };
+    selectInstances({spot, strip});
+    before = steps();
+    rightClick(fixtureOnPlan(spot), QStringLiteral("Combine"));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(instancesOf(spot), 2);
+    EXPECT_FALSE(Archive::getObject<Fixture>(strip, db));
+    undo();
+    EXPECT_EQ(instancesOf(spot), 1);
+    EXPECT_EQ(instancesOf(strip), 1);
+    EXPECT_EQ(instancePosition(strip), QPointF(300, 300));
 }
