@@ -45,12 +45,7 @@ namespace {
 
 using ShellTest::MenuRun;
 
-QString shotPath(const char *name)
-{
-    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
-}
+using ShellTest::shotPath;
 
 const QUuid AddSpace(QStringLiteral("{9B40399F-475F-4274-A120-0D1C12F40739}"));
 const QUuid AddScene(QStringLiteral("{43A1B26C-A128-483B-A7ED-911B59E360EB}"));

@@ -90,12 +90,7 @@ namespace {
 
 using ShellTest::MenuRun;
 
-QString shotPath(const char *name)
-{
-    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
-}
+using ShellTest::shotPath;
 
 class MainWindowPanels : public ::testing::Test
 {

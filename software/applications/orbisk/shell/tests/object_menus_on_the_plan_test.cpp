@@ -351,7 +351,7 @@ TEST_F(MenusOnThePlan, APlayingProjectsSceneMenuActivatesTheScene)
     EXPECT_TRUE(ShellTest::within([&] { return engine()->sceneStateMonitor()->state(sceneId) != 0; }))
         << "the scene plays";
     const QImage shot = view()->grab().toImage();
-    EXPECT_TRUE(shot.save(QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots/orbisk_plan_scene_activated.png")));
+    EXPECT_TRUE(shot.save(ShellTest::shotPath("orbisk_plan_scene_activated.png")));
     ShellTest::simulateProject(engine()->stateMachine(), false);
     EXPECT_EQ(rightClick(onPlan(0, QPointF(1200, 700))).toStdString(), "Edit...|-|Delete");
 }

@@ -182,6 +182,13 @@ void closeProjectUnsaved()
     }
     QCoreApplication::processEvents();
 }
+QString shotPath(const char *name)
+{
+    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
 QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
 
 QList<QPair<QString, QString>> loopbackServiceSettings()
