@@ -177,21 +177,15 @@ TEST_F(InTheWindow, TheSuggestionMenuMarksUndoRedoAndStayInTheSavedProject)
 
 namespace {
 
-// Runs steps one after the other from the event loop while a dialog waits,
-// each once the previous has run.
+// Runs steps from the event loop while a dialog waits, 20 ms apart, in
+// their order.
 void later(std::vector<std::function<void()>> steps)
 {
-    auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-    auto next = std::make_shared<std::function<void(size_t)>>();
-    *next = [shared, next](size_t index) {
-        if (index >= shared->size())
-            return;
-        QTimer::singleShot(20, [shared, next, index] {
-            (*shared)[index]();
-            (*next)(index + 1);
-        });
-    };
-    (*next)(0);
+    int delay = 0;
+    for (std::function<void()> &step : steps) {
+        delay += 20;
+        QTimer::singleShot(delay, std::move(step));
+    }
 }
 
 } // namespace
