@@ -69,6 +69,8 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
             selection->selectScene(objectId, alone);
         else if (arrayId == Station::ARRAY_ID)
             selection->selectStation(objectId, alone);
+        else if (arrayId == Space::ARRAY_ID)
+            selection->selectSpace(objectId, alone);
     };
     services.execContextMenu = [engine](uint32_t arrayId, uint32_t objectId, const QPoint &screenPos) {
         if (arrayId == FixtureInstance::ARRAY_ID) {

@@ -95,12 +95,18 @@ void SuggestionItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     if (!icon.isNull()) {
-        const QPixmap pixmap = icon.pixmap(decoration, QIcon::Normal,
-                                           index.data(StateRole).toInt() == 1 ? QIcon::On : QIcon::Off);
+        const int state = index.data(StateRole).toInt();
+        const QPixmap pixmap = icon.pixmap(decoration, QIcon::Normal, state == 1 ? QIcon::On : QIcon::Off);
         const QSize size(int(std::lround(pixmap.width() / pixmap.devicePixelRatio())),
                          int(std::lround(pixmap.height() / pixmap.devicePixelRatio())));
         const QPointF at(r.right() - margin - size.width(), r.top() + top + (2 * lineHeight - size.height()) / 2);
+        // Open and done share the check mark: an open card's is faint, so
+        // that only a done card reads as ticked off.
+        const qreal opacity = painter->opacity();
+        if (state == 0)
+            painter->setOpacity(opacity * 0.3);
         painter->drawPixmap(QRectF(at, QSizeF(size)), pixmap, QRectF(pixmap.rect()));
+        painter->setOpacity(opacity);
     }
 
     const QRectF body(r.left() + margin, r.top() + top + 2 * lineHeight + gap, r.width() - 2 * margin,

@@ -7,6 +7,7 @@
 #include "shell_test_support.h"
 #include "browser_test_project.h"
 #include "real_x_drag.h"
+#include "menu_run.h"
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -87,71 +88,9 @@
 
 namespace {
 
-QString shotPath(const char *name)
-{
-    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
-}
+using ShellTest::MenuRun;
 
-// A menu entry as "text", "-" for a separator, "(off)" when disabled and
-// "[...]" around a submenu's entries.
-QString describe(const QMenu *menu)
-{
-    QStringList entries;
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator()) {
-            entries << QStringLiteral("-");
-            continue;
-        }
-        QString entry = action->text();
-        if (!action->isEnabled())
-            entry += QStringLiteral("(off)");
-        if (action->menu())
-            entry += QStringLiteral("[") + describe(action->menu()) + QStringLiteral("]");
-        entries << entry;
-    }
-    return entries.join(QLatin1Char('|'));
-}
-
-// Runs open() while a timer waits for its popup menu, records it, runs
-// during() on it and then triggers the entry of that text (or closes it).
-// Returns the menu's description, empty when none opened.
-struct MenuRun
-{
-    QString seen;
-    std::function<void(QMenu *)> during;
-
-    QString run(const std::function<void()> &open, const QString &pick = QString())
-    {
-        seen.clear();
-        int polls = 400;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (--polls == 0)
-                    timer.stop();
-                return;
-            }
-            timer.stop();
-            seen = describe(menu);
-            if (during)
-                during(menu);
-            QAction *chosen = nullptr;
-            for (QAction *action : menu->actions())
-                if (action->text() == pick)
-                    chosen = action;
-            menu->close();
-            if (chosen)
-                chosen->trigger();
-        });
-        timer.start(5);
-        open();
-        timer.stop();
-        return seen;
-    }
-};
+using ShellTest::shotPath;
 
 class MainWindowPanels : public ::testing::Test
 {

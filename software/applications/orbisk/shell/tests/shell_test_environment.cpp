@@ -208,6 +208,14 @@ bool saveAsAndReopen(const QString &path)
     QCoreApplication::processEvents();
     return true;
 }
+
+QString shotPath(const char *name)
+{
+    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
 QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
 
 QList<QPair<QString, QString>> loopbackServiceSettings()

@@ -19,6 +19,9 @@ const QList<QEvent::Type> &postedAtConstruction();
 QString root();
 // The folder of the test programs: tirnel_orbisk and tirnel_monitor.
 QString binaryFolder();
+// Where a test keeps the picture of that name for a look after the run:
+// the build's test_screenshots folder, made when missing.
+QString shotPath(const char *name);
 // Closes the open project, if any, without asking about unsaved changes,
 // and lets the closing's posted events run: a test's tear-down.
 void closeProjectUnsaved();

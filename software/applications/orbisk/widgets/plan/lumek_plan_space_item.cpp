@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QIcon>
 #include <QLineF>
 #include <QPainter>
@@ -394,6 +395,15 @@ QVariant LumekPlanSpaceItem::itemChange(GraphicsItemChange change, const QVarian
     if (change == ItemSelectedHasChanged)
         refreshHandles();
     return QGraphicsPolygonItem::itemChange(change, value);
+}
+
+void LumekPlanSpaceItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_spaceId == 0xFFFFFFFF || !m_services) {
+        event->ignore();
+        return;
+    }
+    m_services->openContextMenu(Space::ARRAY_ID, m_spaceId, event->screenPos());
 }
 
 void LumekPlanSpaceItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -134,6 +134,7 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
     AbstractPlanItemCallback<LumekPlanSpaceItem> *m_callback;

@@ -369,7 +369,8 @@ TEST_F(HomePages, TheSuggestionsListShowsOpenDoneAndIgnoredCards)
                                    "Patch a fixture", "Add a space", "Add a scene"}));
     EXPECT_EQ(states, (std::vector<int>{0, 0, 0, 0, 1, 3, 3}));
 
-    // The ignored cards' icon is not the done and open cards' check mark.
+    // The ignored cards' icon is not the done and open cards' check mark, and
+    // an open card's check mark is not a done one's.
     const QImage shot = view->viewport()->grab().toImage();
     // Right of the title, where the card's icon sits.
     auto iconArea = [&](int row) {
@@ -378,6 +379,7 @@ TEST_F(HomePages, TheSuggestionsListShowsOpenDoneAndIgnoredCards)
                                int(dpiScaled(56))));
     };
     EXPECT_EQ(iconArea(0), iconArea(1)) << "two open cards";
+    EXPECT_NE(iconArea(0), iconArea(4)) << "an open and a done card";
     EXPECT_NE(iconArea(0), iconArea(5)) << "an open and an ignored card";
     EXPECT_EQ(iconArea(5), iconArea(6)) << "ignored in the project or by the user";
     home.grab().save(homeShotPath("home_suggestions_states.png"));
