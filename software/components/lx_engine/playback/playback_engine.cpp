@@ -650,13 +650,17 @@ void PlaybackEngine::postCommand(PlaybackCommand &command, bool wait)
     // A waiter returns once a whole frame has stepped after its command ran
     // and that frame's reports are published: a position read then already
     // shows a clock shift, so a seek computed from it is not applied twice.
-    // Posted after this frame took its queue, the command runs a frame later.
-    const uint32_t noted = m_frameCount + (m_queueTaken ? 1u : 0u);
+    // Posted after this frame took its queue, the command runs a frame later
+    // and one frame more is waited for; a noted count one ahead of the
+    // frame count would make the unsigned distance wrap, ending the wait
+    // before the command had run.
+    const uint32_t noted = m_frameCount;
+    const uint32_t frames = m_queueTaken ? 3u : 2u;
     m_commandQueue.push_back(std::move(command));
     if (wait && !m_suspended && isRunning() && !m_driven) {
         // Frames stop coming when the thread stops; stop drains the queue
         // after the join, so a waiter also leaves when the thread is gone.
-        m_frameSignal.wait(lock, [&] { return uint32_t(m_frameCount - noted) >= 2 || !isRunning(); });
+        m_frameSignal.wait(lock, [&] { return uint32_t(m_frameCount - noted) >= frames || !isRunning(); });
     }
 }
 

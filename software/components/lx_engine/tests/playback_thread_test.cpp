@@ -164,6 +164,92 @@ TEST(PlaybackThread, NoPostWaitsWhileTheEngineIsSuspended)
     engine.stop();
 }
 
+namespace {
+
+// Whether a trigger pass has run since the start-up event was queued.
+class PlaybackStartupPasses : public AbstractTriggerManager
+{
+public:
+    struct State
+    {
+        std::mutex mutex;
+        bool queued = false;
+        int passesSince = 0;
+    };
+    explicit PlaybackStartupPasses(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+    void processPass() override
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->queued)
+            ++m_state->passesSince;
+    }
+    void queueEvent(uint32_t kind, int32_t, int32_t, int64_t) override
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (kind == 0)
+            m_state->queued = true;
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace
+
+// A waiting post that comes after a frame took its queue runs in the next
+// frame and returns only after the frame that follows it: the start-up
+// event of a restart has then had its trigger pass, and nothing returns
+// while the engine thread cannot step.
+TEST(PlaybackThread, AWaitingPostAfterAFrameTookItsQueueWaitsForItsCommandAndAFrameAfter)
+{
+    auto gate = std::make_shared<PlaybackGateTagEngine::Gate>();
+    auto startup = std::make_shared<PlaybackStartupPasses::State>();
+    PlaybackEngine engine;
+    engine.setTagEngine(std::make_unique<PlaybackGateTagEngine>(gate));
+    engine.setTriggerManager(std::make_unique<PlaybackStartupPasses>(startup));
+    engine.start();
+    engine.resume();
+    playbackArmAndWaitHeld(*gate);
+    const uint32_t held = engine.frameCount();
+
+    std::mutex mutex;
+    std::condition_variable returnedSignal;
+    bool returned = false;
+    size_t queuedAtReturn = 0;
+    uint32_t framesAtReturn = 0;
+    int passesAtReturn = 0;
+    std::thread poster([&] {
+        PlaybackCommand restart(PlaybackCommand::Restart);
+        engine.postCommand(restart, true);
+        const size_t queued = engine.queuedCommandCount();
+        const uint32_t frames = engine.frameCount();
+        int passes;
+        {
+            std::lock_guard<std::mutex> lock(startup->mutex);
+            passes = startup->passesSince;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        returned = true;
+        queuedAtReturn = queued;
+        framesAtReturn = frames;
+        passesAtReturn = passes;
+        returnedSignal.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_FALSE(returnedSignal.wait_for(lock, std::chrono::milliseconds(300), [&] { return returned; }))
+            << "the poster returned while the engine thread was held";
+    }
+    playbackRelease(*gate);
+    poster.join();
+    engine.stop();
+
+    EXPECT_EQ(queuedAtReturn, 0u) << "the restart had not run";
+    EXPECT_GE(uint32_t(framesAtReturn - held), 3u);
+    EXPECT_GE(passesAtReturn, 1) << "its start-up event had no trigger pass yet";
+}
+
 TEST(PlaybackThread, AStopDuringTheFrameSleepReturnsWithoutWaitingItOut)
 {
     // The best of a few tries, so a loaded machine's late wake-up cannot fail it;
