@@ -507,9 +507,12 @@ void LumekGui::updateWindowTitle()
 {
     const QString product = ProductName;
     const QString path = m_app ? m_app->projectPath() : QString();
-    if (!path.isEmpty())
-        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] - ") + product);
-    else if (m_app && m_app->project() && m_app->project()->dbId() >= 0)
+    if (!path.isEmpty()) {
+        // A "[*]" of the file's own name is doubled so that it is shown, not
+        // taken for the modified mark.
+        const QString name = QFileInfo(path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        setWindowTitle(name + QStringLiteral("[*] - ") + product);
+    } else if (m_app && m_app->project() && m_app->project()->dbId() >= 0)
         setWindowTitle(guiTr("Unsaved") + QStringLiteral("[*] - ") + product);
     else
         setWindowTitle(product);

@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,7 +107,8 @@ public:
 class ProgramRun
 {
 public:
-    ProgramRun(const QString &program, const QStringList &arguments, const QString &display, const QString &home)
+    ProgramRun(const QString &program, const QStringList &arguments, const QString &display, const QString &home,
+               const QString &workingFolder = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *folder : {"home", "config", "data", "cache", "run"})
@@ -146,6 +148,8 @@ public:
         m_log = home + QStringLiteral("/program-%1.log").arg(++runs);
         process.setStandardOutputFile(m_log, QIODevice::Append);
         process.setStandardErrorFile(m_log, QIODevice::Append);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
         process.start(program, arguments);
         process.waitForStarted(10000);
     }
@@ -430,6 +434,83 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
     ASSERT_NE(window, 0u) << again.output().toStdString();
     programCloseAndExpectZero(again, server.display(), window);
     EXPECT_EQ(TestSupport::readFile(copy), saved) << "closing an unmodified project writes nothing";
+}
+
+// A project file named on the command line as a user would name it: from
+// the folder it is in, with characters that mean something elsewhere, or a
+// path that names no readable project. What opens shows its name; what
+// cannot is reported in a box, and the program still answers.
+TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString folder = home.path() + QStringLiteral("/projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString good = folder + QStringLiteral("/show.kmproj");
+    programProjectFile(good);
+    const QByteArray goodBytes = TestSupport::readFile(good);
+    ASSERT_FALSE(goodBytes.isEmpty());
+    for (const char *name : {"a[*]b.kmproj", "100% [*][*] %1 \u00e9t\u00e9.kmproj", "-dash.kmproj"})
+        TestSupport::writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name), goodBytes);
+    const QString pipe = folder + QStringLiteral("/pipe.kmproj");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString locked = folder + QStringLiteral("/locked.kmproj");
+    TestSupport::writeFile(locked, goodBytes);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    // Without the right to pass over file permissions, as a user is.
+    const QStringList asUser{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), program};
+    struct Case
+    {
+        const char *what;
+        QString program;
+        QStringList arguments;
+        // The title of the window that answers: the project's, or the box.
+        QString title;
+    };
+    const Case cases[] = {
+        {"a name relative to the folder it was started in", program, {QStringLiteral("show.kmproj")},
+         QStringLiteral("show.kmproj - Orbisk")},
+        {"brackets and a star", program, {folder + QStringLiteral("/a[*]b.kmproj")},
+         QStringLiteral("a[*]b.kmproj - Orbisk")},
+        {"percent signs, doubled brackets and accents", program,
+         {folder + QStringLiteral("/100% [*][*] %1 \u00e9t\u00e9.kmproj")},
+         QStringLiteral("100% [*][*] %1 \u00e9t\u00e9.kmproj - Orbisk")},
+        {"a leading dash after the end of the options", program, {QStringLiteral("--"), QStringLiteral("-dash.kmproj")},
+         QStringLiteral("-dash.kmproj - Orbisk")},
+        {"a missing file", program, {folder + QStringLiteral("/missing.kmproj")}, QStringLiteral("Open project")},
+        {"a named pipe no one writes to", program, {pipe}, QStringLiteral("Open project")},
+        {"a file the user may not read", QStringLiteral("setpriv"), asUser + QStringList{locked},
+         QStringLiteral("Open project")},
+        {"a folder", program, {folder}, QStringLiteral("Open project")},
+    };
+    int refused = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run(c.program, c.arguments, server.display(), home.path() + QStringLiteral("/home"), folder);
+        const unsigned long answer = programWindowTitled(server.display(), c.title);
+        if (answer == 0) {
+            ADD_FAILURE() << "no window titled " << c.title.toStdString() << "\n" << run.output().toStdString();
+            continue;
+        }
+        const bool opened = c.title.endsWith(QStringLiteral(" - Orbisk"));
+        const unsigned long window = opened ? answer : programWindow(server.display());
+        ASSERT_NE(window, 0u);
+        if (!opened) {
+            EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), answer),
+                                        ("orbisk_not_opened_" + std::to_string(refused++) + ".png").c_str()));
+            // The box is dismissed; the window then closes as usual.
+            programKeys(server.display(), answer, QStringLiteral("Return"));
+            EXPECT_TRUE(programWaitFor([&] { return XClient::windowsTitled(server.display(), c.title).isEmpty(); },
+                                       20000));
+            EXPECT_FALSE(XClient::windowsTitled(server.display(), QStringLiteral("Orbisk")).isEmpty());
+        }
+        programCloseAndExpectZero(run, server.display(), window);
+    }
+    EXPECT_EQ(TestSupport::readFile(good), goodBytes) << "opening and closing writes nothing";
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
 }
 
 TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
