@@ -2,6 +2,7 @@
 // fills the crash information block, and ends with code 0 when the window is
 // closed. Every wait is bounded; a program left running is killed.
 #include "shell_test_support.h"
+#include "small_disk.h"
 #include "browser_test_project.h"
 #include "file_test_support.h"
 #include "test_x_server.h"
@@ -511,6 +512,90 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
     }
     EXPECT_EQ(TestSupport::readFile(good), goodBytes) << "opening and closing writes nothing";
     EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+}
+
+// Saves onto a disk that has no room left: each is reported, the file it
+// would have replaced stays whole and nothing half-written is left beside
+// it; with room again the same save goes through, under an unusual name too.
+TEST(OrbiskProgram, ASaveOnAFullDiskIsReportedAndTheOldFileStaysWhole)
+{
+    QTemporaryDir home;
+    const QString disk = ShellTest::smallDisk(home.path(), QStringLiteral("2m"));
+    if (disk.isEmpty())
+        return;
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    const QString show = disk + QStringLiteral("/show.kmproj");
+    const QString old = disk + QStringLiteral("/old.kmproj");
+    programProjectFile(show, programPlanContent);
+    programProjectFile(old);
+    const QByteArray showBytes = TestSupport::readFile(show);
+    const QByteArray oldBytes = TestSupport::readFile(old);
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun run(program, {show}, server.display(), home.path() + QStringLiteral("/home"));
+    const QString display = server.display();
+    const unsigned long window = programWindowTitled(display, QStringLiteral("show.kmproj - Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    const QString filler = disk + QStringLiteral("/filler");
+    ASSERT_GT(ShellTest::fillDisk(filler), 0);
+    const QStringList expected{QStringLiteral("show.kmproj"), QStringLiteral("old.kmproj"), QStringLiteral("filler")};
+
+    // Types the path into the save dialog, confirms the overwrite when asked
+    // and returns the box that answers (0 when none).
+    auto saveThrough = [&](const QString &keys, const QString &path, bool overwrite, const QString &answer) {
+        programKeys(display, window, keys);
+        const unsigned long dialog = programWindowTitled(display, QStringLiteral("Choose a disk location for this file"));
+        EXPECT_NE(dialog, 0u) << run.output().toStdString();
+        if (dialog == 0)
+            return 0ul;
+        programTypeIntoDialog(display, dialog, path);
+        if (overwrite) {
+            const unsigned long confirm = programWindowTitled(display, QStringLiteral("Overwrite"));
+            EXPECT_NE(confirm, 0u);
+            programKeys(display, confirm, QStringLiteral("Return"));
+        }
+        return programWindowTitled(display, answer);
+    };
+    auto dismiss = [&](unsigned long box, const QString &title, const char *shot) {
+        EXPECT_TRUE(programSaveShot(programPaintedShot(display, box), shot));
+        programKeys(display, box, QStringLiteral("Return"));
+        EXPECT_TRUE(programWaitFor([&] { return XClient::windowsTitled(display, title).isEmpty(); }, 20000));
+    };
+
+    // Save as new over another file.
+    const QString asNew = QStringLiteral("Save Project as New...");
+    const unsigned long refused = saveThrough(QStringLiteral("ctrl+shift+s"), old, true, asNew);
+    ASSERT_NE(refused, 0u) << run.output().toStdString();
+    dismiss(refused, asNew, "orbisk_save_as_new_on_a_full_disk.png");
+    EXPECT_NE(programWindowTitled(display, QStringLiteral("show.kmproj - Orbisk")), 0u)
+        << "the open project is still the one it was";
+    EXPECT_EQ(TestSupport::readFile(old), oldBytes);
+
+    // A new project saved over the open one's file.
+    programKeys(display, window, QStringLiteral("ctrl+n"));
+    // A new project has never been saved: it shows the modified mark.
+    ASSERT_NE(programWindowTitled(display, QStringLiteral("Unsaved* - Orbisk")), 0u) << run.output().toStdString();
+    const QString save = QStringLiteral("Save Project");
+    const unsigned long failed = saveThrough(QStringLiteral("ctrl+s"), show, true, save);
+    ASSERT_NE(failed, 0u) << run.output().toStdString();
+    dismiss(failed, save, "orbisk_save_on_a_full_disk.png");
+    EXPECT_NE(programWindowTitled(display, QStringLiteral("Unsaved* - Orbisk")), 0u);
+    EXPECT_EQ(TestSupport::readFile(show), showBytes);
+    EXPECT_EQ(ShellTest::strays(disk, expected), QStringList());
+
+    // Room again: the same project saves under a name with quotes, an
+    // ampersand, a per cent sign and brackets, and closes without a question.
+    ASSERT_TRUE(QFile::remove(filler));
+    const QString odd = QStringLiteral("Lobby 'east' & %1 [a].kmproj");
+    ASSERT_NE(saveThrough(QStringLiteral("ctrl+s"), disk + QLatin1Char('/') + odd, false, odd + QStringLiteral(" - Orbisk")),
+              0u)
+        << run.output().toStdString();
+    programCloseAndExpectZero(run, display, window);
+    EXPECT_EQ(TestSupport::readFile(disk + QLatin1Char('/') + odd).left(4), "Wrel");
+    EXPECT_EQ(TestSupport::readFile(show), showBytes);
+    EXPECT_EQ(TestSupport::readFile(old), oldBytes);
+    EXPECT_EQ(ShellTest::strays(disk, {QStringLiteral("show.kmproj"), QStringLiteral("old.kmproj"), odd}),
+              QStringList());
 }
 
 TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
