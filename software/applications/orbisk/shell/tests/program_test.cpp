@@ -598,6 +598,62 @@ TEST(OrbiskProgram, ASaveOnAFullDiskIsReportedAndTheOldFileStaysWhole)
               QStringList());
 }
 
+// Opening a project or closing the window while the open one has unsaved
+// changes asks first: declined, nothing changes; saved, the other opens.
+TEST(OrbiskProgram, OpeningOrClosingOverUnsavedChangesAsksFirst)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    const QString display = server.display();
+    QTemporaryDir home;
+    const QString show = home.path() + QStringLiteral("/show.kmproj");
+    programProjectFile(show, programPlanContent);
+    const QByteArray showBytes = TestSupport::readFile(show);
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, display,
+                   home.path() + QStringLiteral("/home"));
+    const unsigned long window = programWindowTitled(display, QStringLiteral("Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    programKeys(display, window, QStringLiteral("ctrl+n"));
+    const QString unsaved = QStringLiteral("Unsaved* - Orbisk");
+    ASSERT_NE(programWindowTitled(display, unsaved), 0u) << run.output().toStdString();
+
+    const QString asked = QStringLiteral("Project is modified");
+    const QString choose = QStringLiteral("Choose a project to open");
+    // Declined with Escape: the question goes and the new project stays.
+    auto decline = [&] {
+        const unsigned long box = programWindowTitled(display, asked);
+        EXPECT_NE(box, 0u) << run.output().toStdString();
+        if (box == 0)
+            return;
+        programKeys(display, box, QStringLiteral("Escape"));
+        EXPECT_TRUE(programWaitFor([&] { return XClient::windowsTitled(display, asked).isEmpty(); }, 20000));
+        EXPECT_TRUE(XClient::windowsTitled(display, choose).isEmpty());
+        EXPECT_NE(programWindowTitled(display, unsaved), 0u);
+    };
+    programKeys(display, window, QStringLiteral("ctrl+o"));
+    decline();
+    ASSERT_TRUE(XClient::requestClose(display, window));
+    decline();
+    EXPECT_EQ(run.process.state(), QProcess::Running);
+
+    // Saved first (the question's default), then the chosen project opens.
+    programKeys(display, window, QStringLiteral("ctrl+o"));
+    const unsigned long box = programWindowTitled(display, asked);
+    ASSERT_NE(box, 0u);
+    programKeys(display, box, QStringLiteral("Return"));
+    const unsigned long saveDialog = programWindowTitled(display, QStringLiteral("Choose a disk location for this file"));
+    ASSERT_NE(saveDialog, 0u) << run.output().toStdString();
+    const QString saved = home.path() + QStringLiteral("/first.kmproj");
+    programTypeIntoDialog(display, saveDialog, saved);
+    const unsigned long openDialog = programWindowTitled(display, choose);
+    ASSERT_NE(openDialog, 0u) << run.output().toStdString();
+    programTypeIntoDialog(display, openDialog, show);
+    EXPECT_NE(programWindowTitled(display, QStringLiteral("show.kmproj - Orbisk")), 0u) << run.output().toStdString();
+    programCloseAndExpectZero(run, display, window);
+    EXPECT_EQ(TestSupport::readFile(saved).left(4), "Wrel");
+    EXPECT_EQ(TestSupport::readFile(show), showBytes) << "opened and closed unchanged, it is not written";
+}
+
 TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
 {
     ProgramXServer server;
