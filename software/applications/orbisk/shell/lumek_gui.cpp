@@ -106,6 +106,12 @@ LumekGui::LumekGui(LumekApp *app, LumekAppEngine *engine) : m_app(app), m_engine
 LumekGui::~LumekGui()
 {
     SplitterGeometryManager::instance().save();
+    // The Exit command ends the event loop with the window still shown, so
+    // it was never hidden to keep its place; and with no loop left the
+    // settings write nothing by themselves.
+    if (isVisible())
+        Tarnix::saveGeometry(VersionedSettings::instance(), this, QStringLiteral("LumekGui"));
+    VersionedSettings::instance().settings().sync();
     m_painterWidget.reset();
     // Parentless so that it pops up as a window of its own; it goes with the
     // window it belongs to.

@@ -728,6 +728,37 @@ TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
     // Damaged: the default place.
     store(QStringLiteral("somewhere"));
     EXPECT_EQ(run().topLeft(), first.topLeft());
+
+    // Moved, then ended with the Exit command, which leaves the window shown
+    // to the end: its place is kept all the same.
+    {
+        ProgramRun once(program, {}, server.display(), home.path());
+        const unsigned long window = programWindow(server.display());
+        ASSERT_NE(window, 0u) << once.output().toStdString();
+        programTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowmove"), QString::number(window), QStringLiteral("300"), QStringLiteral("40")},
+                    server.display());
+        EXPECT_TRUE(programWaitFor(
+            [&] { return XClient::geometry(server.display(), window).topLeft() == QPoint(300, 40); }, 10000));
+        programKeys(server.display(), window, QStringLiteral("ctrl+q"));
+        ASSERT_TRUE(once.finish());
+        EXPECT_EQ(once.process.exitCode(), 0) << once.output().toStdString();
+    }
+    EXPECT_EQ(run().topLeft(), QPoint(300, 40));
+
+    // On a screen smaller than the stored window: a window that still
+    // shows on it keeps its stored place and size.
+    store(QStringLiteral("@Point(100 50)"));
+    WidgetTestSupport::TestXServer small({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x700x24"),
+                                          QStringLiteral("-dpi"), QStringLiteral("96")});
+    ASSERT_FALSE(small.display().isEmpty());
+    ProgramRun once(program, {}, small.display(), home.path());
+    const unsigned long window = programWindow(small.display());
+    ASSERT_NE(window, 0u) << once.output().toStdString();
+    const QRect placed = XClient::geometry(small.display(), window);
+    EXPECT_EQ(placed.topLeft(), QPoint(100, 50));
+    EXPECT_EQ(placed.size(), first.size());
+    programCloseAndExpectZero(once, small.display(), window);
 }
 
 TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
