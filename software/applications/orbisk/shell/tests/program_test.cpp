@@ -454,6 +454,10 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
     ASSERT_FALSE(goodBytes.isEmpty());
     for (const char *name : {"a[*]b.kmproj", "100% [*][*] %1 \u00e9t\u00e9.kmproj", "-dash.kmproj"})
         TestSupport::writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name), goodBytes);
+    TestSupport::writeFile(folder + QStringLiteral("/short.kmproj"), goodBytes.left(goodBytes.size() / 2));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/picture.kmproj"), "PNG"));
     const QString pipe = folder + QStringLiteral("/pipe.kmproj");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString locked = folder + QStringLiteral("/locked.kmproj");
@@ -486,6 +490,8 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
         {"a file the user may not read", QStringLiteral("setpriv"), asUser + QStringList{locked},
          QStringLiteral("Open project")},
         {"a folder", program, {folder}, QStringLiteral("Open project")},
+        {"a project cut short", program, {QStringLiteral("short.kmproj")}, QStringLiteral("Open project")},
+        {"a picture", program, {QStringLiteral("picture.kmproj")}, QStringLiteral("Open project")},
     };
     int refused = 0;
     for (const Case &c : cases) {
