@@ -409,6 +409,20 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
         programTypeIntoDialog(server.display(), dialog, copy);
         EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u)
             << run.output().toStdString();
+
+        // Saved as new over the very file it has open: once confirmed, the
+        // file is replaced by a new copy and stays the open one.
+        const QByteArray before = TestSupport::readFile(copy);
+        programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+        const unsigned long again =
+            programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+        ASSERT_NE(again, 0u) << run.output().toStdString();
+        programTypeIntoDialog(server.display(), again, copy);
+        const unsigned long confirm = programWindowTitled(server.display(), QStringLiteral("Overwrite"));
+        ASSERT_NE(confirm, 0u);
+        programKeys(server.display(), confirm, QStringLiteral("Return"));
+        EXPECT_TRUE(programWaitFor([&] { return TestSupport::readFile(copy) != before; }, 20000));
+        EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u);
         programCloseAndExpectZero(run, server.display(), window);
     }
     EXPECT_EQ(TestSupport::readFile(path), written) << "the first file stays as it was";
