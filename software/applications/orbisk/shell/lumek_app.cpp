@@ -101,7 +101,9 @@ QString LumekApp::parseCommandLine()
     if (!read.themeOverrideFile.isEmpty())
         m_themeOverrideRoot = registerThemeOverride(read.themeOverrideFile);
     m_flavour = FlavourDefinition::create(read.flavourName, developerMode());
-    return read.projectPath;
+    // The launch makes the program's folder the current one before the file
+    // is opened: a name given relative to where the user started is taken now.
+    return read.projectPath.isEmpty() ? QString() : QFileInfo(read.projectPath).absoluteFilePath();
 }
 
 QString LumekApp::registerThemeOverride(const QString &file)

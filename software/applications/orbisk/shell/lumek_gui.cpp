@@ -106,6 +106,12 @@ LumekGui::LumekGui(LumekApp *app, LumekAppEngine *engine) : m_app(app), m_engine
 LumekGui::~LumekGui()
 {
     SplitterGeometryManager::instance().save();
+    // The Exit command ends the event loop with the window still shown, so
+    // it was never hidden to keep its place; and with no loop left the
+    // settings write nothing by themselves.
+    if (isVisible())
+        Tarnix::saveGeometry(VersionedSettings::instance(), this, QStringLiteral("LumekGui"));
+    VersionedSettings::instance().settings().sync();
     m_painterWidget.reset();
     // Parentless so that it pops up as a window of its own; it goes with the
     // window it belongs to.
@@ -507,9 +513,12 @@ void LumekGui::updateWindowTitle()
 {
     const QString product = ProductName;
     const QString path = m_app ? m_app->projectPath() : QString();
-    if (!path.isEmpty())
-        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*] - ") + product);
-    else if (m_app && m_app->project() && m_app->project()->dbId() >= 0)
+    if (!path.isEmpty()) {
+        // A "[*]" of the file's own name is doubled so that it is shown, not
+        // taken for the modified mark.
+        const QString name = QFileInfo(path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        setWindowTitle(name + QStringLiteral("[*] - ") + product);
+    } else if (m_app && m_app->project() && m_app->project()->dbId() >= 0)
         setWindowTitle(guiTr("Unsaved") + QStringLiteral("[*] - ") + product);
     else
         setWindowTitle(product);

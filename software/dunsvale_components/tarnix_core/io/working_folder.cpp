@@ -143,6 +143,13 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
         m_lastError = folderTr("File doesn't exist");
         return OpenFailed;
     }
+    // A named pipe or a device would hold the open, and the program with
+    // it, for as long as nothing writes to it.
+    const QFileInfo info(path);
+    if (!info.isFile() && !info.isDir()) {
+        m_lastError = folderTr("This is not a project file: it is not an ordinary file.");
+        return OpenFailed;
+    }
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {

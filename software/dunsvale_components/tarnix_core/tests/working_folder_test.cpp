@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <iostream>
 
 using TestSupport::readFile;
@@ -172,6 +173,11 @@ TEST(WorkingFolder, OpenFailuresNameTheirCause)
     // Qt refuses a folder itself, so no C runtime number is left behind.
     EXPECT_TRUE(project.lastError().startsWith("Error ")) << project.lastError().toStdString();
     EXPECT_TRUE(project.lastError().contains("directory")) << project.lastError().toStdString();
+
+    // Nothing writes to the pipe: opening it would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(temp.path() + "/pipe.tprj").constData(), 0600), 0);
+    EXPECT_EQ(project.openFile(temp.path() + "/pipe.tprj", nullptr), WorkingFolder::OpenFailed);
+    EXPECT_EQ(project.lastError(), "This is not a project file: it is not an ordinary file.");
 
     writeFile(temp.path() + "/other.tprj", QByteArray(40, 'q'));
     EXPECT_EQ(project.openFile(temp.path() + "/other.tprj", nullptr), WorkingFolder::OpenFailed);

@@ -2,6 +2,7 @@
 // toggle, the panels that follow the preferences, its geometry and splitters;
 // and the engine's small aids and event handlers that it relies on.
 #include "shell_test_support.h"
+#include "app_test_support.h"
 
 #include "orbisk/appengine/edit_validators.h"
 #include "orbisk/appengine/engine_log.h"
@@ -49,6 +50,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -250,6 +252,48 @@ TEST(MainWindow, TheTitleFollowsTheProject)
     EXPECT_FALSE(gui.saveForControllerAction()->isEnabled());
     EXPECT_TRUE(gui.downloadProjectAction()->isEnabled());
     QCoreApplication::processEvents();
+}
+
+// The window system shows the title with the modified mark put in: a "[*]"
+// of the file's own name stays as it is.
+TEST(MainWindow, TheTitleShowsAFileNameWithTheModifiedMarksOwnSign)
+{
+    LumekApp &app = ShellTest::app();
+    LumekGui &gui = window();
+    gui.show();
+    ASSERT_NE(gui.windowHandle(), nullptr);
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char *name;
+        const char *unmodified;
+        const char *modified;
+    };
+    const Case cases[] = {
+        {"a[*]b.kmproj", "a[*]b.kmproj - Orbisk", "a[*]b.kmproj* - Orbisk"},
+        {"[*][*].kmproj", "[*][*].kmproj - Orbisk", "[*][*].kmproj* - Orbisk"},
+        {"plain.kmproj", "plain.kmproj - Orbisk", "plain.kmproj* - Orbisk"},
+    };
+    // Saved under a plain name (the save dialog takes no star), then copied.
+    const QString saved = folder.path() + QStringLiteral("/saved.kmproj");
+    ASSERT_TRUE(app.newProject());
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(saved);
+        ASSERT_TRUE(app.saveProject());
+    }
+    ASSERT_TRUE(app.closeProject());
+    for (const Case &c : cases) {
+        const QString path = folder.path() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        ASSERT_TRUE(QFile::copy(saved, path)) << c.name;
+        ASSERT_TRUE(app.openProjectFile(path)) << c.name;
+        EXPECT_EQ(gui.windowHandle()->title(), QString::fromLatin1(c.unmodified));
+        app.setProjectModified(true);
+        EXPECT_EQ(gui.windowHandle()->title(), QString::fromLatin1(c.modified));
+        app.setProjectModified(false);
+        ASSERT_TRUE(app.closeProject());
+    }
+    EXPECT_EQ(gui.windowHandle()->title(), "Orbisk");
 }
 
 TEST(MainWindow, GeometryAndSplittersAreSavedWhenTheWindowHides)

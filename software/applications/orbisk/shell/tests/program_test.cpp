@@ -2,6 +2,7 @@
 // fills the crash information block, and ends with code 0 when the window is
 // closed. Every wait is bounded; a program left running is killed.
 #include "shell_test_support.h"
+#include "small_disk.h"
 #include "browser_test_project.h"
 #include "file_test_support.h"
 #include "test_x_server.h"
@@ -52,6 +53,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,7 +108,8 @@ public:
 class ProgramRun
 {
 public:
-    ProgramRun(const QString &program, const QStringList &arguments, const QString &display, const QString &home)
+    ProgramRun(const QString &program, const QStringList &arguments, const QString &display, const QString &home,
+               const QString &workingFolder = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *folder : {"home", "config", "data", "cache", "run"})
@@ -146,6 +149,8 @@ public:
         m_log = home + QStringLiteral("/program-%1.log").arg(++runs);
         process.setStandardOutputFile(m_log, QIODevice::Append);
         process.setStandardErrorFile(m_log, QIODevice::Append);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
         process.start(program, arguments);
         process.waitForStarted(10000);
     }
@@ -404,6 +409,20 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
         programTypeIntoDialog(server.display(), dialog, copy);
         EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u)
             << run.output().toStdString();
+
+        // Saved as new over the very file it has open: once confirmed, the
+        // file is replaced by a new copy and stays the open one.
+        const QByteArray before = TestSupport::readFile(copy);
+        programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+        const unsigned long again =
+            programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+        ASSERT_NE(again, 0u) << run.output().toStdString();
+        programTypeIntoDialog(server.display(), again, copy);
+        const unsigned long confirm = programWindowTitled(server.display(), QStringLiteral("Overwrite"));
+        ASSERT_NE(confirm, 0u);
+        programKeys(server.display(), confirm, QStringLiteral("Return"));
+        EXPECT_TRUE(programWaitFor([&] { return TestSupport::readFile(copy) != before; }, 20000));
+        EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u);
         programCloseAndExpectZero(run, server.display(), window);
     }
     EXPECT_EQ(TestSupport::readFile(path), written) << "the first file stays as it was";
@@ -430,6 +449,229 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
     ASSERT_NE(window, 0u) << again.output().toStdString();
     programCloseAndExpectZero(again, server.display(), window);
     EXPECT_EQ(TestSupport::readFile(copy), saved) << "closing an unmodified project writes nothing";
+}
+
+// A project file named on the command line as a user would name it: from
+// the folder it is in, with characters that mean something elsewhere, or a
+// path that names no readable project. What opens shows its name; what
+// cannot is reported in a box, and the program still answers.
+TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString folder = home.path() + QStringLiteral("/projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString good = folder + QStringLiteral("/show.kmproj");
+    programProjectFile(good);
+    const QByteArray goodBytes = TestSupport::readFile(good);
+    ASSERT_FALSE(goodBytes.isEmpty());
+    for (const char *name : {"a[*]b.kmproj", "100% [*][*] %1 \u00e9t\u00e9.kmproj", "-dash.kmproj"})
+        TestSupport::writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name), goodBytes);
+    TestSupport::writeFile(folder + QStringLiteral("/short.kmproj"), goodBytes.left(goodBytes.size() / 2));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/picture.kmproj"), "PNG"));
+    const QString pipe = folder + QStringLiteral("/pipe.kmproj");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString locked = folder + QStringLiteral("/locked.kmproj");
+    TestSupport::writeFile(locked, goodBytes);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    // Without the right to pass over file permissions, as a user is.
+    const QStringList asUser{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), program};
+    struct Case
+    {
+        const char *what;
+        QString program;
+        QStringList arguments;
+        // The title of the window that answers: the project's, or the box.
+        QString title;
+    };
+    const Case cases[] = {
+        {"a name relative to the folder it was started in", program, {QStringLiteral("show.kmproj")},
+         QStringLiteral("show.kmproj - Orbisk")},
+        {"brackets and a star", program, {folder + QStringLiteral("/a[*]b.kmproj")},
+         QStringLiteral("a[*]b.kmproj - Orbisk")},
+        {"percent signs, doubled brackets and accents", program,
+         {folder + QStringLiteral("/100% [*][*] %1 \u00e9t\u00e9.kmproj")},
+         QStringLiteral("100% [*][*] %1 \u00e9t\u00e9.kmproj - Orbisk")},
+        {"a leading dash after the end of the options", program, {QStringLiteral("--"), QStringLiteral("-dash.kmproj")},
+         QStringLiteral("-dash.kmproj - Orbisk")},
+        {"a missing file", program, {folder + QStringLiteral("/missing.kmproj")}, QStringLiteral("Open project")},
+        {"a named pipe no one writes to", program, {pipe}, QStringLiteral("Open project")},
+        {"a file the user may not read", QStringLiteral("setpriv"), asUser + QStringList{locked},
+         QStringLiteral("Open project")},
+        {"a folder", program, {folder}, QStringLiteral("Open project")},
+        {"a project cut short", program, {QStringLiteral("short.kmproj")}, QStringLiteral("Open project")},
+        {"a picture", program, {QStringLiteral("picture.kmproj")}, QStringLiteral("Open project")},
+    };
+    int refused = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run(c.program, c.arguments, server.display(), home.path() + QStringLiteral("/home"), folder);
+        const unsigned long answer = programWindowTitled(server.display(), c.title);
+        if (answer == 0) {
+            ADD_FAILURE() << "no window titled " << c.title.toStdString() << "\n" << run.output().toStdString();
+            continue;
+        }
+        const bool opened = c.title.endsWith(QStringLiteral(" - Orbisk"));
+        const unsigned long window = opened ? answer : programWindow(server.display());
+        ASSERT_NE(window, 0u);
+        if (!opened) {
+            EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), answer),
+                                        ("orbisk_not_opened_" + std::to_string(refused++) + ".png").c_str()));
+            // The box is dismissed; the window then closes as usual.
+            programKeys(server.display(), answer, QStringLiteral("Return"));
+            EXPECT_TRUE(programWaitFor([&] { return XClient::windowsTitled(server.display(), c.title).isEmpty(); },
+                                       20000));
+            EXPECT_FALSE(XClient::windowsTitled(server.display(), QStringLiteral("Orbisk")).isEmpty());
+        }
+        programCloseAndExpectZero(run, server.display(), window);
+    }
+    EXPECT_EQ(TestSupport::readFile(good), goodBytes) << "opening and closing writes nothing";
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+}
+
+// Saves onto a disk that has no room left: each is reported, the file it
+// would have replaced stays whole and nothing half-written is left beside
+// it; with room again the same save goes through, under an unusual name too.
+TEST(OrbiskProgram, ASaveOnAFullDiskIsReportedAndTheOldFileStaysWhole)
+{
+    QTemporaryDir home;
+    const QString disk = ShellTest::smallDisk(home.path(), QStringLiteral("2m"));
+    if (disk.isEmpty())
+        return;
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    const QString show = disk + QStringLiteral("/show.kmproj");
+    const QString old = disk + QStringLiteral("/old.kmproj");
+    programProjectFile(show, programPlanContent);
+    programProjectFile(old);
+    const QByteArray showBytes = TestSupport::readFile(show);
+    const QByteArray oldBytes = TestSupport::readFile(old);
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun run(program, {show}, server.display(), home.path() + QStringLiteral("/home"));
+    const QString display = server.display();
+    const unsigned long window = programWindowTitled(display, QStringLiteral("show.kmproj - Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    const QString filler = disk + QStringLiteral("/filler");
+    ASSERT_GT(ShellTest::fillDisk(filler), 0);
+    const QStringList expected{QStringLiteral("show.kmproj"), QStringLiteral("old.kmproj"), QStringLiteral("filler")};
+
+    // Types the path into the save dialog, confirms the overwrite when asked
+    // and returns the box that answers (0 when none).
+    auto saveThrough = [&](const QString &keys, const QString &path, bool overwrite, const QString &answer) {
+        programKeys(display, window, keys);
+        const unsigned long dialog = programWindowTitled(display, QStringLiteral("Choose a disk location for this file"));
+        EXPECT_NE(dialog, 0u) << run.output().toStdString();
+        if (dialog == 0)
+            return 0ul;
+        programTypeIntoDialog(display, dialog, path);
+        if (overwrite) {
+            const unsigned long confirm = programWindowTitled(display, QStringLiteral("Overwrite"));
+            EXPECT_NE(confirm, 0u);
+            programKeys(display, confirm, QStringLiteral("Return"));
+        }
+        return programWindowTitled(display, answer);
+    };
+    auto dismiss = [&](unsigned long box, const QString &title, const char *shot) {
+        EXPECT_TRUE(programSaveShot(programPaintedShot(display, box), shot));
+        programKeys(display, box, QStringLiteral("Return"));
+        EXPECT_TRUE(programWaitFor([&] { return XClient::windowsTitled(display, title).isEmpty(); }, 20000));
+    };
+
+    // Save as new over another file.
+    const QString asNew = QStringLiteral("Save Project as New...");
+    const unsigned long refused = saveThrough(QStringLiteral("ctrl+shift+s"), old, true, asNew);
+    ASSERT_NE(refused, 0u) << run.output().toStdString();
+    dismiss(refused, asNew, "orbisk_save_as_new_on_a_full_disk.png");
+    EXPECT_NE(programWindowTitled(display, QStringLiteral("show.kmproj - Orbisk")), 0u)
+        << "the open project is still the one it was";
+    EXPECT_EQ(TestSupport::readFile(old), oldBytes);
+
+    // A new project saved over the open one's file.
+    programKeys(display, window, QStringLiteral("ctrl+n"));
+    // A new project has never been saved: it shows the modified mark.
+    ASSERT_NE(programWindowTitled(display, QStringLiteral("Unsaved* - Orbisk")), 0u) << run.output().toStdString();
+    const QString save = QStringLiteral("Save Project");
+    const unsigned long failed = saveThrough(QStringLiteral("ctrl+s"), show, true, save);
+    ASSERT_NE(failed, 0u) << run.output().toStdString();
+    dismiss(failed, save, "orbisk_save_on_a_full_disk.png");
+    EXPECT_NE(programWindowTitled(display, QStringLiteral("Unsaved* - Orbisk")), 0u);
+    EXPECT_EQ(TestSupport::readFile(show), showBytes);
+    EXPECT_EQ(ShellTest::strays(disk, expected), QStringList());
+
+    // Room again: the same project saves under a name with quotes, an
+    // ampersand, a per cent sign and brackets, and closes without a question.
+    ASSERT_TRUE(QFile::remove(filler));
+    const QString odd = QStringLiteral("Lobby 'east' & %1 [a].kmproj");
+    ASSERT_NE(saveThrough(QStringLiteral("ctrl+s"), disk + QLatin1Char('/') + odd, false, odd + QStringLiteral(" - Orbisk")),
+              0u)
+        << run.output().toStdString();
+    programCloseAndExpectZero(run, display, window);
+    EXPECT_EQ(TestSupport::readFile(disk + QLatin1Char('/') + odd).left(4), "Wrel");
+    EXPECT_EQ(TestSupport::readFile(show), showBytes);
+    EXPECT_EQ(TestSupport::readFile(old), oldBytes);
+    EXPECT_EQ(ShellTest::strays(disk, {QStringLiteral("show.kmproj"), QStringLiteral("old.kmproj"), odd}),
+              QStringList());
+}
+
+// Opening a project or closing the window while the open one has unsaved
+// changes asks first: declined, nothing changes; saved, the other opens.
+TEST(OrbiskProgram, OpeningOrClosingOverUnsavedChangesAsksFirst)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    const QString display = server.display();
+    QTemporaryDir home;
+    const QString show = home.path() + QStringLiteral("/show.kmproj");
+    programProjectFile(show, programPlanContent);
+    const QByteArray showBytes = TestSupport::readFile(show);
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, display,
+                   home.path() + QStringLiteral("/home"));
+    const unsigned long window = programWindowTitled(display, QStringLiteral("Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    programKeys(display, window, QStringLiteral("ctrl+n"));
+    const QString unsaved = QStringLiteral("Unsaved* - Orbisk");
+    ASSERT_NE(programWindowTitled(display, unsaved), 0u) << run.output().toStdString();
+
+    const QString asked = QStringLiteral("Project is modified");
+    const QString choose = QStringLiteral("Choose a project to open");
+    // Declined with Escape: the question goes and the new project stays.
+    auto decline = [&] {
+        const unsigned long box = programWindowTitled(display, asked);
+        EXPECT_NE(box, 0u) << run.output().toStdString();
+        if (box == 0)
+            return;
+        programKeys(display, box, QStringLiteral("Escape"));
+        EXPECT_TRUE(programWaitFor([&] { return XClient::windowsTitled(display, asked).isEmpty(); }, 20000));
+        EXPECT_TRUE(XClient::windowsTitled(display, choose).isEmpty());
+        EXPECT_NE(programWindowTitled(display, unsaved), 0u);
+    };
+    programKeys(display, window, QStringLiteral("ctrl+o"));
+    decline();
+    ASSERT_TRUE(XClient::requestClose(display, window));
+    decline();
+    EXPECT_EQ(run.process.state(), QProcess::Running);
+
+    // Saved first (the question's default), then the chosen project opens.
+    programKeys(display, window, QStringLiteral("ctrl+o"));
+    const unsigned long box = programWindowTitled(display, asked);
+    ASSERT_NE(box, 0u);
+    programKeys(display, box, QStringLiteral("Return"));
+    const unsigned long saveDialog = programWindowTitled(display, QStringLiteral("Choose a disk location for this file"));
+    ASSERT_NE(saveDialog, 0u) << run.output().toStdString();
+    const QString saved = home.path() + QStringLiteral("/first.kmproj");
+    programTypeIntoDialog(display, saveDialog, saved);
+    const unsigned long openDialog = programWindowTitled(display, choose);
+    ASSERT_NE(openDialog, 0u) << run.output().toStdString();
+    programTypeIntoDialog(display, openDialog, show);
+    EXPECT_NE(programWindowTitled(display, QStringLiteral("show.kmproj - Orbisk")), 0u) << run.output().toStdString();
+    programCloseAndExpectZero(run, display, window);
+    EXPECT_EQ(TestSupport::readFile(saved).left(4), "Wrel");
+    EXPECT_EQ(TestSupport::readFile(show), showBytes) << "opened and closed unchanged, it is not written";
 }
 
 TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
@@ -506,6 +748,37 @@ TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
     // Damaged: the default place.
     store(QStringLiteral("somewhere"));
     EXPECT_EQ(run().topLeft(), first.topLeft());
+
+    // Moved, then ended with the Exit command, which leaves the window shown
+    // to the end: its place is kept all the same.
+    {
+        ProgramRun once(program, {}, server.display(), home.path());
+        const unsigned long window = programWindow(server.display());
+        ASSERT_NE(window, 0u) << once.output().toStdString();
+        programTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowmove"), QString::number(window), QStringLiteral("300"), QStringLiteral("40")},
+                    server.display());
+        EXPECT_TRUE(programWaitFor(
+            [&] { return XClient::geometry(server.display(), window).topLeft() == QPoint(300, 40); }, 10000));
+        programKeys(server.display(), window, QStringLiteral("ctrl+q"));
+        ASSERT_TRUE(once.finish());
+        EXPECT_EQ(once.process.exitCode(), 0) << once.output().toStdString();
+    }
+    EXPECT_EQ(run().topLeft(), QPoint(300, 40));
+
+    // On a screen smaller than the stored window: a window that still
+    // shows on it keeps its stored place and size.
+    store(QStringLiteral("@Point(100 50)"));
+    WidgetTestSupport::TestXServer small({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x700x24"),
+                                          QStringLiteral("-dpi"), QStringLiteral("96")});
+    ASSERT_FALSE(small.display().isEmpty());
+    ProgramRun once(program, {}, small.display(), home.path());
+    const unsigned long window = programWindow(small.display());
+    ASSERT_NE(window, 0u) << once.output().toStdString();
+    const QRect placed = XClient::geometry(small.display(), window);
+    EXPECT_EQ(placed.topLeft(), QPoint(100, 50));
+    EXPECT_EQ(placed.size(), first.size());
+    programCloseAndExpectZero(once, small.display(), window);
 }
 
 TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)

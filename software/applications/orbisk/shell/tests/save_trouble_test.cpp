@@ -3,6 +3,7 @@
 // the file that was there stays whole, nothing half-written stays beside it,
 // and the program saves again once the trouble is gone.
 #include "shell_test_support.h"
+#include "small_disk.h"
 #include "unanswered_modals.h"
 
 #include "app_test_support.h"
@@ -39,61 +40,10 @@
 using AppTestSupport::ModalScript;
 using TestSupport::readFile;
 using TestSupport::writeFile;
+using ShellTest::fillDisk;
+using ShellTest::strays;
 
 namespace {
-
-constexpr const char *SmallDiskMarker = "TIRNEL_SMALL_DISK";
-
-// Runs one test of this executable again in a mount namespace of its own
-// with a small memory file system at folder; its output, starting with
-// "FAILED" when it failed.
-QString runOnSmallDisk(const QString &filter, const QString &folder, const QString &size)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(SmallDiskMarker), folder);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"),
-                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount -t tmpfs -o size=%1 tirnel \"$1\" && shift && exec \"$0\" \"$@\"").arg(size),
-                 QCoreApplication::applicationFilePath(), folder, QStringLiteral("--gtest_filter=") + filter});
-    if (!child.waitForStarted(10000))
-        return QStringLiteral("FAILED\nunshare did not start");
-    if (!child.waitForFinished(180000)) {
-        child.kill();
-        child.waitForFinished(10000);
-        return QStringLiteral("FAILED\nthe child did not finish\n") + QString::fromLocal8Bit(child.readAll());
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-                        output.contains(QStringLiteral("[  PASSED  ] 1 test"));
-    return passed ? output : QStringLiteral("FAILED\n") + output;
-}
-
-// Writes until the file system has no room left; the filler's size.
-qint64 fillDisk(const QString &filler)
-{
-    QFile file(filler);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return -1;
-    const QByteArray block(64 * 1024, 'x');
-    const QByteArray small(512, 'x');
-    for (int i = 0; i < 100000 && file.write(block) == block.size(); ++i) {
-    }
-    for (int i = 0; i < 100000 && file.write(small) == small.size(); ++i) {
-    }
-    return file.size();
-}
-
-// The hidden, temporary or partial files a save could leave in a folder.
-QStringList strays(const QString &folder, const QStringList &expected)
-{
-    QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : expected)
-        found.removeAll(name);
-    return found;
-}
 
 class SaveTrouble : public ::testing::Test
 {
@@ -107,22 +57,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // In the child: the small disk. In the parent: runs this test again on
-    // one and checks how it ended; then empty.
-    QString smallDisk(const QString &size)
-    {
-        const QString disk = qEnvironmentVariable(SmallDiskMarker);
-        if (!disk.isEmpty())
-            return disk;
-        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString folder = scratch.path() + QStringLiteral("/disk");
-        EXPECT_TRUE(QDir().mkpath(folder));
-        const QString output = runOnSmallDisk(
-            QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name()),
-            folder, size);
-        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
-        return QString();
-    }
+    QString smallDisk(const QString &size) { return ShellTest::smallDisk(scratch.path(), size); }
 
     VastelOrbiskProject *opened() const { return dynamic_cast<VastelOrbiskProject *>(app.project()); }
     uint32_t db() const { return uint32_t(app.project()->dbId()); }
