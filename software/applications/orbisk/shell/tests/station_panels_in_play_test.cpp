@@ -383,3 +383,36 @@ TEST_F(StationPanelsInPlay, OverriddenScenesShowAlikeLiveAndOnAPanelOpenedLater)
         EXPECT_TRUE(ShellTest::within([&] { return state(*second, row.scene) == row.shown; }))
             << "opened later, scene " << row.scene << ": " << int(state(*second, row.scene));
 }
+
+// Stop and Play again under an open panel: its scenes go dark with the
+// stop, the master it set goes with the reset, and the panel still plays
+// a scene pressed afterwards.
+TEST_F(StationPanelsInPlay, StoppedAndPlayedAgainUnderAnOpenPanel)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    showSceneButtons(station, theme.uuid());
+    play();
+    StationSimulationWidget *window = open(station);
+    ASSERT_NE(window, nullptr);
+    SimulatedStationCommsInterface *link = engine()->stationSimulationManager()->comms(station);
+    QSignalSpy masters(link, &Touch::AbstractCommsInterface::spaceIntensityMasterChanged);
+    window->sceneObjectModel()->scene(evening)->activate();
+    link->setSpaceIntensityMaster(Touch::SpaceId(hall), 0.25);
+    ASSERT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
+    ASSERT_TRUE(ShellTest::within([&] {
+        return lastIs(masters, hall, [](const QVariant &v) { return std::abs(v.toDouble() - 16384 / 65535.0) < 1e-6; });
+    }));
+
+    engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(simulating());
+    EXPECT_EQ(state(*window, evening), Touch::SceneState::Inactive);
+    play();
+    EXPECT_TRUE(ShellTest::within([&] {
+        return lastIs(masters, hall, [](const QVariant &v) { return v.toDouble() == 1.0; });
+    })) << "the master in force is full again: " << (masters.isEmpty() ? -1 : masters.last().at(1).toDouble());
+    window->sceneObjectModel()->scene(evening)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
+}
