@@ -9,6 +9,7 @@
 #include "orbisk/appengine/simulation/station_project_data.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
 #include "lx_engine/playback/playback_api.h"
@@ -404,9 +405,7 @@ TEST_F(StationPanelsInPlay, StoppedAndPlayedAgainUnderAnOpenPanel)
         return lastIs(masters, hall, [](const QVariant &v) { return std::abs(v.toDouble() - 16384 / 65535.0) < 1e-6; });
     }));
 
-    engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
+    stop();
     ASSERT_FALSE(simulating());
     EXPECT_EQ(state(*window, evening), Touch::SceneState::Inactive);
     play();
@@ -415,4 +414,40 @@ TEST_F(StationPanelsInPlay, StoppedAndPlayedAgainUnderAnOpenPanel)
     })) << "the master in force is full again: " << (masters.isEmpty() ? -1 : masters.last().at(1).toDouble());
     window->sceneObjectModel()->scene(evening)->activate();
     EXPECT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
+}
+
+// The designer opens a scene in the scene editor while a panel is open: the
+// project simulation steps aside, so the panel shows nothing playing and
+// takes no presses; closing the editor brings the project simulation back,
+// and the panel with it.
+TEST_F(StationPanelsInPlay, AnOpenPanelStepsAsideForTheSceneEditor)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    const ObjectId night = createScene(hall, QPointF(400, 300));
+    showSceneButtons(station, theme.uuid());
+    play();
+    StationSimulationWidget *window = open(station);
+    ASSERT_NE(window, nullptr);
+    window->sceneObjectModel()->scene(evening)->activate();
+    ASSERT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
+
+    engine()->sceneEditor()->editScene(night);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), night);
+    EXPECT_FALSE(simulating());
+    EXPECT_EQ(state(*window, evening), Touch::SceneState::Inactive) << "the project simulation stepped aside";
+    EXPECT_FALSE(engine()->stationSimulationManager()->comms(station)->simulationRunning()) << "presses do nothing";
+
+    engine()->sceneEditor()->cancelAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(simulating()) << "the project simulation comes back playing";
+    EXPECT_TRUE(ShellTest::within([&] {
+        const ObjectId playing = playingInHall();
+        return state(*window, playing) == Touch::SceneState::Active;
+    })) << "the panel shows what the hall plays: " << playingInHall();
+    window->sceneObjectModel()->scene(evening)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == evening && state(*window, evening) == Touch::SceneState::Active; }));
 }
