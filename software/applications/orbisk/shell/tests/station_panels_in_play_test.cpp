@@ -88,6 +88,19 @@ protected:
             return nullptr;
         return window;
     }
+    // The station's panel open on the playing project, with Evening pressed
+    // on it and shown playing; null when it did not get there.
+    StationSimulationWidget *openWithEveningPlaying(const QUuid &theme)
+    {
+        showSceneButtons(station, theme);
+        play();
+        StationSimulationWidget *window = open(station);
+        if (!window)
+            return nullptr;
+        window->sceneObjectModel()->scene(evening)->activate();
+        return ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }) ? window
+                                                                                                      : nullptr;
+    }
     // The scenes a panel offers.
     static std::set<ObjectId> offered(StationSimulationWidget &window)
     {
@@ -261,12 +274,8 @@ TEST_F(StationPanelsInPlay, ARenamedPlayingSceneStaysLit)
 {
     ShellTest::StubStationTheme theme(ShellTest::StubStationTheme::sceneButtons());
     ASSERT_FALSE(theme.uuid().isNull());
-    showSceneButtons(station, theme.uuid());
-    play();
-    StationSimulationWidget *window = open(station);
+    StationSimulationWidget *window = openWithEveningPlaying(theme.uuid());
     ASSERT_NE(window, nullptr);
-    window->sceneObjectModel()->scene(evening)->activate();
-    ASSERT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
 
     SceneModel &scenes = *engine()->sceneModel();
     QModelIndex row;
@@ -392,15 +401,11 @@ TEST_F(StationPanelsInPlay, StoppedAndPlayedAgainUnderAnOpenPanel)
 {
     ShellTest::StubStationTheme theme;
     ASSERT_FALSE(theme.uuid().isNull());
-    showSceneButtons(station, theme.uuid());
-    play();
-    StationSimulationWidget *window = open(station);
+    StationSimulationWidget *window = openWithEveningPlaying(theme.uuid());
     ASSERT_NE(window, nullptr);
     SimulatedStationCommsInterface *link = engine()->stationSimulationManager()->comms(station);
     QSignalSpy masters(link, &Touch::AbstractCommsInterface::spaceIntensityMasterChanged);
-    window->sceneObjectModel()->scene(evening)->activate();
     link->setSpaceIntensityMaster(Touch::SpaceId(hall), 0.25);
-    ASSERT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
     ASSERT_TRUE(ShellTest::within([&] {
         return lastIs(masters, hall, [](const QVariant &v) { return std::abs(v.toDouble() - 16384 / 65535.0) < 1e-6; });
     }));
@@ -425,12 +430,8 @@ TEST_F(StationPanelsInPlay, AnOpenPanelStepsAsideForTheSceneEditor)
     ShellTest::StubStationTheme theme;
     ASSERT_FALSE(theme.uuid().isNull());
     const ObjectId night = createScene(hall, QPointF(400, 300));
-    showSceneButtons(station, theme.uuid());
-    play();
-    StationSimulationWidget *window = open(station);
+    StationSimulationWidget *window = openWithEveningPlaying(theme.uuid());
     ASSERT_NE(window, nullptr);
-    window->sceneObjectModel()->scene(evening)->activate();
-    ASSERT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
 
     engine()->sceneEditor()->editScene(night);
     flushQueuedCalls(engine()->stateMachine());
