@@ -7,6 +7,7 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/scene_painter.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
+#include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/appengine/space_editor.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
@@ -124,6 +125,10 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.removeFromCanvas = [engine] {
         if (QAction *remove = engine->fixturePropertyModel() ? engine->fixturePropertyModel()->action(15) : nullptr)
             remove->trigger();
+    };
+    services.openStation = [engine](Archive::ObjectId station) {
+        if (StationSimulationManager *panels = engine->stationSimulationManager())
+            panels->openStation(station);
     };
     services.fixturePainter = engine->fixturePainter();
     services.makeArrayTool = [engine](LumekPlanScene *scene) {

@@ -37,10 +37,51 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 
 namespace {
+
+// The faders that moved, as the GUI hears of them: kind 1 by group, kind 3
+// by space with the spaces' 16-bit levels. Ids past the sets' sizes are
+// reported nowhere.
+struct FaderChangeReport
+{
+    bitvector groups{Vastel::MAX_GROUP_OBJECTS};
+    bitvector spaces{Vastel::MAX_SPACE_OBJECTS};
+    std::array<uint16_t, Vastel::MAX_SPACE_OBJECTS> levels{};
+    bool anyGroup = false, anySpace = false;
+
+    void mark(uint32_t key, int32_t level)
+    {
+        if (GroupFaderKey::kind(key) == GroupFaderKey::GroupKind) {
+            const uint32_t group = GroupFaderKey::group(key);
+            if (group < Vastel::MAX_GROUP_OBJECTS) {
+                groups.set(group);
+                anyGroup = true;
+            }
+        } else if (GroupFaderKey::kind(key) == GroupFaderKey::SpaceKind) {
+            const uint32_t space = GroupFaderKey::space(key);
+            if (space < Vastel::MAX_SPACE_OBJECTS) {
+                spaces.set(space);
+                const uint32_t positive = uint32_t(std::max<int32_t>(level, 0));
+                levels[space] = uint16_t(std::min<uint64_t>((uint64_t(positive) * 65535 + 0x8000) / 0x10000, 65535));
+                anySpace = true;
+            }
+        }
+    }
+    template <class Post> void post(Post &&post) const
+    {
+        if (anyGroup)
+            post(new PlaybackAPI::GroupFaderChangeEvent(GroupFaderKey::GroupKind, groups));
+        if (anySpace) {
+            auto *event = new PlaybackAPI::GroupFaderChangeEvent(GroupFaderKey::SpaceKind, spaces);
+            event->spaceLevels = levels;
+            post(event);
+        }
+    }
+};
 
 // A factory that makes no playback leaves the slot empty.
 std::unique_ptr<PlaybackBase> playbackMakeLive(const PlaybackFactories &factories, int index)
@@ -976,10 +1017,15 @@ void PlaybackEngine::reset()
     for (PlayFixElementBase *element : m_activeElements)
         element->clearMasters();
     m_spaceEngine->clearSpaceFaders();
+    // Whoever shows a master learns that it is back at full.
+    FaderChangeReport cleared;
     {
         std::lock_guard<std::mutex> lock(m_groupFaderMutex);
+        for (const auto &fader : m_groupFaders)
+            cleared.mark(fader.first, ONE);
         m_groupFaders.clear();
     }
+    cleared.post([this](QEvent *event) { postEvent(event); });
     if (!m_paused) {
         m_savedClockRate = m_clockRate;
         m_clockRate = 0;
@@ -1121,29 +1167,9 @@ std::map<uint32_t, GroupFaderState> PlaybackEngine::groupFaderStates()
 
 void PlaybackEngine::stepGroupFaders(int64_t t)
 {
-    bitvector groups(Vastel::MAX_GROUP_OBJECTS);
-    bitvector spaces(Vastel::MAX_SPACE_OBJECTS);
-    std::array<uint16_t, Vastel::MAX_SPACE_OBJECTS> levels{};
-    bool anyGroup = false, anySpace = false;
-
-    // Ids past the sets' sizes are kept and stepped but reported nowhere.
-    auto mark = [&](uint32_t key, const GroupFaderState &state) {
-        if (GroupFaderKey::kind(key) == GroupFaderKey::GroupKind) {
-            const uint32_t group = GroupFaderKey::group(key);
-            if (group < Vastel::MAX_GROUP_OBJECTS) {
-                groups.set(group);
-                anyGroup = true;
-            }
-        } else if (GroupFaderKey::kind(key) == GroupFaderKey::SpaceKind) {
-            const uint32_t space = GroupFaderKey::space(key);
-            if (space < Vastel::MAX_SPACE_OBJECTS) {
-                spaces.set(space);
-                const uint32_t level = uint32_t(std::max<int32_t>(state.level, 0));
-                levels[space] = uint16_t(std::min<uint64_t>((uint64_t(level) * 65535 + 0x8000) / 0x10000, 65535));
-                anySpace = true;
-            }
-        }
-    };
+    // Ids past the report's sets are kept and stepped all the same.
+    FaderChangeReport moved;
+    auto mark = [&](uint32_t key, const GroupFaderState &state) { moved.mark(key, state.level); };
 
     {
         std::lock_guard<std::mutex> lock(m_groupFaderMutex);
@@ -1177,14 +1203,9 @@ void PlaybackEngine::stepGroupFaders(int64_t t)
         }
     }
 
-    if (anyGroup)
-        postEvent(new PlaybackAPI::GroupFaderChangeEvent(GroupFaderKey::GroupKind, groups));
-    if (anySpace) {
-        m_spaceEngine->refreshFaderLevels(spaces);
-        auto *event = new PlaybackAPI::GroupFaderChangeEvent(GroupFaderKey::SpaceKind, spaces);
-        event->spaceLevels = levels;
-        postEvent(event);
-    }
+    if (moved.anySpace)
+        m_spaceEngine->refreshFaderLevels(moved.spaces);
+    moved.post([this](QEvent *event) { postEvent(event); });
 }
 
 void PlaybackEngine::postEvent(QEvent *event)

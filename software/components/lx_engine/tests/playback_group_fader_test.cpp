@@ -166,6 +166,30 @@ TEST_F(PlaybackFaders, SpaceFaderEventsCarryThirtyBitsAndSixteenBitLevels)
     EXPECT_EQ(seen.back().levels[2], 65535) << "a full space reports 65535";
 }
 
+// A reset drops every fader at once: the GUI hears that each is full again,
+// and of nothing when there was none.
+TEST_F(PlaybackFaders, AResetReportsEveryDroppedFaderAtFull)
+{
+    post(PlaybackCommand::SetGroupFader, GroupFaderKey::spaceKey(4), 0x4000, 0);
+    post(PlaybackCommand::SetGroupFader, GroupFaderKey::groupKey(7), 0, 0);
+    levelAt(10, GroupFaderKey::spaceKey(4));
+    ASSERT_EQ(engine.groupFaderStates().size(), 2u);
+    events.take();
+
+    engine.reset();
+    EXPECT_TRUE(engine.groupFaderStates().empty());
+    std::vector<PlaybackFaderEvent> seen = events.take();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, 1);
+    EXPECT_EQ(seen[0].bits, std::vector<size_t>{7});
+    EXPECT_EQ(seen[1].kind, 3);
+    EXPECT_EQ(seen[1].bits, std::vector<size_t>{4});
+    EXPECT_EQ(seen[1].levels[4], 65535);
+
+    engine.reset();
+    EXPECT_TRUE(events.take().empty());
+}
+
 TEST_F(PlaybackFaders, KeysOutsideTheEventSetsAreSteppedButNotReported)
 {
     const uint32_t far = GroupFaderKey::groupKey(700);

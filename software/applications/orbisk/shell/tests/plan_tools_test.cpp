@@ -11,16 +11,19 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/appengine/space_editor.h"
 #include "orbisk/appengine/space_meta_data.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
+#include "orbisk/widgets/simulation/station_simulation_widget.h"
 
 #include "lumek_style/lumek_style.h"
 
@@ -810,6 +813,37 @@ TEST_F(PlanTools, StationsComeFromTheWizardForPanelsAndAtOnceOtherwise)
     EXPECT_TRUE(painter->stationModelKey().isNull());
     EXPECT_EQ(painter->ghostItem()->scene(), nullptr);
     EXPECT_EQ(keys.count(), emitted);
+}
+
+// A station double-clicked on the plan opens its panel's window; again,
+// that window comes forward and no second one is made.
+TEST_F(PlanTools, ADoubleClickedStationOpensItsPanelOnce)
+{
+    auto place = std::make_unique<CreateStationCommand>(builtInStationModels().front().modelId,
+                                                        SpaceLocation{a, QPointF(500, 500)}, engine);
+    CreateStationCommand *made = place.get();
+    ASSERT_TRUE(engine->undoManager()->push(std::move(place)));
+    QCoreApplication::processEvents();
+    const ObjectId station = ObjectId(made->stationId());
+    ASSERT_NE(plan->stationItem(station), nullptr);
+    StationSimulationManager &panels = *engine->stationSimulationManager();
+    plan->setTickSource([this] { return tick += 10; });
+    const QPointF at = plan->stationItem(station)->sceneBoundingRect().center();
+    const auto doubleClick = [&] {
+        click(at);
+        click(at);
+        QCoreApplication::processEvents();
+    };
+
+    doubleClick();
+    StationSimulationWidget *window = panels.window(station);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    doubleClick();
+    EXPECT_EQ(panels.window(station), window);
+    EXPECT_EQ(panels.windowCount(), 1);
+    panels.closeAll();
 }
 
 TEST_F(PlanTools, AStationLibraryDragAsksForADrop)

@@ -144,11 +144,8 @@ protected:
     }
     void TearDown() override
     {
-        if (simulating()) {
-            engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
-            flushQueuedCalls(engine()->stateMachine());
-            QCoreApplication::processEvents();
-        }
+        if (simulating())
+            stop();
         StationPages::TearDown();
     }
     static LumekAppEngine *engine() { return app().engine(); }
@@ -170,6 +167,12 @@ protected:
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
         ASSERT_TRUE(simulating());
+    }
+    static void stop()
+    {
+        engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
     }
     static bool lastIs(const QSignalSpy &spy, ObjectId space, const std::function<bool(const QVariant &)> &value)
     {

@@ -9,6 +9,7 @@
 #include "orbisk/appengine/simulation/station_project_data.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
 #include "lx_engine/playback/playback_api.h"
@@ -86,6 +87,19 @@ protected:
         if (window && !ShellTest::within([&] { return window->appEngine()->isProjectLoaded(); }, 5000))
             return nullptr;
         return window;
+    }
+    // The station's panel open on the playing project, with Evening pressed
+    // on it and shown playing; null when it did not get there.
+    StationSimulationWidget *openWithEveningPlaying(const QUuid &theme)
+    {
+        showSceneButtons(station, theme);
+        play();
+        StationSimulationWidget *window = open(station);
+        if (!window)
+            return nullptr;
+        window->sceneObjectModel()->scene(evening)->activate();
+        return ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }) ? window
+                                                                                                      : nullptr;
     }
     // The scenes a panel offers.
     static std::set<ObjectId> offered(StationSimulationWidget &window)
@@ -260,12 +274,8 @@ TEST_F(StationPanelsInPlay, ARenamedPlayingSceneStaysLit)
 {
     ShellTest::StubStationTheme theme(ShellTest::StubStationTheme::sceneButtons());
     ASSERT_FALSE(theme.uuid().isNull());
-    showSceneButtons(station, theme.uuid());
-    play();
-    StationSimulationWidget *window = open(station);
+    StationSimulationWidget *window = openWithEveningPlaying(theme.uuid());
     ASSERT_NE(window, nullptr);
-    window->sceneObjectModel()->scene(evening)->activate();
-    ASSERT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
 
     SceneModel &scenes = *engine()->sceneModel();
     QModelIndex row;
@@ -382,4 +392,63 @@ TEST_F(StationPanelsInPlay, OverriddenScenesShowAlikeLiveAndOnAPanelOpenedLater)
     for (const auto &row : expected)
         EXPECT_TRUE(ShellTest::within([&] { return state(*second, row.scene) == row.shown; }))
             << "opened later, scene " << row.scene << ": " << int(state(*second, row.scene));
+}
+
+// Stop and Play again under an open panel: its scenes go dark with the
+// stop, the master it set goes with the reset, and the panel still plays
+// a scene pressed afterwards.
+TEST_F(StationPanelsInPlay, StoppedAndPlayedAgainUnderAnOpenPanel)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    StationSimulationWidget *window = openWithEveningPlaying(theme.uuid());
+    ASSERT_NE(window, nullptr);
+    SimulatedStationCommsInterface *link = engine()->stationSimulationManager()->comms(station);
+    QSignalSpy masters(link, &Touch::AbstractCommsInterface::spaceIntensityMasterChanged);
+    link->setSpaceIntensityMaster(Touch::SpaceId(hall), 0.25);
+    ASSERT_TRUE(ShellTest::within([&] {
+        return lastIs(masters, hall, [](const QVariant &v) { return std::abs(v.toDouble() - 16384 / 65535.0) < 1e-6; });
+    }));
+
+    stop();
+    ASSERT_FALSE(simulating());
+    EXPECT_EQ(state(*window, evening), Touch::SceneState::Inactive);
+    play();
+    EXPECT_TRUE(ShellTest::within([&] {
+        return lastIs(masters, hall, [](const QVariant &v) { return v.toDouble() == 1.0; });
+    })) << "the master in force is full again: " << (masters.isEmpty() ? -1 : masters.last().at(1).toDouble());
+    window->sceneObjectModel()->scene(evening)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
+}
+
+// The designer opens a scene in the scene editor while a panel is open: the
+// project simulation steps aside, so the panel shows nothing playing and
+// takes no presses; closing the editor brings the project simulation back,
+// and the panel with it.
+TEST_F(StationPanelsInPlay, AnOpenPanelStepsAsideForTheSceneEditor)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    const ObjectId night = createScene(hall, QPointF(400, 300));
+    StationSimulationWidget *window = openWithEveningPlaying(theme.uuid());
+    ASSERT_NE(window, nullptr);
+
+    engine()->sceneEditor()->editScene(night);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), night);
+    EXPECT_FALSE(simulating());
+    EXPECT_EQ(state(*window, evening), Touch::SceneState::Inactive) << "the project simulation stepped aside";
+    EXPECT_FALSE(engine()->stationSimulationManager()->comms(station)->simulationRunning()) << "presses do nothing";
+
+    engine()->sceneEditor()->cancelAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(simulating()) << "the project simulation comes back playing";
+    EXPECT_TRUE(ShellTest::within([&] {
+        const ObjectId playing = playingInHall();
+        return state(*window, playing) == Touch::SceneState::Active;
+    })) << "the panel shows what the hall plays: " << playingInHall();
+    window->sceneObjectModel()->scene(evening)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == evening && state(*window, evening) == Touch::SceneState::Active; }));
 }

@@ -13,6 +13,7 @@
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/properties/station_property_widget.h"
+#include "orbisk/widgets/simulation/station_simulation_widget.h"
 #include "orbisk/widgets/station_library_widget.h"
 #include "orbisk/widgets/tests/widget_shots.h"
 
@@ -264,6 +265,41 @@ TEST_F(StationsOnTheirPage, PreviewedDeletedAndBroughtBackWhilePlaying)
     preview->trigger();
     QCoreApplication::processEvents();
     EXPECT_NE(panels.window(panel), nullptr) << "its panel opens again";
+}
+
+// A previewed station renamed on its page, undone, and turned to portrait
+// (as its configuration writes it): the open window's title and size follow.
+TEST_F(StationsOnTheirPage, APreviewFollowsItsStationsNameAndTurn)
+{
+    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
+    ASSERT_NE(qint32(panel), -1);
+    engine()->selectionManager()->selectStation(panel, 5);
+    ASSERT_EQ(shownEditor(), "StationPropertyWidget");
+    engine()->stationPropertyModel()->action(StationPropertyModel::PreviewInterfaceAction)->trigger();
+    QCoreApplication::processEvents();
+    StationSimulationWidget *window = engine()->stationSimulationManager()->window(panel);
+    ASSERT_NE(window, nullptr);
+    const QString opened = window->windowTitle();
+    EXPECT_EQ(opened, Station::getDisplayName(panel, true));
+    const QSize screen = StationSimulationWidget::stationWindowSize(panel);
+    ASSERT_TRUE(screen.isValid());
+    ASSERT_NE(screen.width(), screen.height());
+    EXPECT_EQ(window->size(), screen);
+
+    typeInto(page()->nameEdit(), QStringLiteral("Foyer panel"));
+    ASSERT_EQ(stored(panel)->name(), "Foyer panel");
+    EXPECT_EQ(window->windowTitle(), Station::getDisplayName(panel, true));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Foyer panel")));
+    undo();
+    EXPECT_EQ(window->windowTitle(), opened) << "undone";
+
+    edit([&] {
+        auto touch = Archive::editObject<TouchStation>(panel, db);
+        touch->landscape = !touch->landscape;
+    });
+    EXPECT_EQ(window->size(), screen.transposed());
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "still fixed";
+    EXPECT_EQ(engine()->stationSimulationManager()->window(panel), window) << "the same window";
 }
 
 // A copy dragged into another space is selected alone with its own device;

@@ -31,7 +31,6 @@ StationSimulationWidget::StationSimulationWidget(quint32 station, std::shared_pt
 {
     initSimulationResources();
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Station::getDisplayName(station, true));
     m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
     // The engine's theme library is not the runtime's yet; the runtime finds
     // a theme by its registered resources meanwhile.
@@ -43,9 +42,7 @@ StationSimulationWidget::StationSimulationWidget(quint32 station, std::shared_pt
     m_view->setSource(QUrl(QStringLiteral("qrc:/SimulationWindow.qml")));
     if (QQuickItem *root = m_view->rootObject())
         m_appEngine->setContentContainer(root->findChild<QQuickItem *>(QStringLiteral("contentContainer")));
-    const QSize size = stationWindowSize(station);
-    if (size.isValid() && !size.isEmpty())
-        setFixedSize(size);
+    fitToStation();
     show();
     // After the shell is on screen; a window closed before then loads nothing.
     QTimer::singleShot(LOAD_DELAY_MS, this, &StationSimulationWidget::loadProject);
@@ -69,6 +66,17 @@ QSize StationSimulationWidget::stationWindowSize(quint32 station)
     return size;
 }
 
+void StationSimulationWidget::fitToStation()
+{
+    // A station on its way out keeps what it showed until its window goes.
+    const QString title = Station::getDisplayName(m_station, true);
+    if (!title.isEmpty())
+        setWindowTitle(title);
+    const QSize size = stationWindowSize(m_station);
+    if (size.isValid() && !size.isEmpty())
+        setFixedSize(size);
+}
+
 int StationSimulationWidget::calculatePixels(double mm, int minPixels) const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -87,6 +95,8 @@ void StationSimulationWidget::loadProject()
 void StationSimulationWidget::reloadProject()
 {
     ++m_reloads;
+    // Renamed, turned or given another screen since the window opened.
+    fitToStation();
     m_appEngine->unloadProject();
     emit m_appEngine->notifier()->projectUnloaded();
     loadProject();

@@ -49,6 +49,9 @@ public:
     static QSize stationWindowSize(quint32 station);
 
 private:
+    // The station's name in the title, its screen as the size.
+    void fitToStation();
+
     quint32 m_station;
     LumekAppEngine *m_engine;
     QGridLayout *m_layout;
