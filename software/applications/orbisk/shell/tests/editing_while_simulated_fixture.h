@@ -259,6 +259,14 @@ protected:
 
     std::vector<Placed> all() const { return {dimmerA, dimmerB, colourA, dimmerF, colourF}; }
 
+    // Whether the hall's static scene holds levels of the fixture.
+    bool inHallLook(const Placed &p) const
+    {
+        bitvector element(2000);
+        element.setBit(p.element, true);
+        return Archive::getObject<StaticScene>(contentOf(hallScene), db)->look.referencesElements(element);
+    }
+
     // The simulation's Play, then the scenes activated as the plan's scene
     // menu does it, without a fade so each step's levels come at once.
     void play(std::initializer_list<ObjectId> scenes)

@@ -15,6 +15,7 @@
 #include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/length_spin_box.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +61,18 @@ protected:
         ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("FixturePropertyWidget"));
     }
     FPM *model() const { return engine()->fixturePropertyModel(); }
+    // An item of the combo box's list clicked, as a user picks it.
+    static void pick(QComboBox *combo, int row)
+    {
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView *list = combo->view();
+        const QRect rect = list->visualRect(list->model()->index(row, combo->modelColumn()));
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(list->isVisible());
+    }
     int steps() const { return engine()->undoManager()->projectStack()->index(); }
 
     // A click into the field and then elsewhere, without typing.
@@ -188,6 +201,192 @@ TEST_F(FixturePageInTheWindow, ALengthTypedOverMixedValuesReachesEveryFixture)
         EXPECT_NE(row.read(instance(colourA)), held);
         EXPECT_TRUE(box->widget()->cleanText().isEmpty());
     }
+}
+
+// One playing dimmer dimmed through the page and another given a curve:
+// the wire follows each edit, its undo and its redo at once; the page's
+// own controls (arrows, the combo boxes' lists) turn, reshape and resize
+// the dimmer on the plan; all of it comes back after saving and opening.
+TEST_F(FixturePageInTheWindow, DimmingAndGeometryWhilePlayingSurviveReopening)
+{
+    play({hallScene});
+    const auto byte = [&](const Placed &p) { return wire()[size_t(startOf[p.fixture])]; };
+    ASSERT_TRUE(within([&] { return byte(dimmerA) == 0xFF && byte(dimmerB) == 0x80; }));
+
+    select({dimmerA});
+    type(page()->intensityBox(), QStringLiteral("50"));
+    EXPECT_EQ(percentOf(dimmerA), 50);
+    EXPECT_TRUE(within([&] { return byte(dimmerA) == 0x80; })) << byte(dimmerA);
+    undo();
+    EXPECT_EQ(page()->intensityBox()->value(), 100);
+    EXPECT_TRUE(within([&] { return byte(dimmerA) == 0xFF; })) << byte(dimmerA);
+    redo();
+    EXPECT_EQ(page()->intensityBox()->value(), 50);
+    EXPECT_TRUE(within([&] { return byte(dimmerA) == 0x80; })) << byte(dimmerA);
+
+    // Picked from the curve box's list, as a click on its item does.
+    select({dimmerB});
+    QComboBox *curves = page()->curveCombo();
+    const int squareLaw = curves->findData(QVariant::fromValue(DimmerCurveId(7)), Qt::UserRole);
+    ASSERT_GE(squareLaw, 0);
+    EXPECT_EQ(curves->itemText(squareLaw), QStringLiteral("Square Law"));
+    pick(curves, squareLaw);
+    EXPECT_EQ(fixture(dimmerB).dimmerCurve(), 7);
+    // Half level through the curve's table: 128 reads 176.
+    EXPECT_TRUE(within([&] { return byte(dimmerB) == 176; })) << byte(dimmerB);
+    undo();
+    EXPECT_EQ(fixture(dimmerB).dimmerCurve(), 0);
+    EXPECT_EQ(curves->currentIndex(), 0);
+    EXPECT_TRUE(within([&] { return byte(dimmerB) == 0x80; })) << byte(dimmerB);
+    redo();
+    EXPECT_EQ(curves->currentIndex(), squareLaw);
+    EXPECT_TRUE(within([&] { return byte(dimmerB) == 176; })) << byte(dimmerB);
+
+    // The dimmer's symbol, by the page's controls.
+    select({dimmerA});
+    const FixtureInstance placed = instance(dimmerA);
+    Tarnix::RotationSpinBox *angle = page()->angleBox();
+    angle->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(angle, Qt::Key_Down);
+    EXPECT_EQ(instance(dimmerA).angle, 357);
+    EXPECT_EQ(angle->text(), QStringLiteral("-3\u00B0"));
+    QComboBox *shapes = page()->shapeCombo();
+    pick(shapes, shapes->currentIndex() == 0 ? 1 : 0);
+    const quint8 shape = instance(dimmerA).shape;
+    EXPECT_NE(shape, placed.shape);
+    type(page()->widthBox(), QStringLiteral("12"));
+    EXPECT_EQ(instance(dimmerA).width, 120);
+    EXPECT_EQ(instance(dimmerA).height, placed.height) << "only the width";
+    LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(dimmerA.instance);
+    ASSERT_TRUE(item);
+    const QPointF drawnAt = item->scenePos();
+    type(page()->xBox(), QStringLiteral("35"));
+    EXPECT_EQ(instance(dimmerA).x(), 350.0);
+    EXPECT_EQ(item->scenePos() - drawnAt, QPointF(350.0 - placed.x(), 0)) << "the plan draws it there";
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(gui()->grab().save(shots + QStringLiteral("/fixture_page_one_dimmer_in_window.png")));
+    // Levels are not disturbed by moving and turning.
+    EXPECT_EQ(byte(dimmerA), 0x80);
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("fixture_page.kmproj"));
+    stop();
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    EXPECT_EQ(percentOf(dimmerA), 50);
+    EXPECT_EQ(fixture(dimmerB).dimmerCurve(), 7);
+    EXPECT_EQ(instance(dimmerA).angle, 357);
+    EXPECT_EQ(instance(dimmerA).shape, shape);
+    EXPECT_EQ(instance(dimmerA).width, 120);
+    EXPECT_EQ(instance(dimmerA).x(), 350.0);
+    select({dimmerA});
+    EXPECT_EQ(page()->intensityBox()->value(), 50);
+    EXPECT_EQ(page()->angleBox()->value(), 357);
+    EXPECT_EQ(page()->widthBox()->value(), 120.0);
+    EXPECT_EQ(page()->xBox()->value(), 350.0);
+    EXPECT_EQ(page()->shapeCombo()->currentData(Qt::UserRole), QVariant::fromValue(ElementShape(shape)));
+    select({dimmerB});
+    EXPECT_EQ(page()->curveCombo()->currentIndex(), squareLaw);
+}
+
+// A dimmer and a colour fixture together: the page shows what they share
+// and leaves the rest empty; the arrows turn each by the step from its own
+// angle, the shape and space lists set both. A fixture taken off the plan
+// keeps its dimming on the page and loses its placement, also beside one
+// still placed.
+TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
+{
+    select({colourA});
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    ASSERT_EQ(instance(colourA).angle, 2);
+
+    select({dimmerA, colourA});
+    EXPECT_TRUE(page()->typeLabel()->text().isEmpty()) << page()->typeLabel()->text().toStdString();
+    EXPECT_TRUE(page()->nameEdit()->text().isEmpty());
+    EXPECT_FALSE(page()->numberBox()->isEnabled());
+    EXPECT_TRUE(page()->placementSection()->isVisibleTo(page()));
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    const int before = steps();
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    EXPECT_EQ(instance(dimmerA).angle, 2);
+    EXPECT_EQ(instance(colourA).angle, 4);
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    EXPECT_TRUE(page()->angleBox()->text().isEmpty());
+    EXPECT_EQ(steps(), before + 1) << "the steps merge";
+    undo();
+    EXPECT_EQ(instance(dimmerA).angle, 0);
+    EXPECT_EQ(instance(colourA).angle, 2);
+
+    pick(page()->shapeCombo(), 1);
+    EXPECT_EQ(instance(dimmerA).shape, 1);
+    EXPECT_EQ(instance(colourA).shape, 1);
+    EXPECT_EQ(page()->shapeCombo()->currentIndex(), 1);
+
+    // Both out of the hall into the space around it, by its row in the
+    // space list (which offers only spaces that hold both): they stay where
+    // they are drawn and leave the hall's scene.
+    QComboBox *spaces = page()->spaceCombo();
+    ASSERT_TRUE(spaces->isEnabled());
+    int hallRow = -1, outerRow = -1;
+    for (int r = 0; r < spaces->count(); ++r) {
+        const quint32 id = spaces->itemData(r, Qt::UserRole + 1).toUInt();
+        EXPECT_NE(id, quint32(foyer)) << "the foyer holds neither";
+        (id == quint32(hall) ? hallRow : outerRow) = r;
+    }
+    ASSERT_GE(hallRow, 0);
+    ASSERT_GE(outerRow, 0);
+    EXPECT_EQ(spaces->currentIndex(), hallRow);
+    const quint32 outer = spaces->itemData(outerRow, Qt::UserRole + 1).toUInt();
+    LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(colourA.instance);
+    ASSERT_TRUE(item);
+    const QPointF drawnAt = item->scenePos();
+    ASSERT_TRUE(inHallLook(colourA));
+    pick(spaces, outerRow);
+    EXPECT_EQ(instance(dimmerA).location.spaceId, outer);
+    EXPECT_EQ(instance(colourA).location.spaceId, outer);
+    item = engine()->planScene()->fixtureItem(colourA.instance);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->scenePos(), drawnAt) << "drawn where it was";
+    EXPECT_FALSE(inHallLook(colourA));
+    EXPECT_EQ(spaces->itemData(spaces->currentIndex(), Qt::UserRole + 1).toUInt(), outer);
+    undo();
+    EXPECT_EQ(instance(dimmerA).location.spaceId, quint32(hall));
+    EXPECT_EQ(instance(colourA).location.spaceId, quint32(hall));
+    EXPECT_TRUE(inHallLook(colourA));
+    EXPECT_EQ(spaces->itemData(spaces->currentIndex(), Qt::UserRole + 1).toUInt(), quint32(hall));
+
+    // Off the plan: dimming stays, placement and appearance go.
+    select({dimmerB});
+    QAction *remove = model()->action(FPM::RemoveFromCanvasAction);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Archive::getObject<FixtureInstance>(dimmerB.instance, db));
+    select({dimmerB});
+    EXPECT_FALSE(page()->placementSection()->isVisibleTo(page()));
+    EXPECT_FALSE(page()->appearanceSection()->isVisibleTo(page()));
+    EXPECT_TRUE(page()->intensityBox()->isVisibleTo(page()));
+    EXPECT_FALSE(page()->orderBox()->isEnabled()) << "no place to order it in";
+    type(page()->intensityBox(), QStringLiteral("30"));
+    EXPECT_EQ(percentOf(dimmerB), 30);
+
+    // Beside a placed one: its space shows but cannot be changed for both;
+    // X moves the placed one alone.
+    select({dimmerA, dimmerB});
+    EXPECT_TRUE(spaces->isVisibleTo(page()));
+    EXPECT_FALSE(spaces->isEnabled());
+    EXPECT_FALSE(model()->action(FPM::EditFixtureOrderAction)->isEnabled());
+    type(page()->xBox(), QStringLiteral("50"));
+    EXPECT_EQ(instance(dimmerA).x(), 500.0);
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(gui()->propertiesWidget()->grab().save(shots + QStringLiteral("/fixture_page_placed_and_not.png")));
 }
 
 } // namespace
