@@ -4,7 +4,7 @@
 // every field typed, stepped or picked, undone and redone, while the show
 // plays, and read again after saving and opening the project.
 
-#include "editing_while_simulated_fixture.h"
+#include "array_tool_steps.h"
 
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -29,12 +29,12 @@ namespace {
 
 using FPM = FixturePropertyModel;
 
-class FixturePageInTheWindow : public EditingWhileSimulated
+class FixturePageInTheWindow : public ArrayToolSteps
 {
 protected:
     void SetUp() override
     {
-        EditingWhileSimulated::SetUp();
+        ArrayToolSteps::SetUp();
         if (HasFatalFailure())
             return;
         gui()->resize(1400, 900);
@@ -387,6 +387,79 @@ TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
     const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
     QDir().mkpath(shots);
     EXPECT_TRUE(gui()->propertiesWidget()->grab().save(shots + QStringLiteral("/fixture_page_placed_and_not.png")));
+}
+
+// The members of a circle of dimmers, selected as the commit leaves them:
+// one type and one name, their own angles round the circle. The arrows
+// turn each from its own angle in one step; a width typed reaches all; the
+// circle reflected across its middle keeps its members on it.
+TEST_F(FixturePageInTheWindow, TheMembersOfANewCircle)
+{
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    set({{FixtureArrayTool::ShapeProperty, 1}});
+    set({{FixtureArrayTool::LocalPositionProperty, QPointF(500, 300)},
+         {FixtureArrayTool::WidthProperty, 4},
+         {FixtureArrayTool::RadiusProperty, 200.0},
+         {FixtureArrayTool::AngleProperty, 0},
+         {FixtureArrayTool::FixtureAngleProperty, 0},
+         {FixtureArrayTool::DirectionProperty, 6}});
+    commit();
+    const std::vector<Made> circle = madeFrom(before + 1);
+    ASSERT_EQ(circle.size(), 4u);
+    QCoreApplication::processEvents();
+    // The commit leaves them selected, but the panel shows the page the
+    // tool covered; they are picked again as the plan's marquee picks them.
+    ASSERT_EQ(engine()->selectionManager()->selection(Fixture::ARRAY_ID).count(), 4u);
+    select({Placed{circle[0].fixture, circle[0].instanceId, 0}, Placed{circle[1].fixture, circle[1].instanceId, 0},
+            Placed{circle[2].fixture, circle[2].instanceId, 0}, Placed{circle[3].fixture, circle[3].instanceId, 0}});
+    EXPECT_EQ(page()->typeLabel()->text(), QStringLiteral("Dimmer"));
+    EXPECT_EQ(page()->nameEdit()->text(), QStringLiteral("Dimmer"));
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    const auto angles = [&] {
+        std::vector<int> turned;
+        for (const Made &m : circle)
+            turned.push_back(Archive::getObject<FixtureInstance>(m.instanceId, db)->angle);
+        return turned;
+    };
+    const std::vector<int> round = angles();
+    ASSERT_EQ(round, (std::vector<int>{0, 270, 180, 90}));
+
+    const int steps0 = steps();
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    EXPECT_EQ(angles(), (std::vector<int>{1, 271, 181, 91}));
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    type(page()->widthBox(), QStringLiteral("8"));
+    for (const Made &m : circle)
+        EXPECT_EQ(Archive::getObject<FixtureInstance>(m.instanceId, db)->width, 80);
+    EXPECT_EQ(steps(), steps0 + 2);
+
+    QAction *reflect = model()->action(FPM::ReflectHorizontallyAction);
+    ASSERT_TRUE(reflect->isEnabled());
+    ASSERT_TRUE(model()->action(FPM::DistributeHorizontallyAction)->isEnabled());
+    reflect->trigger();
+    QCoreApplication::processEvents();
+    for (size_t k = 0; k < circle.size(); ++k) {
+        const auto now = Archive::getObject<FixtureInstance>(circle[k].instanceId, db);
+        const QPointF was = circle[k].instance.location.position;
+        EXPECT_NEAR(now->x(), 1000 - was.x(), 1e-6) << k;
+        EXPECT_NEAR(now->y(), was.y(), 1e-6) << k;
+    }
+    EXPECT_EQ(angles(), (std::vector<int>{179, 269, 359, 89}));
+    undo();
+    undo();
+    undo();
+    EXPECT_EQ(angles(), round);
+    for (const Made &m : circle) {
+        const auto now = Archive::getObject<FixtureInstance>(m.instanceId, db);
+        EXPECT_EQ(now->location.position, m.instance.location.position);
+        EXPECT_EQ(now->width, m.instance.width);
+    }
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    EXPECT_EQ(page()->widthBox()->value(), double(circle.front().instance.width));
 }
 
 } // namespace
