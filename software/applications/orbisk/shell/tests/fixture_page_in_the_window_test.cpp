@@ -7,7 +7,6 @@
 #include "array_tool_steps.h"
 
 #include "orbisk/property_models/fixture_property_model.h"
-#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 
@@ -37,15 +36,9 @@ protected:
         ArrayToolSteps::SetUp();
         if (HasFatalFailure())
             return;
-        gui()->resize(1400, 900);
-        gui()->show();
-        // Focus moves, and so a field's editing ends, only in the active
-        // window.
-        QApplication::setActiveWindow(gui());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+        showTheWindow();
     }
 
-    LumekGui *gui() const { return engine()->gui(); }
     FixturePropertyWidget *page() const
     {
         return qobject_cast<FixturePropertyWidget *>(
