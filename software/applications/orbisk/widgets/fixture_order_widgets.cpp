@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QString shortcutTr(const char *text) { return QCoreApplication::translate("FixtureOrderShortcutWidget", text); }
@@ -274,6 +276,13 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::Abstr
         }
     }
     retranslateUi();
+}
+
+FixtureOrderWidget::~FixtureOrderWidget()
+{
+    // The order box may lose the focus on its way out; the editor must not
+    // hear of it.
+    delete std::exchange(m_orderEdits, nullptr);
 }
 
 void FixtureOrderWidget::retranslateUi()

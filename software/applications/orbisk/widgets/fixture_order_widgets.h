@@ -92,6 +92,7 @@ class FixtureOrderWidget : public PropertiesView<Tarnix::TranslatableWidget<QWid
 public:
     FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::AbstractPropertyModel *fixtureModel,
                        QWidget *parent = nullptr);
+    ~FixtureOrderWidget() override;
 
     void retranslateUi() override;
     QSpinBox *orderBox() const { return m_order; }

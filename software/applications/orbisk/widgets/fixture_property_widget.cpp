@@ -25,6 +25,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 using Model = FixturePropertyModel;
@@ -147,6 +149,9 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
 
 FixturePropertyWidget::~FixturePropertyWidget()
 {
+    // A box that loses the focus on its way out must not reach this page.
+    delete std::exchange(m_orderEdits, nullptr);
+    delete std::exchange(m_intensityEdits, nullptr);
     leadingActions.clear();
     trailingActions.clear();
 }
@@ -246,11 +251,13 @@ void FixturePropertyWidget::onValueChanged(int32_t propertyId, const QVariant &v
         break;
     case Model::MaximumIntensity:
         updateSpinBox(m_intensity, value);
-        m_intensityEdits->shown();
+        if (m_intensityEdits)
+            m_intensityEdits->shown();
         break;
     case Model::OrderNumber:
         updateSpinBox(m_order, value);
-        m_orderEdits->shown();
+        if (m_orderEdits)
+            m_orderEdits->shown();
         break;
     case Model::DimmerCurve:
         updateComboBox(m_curve, value, Qt::UserRole);
