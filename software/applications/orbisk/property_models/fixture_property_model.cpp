@@ -7,6 +7,7 @@
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/widgets/plan/cached_space_frames.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
@@ -535,9 +536,14 @@ bool FixturePropertyModel::setValue(int32_t id, const QVariant &value)
     case Space: {
         bool ok = false;
         const int space = value.userType() == QMetaType::UInt ? int(value.toUInt()) : value.toInt(&ok);
+        // Into the new space's frame, so the fixtures stay where they are
+        // drawn.
+        std::optional<CachedSpaceFrames> frames;
+        if (m_services.transforms)
+            frames.emplace(*m_services.transforms);
         return push(std::make_unique<SetFixtureInstanceLocationCommand>(
             instances(), quint32(value.userType() == QMetaType::UInt || ok ? space : 0), QPointF(0, 0),
-            m_services.engine));
+            m_services.engine, frames ? &*frames : nullptr));
     }
     case MaximumIntensity:
         return push(std::make_unique<SetFixtureMaximumIntensity>(fixtures(), levelOfPercent(value.toUInt())));

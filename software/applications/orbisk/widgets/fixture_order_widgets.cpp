@@ -1,4 +1,5 @@
 #include "orbisk/widgets/fixture_order_widgets.h"
+#include "orbisk/widgets/spin_box_edits.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/models/action_helpers.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -257,18 +257,11 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::Abstr
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
     if (editor) {
-        // Leaving the box also finishes editing: only a number the user
-        // gave is sent, so passing through an empty box over several
-        // orders does not number them all 1.
-        if (QLineEdit *text = m_order->findChild<QLineEdit *>())
-            connect(text, &QLineEdit::textEdited, this, [this] { m_orderEdited = true; });
-        connect(m_order, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { m_orderEdited = true; });
-        connect(m_order, &QSpinBox::editingFinished, this, [this] {
-            if (std::exchange(m_orderEdited, false))
-                m_editor->setOrderNumber(unsigned(m_order->value()));
-            else
-                showOrder(m_shownOrder);
-        });
+        // Passing through an empty box over several orders numbers
+        // nothing.
+        m_orderEdits = new SpinBoxEdits(
+            m_order, [this] { m_editor->setOrderNumber(unsigned(m_order->value())); },
+            [this] { showOrder(m_shownOrder); });
         for (QAction *action : {editor->commitAction(), editor->cancelAction()})
             if (action)
                 addLeadingAction(action);
@@ -283,6 +276,13 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::Abstr
         }
     }
     retranslateUi();
+}
+
+FixtureOrderWidget::~FixtureOrderWidget()
+{
+    // The order box may lose the focus on its way out; the editor must not
+    // hear of it.
+    delete std::exchange(m_orderEdits, nullptr);
 }
 
 void FixtureOrderWidget::retranslateUi()
@@ -310,7 +310,8 @@ void FixtureOrderWidget::onValueChanged(int id, const QVariant &value)
 void FixtureOrderWidget::showOrder(const QVariant &value)
 {
     const QSignalBlocker blocker(m_order);
-    m_orderEdited = false;
+    if (m_orderEdits)
+        m_orderEdits->shown();
     if (value.isValid()) {
         m_order->setValue(value.toInt());
     } else {

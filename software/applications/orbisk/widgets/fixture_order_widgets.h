@@ -19,6 +19,7 @@ class LumekAppEngine;
 class QLabel;
 class QSpinBox;
 class QToolButton;
+class SpinBoxEdits;
 
 namespace Tarnix {
 class AbstractPropertyModel;
@@ -91,6 +92,7 @@ class FixtureOrderWidget : public PropertiesView<Tarnix::TranslatableWidget<QWid
 public:
     FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::AbstractPropertyModel *fixtureModel,
                        QWidget *parent = nullptr);
+    ~FixtureOrderWidget() override;
 
     void retranslateUi() override;
     QSpinBox *orderBox() const { return m_order; }
@@ -109,7 +111,6 @@ private:
     QLabel *m_number;
     QLabel *m_orderCaption;
     QSpinBox *m_order;
-    // Set by the user's typing or stepping since the box last showed a value.
-    bool m_orderEdited = false;
+    SpinBoxEdits *m_orderEdits = nullptr;
     QVariant m_shownOrder;
 };

@@ -6,6 +6,7 @@
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
 #include "orbisk/widgets/scaled_spacer.h"
+#include "orbisk/widgets/spin_box_edits.h"
 
 #include "lumek_style/lumek_style.h"
 #include "lx_gui/widgets/user_number_spin_box.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -146,6 +149,9 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
 
 FixturePropertyWidget::~FixturePropertyWidget()
 {
+    // A box that loses the focus on its way out must not reach this page.
+    delete std::exchange(m_orderEdits, nullptr);
+    delete std::exchange(m_intensityEdits, nullptr);
     leadingActions.clear();
     trailingActions.clear();
 }
@@ -173,8 +179,11 @@ void FixturePropertyWidget::connectEditors()
         if (!setModelValue(Model::Number, quint32(m_number->value())) && model())
             onValueChanged(Model::Number, model()->value(Model::Number));
     });
-    connect(m_order, &QAbstractSpinBox::editingFinished, this,
-            [this] { setModelValue(Model::OrderNumber, quint32(m_order->value())); });
+    // Over fixtures that differ these boxes are empty at their minimum:
+    // only a number the user gave is sent.
+    m_orderEdits = new SpinBoxEdits(
+        m_order, [this] { setModelValue(Model::OrderNumber, quint32(m_order->value())); },
+        [this] { refreshValue(Model::OrderNumber); });
     connect(m_space, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { setModelValue(Model::Space, m_space->itemData(index, Qt::UserRole + 1)); });
     connect(m_x, &LengthSpinBox::valueChanged, this, [this](double value) {
@@ -194,8 +203,9 @@ void FixturePropertyWidget::connectEditors()
             [this](int step) { offsetModelValue(Model::Angle, quint32(step)); });
     connect(m_shape, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { setModelValue(Model::Shape, m_shape->itemData(index, Qt::UserRole)); });
-    connect(m_intensity, &QAbstractSpinBox::editingFinished, this,
-            [this] { setModelValue(Model::MaximumIntensity, quint32(m_intensity->value())); });
+    m_intensityEdits = new SpinBoxEdits(
+        m_intensity, [this] { setModelValue(Model::MaximumIntensity, quint32(m_intensity->value())); },
+        [this] { refreshValue(Model::MaximumIntensity); });
     connect(m_curve, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { setModelValue(Model::DimmerCurve, m_curve->itemData(index, Qt::UserRole)); });
 }
@@ -241,9 +251,13 @@ void FixturePropertyWidget::onValueChanged(int32_t propertyId, const QVariant &v
         break;
     case Model::MaximumIntensity:
         updateSpinBox(m_intensity, value);
+        if (m_intensityEdits)
+            m_intensityEdits->shown();
         break;
     case Model::OrderNumber:
         updateSpinBox(m_order, value);
+        if (m_orderEdits)
+            m_orderEdits->shown();
         break;
     case Model::DimmerCurve:
         updateComboBox(m_curve, value, Qt::UserRole);

@@ -11,6 +11,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class SpinBoxEdits;
 class UserNumberSpinBox;
 
 namespace Tarnix {
@@ -79,6 +80,8 @@ private:
     QComboBox *m_shape = nullptr;
     QSpinBox *m_intensity = nullptr;
     QComboBox *m_curve = nullptr;
+    SpinBoxEdits *m_orderEdits = nullptr;
+    SpinBoxEdits *m_intensityEdits = nullptr;
     QWidget *m_placement = nullptr;
     QWidget *m_appearance = nullptr;
     QWidget *m_disclosed = nullptr;

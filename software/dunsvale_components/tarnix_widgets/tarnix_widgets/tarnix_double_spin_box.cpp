@@ -26,12 +26,45 @@ private:
 TarnixDoubleSpinBox::TarnixDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
     setKeyboardTracking(false);
+    // Connected before any user of the box, so a change reported the usual
+    // way is seen first.
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
+        m_typedOverEmpty = false;
+        ++m_changes;
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TarnixDoubleSpinBox::reportTypedOverEmpty);
 }
 
 void TarnixDoubleSpinBox::clear()
 {
     m_cleared = true;
+    m_typedOverEmpty = false;
     QAbstractSpinBox::clear();
+}
+
+void TarnixDoubleSpinBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool wasEmpty = m_cleared;
+    const unsigned changes = m_changes;
+    QDoubleSpinBox::keyPressEvent(event);
+    // A step on the empty field reports itself.
+    if (wasEmpty && !m_cleared && changes == m_changes)
+        m_typedOverEmpty = true;
+}
+
+void TarnixDoubleSpinBox::reportTypedOverEmpty()
+{
+    // The empty field still holds a value underneath; a number typed over it
+    // that happens to equal that value is the user's all the same, as a
+    // step on the empty field is.
+    if (!m_typedOverEmpty)
+        return;
+    m_typedOverEmpty = false;
+    emit valueChanged(value());
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    emit valueChanged(text());
+    QT_WARNING_POP
 }
 
 QValidator::State TarnixDoubleSpinBox::validate(QString &text, int &position) const

@@ -25,9 +25,15 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void reportTypedOverEmpty();
+
     mutable bool m_cleared = false;
+    // A number typed into the empty field, not yet reported.
+    bool m_typedOverEmpty = false;
+    unsigned m_changes = 0;
     mutable bool m_trimTrailingZeros = false;
 };
 

@@ -172,6 +172,46 @@ TEST(TarnixDoubleSpinBoxTest, ClearedStateAndStepping)
     EXPECT_DOUBLE_EQ(box.value(), 5);
 }
 
+// The empty field still holds its last value: typing that very number over
+// it is reported once, when editing ends, as any other number is; leaving
+// the empty field untouched, or a step on it, reports nothing more.
+TEST(TarnixDoubleSpinBoxTest, ANumberTypedOverTheEmptyFieldIsReportedEvenWhenHeld)
+{
+    WidgetTestSupport::application();
+    TarnixDoubleSpinBox box;
+    box.setRange(0, 10);
+    box.setValue(4);
+    box.show();
+    QSignalSpy changed(&box, QOverload<double>::of(&QDoubleSpinBox::valueChanged));
+    const struct
+    {
+        const char *typed;
+        double reported;
+    } cases[] = {{"4", 4}, {"6", 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        changed.clear();
+        box.clear();
+        box.setFocus();
+        QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(changed.count(), 0) << "nothing while typing";
+        QTest::keyClick(&box, Qt::Key_Return);
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_DOUBLE_EQ(changed.front().front().toDouble(), c.reported);
+        // Editing that ends again without typing reports nothing new.
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(changed.count(), 1);
+    }
+
+    changed.clear();
+    box.clear();
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(changed.count(), 0) << "an untouched empty field";
+    QTest::keyClick(&box, Qt::Key_Up);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(changed.count(), 1) << "a step reports itself once";
+}
+
 TEST(LengthSpinBoxTest, ShowsTheStrategysUnit)
 {
     WidgetTestSupport::application();

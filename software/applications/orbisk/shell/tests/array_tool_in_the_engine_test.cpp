@@ -5,17 +5,9 @@
 
 #include "array_tool_steps.h"
 
-#include "orbisk/widgets/plan/array_creation_tool.h"
-#include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
-#include "orbisk/widgets/plan/states/lumek_state.h"
-#include "orbisk/widgets/plan/states/lumek_state_events.h"
-
 #include "lx_objects/fixture_instance.h"
 
 #include "tarnix_widgets/plan_tool_tip.h"
-
-#include <QUndoGroup>
-#include <QUndoStack>
 
 #include <cmath>
 
@@ -28,55 +20,6 @@ namespace A = FixtureArrayTool;
 class ArrayToolInTheEngine : public ArrayToolSteps
 {
 protected:
-    ArrayCreationToolUndoFramework *framework() const
-    {
-        return engine()->planScene()->arrayCreationTool()->undoFramework();
-    }
-    CommittableState *arrayState() const
-    {
-        return qobject_cast<CommittableState *>(engine()->stateMachine()->state(QStringLiteral("FixtureArrayPainter")));
-    }
-    // The library's dimmer painted, a press on the hall at the given plan
-    // point dragged away and let go at once: the array tool opens with one
-    // dimmer there and its first step on its own history. The painter comes
-    // back with the shape of the last array; a rectangle is asked for after.
-    void openTheToolAt(const QPointF &planPoint)
-    {
-        paintTheDimmerFromTheLibrary();
-        if (HasFatalFailure())
-            return;
-        engine()->fixturePainter()->moveTo(planPoint, Qt::NoModifier);
-        engine()->selectionManager()->setActiveSpace(hall);
-        engine()->stateMachine()->postEvent(new ActivateFixtureArrayPainterEvent);
-        flushQueuedCalls(engine()->stateMachine());
-        engine()->planScene()->arrayCreationTool()->startAt(qint32(hall));
-        engine()->planScene()->arrayCreationTool()->endInitialDrag();
-        ASSERT_TRUE(inState("FixtureArrayPainter"));
-        ASSERT_EQ(framework()->stack()->count(), 1);
-        if (array()->value(A::ShapeProperty).toInt() != 0) {
-            ASSERT_TRUE(array()->setValue(A::ShapeProperty, 0));
-            flushQueuedCalls(engine()->stateMachine());
-        }
-        ASSERT_TRUE(inState("RectangularFixtureArrayPainter"));
-        ASSERT_EQ(engine()->undoManager()->group()->activeStack(), framework()->stack());
-    }
-
-    // Each property as one edit of the panel; the tool keeps some settings
-    // of the last array, so a value may already be held. The number of
-    // edits that changed something.
-    int set(const std::vector<std::pair<int, QVariant>> &values)
-    {
-        int changed = 0;
-        for (const auto &[id, value] : values) {
-            if (array()->value(id) == value)
-                continue;
-            EXPECT_TRUE(array()->setValue(id, value)) << "property " << id;
-            flushQueuedCalls(engine()->stateMachine());
-            ++changed;
-        }
-        return changed;
-    }
-
     struct Want
     {
         QPointF at;
@@ -97,13 +40,6 @@ protected:
                          ") turned " + std::to_string(want[k].angle) + "; ";
         }
         return wrong;
-    }
-
-    void commit()
-    {
-        arrayState()->commitAction()->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
     }
 
     // The tool's preview over the hall, for a person to look at.

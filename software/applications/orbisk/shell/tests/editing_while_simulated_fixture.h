@@ -21,6 +21,7 @@
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/universe_commands.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -55,6 +56,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,25 @@ protected:
     }
 
     std::vector<Placed> all() const { return {dimmerA, dimmerB, colourA, dimmerF, colourF}; }
+
+    LumekGui *gui() const { return engine()->gui(); }
+    // The main window shown and active, as a user has it: focus moves, and
+    // so a field's editing ends, only in the active window.
+    void showTheWindow()
+    {
+        gui()->resize(1400, 900);
+        gui()->show();
+        QApplication::setActiveWindow(gui());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+    }
+
+    // Whether the hall's static scene holds levels of the fixture.
+    bool inHallLook(const Placed &p) const
+    {
+        bitvector element(2000);
+        element.setBit(p.element, true);
+        return Archive::getObject<StaticScene>(contentOf(hallScene), db)->look.referencesElements(element);
+    }
 
     // The simulation's Play, then the scenes activated as the plan's scene
     // menu does it, without a fade so each step's levels come at once.

@@ -41,12 +41,9 @@ protected:
         EditingWhileSimulated::SetUp();
         if (HasFatalFailure())
             return;
-        gui()->resize(1400, 900);
-        gui()->show();
-        // Focus moves, and so the order box's editing ends, only in the
-        // active window.
-        QApplication::setActiveWindow(gui());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+        showTheWindow();
+        if (HasFatalFailure())
+            return;
         // A second row under the hall's three: a grid of two rows and three
         // columns, 100 apart.
         lower = addFixtures(dimmerKey, hall, {{100, 300}, {200, 300}, {300, 300}});
@@ -54,7 +51,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    LumekGui *gui() const { return engine()->gui(); }
     FixtureOrderEditor *editor() const { return engine()->fixtureOrderEditor(); }
 
     // The fixture page's "Edit fixture order..." over the hall, as a user

@@ -61,12 +61,6 @@ protected:
         const auto instance = Archive::getObject<FixtureInstance>(p.instance, db);
         return instance ? ObjectId(instance->location.spaceId) : Archive::INVALID_OBJECT;
     }
-    bool inHallLook(const Placed &p) const
-    {
-        bitvector element(2000);
-        element.setBit(p.element, true);
-        return Archive::getObject<StaticScene>(contentOf(hallScene), db)->look.referencesElements(element);
-    }
 };
 
 // Every kind of object with a name, renamed while its scenes play: the

@@ -5,6 +5,7 @@
 #include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
+#include "orbisk/widgets/plan/cached_space_frames.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
@@ -70,29 +71,6 @@ public:
 private:
     enum State { Unset, One, Mixed } m_state = Unset;
     T m_value{};
-};
-
-// The plan's space frames for the commands that take instances from one
-// space into another; without it they would keep the numbers of the old
-// frame in the new one.
-class CachedSpaceFrames : public SpacePointMapping
-{
-public:
-    explicit CachedSpaceFrames(SpaceTransformCache &cache) : m_cache(cache) {}
-    QPointF toPlan(quint32 spaceId, const QPointF &point) const override
-    {
-        SpaceLocation location;
-        location.spaceId = spaceId;
-        location.position = point;
-        return m_cache.mapToPlan(location);
-    }
-    QPointF fromPlan(quint32 spaceId, const QPointF &point) const override
-    {
-        return m_cache.mapToSpace(point, qint32(spaceId));
-    }
-
-private:
-    SpaceTransformCache &m_cache;
 };
 
 } // namespace

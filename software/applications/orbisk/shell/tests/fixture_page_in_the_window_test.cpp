@@ -1,0 +1,460 @@
+// The properties panel's fixture page in the main window, driven as a
+// designer drives it: one fixture, several of one type and of different
+// types, fixtures without a place on the plan and the members of an array;
+// every field typed, stepped or picked, undone and redone, while the show
+// plays, and read again after saving and opening the project.
+
+#include "array_tool_steps.h"
+
+#include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/fixture_property_widget.h"
+
+#include "lx_gui/widgets/user_number_spin_box.h"
+#include "tarnix_widgets/delta_spin_box.h"
+#include "tarnix_widgets/length_spin_box.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QtTest/QTest>
+
+namespace editing_while_simulated {
+
+namespace {
+
+using FPM = FixturePropertyModel;
+
+class FixturePageInTheWindow : public ArrayToolSteps
+{
+protected:
+    void SetUp() override
+    {
+        ArrayToolSteps::SetUp();
+        if (HasFatalFailure())
+            return;
+        showTheWindow();
+    }
+
+    FixturePropertyWidget *page() const
+    {
+        return qobject_cast<FixturePropertyWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::FixtureProperties));
+    }
+    void select(std::initializer_list<Placed> fixtures)
+    {
+        bitvector ids(2000);
+        for (const Placed &p : fixtures)
+            ids.setBit(p.fixture, false);
+        engine()->selectionManager()->selectFixtures(ids, 5);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("FixturePropertyWidget"));
+    }
+    FPM *model() const { return engine()->fixturePropertyModel(); }
+    // An item of the combo box's list clicked, as a user picks it.
+    static void pick(QComboBox *combo, int row)
+    {
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView *list = combo->view();
+        const QRect rect = list->visualRect(list->model()->index(row, combo->modelColumn()));
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(list->isVisible());
+    }
+    int steps() const { return engine()->undoManager()->projectStack()->index(); }
+
+    // A click into the field and then elsewhere, without typing.
+    void passThrough(QWidget *field) const
+    {
+        field->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        gui()->propertiesWidget()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(field->hasFocus());
+    }
+    // The field's text replaced by typing, then Return.
+    static void type(QWidget *field, const QString &text)
+    {
+        auto *box = qobject_cast<QAbstractSpinBox *>(field);
+        if (!box)
+            box = field->findChild<QAbstractSpinBox *>();
+        QWidget *target = box ? static_cast<QWidget *>(box) : field;
+        target->setFocus(Qt::MouseFocusReason);
+        if (box)
+            box->selectAll();
+        else if (auto *line = qobject_cast<QLineEdit *>(field))
+            line->selectAll();
+        QTest::keyClicks(target, text);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    const Fixture &fixture(const Placed &p) const
+    {
+        m_fixture = Archive::getObject<Fixture>(p.fixture, db);
+        return *m_fixture;
+    }
+    const FixtureInstance &instance(const Placed &p) const
+    {
+        m_instance = Archive::getObject<FixtureInstance>(p.instance, db);
+        return *m_instance;
+    }
+    int percentOf(const Placed &p) const { return int(FPM::percentOfLevel(fixture(p).fixtureWord())); }
+
+    mutable Archive::ConstObjectPtr<Fixture> m_fixture;
+    mutable Archive::ConstObjectPtr<FixtureInstance> m_instance;
+};
+
+// Over fixtures that differ the page's number fields are empty. Clicking
+// into one and away again is no edit: each fixture keeps its own value and
+// the project gains no step; a number typed there goes to all of them.
+TEST_F(FixturePageInTheWindow, PassingThroughAnEmptyFieldLeavesTheFixturesValues)
+{
+    select({dimmerA});
+    type(page()->intensityBox(), QStringLiteral("80"));
+    ASSERT_EQ(percentOf(dimmerA), 80);
+    ASSERT_EQ(percentOf(dimmerB), 100);
+    const quint32 orderA = fixture(dimmerA).fixtureLastWord(), orderB = fixture(dimmerB).fixtureLastWord();
+    ASSERT_NE(orderA, orderB);
+
+    select({dimmerA, dimmerB});
+    EXPECT_TRUE(page()->intensityBox()->cleanText().isEmpty());
+    ASSERT_TRUE(page()->orderBox()->isVisibleTo(page()));
+    EXPECT_TRUE(page()->orderBox()->cleanText().isEmpty());
+    const int before = steps();
+    passThrough(page()->intensityBox());
+    passThrough(page()->orderBox());
+    EXPECT_EQ(percentOf(dimmerA), 80);
+    EXPECT_EQ(percentOf(dimmerB), 100);
+    EXPECT_EQ(fixture(dimmerA).fixtureLastWord(), orderA);
+    EXPECT_EQ(fixture(dimmerB).fixtureLastWord(), orderB);
+    EXPECT_EQ(steps(), before);
+    EXPECT_TRUE(page()->intensityBox()->cleanText().isEmpty());
+    EXPECT_TRUE(page()->orderBox()->cleanText().isEmpty());
+
+    type(page()->intensityBox(), QStringLiteral("60"));
+    EXPECT_EQ(percentOf(dimmerA), 60);
+    EXPECT_EQ(percentOf(dimmerB), 60);
+    EXPECT_EQ(page()->intensityBox()->value(), 60);
+    EXPECT_EQ(steps(), before + 1);
+    undo();
+    EXPECT_EQ(percentOf(dimmerA), 80);
+    EXPECT_EQ(percentOf(dimmerB), 100);
+    EXPECT_TRUE(page()->intensityBox()->cleanText().isEmpty());
+}
+
+// A length typed over the empty X, Y, width or height of fixtures that
+// differ reaches every one of them, also when it is the number the field
+// held from the fixture shown before.
+TEST_F(FixturePageInTheWindow, ALengthTypedOverMixedValuesReachesEveryFixture)
+{
+    struct Row
+    {
+        const char *what;
+        Tarnix::LengthSpinBox *(FixturePropertyWidget::*box)() const;
+        std::function<double(const FixtureInstance &)> read;
+    };
+    const Row rows[] = {
+        {"x", &FixturePropertyWidget::xBox, [](const FixtureInstance &i) { return i.x(); }},
+        {"y", &FixturePropertyWidget::yBox, [](const FixtureInstance &i) { return i.y(); }},
+        {"width", &FixturePropertyWidget::widthBox, [](const FixtureInstance &i) { return double(i.width); }},
+        {"height", &FixturePropertyWidget::heightBox, [](const FixtureInstance &i) { return double(i.height); }},
+    };
+    // The colour fixture sits elsewhere and is drawn larger.
+    select({colourA});
+    ASSERT_TRUE(model()->setValue(FPM::Width, 120.0));
+    ASSERT_TRUE(model()->setValue(FPM::Height, 90.0));
+    ASSERT_TRUE(model()->setValue(FPM::Y, 250.0));
+    // Moves of the same instances merge into one step; each row's is its own.
+    engine()->undoManager()->projectStack()->clear();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        select({dimmerA});
+        const double held = row.read(instance(dimmerA));
+        ASSERT_NE(row.read(instance(colourA)), held);
+        Tarnix::LengthSpinBox *box = (page()->*row.box)();
+        EXPECT_EQ(box->value(), held);
+        // Typed as shown, in the display unit.
+        const QString heldText = box->widget()->cleanText();
+        select({dimmerA, colourA});
+        EXPECT_TRUE(box->widget()->cleanText().isEmpty());
+        const int before = steps();
+        type(box, heldText);
+        EXPECT_EQ(row.read(instance(colourA)), held);
+        EXPECT_EQ(row.read(instance(dimmerA)), held);
+        ASSERT_EQ(steps(), before + 1);
+        EXPECT_EQ(box->widget()->cleanText(), heldText);
+        undo();
+        EXPECT_NE(row.read(instance(colourA)), held);
+        EXPECT_TRUE(box->widget()->cleanText().isEmpty());
+    }
+}
+
+// One playing dimmer dimmed through the page and another given a curve:
+// the wire follows each edit, its undo and its redo at once; the page's
+// own controls (arrows, the combo boxes' lists) turn, reshape and resize
+// the dimmer on the plan; all of it comes back after saving and opening.
+TEST_F(FixturePageInTheWindow, DimmingAndGeometryWhilePlayingSurviveReopening)
+{
+    play({hallScene});
+    const auto byte = [&](const Placed &p) { return wire()[size_t(startOf[p.fixture])]; };
+    ASSERT_TRUE(within([&] { return byte(dimmerA) == 0xFF && byte(dimmerB) == 0x80; }));
+
+    select({dimmerA});
+    type(page()->intensityBox(), QStringLiteral("50"));
+    EXPECT_EQ(percentOf(dimmerA), 50);
+    EXPECT_TRUE(within([&] { return byte(dimmerA) == 0x80; })) << byte(dimmerA);
+    undo();
+    EXPECT_EQ(page()->intensityBox()->value(), 100);
+    EXPECT_TRUE(within([&] { return byte(dimmerA) == 0xFF; })) << byte(dimmerA);
+    redo();
+    EXPECT_EQ(page()->intensityBox()->value(), 50);
+    EXPECT_TRUE(within([&] { return byte(dimmerA) == 0x80; })) << byte(dimmerA);
+
+    // Picked from the curve box's list, as a click on its item does.
+    select({dimmerB});
+    QComboBox *curves = page()->curveCombo();
+    const int squareLaw = curves->findData(QVariant::fromValue(DimmerCurveId(7)), Qt::UserRole);
+    ASSERT_GE(squareLaw, 0);
+    EXPECT_EQ(curves->itemText(squareLaw), QStringLiteral("Square Law"));
+    pick(curves, squareLaw);
+    EXPECT_EQ(fixture(dimmerB).dimmerCurve(), 7);
+    // Half level through the curve's table: 128 reads 176.
+    EXPECT_TRUE(within([&] { return byte(dimmerB) == 176; })) << byte(dimmerB);
+    undo();
+    EXPECT_EQ(fixture(dimmerB).dimmerCurve(), 0);
+    EXPECT_EQ(curves->currentIndex(), 0);
+    EXPECT_TRUE(within([&] { return byte(dimmerB) == 0x80; })) << byte(dimmerB);
+    redo();
+    EXPECT_EQ(curves->currentIndex(), squareLaw);
+    EXPECT_TRUE(within([&] { return byte(dimmerB) == 176; })) << byte(dimmerB);
+
+    // The dimmer's symbol, by the page's controls.
+    select({dimmerA});
+    const FixtureInstance placed = instance(dimmerA);
+    Tarnix::RotationSpinBox *angle = page()->angleBox();
+    angle->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(angle, Qt::Key_Down);
+    EXPECT_EQ(instance(dimmerA).angle, 357);
+    EXPECT_EQ(angle->text(), QStringLiteral("-3\u00B0"));
+    QComboBox *shapes = page()->shapeCombo();
+    pick(shapes, shapes->currentIndex() == 0 ? 1 : 0);
+    const quint8 shape = instance(dimmerA).shape;
+    EXPECT_NE(shape, placed.shape);
+    type(page()->widthBox(), QStringLiteral("12"));
+    EXPECT_EQ(instance(dimmerA).width, 120);
+    EXPECT_EQ(instance(dimmerA).height, placed.height) << "only the width";
+    LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(dimmerA.instance);
+    ASSERT_TRUE(item);
+    const QPointF drawnAt = item->scenePos();
+    type(page()->xBox(), QStringLiteral("35"));
+    EXPECT_EQ(instance(dimmerA).x(), 350.0);
+    EXPECT_EQ(item->scenePos() - drawnAt, QPointF(350.0 - placed.x(), 0)) << "the plan draws it there";
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(gui()->grab().save(shots + QStringLiteral("/fixture_page_one_dimmer_in_window.png")));
+    // Levels are not disturbed by moving and turning.
+    EXPECT_EQ(byte(dimmerA), 0x80);
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("fixture_page.kmproj"));
+    stop();
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    EXPECT_EQ(percentOf(dimmerA), 50);
+    EXPECT_EQ(fixture(dimmerB).dimmerCurve(), 7);
+    EXPECT_EQ(instance(dimmerA).angle, 357);
+    EXPECT_EQ(instance(dimmerA).shape, shape);
+    EXPECT_EQ(instance(dimmerA).width, 120);
+    EXPECT_EQ(instance(dimmerA).x(), 350.0);
+    select({dimmerA});
+    EXPECT_EQ(page()->intensityBox()->value(), 50);
+    EXPECT_EQ(page()->angleBox()->value(), 357);
+    EXPECT_EQ(page()->widthBox()->value(), 120.0);
+    EXPECT_EQ(page()->xBox()->value(), 350.0);
+    EXPECT_EQ(page()->shapeCombo()->currentData(Qt::UserRole), QVariant::fromValue(ElementShape(shape)));
+    select({dimmerB});
+    EXPECT_EQ(page()->curveCombo()->currentIndex(), squareLaw);
+}
+
+// A dimmer and a colour fixture together: the page shows what they share
+// and leaves the rest empty; the arrows turn each by the step from its own
+// angle, the shape and space lists set both. A fixture taken off the plan
+// keeps its dimming on the page and loses its placement, also beside one
+// still placed.
+TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
+{
+    select({colourA});
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    ASSERT_EQ(instance(colourA).angle, 2);
+
+    select({dimmerA, colourA});
+    EXPECT_TRUE(page()->typeLabel()->text().isEmpty()) << page()->typeLabel()->text().toStdString();
+    EXPECT_TRUE(page()->nameEdit()->text().isEmpty());
+    EXPECT_FALSE(page()->numberBox()->isEnabled());
+    EXPECT_TRUE(page()->placementSection()->isVisibleTo(page()));
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    const int before = steps();
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    EXPECT_EQ(instance(dimmerA).angle, 2);
+    EXPECT_EQ(instance(colourA).angle, 4);
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    EXPECT_TRUE(page()->angleBox()->text().isEmpty());
+    EXPECT_EQ(steps(), before + 1) << "the steps merge";
+    undo();
+    EXPECT_EQ(instance(dimmerA).angle, 0);
+    EXPECT_EQ(instance(colourA).angle, 2);
+
+    pick(page()->shapeCombo(), 1);
+    EXPECT_EQ(instance(dimmerA).shape, 1);
+    EXPECT_EQ(instance(colourA).shape, 1);
+    EXPECT_EQ(page()->shapeCombo()->currentIndex(), 1);
+
+    // Both out of the hall into the space around it, by its row in the
+    // space list (which offers only spaces that hold both): they stay where
+    // they are drawn and leave the hall's scene.
+    QComboBox *spaces = page()->spaceCombo();
+    ASSERT_TRUE(spaces->isEnabled());
+    int hallRow = -1, outerRow = -1;
+    for (int r = 0; r < spaces->count(); ++r) {
+        const quint32 id = spaces->itemData(r, Qt::UserRole + 1).toUInt();
+        EXPECT_NE(id, quint32(foyer)) << "the foyer holds neither";
+        (id == quint32(hall) ? hallRow : outerRow) = r;
+    }
+    ASSERT_GE(hallRow, 0);
+    ASSERT_GE(outerRow, 0);
+    EXPECT_EQ(spaces->currentIndex(), hallRow);
+    const quint32 outer = spaces->itemData(outerRow, Qt::UserRole + 1).toUInt();
+    LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(colourA.instance);
+    ASSERT_TRUE(item);
+    const QPointF drawnAt = item->scenePos();
+    ASSERT_TRUE(inHallLook(colourA));
+    pick(spaces, outerRow);
+    EXPECT_EQ(instance(dimmerA).location.spaceId, outer);
+    EXPECT_EQ(instance(colourA).location.spaceId, outer);
+    item = engine()->planScene()->fixtureItem(colourA.instance);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->scenePos(), drawnAt) << "drawn where it was";
+    EXPECT_FALSE(inHallLook(colourA));
+    EXPECT_EQ(spaces->itemData(spaces->currentIndex(), Qt::UserRole + 1).toUInt(), outer);
+    undo();
+    EXPECT_EQ(instance(dimmerA).location.spaceId, quint32(hall));
+    EXPECT_EQ(instance(colourA).location.spaceId, quint32(hall));
+    EXPECT_TRUE(inHallLook(colourA));
+    EXPECT_EQ(spaces->itemData(spaces->currentIndex(), Qt::UserRole + 1).toUInt(), quint32(hall));
+
+    // Off the plan: dimming stays, placement and appearance go.
+    select({dimmerB});
+    QAction *remove = model()->action(FPM::RemoveFromCanvasAction);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Archive::getObject<FixtureInstance>(dimmerB.instance, db));
+    select({dimmerB});
+    EXPECT_FALSE(page()->placementSection()->isVisibleTo(page()));
+    EXPECT_FALSE(page()->appearanceSection()->isVisibleTo(page()));
+    EXPECT_TRUE(page()->intensityBox()->isVisibleTo(page()));
+    EXPECT_FALSE(page()->orderBox()->isEnabled()) << "no place to order it in";
+    type(page()->intensityBox(), QStringLiteral("30"));
+    EXPECT_EQ(percentOf(dimmerB), 30);
+
+    // Beside a placed one: its space shows but cannot be changed for both;
+    // X moves the placed one alone.
+    select({dimmerA, dimmerB});
+    EXPECT_TRUE(spaces->isVisibleTo(page()));
+    EXPECT_FALSE(spaces->isEnabled());
+    EXPECT_FALSE(model()->action(FPM::EditFixtureOrderAction)->isEnabled());
+    type(page()->xBox(), QStringLiteral("50"));
+    EXPECT_EQ(instance(dimmerA).x(), 500.0);
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(gui()->propertiesWidget()->grab().save(shots + QStringLiteral("/fixture_page_placed_and_not.png")));
+}
+
+// The members of a circle of dimmers, selected as the commit leaves them:
+// one type and one name, their own angles round the circle. The arrows
+// turn each from its own angle in one step; a width typed reaches all; the
+// circle reflected across its middle keeps its members on it.
+TEST_F(FixturePageInTheWindow, TheMembersOfANewCircle)
+{
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    set({{FixtureArrayTool::ShapeProperty, 1}});
+    set({{FixtureArrayTool::LocalPositionProperty, QPointF(500, 300)},
+         {FixtureArrayTool::WidthProperty, 4},
+         {FixtureArrayTool::RadiusProperty, 200.0},
+         {FixtureArrayTool::AngleProperty, 0},
+         {FixtureArrayTool::FixtureAngleProperty, 0},
+         {FixtureArrayTool::DirectionProperty, 6}});
+    commit();
+    const std::vector<Made> circle = madeFrom(before + 1);
+    ASSERT_EQ(circle.size(), 4u);
+    QCoreApplication::processEvents();
+    // The commit leaves them selected, but the panel shows the page the
+    // tool covered; they are picked again as the plan's marquee picks them.
+    ASSERT_EQ(engine()->selectionManager()->selection(Fixture::ARRAY_ID).count(), 4u);
+    select({Placed{circle[0].fixture, circle[0].instanceId, 0}, Placed{circle[1].fixture, circle[1].instanceId, 0},
+            Placed{circle[2].fixture, circle[2].instanceId, 0}, Placed{circle[3].fixture, circle[3].instanceId, 0}});
+    EXPECT_EQ(page()->typeLabel()->text(), QStringLiteral("Dimmer"));
+    EXPECT_EQ(page()->nameEdit()->text(), QStringLiteral("Dimmer"));
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    const auto angles = [&] {
+        std::vector<int> turned;
+        for (const Made &m : circle)
+            turned.push_back(Archive::getObject<FixtureInstance>(m.instanceId, db)->angle);
+        return turned;
+    };
+    const std::vector<int> round = angles();
+    ASSERT_EQ(round, (std::vector<int>{0, 270, 180, 90}));
+
+    const int steps0 = steps();
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    EXPECT_EQ(angles(), (std::vector<int>{1, 271, 181, 91}));
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    type(page()->widthBox(), QStringLiteral("8"));
+    for (const Made &m : circle)
+        EXPECT_EQ(Archive::getObject<FixtureInstance>(m.instanceId, db)->width, 80);
+    EXPECT_EQ(steps(), steps0 + 2);
+
+    QAction *reflect = model()->action(FPM::ReflectHorizontallyAction);
+    ASSERT_TRUE(reflect->isEnabled());
+    ASSERT_TRUE(model()->action(FPM::DistributeHorizontallyAction)->isEnabled());
+    reflect->trigger();
+    QCoreApplication::processEvents();
+    for (size_t k = 0; k < circle.size(); ++k) {
+        const auto now = Archive::getObject<FixtureInstance>(circle[k].instanceId, db);
+        const QPointF was = circle[k].instance.location.position;
+        EXPECT_NEAR(now->x(), 1000 - was.x(), 1e-6) << k;
+        EXPECT_NEAR(now->y(), was.y(), 1e-6) << k;
+    }
+    EXPECT_EQ(angles(), (std::vector<int>{179, 269, 359, 89}));
+    undo();
+    undo();
+    undo();
+    EXPECT_EQ(angles(), round);
+    for (const Made &m : circle) {
+        const auto now = Archive::getObject<FixtureInstance>(m.instanceId, db);
+        EXPECT_EQ(now->location.position, m.instance.location.position);
+        EXPECT_EQ(now->width, m.instance.width);
+    }
+    EXPECT_TRUE(page()->angleBox()->isMixed());
+    EXPECT_EQ(page()->widthBox()->value(), double(circle.front().instance.width));
+}
+
+} // namespace
+
+} // namespace editing_while_simulated
