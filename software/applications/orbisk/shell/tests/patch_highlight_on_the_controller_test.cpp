@@ -8,6 +8,7 @@
 
 #include "orbisk/appengine/dmx_channel_highlighter.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
@@ -146,6 +147,24 @@ TEST_F(PatchHighlightOnTheController, TheSelectedRecordsLightTheirChannels)
     const std::vector<int> foyer{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(lit(from, foyer), foyer);
 
+    // Renamed in the properties panel, then nudged on the plan: it stays
+    // selected everywhere, so it stays lit and can still be unpatched.
+    const auto stillPicked = [&](const char *step) {
+        const auto record = engine()->patchModel()->recordAtChannel(10);
+        ASSERT_NE(record, engine()->patchModel()->records().end()) << step;
+        EXPECT_TRUE(view->selectionHandler().isSelected(record->index)) << step;
+        EXPECT_TRUE(view->unpatchAction()->isEnabled()) << step;
+        EXPECT_EQ(lit(from, foyer), foyer) << step;
+    };
+    from = fake.eventCount();
+    ASSERT_TRUE(engine()->fixturePropertyModel()->setValue(FixturePropertyModel::Name, QStringLiteral("Foyer spot")));
+    QCoreApplication::processEvents();
+    stillPicked("renamed");
+    from = fake.eventCount();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(bitsOf({dimmerF.instance}), QPointF(20, 0),
+                                                                        engine())));
+    stillPicked("moved on the plan");
+
     // Dragged on by a command as the view's drop makes it: the moved record
     // comes back selected and lights its new channels only.
     from = fake.eventCount();
@@ -159,7 +178,7 @@ TEST_F(PatchHighlightOnTheController, TheSelectedRecordsLightTheirChannels)
     EXPECT_EQ(lit(from, movedOn), movedOn);
     from = fake.eventCount();
     undo();
-    EXPECT_EQ(lit(from, dark), dark) << "a patch change empties the view's selection";
+    EXPECT_EQ(lit(from, foyer), foyer) << "undone, the fixture still picked lights its old channels";
 
     // Highlight off: one record that gives every channel back, then nothing.
     from = fake.eventCount();
