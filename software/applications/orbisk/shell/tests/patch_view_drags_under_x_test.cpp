@@ -418,6 +418,32 @@ TEST_F(PatchViewByMouse, AFixturePatchedOnTwoUniversesStaysUntilItsLastPatchGoes
     EXPECT_EQ(patch(), (std::map<quint32, qint32>{{spare, 30}}));
 }
 
+// One record dragged with Ctrl held goes through the fixture painter's drag
+// as the plan would take it, yet the view copies it all the same: the
+// dimmer plays at both addresses.
+TEST_F(PatchViewByMouse, OneRecordCopiedWithCtrlPlaysAtBothAddresses)
+{
+    if (!runsHere())
+        return;
+    play({hallScene, foyerScene});
+    expectBytes(2, dimmerHalf, "playing");
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = project->count();
+
+    pick({2});
+    drag(2, 60, true);
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("Patch Fixtures"));
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12, 60}));
+    expectBytes(2, dimmerHalf, "the source");
+    expectBytes(60, dimmerHalf, "the copy");
+    undo();
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12}));
+    expectBytes(60, unused2, "undone");
+    EXPECT_EQ(view->currentHandler(), static_cast<PatchView::AbstractMouseHandler *>(&view->selectionHandler()))
+        << "the view is back to plain selection";
+}
+
 // The library's dimmer painted: a press on a free channel and a drag over
 // five more draws three dimmers of two channels each, one after the other.
 TEST_F(PatchViewByMouse, ARowOfNewDimmersDrawnIntoTheGrid)
