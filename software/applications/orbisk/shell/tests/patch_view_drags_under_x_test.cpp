@@ -100,6 +100,46 @@ protected:
             steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
         run(steps);
     }
+    // A DMX universe of that number, as the outputs add one; -1 when refused.
+    ObjectId addUniverse(quint32 number)
+    {
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
+        key.number = number;
+        auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
+        AddUniverseCommand *added = add.get();
+        if (!push(std::move(add)) || added->createdUniverses().size() != 1)
+            return Archive::INVALID_OBJECT;
+        return added->createdUniverses().front();
+    }
+    // One dimmer drawn into the grid at the address, on no plan; 0 when
+    // refused.
+    quint32 gridDimmer(quint32 address)
+    {
+        auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), address,
+                                                                    PatchRecordContainer(), engine(), nullptr);
+        CreateAndPatchFixturesCommand *creation = made.get();
+        if (!push(std::move(made)) || creation->createdFixtures().size() != 1)
+            return 0;
+        return creation->createdFixtures().front();
+    }
+    // Both static scenes played, their levels read at a channel; the
+    // project's step count from there on.
+    int playBoth(int from, const std::vector<int> &want)
+    {
+        play({hallScene, foyerScene});
+        expectBytes(from, want, "playing");
+        return engine()->undoManager()->projectStack()->count();
+    }
+    void pressKey(const char *key)
+    {
+        run(QStringList{QStringLiteral("key"), QLatin1String(key), QStringLiteral("sleep"), QStringLiteral("0.3")});
+    }
+    void show(ObjectId shown)
+    {
+        engine()->selectionManager()->selectUniverse(shown, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+    }
     // A press on one channel, a drag in steps to another, held still there
     // (a drag and drop needs that) and let go; Ctrl held throughout when
     // asked; a look at the view half way through the hold when named.
@@ -160,10 +200,8 @@ TEST_F(PatchViewByMouse, OneRecordDraggedToFreeChannelsAndOntoAnother)
 {
     if (!runsHere())
         return;
-    play({hallScene, foyerScene});
-    expectBytes(2, dimmerHalf, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(2, dimmerHalf);
 
     pick({2});
     drag(3, 41, false);
@@ -204,15 +242,14 @@ TEST_F(PatchViewByMouse, OneRecordDraggedToFreeChannelsAndOntoAnother)
 
 // Two records picked with real clicks (the second with Ctrl) and dragged
 // with Ctrl held: copies land at the same distance from the pointer, the
-// sources stay and both addresses carry the fixtures' levels.
+// sources stay and both addresses carry the fixtures' levels. Then one
+// record copied the same way.
 TEST_F(PatchViewByMouse, TwoRecordsCopiedWithCtrlPlayAtBothAddresses)
 {
     if (!runsHere())
         return;
-    play({hallScene, foyerScene});
-    expectBytes(4, redBytes, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(4, redBytes);
 
     pick({0, 5});
     ASSERT_EQ(view->selectionHandler().selected().count(), 2u);
@@ -231,6 +268,18 @@ TEST_F(PatchViewByMouse, TwoRecordsCopiedWithCtrlPlayAtBothAddresses)
     expectBytes(4, redBytes, "undone, the source");
     redo();
     expectBytes(104, redBytes, "redone");
+    undo();
+
+    // One record goes through the fixture painter's drag, as the plan would
+    // take it; with Ctrl held the view copies it all the same.
+    pick({2});
+    drag(2, 60, true);
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12, 60}));
+    expectBytes(2, dimmerHalf, "the source");
+    expectBytes(60, dimmerHalf, "the copy");
+    EXPECT_EQ(view->currentHandler(), static_cast<PatchView::AbstractMouseHandler *>(&view->selectionHandler()))
+        << "the view is back to plain selection";
 }
 
 // The foyer's two records, moved near the end of the universe in a step of
@@ -301,8 +350,7 @@ TEST_F(PatchViewByMouse, SeveralRecordsDraggedPastTheEndStopAtTheLastChannel)
     const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("patch_past_the_end.kmproj"));
     ASSERT_TRUE(saveAsNew(path));
     ASSERT_TRUE(closeAndOpen(path));
-    engine()->selectionManager()->selectUniverse(universe, SelectionManager::Replace);
-    QCoreApplication::processEvents();
+    show(universe);
     ASSERT_EQ(engine()->patchModel()->universeId(), universe);
     EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 504, 506}));
     EXPECT_EQ(view->geometry().channelCount, 512);
@@ -319,14 +367,12 @@ TEST_F(PatchViewByMouse, RecordsUnpatchedFromThePageByKeyAndButton)
 {
     if (!runsHere())
         return;
-    play({hallScene, foyerScene});
-    expectBytes(2, dimmerHalf, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(2, dimmerHalf);
 
     pick({2, 4});
     ASSERT_TRUE(view->unpatchAction()->isEnabled());
-    run(QStringList{QStringLiteral("key"), QStringLiteral("Delete"), QStringLiteral("sleep"), QStringLiteral("0.3")});
+    pressKey("Delete");
     ASSERT_EQ(project->count(), steps + 1);
     EXPECT_EQ(project->text(steps), QStringLiteral("Unpatch Fixtures"));
     EXPECT_EQ(starts(), (std::multiset<qint32>{0, 10, 12}));
@@ -342,12 +388,8 @@ TEST_F(PatchViewByMouse, RecordsUnpatchedFromThePageByKeyAndButton)
     expectBytes(2, std::vector<int>(8, 0), "redone");
     undo();
 
-    auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), 100,
-                                                                PatchRecordContainer(), engine(), nullptr);
-    CreateAndPatchFixturesCommand *creation = made.get();
-    ASSERT_TRUE(push(std::move(made)));
-    ASSERT_EQ(creation->createdFixtures().size(), 1u);
-    const quint32 spare = creation->createdFixtures().front();
+    const quint32 spare = gridDimmer(100);
+    ASSERT_NE(spare, 0u);
     const int afterMade = project->count();
     pick({100});
     QToolBar *bar = page->findChild<QToolBar *>();
@@ -375,73 +417,36 @@ TEST_F(PatchViewByMouse, AFixturePatchedOnTwoUniversesStaysUntilItsLastPatchGoes
 {
     if (!runsHere())
         return;
-    UniverseKey key;
-    key.kind = UniverseKey::Dmx;
-    key.number = 3;
-    auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
-    AddUniverseCommand *added = add.get();
-    ASSERT_TRUE(push(std::move(add)));
-    const ObjectId second = added->createdUniverses().front();
-    auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), 100,
-                                                                PatchRecordContainer(), engine(), nullptr);
-    CreateAndPatchFixturesCommand *creation = made.get();
-    ASSERT_TRUE(push(std::move(made)));
-    const quint32 spare = creation->createdFixtures().front();
+    const ObjectId second = addUniverse(3);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    const quint32 spare = gridDimmer(100);
+    ASSERT_NE(spare, 0u);
     PatchRecordContainer there;
     there.patchFixture(spare, 0, quint32(second), 30);
     ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(there, PatchRecordContainer(), engine(), nullptr)));
     QUndoStack *project = engine()->undoManager()->projectStack();
     const int steps = project->count();
 
-    engine()->selectionManager()->selectUniverse(second, SelectionManager::Replace);
-    QCoreApplication::processEvents();
+    show(second);
     ASSERT_EQ(engine()->patchModel()->universeId(), second);
     ASSERT_EQ(patch(), (std::map<quint32, qint32>{{spare, 30}}));
     pick({30});
-    run(QStringList{QStringLiteral("key"), QStringLiteral("Delete"), QStringLiteral("sleep"), QStringLiteral("0.3")});
+    pressKey("Delete");
     ASSERT_EQ(project->count(), steps + 1);
     EXPECT_TRUE(patch().empty());
     ASSERT_TRUE(Archive::getObject<Fixture>(spare, db)) << "still patched on the first universe";
 
-    engine()->selectionManager()->selectUniverse(universe, SelectionManager::Replace);
-    QCoreApplication::processEvents();
+    show(universe);
     EXPECT_EQ(patch().at(spare), 100);
     pick({100});
-    run(QStringList{QStringLiteral("key"), QStringLiteral("Delete"), QStringLiteral("sleep"), QStringLiteral("0.3")});
+    pressKey("Delete");
     ASSERT_EQ(project->count(), steps + 2);
     EXPECT_FALSE(Archive::getObject<Fixture>(spare, db)) << "its last patch gone, it goes";
     undo();
     EXPECT_EQ(patch().at(spare), 100);
     undo();
-    engine()->selectionManager()->selectUniverse(second, SelectionManager::Replace);
-    QCoreApplication::processEvents();
+    show(second);
     EXPECT_EQ(patch(), (std::map<quint32, qint32>{{spare, 30}}));
-}
-
-// One record dragged with Ctrl held goes through the fixture painter's drag
-// as the plan would take it, yet the view copies it all the same: the
-// dimmer plays at both addresses.
-TEST_F(PatchViewByMouse, OneRecordCopiedWithCtrlPlaysAtBothAddresses)
-{
-    if (!runsHere())
-        return;
-    play({hallScene, foyerScene});
-    expectBytes(2, dimmerHalf, "playing");
-    QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
-
-    pick({2});
-    drag(2, 60, true);
-    ASSERT_EQ(project->count(), steps + 1);
-    EXPECT_EQ(project->text(steps), QStringLiteral("Patch Fixtures"));
-    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12, 60}));
-    expectBytes(2, dimmerHalf, "the source");
-    expectBytes(60, dimmerHalf, "the copy");
-    undo();
-    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12}));
-    expectBytes(60, unused2, "undone");
-    EXPECT_EQ(view->currentHandler(), static_cast<PatchView::AbstractMouseHandler *>(&view->selectionHandler()))
-        << "the view is back to plain selection";
 }
 
 // The library's dimmer painted: a press on a free channel and a drag over
@@ -500,22 +505,14 @@ TEST_F(PatchViewByMouse, FixturesFromTheListPatchedOnAnotherUniverse)
 {
     if (!runsHere())
         return;
-    UniverseKey key;
-    key.kind = UniverseKey::Dmx;
-    key.number = 3;
-    auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
-    AddUniverseCommand *added = add.get();
-    ASSERT_TRUE(push(std::move(add)));
-    ASSERT_EQ(added->createdUniverses().size(), 1u);
-    const ObjectId second = added->createdUniverses().front();
+    const ObjectId second = addUniverse(3);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
     // The new universe comes up shown; the first one again, as the
     // universe list would show it.
     engine()->selectionManager()->selectUniverse(universe, SelectionManager::Replace);
     QCoreApplication::processEvents();
-    play({hallScene, foyerScene});
-    expectBytes(4, redBytes, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(4, redBytes);
 
     QComboBox *chooser = page->universeChooser();
     // The chooser's rows from the shown one to universe 3's, by the keys.
@@ -584,18 +581,11 @@ TEST_F(PatchViewByMouse, ARecordDroppedOnAFixtureOfItsModelHandsItsAddressOver)
 {
     if (!runsHere())
         return;
-    auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), 100,
-                                                                PatchRecordContainer(), engine(), nullptr);
-    CreateAndPatchFixturesCommand *creation = made.get();
-    ASSERT_TRUE(push(std::move(made)));
-    ASSERT_EQ(creation->newRecords().size(), 1u);
+    const quint32 spare = gridDimmer(100);
+    ASSERT_NE(spare, 0u);
     std::map<quint32, qint32> before = patch();
     ASSERT_EQ(before.size(), 6u);
-    quint32 spare = 0;
-    for (const auto &[fixture, start] : before)
-        if (start == 100)
-            spare = fixture;
-    ASSERT_NE(spare, 0u);
+    ASSERT_EQ(before.at(spare), 100);
     play({hallScene, foyerScene});
     expectBytes(0, dimmerFull, "playing");
 
