@@ -732,6 +732,7 @@ PatchView::PatchView(const PatchViewServices &services, QWidget *parent)
         connect(model, &PatchModel::patchChanged, this, &PatchView::onPatchChanged);
         connect(model, &PatchModel::universeChanged, this, &PatchView::onUniverseChanged);
         if (model->universeId() != Archive::INVALID_OBJECT) {
+            onUniverseAboutToChange();
             onPatchChanged();
             onUniverseChanged();
         }
@@ -933,7 +934,17 @@ void PatchView::onSelectionChanged(const IdChangeSet &deselected, const IdChange
         viewport()->update();
 }
 
-void PatchView::onUniverseAboutToChange() { m_selectionHandler.empty(); }
+void PatchView::onUniverseAboutToChange()
+{
+    m_universeChanging = true;
+    m_selectionHandler.empty();
+}
+
+void PatchView::selectFixturesSelectedElsewhere()
+{
+    if (LumekSelectionManager *manager = m_services.selection ? m_services.selection() : nullptr)
+        m_selectionHandler.setFixturesSelected(manager->selection(Fixture::ARRAY_ID), true);
+}
 
 void PatchView::syncChannelCount()
 {
@@ -952,8 +963,8 @@ void PatchView::onUniverseChanged()
     // grid must not stay that universe's.
     syncChannelCount();
     m_universeKind = m_services.patchModel ? m_services.patchModel->universeKind() : 0;
-    if (LumekSelectionManager *manager = m_services.selection ? m_services.selection() : nullptr)
-        m_selectionHandler.setFixturesSelected(manager->selection(Fixture::ARRAY_ID), true);
+    m_universeChanging = false;
+    selectFixturesSelectedElsewhere();
 }
 
 void PatchView::onPatchChanged()
@@ -975,6 +986,12 @@ void PatchView::onPatchChanged()
     }
     m_selectionHandler.empty();
     m_unpatchAction->setEnabled(false);
+    // New records, not a new selection: a fixture still selected elsewhere
+    // (renamed, moved on the plan, its patch undone) stays selected and lit
+    // here. While the universe is replaced, its change does this once the
+    // new kind is known.
+    if (!m_universeChanging)
+        selectFixturesSelectedElsewhere();
     resetRenderCaches();
     m_selectAllAction->setEnabled(model && !model->records().empty());
     viewport()->update();

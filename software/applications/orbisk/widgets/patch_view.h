@@ -312,6 +312,7 @@ private:
     void setupPainter();
     void syncChannelCount();
     void onUniverseAboutToChange();
+    void selectFixturesSelectedElsewhere();
     void onUniverseChanged();
     void onPatchChanged();
     void drawRecord(QPainter &painter, const PatchModel::PatchRecord &record, quint32 flags);
@@ -338,6 +339,8 @@ private:
     ExistingFixturePainter m_existingPainter;
     PatchRecordDragHandler m_dragHandler;
     quint16 m_universeKind = 0;
+    // Between the model's universeAboutToChange and universeChanged.
+    bool m_universeChanging = false;
 
     QPalette m_renderPalette;
     QPen m_conflictPen;

@@ -72,6 +72,29 @@ inline QByteArray numberedAddress(quint16 kind, quint16 number)
     return address;
 }
 
+// Full records (not the short stop form) one controller saw from event
+// `from` on, each sent for the project.
+inline std::vector<QByteArray> fullRecords(const NetTest::FakeNode &fake, const QUuid &project, size_t from,
+                                           const char *serial = ShellTest::FakeControllerSerial)
+{
+    std::vector<QByteArray> out;
+    const auto &events = fake.events();
+    for (size_t i = from; i < events.size(); ++i) {
+        const QJsonObject &e = events[i];
+        if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::LIVE_OUTPUT ||
+            e.value("serial") != QLatin1String(serial))
+            continue;
+        const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
+        if (m.size() != RECORD_OFFSET + OutputLive::PACKET_SIZE)
+            continue;
+        // The header with its length and type, then the open project.
+        EXPECT_EQ(m.left(12).toHex(), QByteArrayLiteral("93817f5d00000267" "00240000"));
+        EXPECT_EQ(m.mid(12, 16), project.toRfc4122());
+        out.push_back(m.mid(RECORD_OFFSET));
+    }
+    return out;
+}
+
 class LiveOutputWireFixture : public ::testing::Test
 {
 protected:
@@ -109,26 +132,9 @@ protected:
         return id;
     }
 
-    // Full records (not the short stop form) one controller saw from event
-    // `from` on.
     std::vector<QByteArray> records(size_t from, const char *serial = ShellTest::FakeControllerSerial) const
     {
-        std::vector<QByteArray> out;
-        const auto &events = fake.events();
-        for (size_t i = from; i < events.size(); ++i) {
-            const QJsonObject &e = events[i];
-            if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::LIVE_OUTPUT ||
-                e.value("serial") != QLatin1String(serial))
-                continue;
-            const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-            if (m.size() != RECORD_OFFSET + OutputLive::PACKET_SIZE)
-                continue;
-            // The header with its length and type, then the open project.
-            EXPECT_EQ(m.left(12).toHex(), QByteArrayLiteral("93817f5d00000267" "00240000"));
-            EXPECT_EQ(m.mid(12, 16), uuid.toRfc4122());
-            out.push_back(m.mid(RECORD_OFFSET));
-        }
-        return out;
+        return fullRecords(fake, uuid, from, serial);
     }
 
     // The stop form, naming this project, that the controller saw from

@@ -17,6 +17,8 @@
 #include "orbisk/widgets/patch_widget.h"
 
 #include <QComboBox>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QTimer>
 
 namespace editing_while_simulated {
@@ -59,12 +61,15 @@ protected:
         page.reset();
         EditingWhileSimulated::TearDown();
     }
-    // The middle of a channel's cell, on the screen.
+    // The middle of a channel's cell, on the screen, as the view is
+    // scrolled; past the last channel, the blank place where it would be.
     QPoint cell(int channel) const
     {
         const PatchView::Geometry &g = view->geometry();
-        const QPoint at((channel % g.columns) * g.cellWidth + g.cellWidth / 2,
-                        (channel / g.columns) * g.cellHeight + g.cellHeight / 2);
+        const QPoint scrolled(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        const QPoint at = QPoint((channel % g.columns) * g.cellWidth + g.cellWidth / 2,
+                                 (channel / g.columns) * g.cellHeight + g.cellHeight / 2) -
+                          scrolled;
         EXPECT_TRUE(view->viewport()->rect().contains(at)) << "channel " << channel << " out of sight";
         return view->viewport()->mapToGlobal(at);
     }
@@ -94,6 +99,46 @@ protected:
         if (channels.size() > 1)
             steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
         run(steps);
+    }
+    // A DMX universe of that number, as the outputs add one; -1 when refused.
+    ObjectId addUniverse(quint32 number)
+    {
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
+        key.number = number;
+        auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
+        AddUniverseCommand *added = add.get();
+        if (!push(std::move(add)) || added->createdUniverses().size() != 1)
+            return Archive::INVALID_OBJECT;
+        return added->createdUniverses().front();
+    }
+    // One dimmer drawn into the grid at the address, on no plan; 0 when
+    // refused.
+    quint32 gridDimmer(quint32 address)
+    {
+        auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), address,
+                                                                    PatchRecordContainer(), engine(), nullptr);
+        CreateAndPatchFixturesCommand *creation = made.get();
+        if (!push(std::move(made)) || creation->createdFixtures().size() != 1)
+            return 0;
+        return creation->createdFixtures().front();
+    }
+    // Both static scenes played, their levels read at a channel; the
+    // project's step count from there on.
+    int playBoth(int from, const std::vector<int> &want)
+    {
+        play({hallScene, foyerScene});
+        expectBytes(from, want, "playing");
+        return engine()->undoManager()->projectStack()->count();
+    }
+    void pressKey(const char *key)
+    {
+        run(QStringList{QStringLiteral("key"), QLatin1String(key), QStringLiteral("sleep"), QStringLiteral("0.3")});
+    }
+    void show(ObjectId shown)
+    {
+        engine()->selectionManager()->selectUniverse(shown, SelectionManager::Replace);
+        QCoreApplication::processEvents();
     }
     // A press on one channel, a drag in steps to another, held still there
     // (a drag and drop needs that) and let go; Ctrl held throughout when
@@ -155,10 +200,8 @@ TEST_F(PatchViewByMouse, OneRecordDraggedToFreeChannelsAndOntoAnother)
 {
     if (!runsHere())
         return;
-    play({hallScene, foyerScene});
-    expectBytes(2, dimmerHalf, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(2, dimmerHalf);
 
     pick({2});
     drag(3, 41, false);
@@ -199,15 +242,14 @@ TEST_F(PatchViewByMouse, OneRecordDraggedToFreeChannelsAndOntoAnother)
 
 // Two records picked with real clicks (the second with Ctrl) and dragged
 // with Ctrl held: copies land at the same distance from the pointer, the
-// sources stay and both addresses carry the fixtures' levels.
+// sources stay and both addresses carry the fixtures' levels. Then one
+// record copied the same way.
 TEST_F(PatchViewByMouse, TwoRecordsCopiedWithCtrlPlayAtBothAddresses)
 {
     if (!runsHere())
         return;
-    play({hallScene, foyerScene});
-    expectBytes(4, redBytes, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(4, redBytes);
 
     pick({0, 5});
     ASSERT_EQ(view->selectionHandler().selected().count(), 2u);
@@ -226,6 +268,185 @@ TEST_F(PatchViewByMouse, TwoRecordsCopiedWithCtrlPlayAtBothAddresses)
     expectBytes(4, redBytes, "undone, the source");
     redo();
     expectBytes(104, redBytes, "redone");
+    undo();
+
+    // One record goes through the fixture painter's drag, as the plan would
+    // take it; with Ctrl held the view copies it all the same.
+    pick({2});
+    drag(2, 60, true);
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12, 60}));
+    expectBytes(2, dimmerHalf, "the source");
+    expectBytes(60, dimmerHalf, "the copy");
+    EXPECT_EQ(view->currentHandler(), static_cast<PatchView::AbstractMouseHandler *>(&view->selectionHandler()))
+        << "the view is back to plain selection";
+}
+
+// The foyer's two records, moved near the end of the universe in a step of
+// their own, picked with real clicks in the view scrolled to its end and
+// dragged by the colour fixture's third cell onto the last channel and on
+// into the blank past it: the pair stops with its last channel on the
+// universe's last, the levels follow, and the move survives a save and a
+// fresh opening of the file.
+TEST_F(PatchViewByMouse, SeveralRecordsDraggedPastTheEndStopAtTheLastChannel)
+{
+    if (!runsHere())
+        return;
+    PatchRecordContainer nearTheEnd, before;
+    nearTheEnd.patchFixture(dimmerF.fixture, 0, quint32(universe), 480);
+    nearTheEnd.patchFixture(colourF.fixture, 0, quint32(universe), 482);
+    before.patchFixture(dimmerF.fixture, 0, quint32(universe), 10);
+    before.patchFixture(colourF.fixture, 0, quint32(universe), 12);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(nearTheEnd, before, engine(), nullptr)));
+    ASSERT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 480, 482}));
+    play({hallScene, foyerScene});
+    std::vector<int> foyerBytes = dimmerFull;
+    foyerBytes.insert(foyerBytes.end(), blueBytes.begin(), blueBytes.end());
+    expectBytes(480, foyerBytes, "playing near the end");
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = project->count();
+
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const int last = view->geometry().channelCount - 1;
+    ASSERT_EQ(last, 511);
+    pick({480, 482});
+    ASSERT_EQ(view->selectionHandler().selected().count(), 2u);
+    QStringList steps1 = moveTo(cell(484));
+    steps1 << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+    for (int c : {490, 500, 505, last})
+        steps1 << moveTo(cell(c));
+    // Held on the last channel, then in the blank past it, where the look
+    // is taken half way through.
+    steps1 << QStringLiteral("sleep") << QStringLiteral("1.0") << moveTo(cell(last + 4)) << QStringLiteral("sleep")
+           << QStringLiteral("1.0") << moveTo(cell(last + 5));
+    int ghostOffset = 0;
+    bool faded = false;
+    QTimer::singleShot(2500, page.get(), [&] {
+        ghostOffset = view->dragHandler().offset();
+        faded = view->dragHandler().dropAction() == Qt::MoveAction;
+        page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                          QStringLiteral("/patch_records_past_the_end.png"));
+    });
+    steps1 << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
+    run(steps1);
+    EXPECT_EQ(ghostOffset, 24) << "the ghost stays on the last channels while the pointer is past them";
+    EXPECT_TRUE(faded) << "a move, not a copy";
+    ASSERT_EQ(project->count(), steps + 1) << "one step for the drag";
+    EXPECT_EQ(project->text(steps), QStringLiteral("Patch Fixtures"));
+    EXPECT_EQ(patch().at(dimmerF.fixture), 504);
+    EXPECT_EQ(patch().at(colourF.fixture), 506);
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 504, 506}));
+    expectBytes(504, foyerBytes, "moved to the end");
+    expectBytes(480, std::vector<int>(8, 0), "moved away");
+    undo();
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 480, 482}));
+    expectBytes(480, foyerBytes, "undone");
+    expectBytes(504, std::vector<int>(8, 0), "undone");
+    redo();
+    expectBytes(504, foyerBytes, "redone");
+
+    stop();
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("patch_past_the_end.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    show(universe);
+    ASSERT_EQ(engine()->patchModel()->universeId(), universe);
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 504, 506}));
+    EXPECT_EQ(view->geometry().channelCount, 512);
+    play({hallScene, foyerScene});
+    expectBytes(504, foyerBytes, "played from the opened file");
+    expectBytes(480, std::vector<int>(8, 0), "played from the opened file");
+}
+
+// Two records picked with real clicks and unpatched with the Delete key:
+// their channels fall dark, their fixtures (on the plan) stay. A dimmer
+// made in the grid and on no plan, unpatched with the page's Unpatch
+// button, goes with its patch; undo brings it back where it was.
+TEST_F(PatchViewByMouse, RecordsUnpatchedFromThePageByKeyAndButton)
+{
+    if (!runsHere())
+        return;
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = playBoth(2, dimmerHalf);
+
+    pick({2, 4});
+    ASSERT_TRUE(view->unpatchAction()->isEnabled());
+    pressKey("Delete");
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("Unpatch Fixtures"));
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 10, 12}));
+    EXPECT_TRUE(Archive::getObject<Fixture>(dimmerB.fixture, db)) << "placed fixtures stay";
+    EXPECT_TRUE(Archive::getObject<Fixture>(colourA.fixture, db));
+    EXPECT_FALSE(view->unpatchAction()->isEnabled()) << "nothing left selected";
+    expectBytes(2, std::vector<int>(8, 0), "unpatched");
+    expectBytes(0, dimmerFull, "the neighbour plays on");
+    undo();
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12}));
+    expectBytes(2, std::vector<int>{128, 0, 0, 0, 255, 255, 255, 255}, "undone");
+    redo();
+    expectBytes(2, std::vector<int>(8, 0), "redone");
+    undo();
+
+    const quint32 spare = gridDimmer(100);
+    ASSERT_NE(spare, 0u);
+    const int afterMade = project->count();
+    pick({100});
+    QToolBar *bar = page->findChild<QToolBar *>();
+    ASSERT_TRUE(bar);
+    QWidget *button = bar->widgetForAction(view->unpatchAction());
+    ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+    run(RealXDrag::clickSteps(button, button->rect().center()));
+    ASSERT_EQ(project->count(), afterMade + 1);
+    EXPECT_EQ(project->text(afterMade), QStringLiteral("Unpatch Fixtures"));
+    EXPECT_FALSE(Archive::getObject<Fixture>(spare, db)) << "a fixture on no plan goes with its patch";
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12}));
+    undo();
+    EXPECT_TRUE(Archive::getObject<Fixture>(spare, db));
+    EXPECT_EQ(patch().count(spare), 1u);
+    EXPECT_EQ(patch().at(spare), 100);
+    redo();
+    EXPECT_FALSE(Archive::getObject<Fixture>(spare, db));
+}
+
+// A dimmer made in the grid (on no plan) and patched on a second universe
+// as well: unpatching it there with the Delete key keeps
+// the fixture and its patch on the first; only when its last patch goes
+// does it go too.
+TEST_F(PatchViewByMouse, AFixturePatchedOnTwoUniversesStaysUntilItsLastPatchGoes)
+{
+    if (!runsHere())
+        return;
+    const ObjectId second = addUniverse(3);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    const quint32 spare = gridDimmer(100);
+    ASSERT_NE(spare, 0u);
+    PatchRecordContainer there;
+    there.patchFixture(spare, 0, quint32(second), 30);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(there, PatchRecordContainer(), engine(), nullptr)));
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = project->count();
+
+    show(second);
+    ASSERT_EQ(engine()->patchModel()->universeId(), second);
+    ASSERT_EQ(patch(), (std::map<quint32, qint32>{{spare, 30}}));
+    pick({30});
+    pressKey("Delete");
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_TRUE(patch().empty());
+    ASSERT_TRUE(Archive::getObject<Fixture>(spare, db)) << "still patched on the first universe";
+
+    show(universe);
+    EXPECT_EQ(patch().at(spare), 100);
+    pick({100});
+    pressKey("Delete");
+    ASSERT_EQ(project->count(), steps + 2);
+    EXPECT_FALSE(Archive::getObject<Fixture>(spare, db)) << "its last patch gone, it goes";
+    undo();
+    EXPECT_EQ(patch().at(spare), 100);
+    undo();
+    show(second);
+    EXPECT_EQ(patch(), (std::map<quint32, qint32>{{spare, 30}}));
 }
 
 // The library's dimmer painted: a press on a free channel and a drag over
@@ -284,22 +505,14 @@ TEST_F(PatchViewByMouse, FixturesFromTheListPatchedOnAnotherUniverse)
 {
     if (!runsHere())
         return;
-    UniverseKey key;
-    key.kind = UniverseKey::Dmx;
-    key.number = 3;
-    auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
-    AddUniverseCommand *added = add.get();
-    ASSERT_TRUE(push(std::move(add)));
-    ASSERT_EQ(added->createdUniverses().size(), 1u);
-    const ObjectId second = added->createdUniverses().front();
+    const ObjectId second = addUniverse(3);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
     // The new universe comes up shown; the first one again, as the
     // universe list would show it.
     engine()->selectionManager()->selectUniverse(universe, SelectionManager::Replace);
     QCoreApplication::processEvents();
-    play({hallScene, foyerScene});
-    expectBytes(4, redBytes, "playing");
     QUndoStack *project = engine()->undoManager()->projectStack();
-    const int steps = project->count();
+    const int steps = playBoth(4, redBytes);
 
     QComboBox *chooser = page->universeChooser();
     // The chooser's rows from the shown one to universe 3's, by the keys.
@@ -368,18 +581,11 @@ TEST_F(PatchViewByMouse, ARecordDroppedOnAFixtureOfItsModelHandsItsAddressOver)
 {
     if (!runsHere())
         return;
-    auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), 100,
-                                                                PatchRecordContainer(), engine(), nullptr);
-    CreateAndPatchFixturesCommand *creation = made.get();
-    ASSERT_TRUE(push(std::move(made)));
-    ASSERT_EQ(creation->newRecords().size(), 1u);
+    const quint32 spare = gridDimmer(100);
+    ASSERT_NE(spare, 0u);
     std::map<quint32, qint32> before = patch();
     ASSERT_EQ(before.size(), 6u);
-    quint32 spare = 0;
-    for (const auto &[fixture, start] : before)
-        if (start == 100)
-            spare = fixture;
-    ASSERT_NE(spare, 0u);
+    ASSERT_EQ(before.at(spare), 100);
     play({hallScene, foyerScene});
     expectBytes(0, dimmerFull, "playing");
 

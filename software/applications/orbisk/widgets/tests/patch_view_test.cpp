@@ -2,7 +2,9 @@
 // patch model, patch cache and patch commands, mouse and key events on the
 // viewport, synthesised drops, and the grid rendered into images.
 
+#include "orbisk/appengine/dali_ballast_highlight_buffer.h"
 #include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/commands/tests/commands_test_support.h"
 #include "orbisk/shell/drag_payloads.h"
@@ -67,6 +69,7 @@ protected:
             dragSources.push_back(source);
         };
         s.dragSource = [this](const QDropEvent *) -> QObject * { return dragSource; };
+        s.daliHighlights = [this] { return &daliBuffer; };
         s.libraryModel = [this](const FixtureModelKey &key) -> const FixtureModel * {
             for (const ObjectId id : {ten, dali, models[0]}) {
                 const Archive::ObjectPtr<FixtureModel> m = Archive::getObject<FixtureModel>(id, db);
@@ -143,6 +146,7 @@ protected:
     std::vector<QObject *> dragSources;
     // What the drag manager would report as the running drag's source.
     QObject *dragSource = nullptr;
+    DaliBallastHighlightBuffer daliBuffer;
 };
 
 TEST_F(PatchViewTest, GridGeometryAtTwoDensitiesAndANarrowViewport)
@@ -258,6 +262,32 @@ TEST_F(PatchViewTest, DeleteUnpatchesThroughTheUndoStackAndAPatchChangeEmptiesTh
     stack.undo();
     EXPECT_EQ(model->records().size(), 4u);
     EXPECT_TRUE(PatchCache::instance().records() == before) << "undo restores the patch exactly";
+}
+
+// A fixture selected elsewhere stays selected over a patch change that
+// leaves its record; the change of universe that brings its record lights
+// it with the new universe's kind only, never with the old one's.
+TEST_F(PatchViewTest, APatchChangeKeepsWhatIsSelectedElsewhere)
+{
+    const std::vector<ObjectId> fixtures = fourRecords();
+    const ObjectId daliLine = addUniverse(0, UniverseKey::Dali, 0);
+    QObject::connect(model.get(), &PatchModel::universeAboutToChange, &daliBuffer, &DaliBallastHighlightBuffer::clear);
+    makeView();
+    show(daliLine);
+    manager->selectFixture(fixtures[1], SelectionManager::Replace);
+    show(universes[0]);
+    EXPECT_EQ(selectedStarts(), (std::vector<qint32>{10}));
+    for (int address = 0; address < 64; ++address)
+        EXPECT_FALSE(daliBuffer.isHighlighted(address)) << "a DMX record is no ballast: " << address;
+
+    PatchRecordContainer moved, old;
+    moved.patchFixture(fixtures[3], 0, universes[0], 40);
+    old.patchFixture(fixtures[3], 0, universes[0], 30);
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<PatchFixturesCommand>(moved, old, nullptr, nullptr)));
+    EXPECT_EQ(selectedStarts(), (std::vector<qint32>{10})) << "another record's move";
+    EXPECT_TRUE(view->unpatchAction()->isEnabled());
+    stack.undo();
+    EXPECT_EQ(selectedStarts(), (std::vector<qint32>{10})) << "and its undo";
 }
 
 TEST_F(PatchViewTest, NewFixturePainterGhostsRangesEscapeAndCommit)
