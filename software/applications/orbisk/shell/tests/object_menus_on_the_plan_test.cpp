@@ -72,8 +72,9 @@ protected:
         for (auto spaces = Archive::objects<Space>(db); spaces.next();)
             if (spaces->objectId() != 0)
                 others.setBit(spaces->objectId(), true);
-        if (others.any())
+        if (others.any()) {
             ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(others, engine())));
+        }
         {
             Archive::EditTransaction edit(db);
             fixtures = ShellTest::addBrowserFixtures(db);
