@@ -382,6 +382,55 @@ TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
     EXPECT_TRUE(gui()->propertiesWidget()->grab().save(shots + QStringLiteral("/fixture_page_placed_and_not.png")));
 }
 
+// When the array tool's page goes, the panel shows what is selected then:
+// the fixtures a commit leaves selected, and after undo, redo or a cancel
+// whatever is selected by then.
+TEST_F(FixturePageInTheWindow, ThePanelFollowsTheSelectionTheArrayToolLeaves)
+{
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return gui()->propertiesWidget()->currentEditorName();
+    };
+    const auto fitting = [&] {
+        EXPECT_EQ(engine()->contextManager()->context(), FixtureContext);
+        return engine()->selectionManager()->selection(Fixture::ARRAY_ID).any() ? QStringLiteral("FixturePropertyWidget")
+                                                                                 : QString();
+    };
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(shown(), QStringLiteral("ArrayCreationWidget"));
+    set({{FixtureArrayTool::LocalPositionProperty, QPointF(600, 300)},
+         {FixtureArrayTool::SizeProperty, QSize(2, 2)},
+         {FixtureArrayTool::SpacingProperty, QSizeF(0, 0)},
+         {FixtureArrayTool::AngleProperty, 0}});
+    commit();
+    ASSERT_FALSE(inState("FixtureArrayPainter"));
+    const std::vector<Made> grid = madeFrom(before + 1);
+    ASSERT_EQ(grid.size(), 4u);
+    ASSERT_EQ(engine()->selectionManager()->selection(Fixture::ARRAY_ID).count(), 4u);
+    EXPECT_EQ(shown(), QStringLiteral("FixturePropertyWidget"));
+    EXPECT_EQ(page()->nameEdit()->text(), QStringLiteral("Dimmer"));
+    undo();
+    EXPECT_EQ(shown(), fitting()) << "after undo";
+    redo();
+    EXPECT_EQ(shown(), fitting()) << "after redo";
+
+    engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
+    flushQueuedCalls(engine()->stateMachine());
+    select({dimmerA});
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(shown(), QStringLiteral("ArrayCreationWidget"));
+    arrayState()->cancelAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_FALSE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(madeFrom(before + 5).size(), 0u);
+    EXPECT_EQ(shown(), fitting()) << "after cancel";
+}
+
 // The members of a circle of dimmers, selected as the commit leaves them:
 // one type and one name, their own angles round the circle. The arrows
 // turn each from its own angle in one step; a width typed reaches all; the
@@ -403,8 +452,8 @@ TEST_F(FixturePageInTheWindow, TheMembersOfANewCircle)
     const std::vector<Made> circle = madeFrom(before + 1);
     ASSERT_EQ(circle.size(), 4u);
     QCoreApplication::processEvents();
-    // The commit leaves them selected, but the panel shows the page the
-    // tool covered; they are picked again as the plan's marquee picks them.
+    // The commit leaves them selected; they are picked again as the plan's
+    // marquee picks them.
     ASSERT_EQ(engine()->selectionManager()->selection(Fixture::ARRAY_ID).count(), 4u);
     select({Placed{circle[0].fixture, circle[0].instanceId, 0}, Placed{circle[1].fixture, circle[1].instanceId, 0},
             Placed{circle[2].fixture, circle[2].instanceId, 0}, Placed{circle[3].fixture, circle[3].instanceId, 0}});

@@ -29,6 +29,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 // The editors' scroll area keeps the style's layout margins around them.
@@ -38,6 +42,9 @@ public:
     using Tarnix::SemiScrollArea::SemiScrollArea;
     using QAbstractScrollArea::setViewportMargins;
 };
+
+// While one of these modes runs its page stays, whatever is selected.
+const char *const heldBackModes[] = {"FixtureArrayPainter", "EditFixtureOrder", "EditScene"};
 
 } // namespace
 
@@ -240,7 +247,16 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
             continue;
         QWidget *editor = m_editors[size_t(mode.editor)];
         connect(state, &QAbstractState::entered, this, [this, editor] { m_stack->pushEditor(editor); });
-        connect(state, &QAbstractState::exited, this, [this] { m_stack->popPage(); });
+        // A mode that held selection changes back may end without passing
+        // Select (the array painter returns to the single painter), so the
+        // page it covered can be stale: catch up with the selection.
+        const bool heldBack = std::any_of(std::begin(heldBackModes), std::end(heldBackModes),
+                                          [&mode](const char *held) { return std::strcmp(held, mode.state) == 0; });
+        connect(state, &QAbstractState::exited, this, [this, heldBack] {
+            m_stack->popPage();
+            if (heldBack)
+                updatePage();
+        });
     }
     connect(engine->contextManager(), &LumekContextManager::contextChanged, this, &PropertiesWidget::updatePage);
     setFixedWidth(int(dpiScaled(PanelWidth)));
@@ -249,7 +265,7 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
 void PropertiesWidget::updatePage()
 {
     LumekStateMachine *machine = m_engine->stateMachine();
-    for (const char *mode : {"FixtureArrayPainter", "EditFixtureOrder", "EditScene"}) {
+    for (const char *mode : heldBackModes) {
         const QAbstractState *state = machine->state(QString::fromLatin1(mode));
         if (state && state->active())
             return;
