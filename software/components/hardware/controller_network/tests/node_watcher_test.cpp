@@ -320,6 +320,92 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
     EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), 1u);
 }
 
+// A controller and a touch station leave while their editors hold an edit:
+// the editors show a node nothing is known of, keep the edit and send
+// nothing; once the nodes are found again the same edit goes out.
+TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    ManualClock clock;
+    n.controller.setClock(clock.function());
+    QJsonObject spec = reportingSpec();
+    ASSERT_TRUE(n.start(spec));
+    QJsonObject stationSpec{{"cmd", "node"},     {"serial", "T8"},     {"type", "ZUN8"},
+                            {"port", 38200},     {"version", "1.0.1"}, {"subnet", 24},
+                            {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
+    n.fake.command(stationSpec);
+    NodeKey stationKey;
+    stationKey.deviceType = 112;
+    stationKey.serial = "T8";
+
+    NodeEditor editor(&n.controller);
+    editor.setKey(n.key);
+    RemoteDeviceEditor station(&n.controller);
+    station.setKey(stationKey);
+    ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 10000));
+    QSignalSpy changes(&editor, &NodeWatcher::nodeChanged);
+    QSignalSpy stationChanges(&station, &NodeWatcher::nodeChanged);
+
+    editor.beginEdit();
+    editor.editedConfig().dnsServer2 = 0x01010101;
+    editor.editedConfig().flags &= ~NodeNetworkConfig::FLAG_UNTOUCHED;
+    const NodeNetworkConfig edit = editor.editedConfig();
+    station.beginEdit();
+    station.editedSettings().offTimeout = 45;
+
+    // Both fall silent and age out.
+    spec["silent"] = true;
+    n.fake.command(spec);
+    stationSpec["silent"] = true;
+    n.fake.command(stationSpec);
+    clock.now += 10001;
+    n.controller.tick();
+    ASSERT_FALSE(n.controller.hasNode(n.key));
+    ASSERT_FALSE(n.controller.hasNode(stationKey));
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_GE(stationChanges.count(), 1);
+    EXPECT_EQ(editor.networkConfig().logLevel, 2) << "the block of a node nothing is known of";
+    EXPECT_EQ(editor.networkConfig().httpPort, 80);
+    EXPECT_EQ(editor.networkConfig().address, 0u);
+    EXPECT_FALSE(editor.sameNetwork());
+    EXPECT_EQ(station.remoteSettings().normalBrightness, 0);
+    ASSERT_TRUE(editor.hasEdit());
+    EXPECT_TRUE(editor.editedConfig() == edit) << "the edit stays for the page";
+    ASSERT_TRUE(station.hasEdit());
+    EXPECT_EQ(station.editedSettings().offTimeout, 45);
+
+    const size_t configsBefore = n.fake.received("tcp", NetMessage::NETWORK_CONFIG).size();
+    const size_t settingsBefore = n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size();
+    EXPECT_FALSE(editor.apply());
+    EXPECT_FALSE(station.apply());
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_TRUE(station.hasChanges());
+    spin(200);
+    EXPECT_EQ(n.fake.received("tcp", NetMessage::NETWORK_CONFIG).size(), configsBefore);
+    EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), settingsBefore);
+
+    // Found again: the copies are the nodes' own, and the same edit applies.
+    spec["silent"] = false;
+    n.fake.command(spec);
+    stationSpec["silent"] = false;
+    n.fake.command(stationSpec);
+    n.controller.tick();
+    ASSERT_TRUE(waitUntil([&] { return editor.isUsable() && editor.networkConfig().logLevel == 4; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 15000));
+    EXPECT_TRUE(editor.sameNetwork());
+    EXPECT_TRUE(editor.hasChanges());
+    ASSERT_TRUE(editor.apply());
+    EXPECT_EQ(editor.networkConfig().dnsServer2, 0x01010101u);
+    const auto sent = n.fake.received("tcp", NetMessage::NETWORK_CONFIG);
+    ASSERT_EQ(sent.size(), configsBefore + 1);
+    EXPECT_EQ(sent.back().mid(53, 4).toHex(), QByteArray("01010101"));
+    ASSERT_TRUE(station.apply());
+    EXPECT_EQ(station.remoteSettings().offTimeout, 45);
+    EXPECT_FALSE(station.hasEdit());
+    EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), settingsBefore + 1);
+}
+
 TEST(NodeChecklist, TasksInOrderDoneOnlyWhenCurrent)
 {
     NETTEST_IN_NAMESPACE();
