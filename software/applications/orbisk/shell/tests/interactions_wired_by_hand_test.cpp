@@ -40,6 +40,7 @@
 #include "lx_objects/integrations/integration_transform_definition.h"
 #include "lx_objects/integrations/integration_transform_library.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/space.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 
@@ -1564,6 +1565,54 @@ TEST_F(InteractionsWiredByHand, SeveralDeletedInOneStepAndEachUndoneAndRedone)
     activate(alarm);
     EXPECT_TRUE(plays(foyer, foyerB)) << "everything back plays as before";
     activate(normal);
+}
+
+// A stage inside the hall, with a scene of its own: deleting the hall takes
+// the stage with it, and the interactions of the stage lose what they named
+// as those of the hall do.
+TEST_F(InteractionsWiredByHand, DeletingASpaceRepairsTheInteractionsOfTheSpacesInsideIt)
+{
+    auto command = std::make_unique<CreateSpaceCommand>(
+        hall, QPointF(50, 50), QPolygonF({{0, 0}, {400, 0}, {400, 300}, {0, 300}, {0, 0}}), engine());
+    CreateSpaceCommand *drawn = command.get();
+    ASSERT_TRUE(push(std::move(command)));
+    const ObjectId stage = ObjectId(drawn->spaceId());
+    ASSERT_NE(stage, none);
+    const ObjectId stageScene = addScene(stage, QPointF(100, 100));
+    ASSERT_NE(stageScene, none);
+    engine()->undoManager()->projectStack()->clear();
+
+    auto pair = made<ScenePairTransformDefinition>();
+    pair->offId = foyerA;
+    pair->onId = quint32(stageScene);
+    // Only the wizard keeps the scenes to the output's space; a hand-made
+    // toggle may name any.
+    const ObjectId toStage = bind(emergencyState(), sceneOf(stage), made<ScenePairTransformDefinition>());
+    const ObjectId toFoyer = bind(emergencyState(), sceneOf(foyer), pair);
+    const ObjectId fromStage = bind(masterOf(stage), masterOf(foyer));
+    const auto offersStage = [&] {
+        const auto library = IntegrationPropertyUpkeep::latestLibrary(db);
+        return library && IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Targets,
+                                                                 sceneOf(stage));
+    };
+    ASSERT_TRUE(offersStage());
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(hall, 2000), engine())));
+    EXPECT_FALSE(Archive::getObject<Space>(stage, db)) << "the stage goes with the hall";
+    EXPECT_FALSE(offersStage());
+    EXPECT_TRUE(binding(toStage)->target.isNull());
+    EXPECT_FALSE(binding(toStage)->transform);
+    EXPECT_TRUE(binding(fromStage)->source.isNull());
+    EXPECT_EQ(binding(fromStage)->target, masterOf(foyer));
+    const auto *repaired = dynamic_cast<const ScenePairTransformDefinition *>(binding(toFoyer)->transform.get());
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->offId, quint32(foyerA));
+    EXPECT_EQ(repaired->onId, quint32(none)) << "the stage's scene went with it";
+    undo();
+    EXPECT_TRUE(offersStage());
+    EXPECT_EQ(binding(toStage)->target, sceneOf(stage));
+    EXPECT_EQ(binding(fromStage)->source, masterOf(stage));
+    EXPECT_EQ(binding(toFoyer)->transform, std::shared_ptr<const IntegrationTransformDefinition>(pair));
 }
 
 } // namespace interactions_wired_by_hand
