@@ -51,6 +51,28 @@ QJsonObject withConfig(QJsonObject spec, const char *name, const QJsonValue &val
     return spec;
 }
 
+// Reports, and ages out, by the test's own clock.
+bool startClocked(FoundNode &n, ManualClock &clock, const QJsonObject &spec)
+{
+    n.controller.setClock(clock.function());
+    return n.start(spec);
+}
+
+// A touch station beside the controller, on the same fake.
+QJsonObject stationSpec()
+{
+    return {{"cmd", "node"}, {"serial", "T8"}, {"type", "ZUN8"}, {"port", 38200}, {"version", "1.0.1"},
+            {"subnet", 24}, {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
+}
+
+NodeKey stationKey()
+{
+    NodeKey key;
+    key.deviceType = 112;
+    key.serial = "T8";
+    return key;
+}
+
 } // namespace
 
 TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
@@ -58,9 +80,8 @@ TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
     NETTEST_IN_NAMESPACE();
     FoundNode n;
     ManualClock clock;
-    n.controller.setClock(clock.function());
     QJsonObject spec = reportingSpec();
-    ASSERT_TRUE(n.start(spec));
+    ASSERT_TRUE(startClocked(n, clock, spec));
     NodeWatcher watcher(&n.controller);
     QSignalSpy keys(&watcher, &NodeWatcher::nodeKeyChanged);
     QSignalSpy changes(&watcher, &NodeWatcher::nodeChanged);
@@ -302,13 +323,9 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
     EXPECT_FALSE(editor.hasChanges());
 
     // A touch station's display settings.
-    n.fake.command({{"cmd", "node"}, {"serial", "T8"}, {"type", "ZUN8"}, {"port", 38200}, {"version", "1.0.1"},
-                    {"subnet", 24}, {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}});
-    NodeKey stationKey;
-    stationKey.deviceType = 112;
-    stationKey.serial = "T8";
+    n.fake.command(stationSpec());
     RemoteDeviceEditor station(&n.controller);
-    station.setKey(stationKey);
+    station.setKey(stationKey());
     ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 10000));
     station.beginEdit();
     EXPECT_TRUE(station.apply());
@@ -328,21 +345,15 @@ TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
     NETTEST_IN_NAMESPACE();
     FoundNode n;
     ManualClock clock;
-    n.controller.setClock(clock.function());
     QJsonObject spec = reportingSpec();
-    ASSERT_TRUE(n.start(spec));
-    QJsonObject stationSpec{{"cmd", "node"},     {"serial", "T8"},     {"type", "ZUN8"},
-                            {"port", 38200},     {"version", "1.0.1"}, {"subnet", 24},
-                            {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
-    n.fake.command(stationSpec);
-    NodeKey stationKey;
-    stationKey.deviceType = 112;
-    stationKey.serial = "T8";
+    ASSERT_TRUE(startClocked(n, clock, spec));
+    QJsonObject stationReport = stationSpec();
+    n.fake.command(stationReport);
 
     NodeEditor editor(&n.controller);
     editor.setKey(n.key);
     RemoteDeviceEditor station(&n.controller);
-    station.setKey(stationKey);
+    station.setKey(stationKey());
     ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 10000));
     QSignalSpy changes(&editor, &NodeWatcher::nodeChanged);
     QSignalSpy stationChanges(&station, &NodeWatcher::nodeChanged);
@@ -357,12 +368,12 @@ TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
     // Both fall silent and age out.
     spec["silent"] = true;
     n.fake.command(spec);
-    stationSpec["silent"] = true;
-    n.fake.command(stationSpec);
+    stationReport["silent"] = true;
+    n.fake.command(stationReport);
     clock.now += 10001;
     n.controller.tick();
     ASSERT_FALSE(n.controller.hasNode(n.key));
-    ASSERT_FALSE(n.controller.hasNode(stationKey));
+    ASSERT_FALSE(n.controller.hasNode(stationKey()));
     EXPECT_GE(changes.count(), 1);
     EXPECT_GE(stationChanges.count(), 1);
     EXPECT_EQ(editor.networkConfig().logLevel, 2) << "the block of a node nothing is known of";
@@ -388,8 +399,8 @@ TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
     // Found again: the copies are the nodes' own, and the same edit applies.
     spec["silent"] = false;
     n.fake.command(spec);
-    stationSpec["silent"] = false;
-    n.fake.command(stationSpec);
+    stationReport["silent"] = false;
+    n.fake.command(stationReport);
     n.controller.tick();
     ASSERT_TRUE(waitUntil([&] { return editor.isUsable() && editor.networkConfig().logLevel == 4; }, 15000));
     ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 15000));
