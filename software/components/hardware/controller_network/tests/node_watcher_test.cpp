@@ -52,11 +52,11 @@ QJsonObject withConfig(QJsonObject spec, const char *name, const QJsonValue &val
 }
 
 // Reports, and ages out, by the test's own clock.
-bool startClocked(FoundNode &n, ManualClock &clock, const QJsonObject &spec)
+struct ClockedNode : FoundNode
 {
-    n.controller.setClock(clock.function());
-    return n.start(spec);
-}
+    ManualClock clock;
+    ClockedNode() { controller.setClock(clock.function()); }
+};
 
 // A touch station beside the controller, on the same fake.
 QJsonObject stationSpec()
@@ -78,10 +78,9 @@ NodeKey stationKey()
 TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode n;
-    ManualClock clock;
+    ClockedNode n;
     QJsonObject spec = reportingSpec();
-    ASSERT_TRUE(startClocked(n, clock, spec));
+    ASSERT_TRUE(n.start(spec));
     NodeWatcher watcher(&n.controller);
     QSignalSpy keys(&watcher, &NodeWatcher::nodeKeyChanged);
     QSignalSpy changes(&watcher, &NodeWatcher::nodeChanged);
@@ -151,7 +150,7 @@ TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
     ASSERT_TRUE(waitUntil([&] { return n.controller.nodeInfo(n.key).cloud.cloudStatus == 3; }));
     spec["silent"] = true;
     n.fake.command(spec);
-    clock.now += 10001;
+    n.clock.now += 10001;
     n.controller.tick();
     ASSERT_FALSE(watcher.hasDirectAddress());
     EXPECT_TRUE(watcher.hasCloudId());
@@ -219,16 +218,14 @@ TEST(NodeWatcher, ProjectBlockOfIncompatibleFirmwareIsNotTrusted)
 TEST(NodeWatcher, NodeClockTimeTextsAndRequests)
 {
     NETTEST_IN_NAMESPACE(std::string("export LC_ALL=en_GB.UTF-8 TZ=UTC && ") + NetTest::LOOPBACK_SETUP);
-    FoundNode n;
-    ManualClock clock;
-    n.controller.setClock(clock.function());
+    ClockedNode n;
     QJsonObject spec = nodeSpec();
     ASSERT_TRUE(n.start(spec));
     NodeWatcher watcher(&n.controller);
     watcher.setKey(n.key);
 
     // 2024-03-10 00:00:00 UTC at the report, 90.5 s ago; the node is an hour ahead.
-    clock.now += 90500;
+    n.clock.now += 90500;
     EXPECT_EQ(watcher.nodeTimeUtc(), QDateTime(QDate(2024, 3, 10), QTime(0, 1, 30), Qt::UTC));
     EXPECT_EQ(watcher.nodeLocalTime().time(), QTime(1, 1, 30));
     EXPECT_EQ(watcher.nodeLocalTimeText(), QStringLiteral("10/03/2024 01:01:30 UTC (GMT+1)"));
@@ -343,10 +340,9 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
 TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode n;
-    ManualClock clock;
+    ClockedNode n;
     QJsonObject spec = reportingSpec();
-    ASSERT_TRUE(startClocked(n, clock, spec));
+    ASSERT_TRUE(n.start(spec));
     QJsonObject stationReport = stationSpec();
     n.fake.command(stationReport);
 
@@ -370,7 +366,7 @@ TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
     n.fake.command(spec);
     stationReport["silent"] = true;
     n.fake.command(stationReport);
-    clock.now += 10001;
+    n.clock.now += 10001;
     n.controller.tick();
     ASSERT_FALSE(n.controller.hasNode(n.key));
     ASSERT_FALSE(n.controller.hasNode(stationKey()));
