@@ -40,6 +40,7 @@
 #include "lx_objects/integrations/integration_transform_definition.h"
 #include "lx_objects/integrations/integration_transform_library.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/space.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 
@@ -1282,6 +1283,336 @@ TEST_F(InteractionsWiredByHand, DeletingTheSpaceAnInteractionListensToAndUndoing
     settle();
     EXPECT_TRUE(binding(id)->source.isNull());
     EXPECT_TRUE(tagIs(emergency, normal));
+}
+
+
+// Several things deleted in one step while the project plays: three scenes
+// of two spaces (a timeline among them), then both spaces, then both tag
+// sets, then both inputs made analog. Each step repairs every interaction
+// that named what went, leaves the others and every definition it copied
+// from as they were, and takes the catalogue of properties with it; undo
+// brings interactions and catalogue back whole, redo takes them again.
+TEST_F(InteractionsWiredByHand, SeveralDeletedInOneStepAndEachUndoneAndRedone)
+{
+    const ObjectId timeline = placeScene(Scene::TimelineScene, hall, QPointF(700, 400));
+    ASSERT_NE(timeline, none);
+    engine()->undoManager()->projectStack()->clear();
+    play();
+    const quint32 X = quint32(none);
+    const auto u = [](ObjectId id) { return quint32(id); };
+
+    auto lookup = made<SceneLookupTransformDefinition>();
+    lookup->resize(16);
+    lookup->ids[0] = u(hallA);
+    lookup->ids[1] = u(hallB);
+    lookup->ids[2] = u(timeline);
+    lookup->ids[3] = u(hallC);
+    auto numbers = made<SceneNumberTransformDefinition>();
+    numbers->setRange(0, 15);
+    numbers->setNumber(u(hallA), 1);
+    numbers->setNumber(u(timeline), 2);
+    numbers->setNumber(u(hallC), 3);
+    auto advance = made<SceneAdvanceTransformDefinition>();
+    advance->ids = {u(hallA), u(timeline), u(hallB), u(hallC)};
+    auto match = made<SceneEqualityTransformDefinition>();
+    match->id = u(foyerB);
+    auto pair = made<ScenePairTransformDefinition>();
+    pair->offId = u(foyerA);
+    pair->onId = u(foyerB);
+    auto levels = made<TagFractionTransformDefinition>();
+    levels->setLevel(u(unoccupied), 0.25);
+    levels->setLevel(u(occupied), 0.75);
+    auto tags = made<TagAdvanceTransformDefinition>();
+    tags->ids = {u(unoccupied), u(occupied)};
+
+    const auto daliIn = propertyKey(IntegrationProperties::DaliScene, 12, 0, 3);
+    const auto daliOut = propertyKey(IntegrationProperties::DaliScene, 12, 0, 0);
+    const auto input = [](quint32 port) { return propertyKey(IntegrationProperties::DigitalInput, 19, 0, port); };
+    const ObjectId byLookup = bind(daliIn, sceneOf(hall), lookup);
+    const ObjectId byNumber = bind(sceneOf(hall), daliOut, numbers);
+    const ObjectId byAdvance = bind(emergencyState(), sceneOf(hall), advance);
+    const ObjectId byMatch = bind(sceneOf(foyer), emergencyState(), match);
+    const ObjectId byPair = bind(emergencyState(), sceneOf(foyer), pair);
+    const ObjectId byLevels = bind(tagOf(occupancy), masterOf(foyer), levels);
+    const ObjectId byTags = bind(emergencyState(), tagOf(occupancy), tags);
+    const ObjectId fromFirst = bind(input(0), sceneOf(hall), made<ScenePairTransformDefinition>());
+    const ObjectId fromSecond = bind(input(1), masterOf(hall));
+    const std::vector<ObjectId> all{byLookup, byNumber, byAdvance, byMatch, byPair,
+                                    byLevels, byTags,   fromFirst, fromSecond};
+    std::map<ObjectId, IntegrationBinding> before;
+    for (ObjectId id : all) {
+        ASSERT_NE(id, none);
+        ASSERT_TRUE(binding(id));
+        before[id] = *binding(id);
+    }
+    const auto catalogue = [&] {
+        const auto library = IntegrationPropertyUpkeep::latestLibrary(db);
+        EXPECT_TRUE(library);
+        return library ? std::make_pair(library->sources, library->targets)
+                       : std::make_pair(IntegrationPropertyUpkeep::Catalogue(), IntegrationPropertyUpkeep::Catalogue());
+    };
+    const auto offered = catalogue();
+    {
+        const auto library = IntegrationPropertyUpkeep::latestLibrary(db);
+        for (ObjectId id : all) {
+            SCOPED_TRACE(int(id));
+            EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Sources,
+                                                               before[id].source));
+            EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Targets,
+                                                               before[id].target));
+        }
+    }
+
+    const auto sceneIds = [&](ObjectId id) {
+        const IntegrationTransformDefinition *d = binding(id)->transform.get();
+        if (const auto *l = dynamic_cast<const SceneLookupTransformDefinition *>(d))
+            return std::vector<quint32>(l->ids.begin(), l->ids.end());
+        if (const auto *a = dynamic_cast<const SceneAdvanceTransformDefinition *>(d))
+            return std::vector<quint32>(a->ids.begin(), a->ids.end());
+        if (const auto *n = dynamic_cast<const SceneNumberTransformDefinition *>(d)) {
+            std::vector<quint32> flat;
+            for (const auto &entry : n->numbers) {
+                flat.push_back(entry.first);
+                flat.push_back(quint32(entry.second));
+            }
+            return flat;
+        }
+        if (const auto *m = dynamic_cast<const SceneEqualityTransformDefinition *>(d))
+            return std::vector<quint32>{m->id};
+        if (const auto *p = dynamic_cast<const ScenePairTransformDefinition *>(d))
+            return std::vector<quint32>{p->offId, p->onId};
+        return std::vector<quint32>();
+    };
+    // Keys lost by each binding in a step: 's' source, 't' target.
+    using Lost = std::map<ObjectId, std::string>;
+    const auto expectKeys = [&](const std::string &step, const Lost &lost) {
+        for (ObjectId id : all) {
+            SCOPED_TRACE(step + ", interaction " + std::to_string(int(id)));
+            const auto now = binding(id);
+            ASSERT_TRUE(now);
+            const auto it = lost.find(id);
+            const std::string keys = it == lost.end() ? std::string() : it->second;
+            EXPECT_EQ(now->source.isNull(), keys.find('s') != std::string::npos);
+            EXPECT_EQ(now->target.isNull(), keys.find('t') != std::string::npos);
+            if (!now->source.isNull())
+                EXPECT_EQ(now->source, before[id].source);
+            if (!now->target.isNull())
+                EXPECT_EQ(now->target, before[id].target);
+            if (!keys.empty())
+                EXPECT_FALSE(now->transform) << "a lost key takes the transform";
+            else if (it == lost.end())
+                EXPECT_EQ(now->transform, before[id].transform) << "untouched, still shared";
+        }
+    };
+    const auto expectAsBefore = [&](const std::string &step) {
+        expectKeys(step, {});
+        EXPECT_EQ(catalogue(), offered) << step;
+    };
+    const auto definitionsUntouched = [&] {
+        EXPECT_EQ(lookup->ids[2], u(timeline));
+        EXPECT_EQ(numbers->numbers.size(), 3u);
+        EXPECT_EQ(advance->ids.size(), 4);
+        EXPECT_EQ(match->id, u(foyerB));
+        EXPECT_EQ(pair->onId, u(foyerB));
+        EXPECT_EQ(levels->levels.size(), 2u);
+        EXPECT_EQ(tags->ids.size(), 2);
+    };
+
+    // Three scenes of two spaces.
+    bitvector scenes(2000);
+    for (ObjectId id : {hallA, timeline, foyerB})
+        scenes.setBit(quint32(id), false);
+    const auto scenesGone = [&](const std::string &step) {
+        SCOPED_TRACE(step);
+        std::vector<quint32> mapped(16, X);
+        mapped[1] = u(hallB);
+        mapped[3] = u(hallC);
+        EXPECT_EQ(sceneIds(byLookup), mapped) << "numbers keep their places";
+        EXPECT_EQ(sceneIds(byNumber), (std::vector<quint32>{u(hallC), 3}));
+        EXPECT_EQ(sceneIds(byAdvance), (std::vector<quint32>{u(hallB), u(hallC)}));
+        EXPECT_EQ(sceneIds(byMatch), std::vector<quint32>{X});
+        EXPECT_EQ(sceneIds(byPair), (std::vector<quint32>{u(foyerA), X}));
+        Lost changed;
+        for (ObjectId id : {byLookup, byNumber, byAdvance, byMatch, byPair})
+            changed[id] = std::string();
+        // Scenes are no keys: every key stays, the changed keep a transform of their own.
+        for (auto &entry : changed) {
+            const auto now = binding(entry.first);
+            EXPECT_EQ(now->source, before[entry.first].source);
+            EXPECT_EQ(now->target, before[entry.first].target);
+            EXPECT_NE(now->transform, before[entry.first].transform);
+        }
+        expectKeys(step, changed);
+        EXPECT_EQ(catalogue(), offered) << "scenes offer no properties of their own";
+        definitionsUntouched();
+    };
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(scenes, engine())));
+    settle();
+    scenesGone("three scenes deleted");
+    undo();
+    settle();
+    expectAsBefore("three scenes undone");
+    redo();
+    settle();
+    scenesGone("three scenes redone");
+    undo();
+    settle();
+    expectAsBefore("three scenes undone again");
+    start(hallA);
+    EXPECT_TRUE(plays(hall, hallA));
+
+    const struct Step
+    {
+        const char *what;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+        Lost lost;
+        std::vector<QUuid> typesGone;
+        std::vector<std::pair<quint32, ObjectId>> providersGone;
+    } steps[] = {
+        {"both spaces",
+         [&] {
+             bitvector spaces(2000);
+             spaces.setBit(quint32(hall), false);
+             spaces.setBit(quint32(foyer), false);
+             return std::make_unique<DeleteSpacesCommand>(spaces, engine());
+         },
+         {{byLookup, "t"},
+          {byNumber, "s"},
+          {byAdvance, "t"},
+          {byMatch, "s"},
+          {byPair, "t"},
+          {byLevels, "t"},
+          {fromFirst, "t"},
+          {fromSecond, "t"}},
+         {},
+         {{45, hall}, {45, foyer}}},
+        {"both tag sets",
+         [&] {
+             bitvector sets(2000);
+             sets.setBit(quint32(occupancy), false);
+             sets.setBit(quint32(emergency), false);
+             return std::make_unique<DeleteTagSetCommand>(engine(), sets);
+         },
+         {{byAdvance, "s"}, {byMatch, "t"}, {byPair, "s"}, {byLevels, "s"}, {byTags, "st"}},
+         {IntegrationProperties::ActiveTag, IntegrationProperties::Emergency},
+         {{46, occupancy}, {46, emergency}}},
+        {"both inputs made analog",
+         [&] {
+             const auto controller = Archive::getObject<Controller>(0, db);
+             GpioInputPort first = controller->gpioInputPort(0), second = controller->gpioInputPort(1);
+             first.type = 0;
+             second.type = 0;
+             return std::make_unique<ConfigureGpioInputPortsCommand>(first, second, engine());
+         },
+         {{fromFirst, "s"}, {fromSecond, "s"}},
+         {IntegrationProperties::DigitalInput},
+         {}},
+    };
+    for (const Step &step : steps) {
+        const std::string what = step.what;
+        SCOPED_TRACE(what);
+        const auto gone = [&](const std::string &when) {
+            expectKeys(what + when, step.lost);
+            const auto library = IntegrationPropertyUpkeep::latestLibrary(db);
+            ASSERT_TRUE(library);
+            for (const QUuid &type : step.typesGone) {
+                for (int selector : {IntegrationPropertyUpkeep::Sources, IntegrationPropertyUpkeep::Targets}) {
+                    EXPECT_TRUE(IntegrationPropertyUpkeep::propertiesOfType(*library, selector, type).isEmpty())
+                        << IntegrationPropertyRegistry::nameOf(type).toStdString();
+                    for (int column = 0; column < 20; ++column)
+                        EXPECT_NE(IntegrationPropertyUpkeep::propertyTypeAt(*library, selector, column), type);
+                }
+            }
+            for (const auto &catalogue : {library->sources, library->targets}) {
+                for (const auto &entry : catalogue) {
+                    for (const auto &provider : entry.providers) {
+                        for (const auto &gone : step.providersGone)
+                            EXPECT_FALSE(provider.arrayId == gone.first && provider.objectId == gone.second)
+                                << IntegrationPropertyRegistry::nameOf(entry.property).toStdString() << " of "
+                                << gone.first << "/" << int(gone.second);
+                    }
+                }
+            }
+            for (ObjectId id : all) {
+                const auto now = binding(id);
+                if (!now->source.isNull())
+                    EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Sources,
+                                                                       now->source))
+                        << "interaction " << int(id) << " keeps a source that is offered";
+                if (!now->target.isNull())
+                    EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Targets,
+                                                                       now->target))
+                        << "interaction " << int(id) << " keeps a target that is offered";
+            }
+            definitionsUntouched();
+        };
+        ASSERT_TRUE(push(step.command()));
+        settle();
+        gone(" deleted");
+        undo();
+        settle();
+        expectAsBefore(what + " undone");
+        redo();
+        settle();
+        gone(" redone");
+        undo();
+        settle();
+        expectAsBefore(what + " undone again");
+    }
+    start(foyerA);
+    activate(normal);
+    settle();
+    activate(alarm);
+    EXPECT_TRUE(plays(foyer, foyerB)) << "everything back plays as before";
+    activate(normal);
+}
+
+// A stage inside the hall, with a scene of its own: deleting the hall takes
+// the stage with it, and the interactions of the stage lose what they named
+// as those of the hall do.
+TEST_F(InteractionsWiredByHand, DeletingASpaceRepairsTheInteractionsOfTheSpacesInsideIt)
+{
+    auto command = std::make_unique<CreateSpaceCommand>(
+        hall, QPointF(50, 50), QPolygonF({{0, 0}, {400, 0}, {400, 300}, {0, 300}, {0, 0}}), engine());
+    CreateSpaceCommand *drawn = command.get();
+    ASSERT_TRUE(push(std::move(command)));
+    const ObjectId stage = ObjectId(drawn->spaceId());
+    ASSERT_NE(stage, none);
+    const ObjectId stageScene = addScene(stage, QPointF(100, 100));
+    ASSERT_NE(stageScene, none);
+    engine()->undoManager()->projectStack()->clear();
+
+    auto pair = made<ScenePairTransformDefinition>();
+    pair->offId = foyerA;
+    pair->onId = quint32(stageScene);
+    // Only the wizard keeps the scenes to the output's space; a hand-made
+    // toggle may name any.
+    const ObjectId toStage = bind(emergencyState(), sceneOf(stage), made<ScenePairTransformDefinition>());
+    const ObjectId toFoyer = bind(emergencyState(), sceneOf(foyer), pair);
+    const ObjectId fromStage = bind(masterOf(stage), masterOf(foyer));
+    const auto offersStage = [&] {
+        const auto library = IntegrationPropertyUpkeep::latestLibrary(db);
+        return library && IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Targets,
+                                                                 sceneOf(stage));
+    };
+    ASSERT_TRUE(offersStage());
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(hall, 2000), engine())));
+    EXPECT_FALSE(Archive::getObject<Space>(stage, db)) << "the stage goes with the hall";
+    EXPECT_FALSE(offersStage());
+    EXPECT_TRUE(binding(toStage)->target.isNull());
+    EXPECT_FALSE(binding(toStage)->transform);
+    EXPECT_TRUE(binding(fromStage)->source.isNull());
+    EXPECT_EQ(binding(fromStage)->target, masterOf(foyer));
+    const auto *repaired = dynamic_cast<const ScenePairTransformDefinition *>(binding(toFoyer)->transform.get());
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->offId, quint32(foyerA));
+    EXPECT_EQ(repaired->onId, quint32(none)) << "the stage's scene went with it";
+    undo();
+    EXPECT_TRUE(offersStage());
+    EXPECT_EQ(binding(toStage)->target, sceneOf(stage));
+    EXPECT_EQ(binding(fromStage)->source, masterOf(stage));
+    EXPECT_EQ(binding(toFoyer)->transform, std::shared_ptr<const IntegrationTransformDefinition>(pair));
 }
 
 } // namespace interactions_wired_by_hand

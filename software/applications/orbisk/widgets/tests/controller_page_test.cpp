@@ -18,6 +18,8 @@
 
 #include "tarnix_core/util/running_version.h"
 
+#include "found_node.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -421,4 +423,71 @@ TEST_F(ControllerPageOnTheNetwork, FollowsTheAssignedControllerAsItIsFound)
     auto *panel = qobject_cast<ControllerPropertyWidget *>(
         PropertiesWidget(engine()).editor(PropertiesWidget::ControllerProperties));
     EXPECT_NE(panel, nullptr) << "the panel's page is the real one";
+}
+
+// The controller that the page follows, found on the fake node's link: its
+// report changes from another project to this one, it falls silent and ages
+// out, and it is found again. The page says each in turn.
+TEST_F(ControllerPageOnTheNetwork, FollowsTheControllerAsItChangesLeavesAndComesBack)
+{
+    NETTEST_IN_NAMESPACE();
+    NetTest::FoundNode n;
+    NetTest::ManualClock clock;
+    n.controller.setClock(clock.function());
+    QJsonObject spec = NetTest::nodeSpec();
+    ASSERT_TRUE(n.start(spec));
+    ControllerPropertyModel model(engine(), &n.controller, nullptr);
+    model.reloadIcons();
+    setSerial(n.key.serial);
+    model.onProjectOpened();
+    ControllerPropertyWidget page(&model);
+    page.resize(300, 520);
+    page.show();
+    const QString name = deviceModelNameWithSerial(n.key.serial, 7, 0);
+    ASSERT_TRUE(NetTest::waitUntil([&] { return model.value(CPM::Online).toBool(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("%1 is online.").arg(name));
+    EXPECT_EQ(page.detailValue(ControllerPropertyWidget::IpAddressDetail)->text(), NetTest::FakeNode::PEER_ADDRESS);
+    const QString another = page.projectLabel()->text();
+    EXPECT_FALSE(another.isEmpty());
+    ctlKeepShot(page, QStringLiteral("node_found"));
+
+    // This project uploaded to it: its next report says so.
+    QJsonObject config = spec["config"].toObject();
+    config["uuid"] = Archive::databaseUuid(db).toString();
+    spec["config"] = config;
+    n.fake.command(spec);
+    n.fake.command({{"cmd", "push_config"}, {"serial", n.key.serial}});
+    ASSERT_TRUE(NetTest::waitUntil([&] {
+        QApplication::processEvents();
+        return page.projectLabel()->text() != another;
+    }));
+    EXPECT_TRUE(page.projectLabel()->text().contains(QStringLiteral("this project")))
+        << page.projectLabel()->text().toStdString();
+    ctlKeepShot(page, QStringLiteral("node_changed"));
+
+    spec["silent"] = true;
+    n.fake.command(spec);
+    clock.now += 10001;
+    n.controller.tick();
+    ASSERT_FALSE(n.controller.hasNode(n.key));
+    QApplication::processEvents();
+    EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("%1 is offline.").arg(name));
+    EXPECT_TRUE(ctlWarns(page.assignmentLabel()));
+    EXPECT_TRUE(page.projectLabel()->text().isEmpty()) << page.projectLabel()->text().toStdString();
+    EXPECT_FALSE(page.section(ControllerPropertyWidget::DetailsSection)->isVisible() &&
+                 page.detailValue(ControllerPropertyWidget::IpAddressDetail)->isVisible())
+        << "no address for a controller that is gone";
+    ctlKeepShot(page, QStringLiteral("node_lost"));
+
+    spec["silent"] = false;
+    n.fake.command(spec);
+    n.controller.tick();
+    ASSERT_TRUE(NetTest::waitUntil([&] {
+        QApplication::processEvents();
+        return page.projectLabel()->text().contains(QStringLiteral("this project"));
+    }, 15000));
+    EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("%1 is online.").arg(name));
+    EXPECT_FALSE(ctlWarns(page.assignmentLabel()));
+    ctlKeepShot(page, QStringLiteral("node_back"));
 }

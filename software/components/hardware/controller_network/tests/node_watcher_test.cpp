@@ -51,14 +51,34 @@ QJsonObject withConfig(QJsonObject spec, const char *name, const QJsonValue &val
     return spec;
 }
 
+// Reports, and ages out, by the test's own clock.
+struct ClockedNode : FoundNode
+{
+    ManualClock clock;
+    ClockedNode() { controller.setClock(clock.function()); }
+};
+
+// A touch station beside the controller, on the same fake.
+QJsonObject stationSpec()
+{
+    return {{"cmd", "node"}, {"serial", "T8"}, {"type", "ZUN8"}, {"port", 38200}, {"version", "1.0.1"},
+            {"subnet", 24}, {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
+}
+
+NodeKey stationKey()
+{
+    NodeKey key;
+    key.deviceType = 112;
+    key.serial = "T8";
+    return key;
+}
+
 } // namespace
 
 TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode n;
-    ManualClock clock;
-    n.controller.setClock(clock.function());
+    ClockedNode n;
     QJsonObject spec = reportingSpec();
     ASSERT_TRUE(n.start(spec));
     NodeWatcher watcher(&n.controller);
@@ -130,7 +150,7 @@ TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
     ASSERT_TRUE(waitUntil([&] { return n.controller.nodeInfo(n.key).cloud.cloudStatus == 3; }));
     spec["silent"] = true;
     n.fake.command(spec);
-    clock.now += 10001;
+    n.clock.now += 10001;
     n.controller.tick();
     ASSERT_FALSE(watcher.hasDirectAddress());
     EXPECT_TRUE(watcher.hasCloudId());
@@ -198,16 +218,14 @@ TEST(NodeWatcher, ProjectBlockOfIncompatibleFirmwareIsNotTrusted)
 TEST(NodeWatcher, NodeClockTimeTextsAndRequests)
 {
     NETTEST_IN_NAMESPACE(std::string("export LC_ALL=en_GB.UTF-8 TZ=UTC && ") + NetTest::LOOPBACK_SETUP);
-    FoundNode n;
-    ManualClock clock;
-    n.controller.setClock(clock.function());
+    ClockedNode n;
     QJsonObject spec = nodeSpec();
     ASSERT_TRUE(n.start(spec));
     NodeWatcher watcher(&n.controller);
     watcher.setKey(n.key);
 
     // 2024-03-10 00:00:00 UTC at the report, 90.5 s ago; the node is an hour ahead.
-    clock.now += 90500;
+    n.clock.now += 90500;
     EXPECT_EQ(watcher.nodeTimeUtc(), QDateTime(QDate(2024, 3, 10), QTime(0, 1, 30), Qt::UTC));
     EXPECT_EQ(watcher.nodeLocalTime().time(), QTime(1, 1, 30));
     EXPECT_EQ(watcher.nodeLocalTimeText(), QStringLiteral("10/03/2024 01:01:30 UTC (GMT+1)"));
@@ -302,13 +320,9 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
     EXPECT_FALSE(editor.hasChanges());
 
     // A touch station's display settings.
-    n.fake.command({{"cmd", "node"}, {"serial", "T8"}, {"type", "ZUN8"}, {"port", 38200}, {"version", "1.0.1"},
-                    {"subnet", 24}, {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}});
-    NodeKey stationKey;
-    stationKey.deviceType = 112;
-    stationKey.serial = "T8";
+    n.fake.command(stationSpec());
     RemoteDeviceEditor station(&n.controller);
-    station.setKey(stationKey);
+    station.setKey(stationKey());
     ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 10000));
     station.beginEdit();
     EXPECT_TRUE(station.apply());
@@ -318,6 +332,85 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
     EXPECT_TRUE(station.apply());
     EXPECT_EQ(station.remoteSettings().offTimeout, 45);
     EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), 1u);
+}
+
+// A controller and a touch station leave while their editors hold an edit:
+// the editors show a node nothing is known of, keep the edit and send
+// nothing; once the nodes are found again the same edit goes out.
+TEST(NodeEditors, AnEditOutlivesItsNodeLeavingAndComingBack)
+{
+    NETTEST_IN_NAMESPACE();
+    ClockedNode n;
+    QJsonObject spec = reportingSpec();
+    ASSERT_TRUE(n.start(spec));
+    QJsonObject stationReport = stationSpec();
+    n.fake.command(stationReport);
+
+    NodeEditor editor(&n.controller);
+    editor.setKey(n.key);
+    RemoteDeviceEditor station(&n.controller);
+    station.setKey(stationKey());
+    ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 10000));
+    QSignalSpy changes(&editor, &NodeWatcher::nodeChanged);
+    QSignalSpy stationChanges(&station, &NodeWatcher::nodeChanged);
+
+    editor.beginEdit();
+    editor.editedConfig().dnsServer2 = 0x01010101;
+    editor.editedConfig().flags &= ~NodeNetworkConfig::FLAG_UNTOUCHED;
+    const NodeNetworkConfig edit = editor.editedConfig();
+    station.beginEdit();
+    station.editedSettings().offTimeout = 45;
+
+    // Both fall silent and age out.
+    spec["silent"] = true;
+    n.fake.command(spec);
+    stationReport["silent"] = true;
+    n.fake.command(stationReport);
+    n.clock.now += 10001;
+    n.controller.tick();
+    ASSERT_FALSE(n.controller.hasNode(n.key));
+    ASSERT_FALSE(n.controller.hasNode(stationKey()));
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_GE(stationChanges.count(), 1);
+    EXPECT_EQ(editor.networkConfig().logLevel, 2) << "the block of a node nothing is known of";
+    EXPECT_EQ(editor.networkConfig().httpPort, 80);
+    EXPECT_EQ(editor.networkConfig().address, 0u);
+    EXPECT_FALSE(editor.sameNetwork());
+    EXPECT_EQ(station.remoteSettings().normalBrightness, 0);
+    ASSERT_TRUE(editor.hasEdit());
+    EXPECT_TRUE(editor.editedConfig() == edit) << "the edit stays for the page";
+    ASSERT_TRUE(station.hasEdit());
+    EXPECT_EQ(station.editedSettings().offTimeout, 45);
+
+    const size_t configsBefore = n.fake.received("tcp", NetMessage::NETWORK_CONFIG).size();
+    const size_t settingsBefore = n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size();
+    EXPECT_FALSE(editor.apply());
+    EXPECT_FALSE(station.apply());
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_TRUE(station.hasChanges());
+    spin(200);
+    EXPECT_EQ(n.fake.received("tcp", NetMessage::NETWORK_CONFIG).size(), configsBefore);
+    EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), settingsBefore);
+
+    // Found again: the copies are the nodes' own, and the same edit applies.
+    spec["silent"] = false;
+    n.fake.command(spec);
+    stationReport["silent"] = false;
+    n.fake.command(stationReport);
+    n.controller.tick();
+    ASSERT_TRUE(waitUntil([&] { return editor.isUsable() && editor.networkConfig().logLevel == 4; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return station.remoteSettings().normalBrightness == 90; }, 15000));
+    EXPECT_TRUE(editor.sameNetwork());
+    EXPECT_TRUE(editor.hasChanges());
+    ASSERT_TRUE(editor.apply());
+    EXPECT_EQ(editor.networkConfig().dnsServer2, 0x01010101u);
+    const auto sent = n.fake.received("tcp", NetMessage::NETWORK_CONFIG);
+    ASSERT_EQ(sent.size(), configsBefore + 1);
+    EXPECT_EQ(sent.back().mid(53, 4).toHex(), QByteArray("01010101"));
+    ASSERT_TRUE(station.apply());
+    EXPECT_EQ(station.remoteSettings().offTimeout, 45);
+    EXPECT_FALSE(station.hasEdit());
+    EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), settingsBefore + 1);
 }
 
 TEST(NodeChecklist, TasksInOrderDoneOnlyWhenCurrent)
