@@ -172,6 +172,17 @@ protected:
         return space;
     }
 
+    // The wing around the hall: the hall at (100, 100) lies at (50, 50)
+    // inside it, the foyer stays outside.
+    ObjectId drawWing()
+    {
+        auto command = std::make_unique<CreateSpaceCommand>(
+            0, QPointF(50, 50), QPolygonF({{0, 0}, {1300, 0}, {1300, 700}, {0, 700}, {0, 0}}), engine());
+        CreateSpaceCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(made->spaceId());
+    }
+
     ObjectId addScene(quint8 kind, ObjectId space, const QPointF &at)
     {
         const ObjectId scene = placeScene(kind, space, at);

@@ -70,14 +70,6 @@ protected:
         ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Units, unit));
         QCoreApplication::processEvents();
     }
-    ObjectId drawWing()
-    {
-        auto command = std::make_unique<CreateSpaceCommand>(
-            0, QPointF(50, 50), QPolygonF({{0, 0}, {1300, 0}, {1300, 700}, {0, 700}, {0, 0}}), engine());
-        CreateSpaceCommand *made = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        return ObjectId(made->spaceId());
-    }
     // The tool bar of the page on show.
     QToolBar *toolBar() const
     {
