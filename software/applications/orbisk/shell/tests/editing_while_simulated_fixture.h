@@ -402,6 +402,13 @@ protected:
         return s ? ObjectId(s->location.spaceId) : Archive::INVALID_OBJECT;
     }
 
+    // Where the plan draws the fixture; (-1, -1) when it has no item.
+    QPointF planPos(const Placed &p) const
+    {
+        LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance);
+        return item ? item->scenePos() : QPointF(-1, -1);
+    }
+
     QColor drawnCentre(quint32 instance) const
     {
         LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(instance);

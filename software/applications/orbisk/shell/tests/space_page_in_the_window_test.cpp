@@ -36,9 +36,8 @@ protected:
     void SetUp() override
     {
         EditingWhileSimulated::SetUp();
-        if (HasFatalFailure())
-            return;
-        showTheWindow();
+        if (!HasFatalFailure())
+            showTheWindow();
     }
 
     SpacePropertiesWidget *page() const
@@ -57,11 +56,6 @@ protected:
     }
     int steps() const { return engine()->undoManager()->projectStack()->index(); }
     QPointF at(ObjectId space) const { return Archive::getObject<Space>(space, db)->location.position; }
-    QPointF planPos(const Placed &p) const
-    {
-        LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance);
-        return item ? item->scenePos() : QPointF(-1, -1);
-    }
     // What the X and Y fields show, as millimetres and as text.
     QPointF shown() const { return QPointF(page()->xBox()->value(), page()->yBox()->value()); }
     QString shownText(Tarnix::LengthSpinBox *box) const { return box->widget()->text(); }

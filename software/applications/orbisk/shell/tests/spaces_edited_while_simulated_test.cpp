@@ -40,12 +40,6 @@ protected:
         return PlaybackAPI::spaceState(quint32(space)).activeScene == qint32(scene);
     }
 
-    QPointF planPos(const Placed &p) const
-    {
-        LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance);
-        return item ? item->scenePos() : QPointF(-1, -1);
-    }
-
     std::vector<Expect> hallDark() const
     {
         return {dimmer(dimmerA, 0), dimmer(dimmerB, 0), dark(colourA, true), dimmer(dimmerF, 100), blue(colourF)};
