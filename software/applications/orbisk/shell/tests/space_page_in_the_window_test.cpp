@@ -285,7 +285,7 @@ TEST_F(SpacePageInTheWindow, SeveralSpacesTheProjectSpaceAndATakenNumber)
     type(page()->numberBox(), QString::number(foyers));
     EXPECT_EQ(Archive::getObject<Space>(hall, db)->id.number(), own);
     EXPECT_EQ(page()->numberBox()->value(), int(own));
-    EXPECT_EQ(steps(), before + 0);
+    EXPECT_EQ(steps(), before) << "the refused number adds no step";
 
     select({0});
     EXPECT_FALSE(page()->xBox()->isEnabled());
