@@ -172,6 +172,17 @@ protected:
         return space;
     }
 
+    // The wing around the hall: the hall at (100, 100) lies at (50, 50)
+    // inside it, the foyer stays outside.
+    ObjectId drawWing()
+    {
+        auto command = std::make_unique<CreateSpaceCommand>(
+            0, QPointF(50, 50), QPolygonF({{0, 0}, {1300, 0}, {1300, 700}, {0, 700}, {0, 0}}), engine());
+        CreateSpaceCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(made->spaceId());
+    }
+
     ObjectId addScene(quint8 kind, ObjectId space, const QPointF &at)
     {
         const ObjectId scene = placeScene(kind, space, at);
@@ -389,6 +400,13 @@ protected:
     {
         const auto s = Archive::getObject<Space>(space, db);
         return s ? ObjectId(s->location.spaceId) : Archive::INVALID_OBJECT;
+    }
+
+    // Where the plan draws the fixture; (-1, -1) when it has no item.
+    QPointF planPos(const Placed &p) const
+    {
+        LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance);
+        return item ? item->scenePos() : QPointF(-1, -1);
     }
 
     QColor drawnCentre(quint32 instance) const

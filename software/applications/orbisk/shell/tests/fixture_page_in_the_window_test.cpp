@@ -5,6 +5,7 @@
 // plays, and read again after saving and opening the project.
 
 #include "array_tool_steps.h"
+#include "page_input_steps.h"
 
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
@@ -54,46 +55,10 @@ protected:
         ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("FixturePropertyWidget"));
     }
     FPM *model() const { return engine()->fixturePropertyModel(); }
-    // An item of the combo box's list clicked, as a user picks it.
-    static void pick(QComboBox *combo, int row)
-    {
-        combo->showPopup();
-        QCoreApplication::processEvents();
-        QAbstractItemView *list = combo->view();
-        const QRect rect = list->visualRect(list->model()->index(row, combo->modelColumn()));
-        ASSERT_FALSE(rect.isEmpty());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(list->isVisible());
-    }
+    static void pick(QComboBox *combo, int row) { PageInput::pick(combo, row); }
     int steps() const { return engine()->undoManager()->projectStack()->index(); }
-
-    // A click into the field and then elsewhere, without typing.
-    void passThrough(QWidget *field) const
-    {
-        field->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(field->hasFocus());
-        gui()->propertiesWidget()->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(field->hasFocus());
-    }
-    // The field's text replaced by typing, then Return.
-    static void type(QWidget *field, const QString &text)
-    {
-        auto *box = qobject_cast<QAbstractSpinBox *>(field);
-        if (!box)
-            box = field->findChild<QAbstractSpinBox *>();
-        QWidget *target = box ? static_cast<QWidget *>(box) : field;
-        target->setFocus(Qt::MouseFocusReason);
-        if (box)
-            box->selectAll();
-        else if (auto *line = qobject_cast<QLineEdit *>(field))
-            line->selectAll();
-        QTest::keyClicks(target, text);
-        QTest::keyClick(target, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void passThrough(QWidget *field) const { PageInput::passThrough(field, gui()->propertiesWidget()); }
+    static void type(QWidget *field, const QString &text) { PageInput::type(field, text); }
 
     const Fixture &fixture(const Placed &p) const
     {

@@ -616,6 +616,44 @@ TEST_F(PlanTools, ARectangleSpaceComesFromADragAndAnEmptyOrCrossingOneFromNothin
     }
 }
 
+// A space drawn later around a1 holds it and has the higher id: the plan
+// still answers a1, the innermost space, for a point inside a1, so a
+// rectangle drawn there becomes a1's child.
+TEST_F(PlanTools, TheSpaceAtAPointIsTheInnermostAlsoUnderASpaceDrawnAroundIt)
+{
+    auto command = std::make_unique<CreateSpaceCommand>(
+        a, QPointF(50, 50), QPolygonF(QRectF(0, 0, 500, 500)), engine);
+    CreateSpaceCommand *made = command.get();
+    ASSERT_TRUE(engine->undoManager()->push(std::move(command)));
+    const ObjectId around = ObjectId(made->spaceId());
+    ASSERT_GT(around, a1);
+    ASSERT_EQ(Archive::getObject<Space>(a1, db)->location.spaceId, around);
+
+    const struct
+    {
+        QPointF at;
+        ObjectId space;
+        const char *what;
+    } points[] = {
+        {plane(a1, {150, 150}), a1, "inside a1"},
+        {plane(around, {20, 20}), around, "around a1 only"},
+        {plane(a, {700, 700}), a, "in a only"},
+        {plane(0, {50, 50}), 0, "in the project space only"},
+        {QPointF(-50, -50), None, "outside every space"},
+    };
+    for (const auto &p : points)
+        EXPECT_EQ(plan->spaceAt(p.at), p.space) << p.what;
+
+    post(new ActivateSpacePainterType);
+    drag(plane(a1, {100, 100}), plane(a1, {200, 150}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(undoText(), "Create Space");
+    const auto drawn = Archive::getObject<Space>(ids<Space>().back(), db);
+    EXPECT_EQ(drawn->location, (SpaceLocation{a1, {100, 100}}));
+    EXPECT_EQ(engine->spaceTransformCache()->planPolygon(drawn->objectId()).boundingRect(),
+              QRectF(plane(a1, {100, 100}), QSizeF(100, 50)));
+}
+
 TEST_F(PlanTools, NewSpacesTakeThePaletteInTurnPassingOverTheParentsColour)
 {
     SpacePainter *painter = engine->spacePainter();

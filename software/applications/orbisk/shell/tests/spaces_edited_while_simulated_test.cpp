@@ -21,17 +21,6 @@ namespace editing_while_simulated {
 class SpacesEditedWhileSimulated : public EditingWhileSimulated
 {
 protected:
-    // The wing around the hall: the hall at (100, 100) lies at (50, 50)
-    // inside it, the foyer stays outside.
-    ObjectId drawWing()
-    {
-        auto command = std::make_unique<CreateSpaceCommand>(
-            0, QPointF(50, 50), QPolygonF({{0, 0}, {1300, 0}, {1300, 700}, {0, 700}, {0, 0}}), engine());
-        CreateSpaceCommand *made = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        return ObjectId(made->spaceId());
-    }
-
     ObjectId offSceneOf(ObjectId space) const
     {
         for (auto scenes = Archive::objects<Scene>(db); scenes.next();)
@@ -49,12 +38,6 @@ protected:
     static bool activeIs(ObjectId space, ObjectId scene)
     {
         return PlaybackAPI::spaceState(quint32(space)).activeScene == qint32(scene);
-    }
-
-    QPointF planPos(const Placed &p) const
-    {
-        LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance);
-        return item ? item->scenePos() : QPointF(-1, -1);
     }
 
     std::vector<Expect> hallDark() const

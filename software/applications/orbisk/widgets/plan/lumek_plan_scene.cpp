@@ -781,7 +781,18 @@ Archive::ObjectId LumekPlanScene::spaceAt(const QPointF &scenePoint) const
     std::vector<LumekPlanSpaceItem *> found = m_spaces.items(spaces);
     if (found.empty())
         return 0xFFFFFFFF;
-    std::stable_sort(found.begin(), found.end(),
-                     [](const LumekPlanSpaceItem *a, const LumekPlanSpaceItem *b) { return a->zValue() < b->zValue(); });
+    // A child's item is drawn over its parent's: the innermost space is the
+    // topmost, also when it is older than a space drawn around it later.
+    const auto depth = [](const QGraphicsItem *item) {
+        int levels = 0;
+        for (const QGraphicsItem *above = item->parentItem(); above; above = above->parentItem())
+            ++levels;
+        return levels;
+    };
+    std::stable_sort(found.begin(), found.end(), [&depth](const LumekPlanSpaceItem *a, const LumekPlanSpaceItem *b) {
+        if (a->zValue() != b->zValue())
+            return a->zValue() < b->zValue();
+        return depth(a) < depth(b);
+    });
     return found.back()->spaceId();
 }
