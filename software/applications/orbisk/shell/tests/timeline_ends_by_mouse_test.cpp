@@ -185,3 +185,62 @@ TEST_F(TimelineEndsByMouse, AnElementDrawnOutPastTheEnd)
 }
 
 } // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+// Times typed into the timing column for an element at the timeline's end:
+// past the end (the timeline grows), past the longest day (the timeline
+// stops there), before the start; the column shows what is stored, and
+// undoing every step gives the ten seconds back.
+TEST_F(TimelineEndsByMouse, TimesTypedPastTheEndsInTheTimingColumn)
+{
+    using timeline_input::typeInto;
+    showTheWindow();
+    startPlaying();
+    drag(5000, area->width() + 200);
+    elements()->select(element, 5);
+    QCoreApplication::processEvents();
+    TimelineElementTimeWidget *column = panel->elementTimeWidget();
+    constexpr qint32 Day = Timeline::MAX_LENGTH;
+    struct Typed
+    {
+        int row;
+        const char *text;
+        Span then;
+        qint32 length;
+    };
+    const std::vector<Typed> typed = {
+        {2, "5s", {7000, 12000, 500, 500}, 12000},
+        {1, "25h", {7000, Day, 500, 500}, Day},
+        {0, "24h", {Day - 100, Day, 500, 500}, Day}, // the shortest element, at the end
+        {0, "0", {0, Day, 500, 500}, Day},
+        {3, "30h", {0, Day, 0, 500}, Day}, // a fade past the longest day is none
+        {2, "1h", {0, 3600000, 0, 500}, Day},
+    };
+    QUndoStack *undo = steps();
+    const int before = undo->index();
+    for (const Typed &t : typed) {
+        typeInto(column->timeEdit(t.row), QString::fromLatin1(t.text));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(settled()) << t.text;
+        const Span now = span(element);
+        EXPECT_EQ(describe(now), describe(t.then)) << t.text;
+        EXPECT_EQ(length(), t.length) << t.text;
+        EXPECT_EQ(area->mapper().timeEnd, t.length) << t.text << ": the view shows the whole timeline";
+        const qint64 shown[] = {now.start, now.end, now.end - now.start, now.fade, now.release};
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(column->timeEdit(r)->time(), shown[r]) << t.text << ", row " << r;
+    }
+    // The two starts, typed within a few seconds, are one step.
+    EXPECT_EQ(undo->index(), before + int(typed.size()) - 1);
+    holdAt(3000);
+    shot(gui(), "timeline_typed_past_the_ends");
+    letGo();
+    while (undo->index() > before)
+        undo->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(length(), Length);
+    expectPlays({7000, 10000, 500, 500}, "all undone");
+}
+
+} // namespace editing_while_simulated
