@@ -12,7 +12,9 @@
 #include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/widgets/scene_editor/timeline_element_painter.h"
+#include "orbisk/widgets/timeline/time_position_mapper.h"
 #include "orbisk/widgets/timeline/timeline_context_widget.h"
+#include "orbisk/widgets/timeline/timeline_widget.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
 #include "lx_gui/widgets/create_timeline_elements_command.h"
@@ -144,6 +146,17 @@ protected:
         const auto fades = t->elementFadeAndRelease(id);
         return {times.first, times.second, fades.first, fades.second};
     }
+
+    // The panel's element area, and where a time of the hall's row lies on it.
+    TimelineWidget *area() const { return panel ? panel->elementArea() : nullptr; }
+    LumekTimelineRowModel *rows() const { return this->engine()->sceneEditor()->rowModel(); }
+    int x(qint64 time) const { return int(area()->mapper().timeToPos(time)); }
+    int y() const
+    {
+        const int row = rows()->rowIndexOf(LumekTimelineRowModel::spaceRowKey(quint32(this->hall))).second;
+        return row * panel->rowHeight() + panel->rowHeight() / 2 - area()->scrollOffset();
+    }
+    QPoint at(qint64 time) const { return {x(time), y()}; }
 
     LumekTimelineElEditor *elements() const { return this->engine()->sceneEditor()->timelineElementEditor(); }
     QUndoStack *steps() const { return this->engine()->sceneEditor()->undoStack(); }

@@ -32,33 +32,24 @@ protected:
         element = quint32(Archive::getObject<Timeline>(timeline, db)->elementIds().find_first());
         engine()->undoManager()->projectStack()->clear();
         openEditor(timelineScene, Length);
-        area = panel->elementArea();
-        ASSERT_EQ(area->mapper().timeEnd, Length);
+        ASSERT_EQ(area()->mapper().timeEnd, Length);
     }
 
     qint32 length() const { return Archive::getObject<Timeline>(timeline, db)->properties().getLength(); }
-    LumekTimelineRowModel *rows() const { return engine()->sceneEditor()->rowModel(); }
-    int x(qint64 time) const { return int(area->mapper().timeToPos(time)); }
-    int y() const
-    {
-        const int row = rows()->rowIndexOf(LumekTimelineRowModel::spaceRowKey(quint32(hall))).second;
-        return row * panel->rowHeight() + panel->rowHeight() / 2 - area->scrollOffset();
-    }
-    QPoint at(qint64 time) const { return {x(time), y()}; }
 
     // Pressed at a time, dragged to a pixel (which may lie outside the
     // area), and let go there.
     void drag(qint64 from, int toX)
     {
         using namespace timeline_input;
-        hoverAt(area, at(from));
-        ASSERT_TRUE(area->hover().has_value()) << "over the element at " << from;
-        press(area, at(from));
+        hoverAt(area(), at(from));
+        ASSERT_TRUE(area()->hover().has_value()) << "over the element at " << from;
+        press(area(), at(from));
         const int far = QApplication::startDragDistance();
-        dragTo(area, {x(from) + (toX > x(from) ? far : -far), y()});
+        dragTo(area(), {x(from) + (toX > x(from) ? far : -far), y()});
         ASSERT_TRUE(elements()->isDragActive());
-        dragTo(area, {toX, y()});
-        release(area, {toX, y()});
+        dragTo(area(), {toX, y()});
+        release(area(), {toX, y()});
         QCoreApplication::processEvents();
     }
 
@@ -79,7 +70,6 @@ protected:
     const Span made{4000, 7000, 500, 500};
     ObjectId timeline = Archive::INVALID_OBJECT;
     quint32 element = 0;
-    TimelineWidget *area = nullptr;
 };
 
 TEST_F(TimelineEndsByMouse, DraggedAndTrimmedPastBothEndsStaysInsideTheTimeline)
@@ -91,7 +81,7 @@ TEST_F(TimelineEndsByMouse, DraggedAndTrimmedPastBothEndsStaysInsideTheTimeline)
         std::function<void()> run;
         Span then;
     };
-    const int right = area->width() + 200;
+    const int right = area()->width() + 200;
     const int left = -200;
     const std::vector<Gesture> gestures = {
         {"moved past the end", [&] { drag(5000, right); }, {7000, 10000, 500, 500}},
@@ -133,18 +123,18 @@ TEST_F(TimelineEndsByMouse, AZoomInTheMiddleOfADragLandsTheElementUnderThePointe
 {
     using namespace timeline_input;
     startPlaying();
-    hoverAt(area, at(5000));
-    press(area, at(5000));
+    hoverAt(area(), at(5000));
+    press(area(), at(5000));
     const int far = QApplication::startDragDistance();
-    dragTo(area, {x(5000) + far, y()});
+    dragTo(area(), {x(5000) + far, y()});
     ASSERT_TRUE(elements()->isDragActive());
-    dragTo(area, at(6000));
-    EXPECT_TRUE(wheel(area, at(6000), 240, Qt::ControlModifier));
-    const auto window = std::make_pair(area->mapper().timeStart, area->mapper().timeEnd);
+    dragTo(area(), at(6000));
+    EXPECT_TRUE(wheel(area(), at(6000), 240, Qt::ControlModifier));
+    const auto window = std::make_pair(area()->mapper().timeStart, area()->mapper().timeEnd);
     EXPECT_LT(window.second - window.first, Length) << "zoomed in";
-    dragTo(area, at(5500));
+    dragTo(area(), at(5500));
     shot(panel.get(), "timeline_zoomed_mid_drag");
-    release(area, at(5500));
+    release(area(), at(5500));
     QCoreApplication::processEvents();
     const Span moved = span(element);
     EXPECT_NEAR(double(moved.start), 4500, 60);
@@ -162,13 +152,13 @@ TEST_F(TimelineEndsByMouse, AnElementDrawnOutPastTheEnd)
     painter->addAction()->setChecked(true);
     QCoreApplication::processEvents();
     ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    hoverAt(area, at(8000));
-    press(area, at(8000));
+    hoverAt(area(), at(8000));
+    press(area(), at(8000));
     const int far = QApplication::startDragDistance();
-    dragTo(area, {x(8000) + far, y()});
-    dragTo(area, {area->width() + 300, y()});
+    dragTo(area(), {x(8000) + far, y()});
+    dragTo(area(), {area()->width() + 300, y()});
     shot(panel.get(), "timeline_drawn_past_the_end");
-    release(area, {area->width() + 300, y()});
+    release(area(), {area()->width() + 300, y()});
     painter->finish();
     QCoreApplication::processEvents();
     ASSERT_TRUE(settled());
@@ -197,7 +187,7 @@ TEST_F(TimelineEndsByMouse, TimesTypedPastTheEndsInTheTimingColumn)
     using timeline_input::typeInto;
     showTheWindow();
     startPlaying();
-    drag(5000, area->width() + 200);
+    drag(5000, area()->width() + 200);
     elements()->select(element, 5);
     QCoreApplication::processEvents();
     TimelineElementTimeWidget *column = panel->elementTimeWidget();
@@ -226,7 +216,7 @@ TEST_F(TimelineEndsByMouse, TimesTypedPastTheEndsInTheTimingColumn)
         const Span now = span(element);
         EXPECT_EQ(describe(now), describe(t.then)) << t.text;
         EXPECT_EQ(length(), t.length) << t.text;
-        EXPECT_EQ(area->mapper().timeEnd, t.length) << t.text << ": the view shows the whole timeline";
+        EXPECT_EQ(area()->mapper().timeEnd, t.length) << t.text << ": the view shows the whole timeline";
         const qint64 shown[] = {now.start, now.end, now.end - now.start, now.fade, now.release};
         for (int r = 0; r < 5; ++r)
             EXPECT_EQ(column->timeEdit(r)->time(), shown[r]) << t.text << ", row " << r;
