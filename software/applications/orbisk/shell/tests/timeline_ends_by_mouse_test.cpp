@@ -145,38 +145,15 @@ TEST_F(TimelineEndsByMouse, AZoomInTheMiddleOfADragLandsTheElementUnderThePointe
 // A new element drawn out from inside the timeline to past its end.
 TEST_F(TimelineEndsByMouse, AnElementDrawnOutPastTheEnd)
 {
-    using namespace timeline_input;
-    TimelineElementPainter *painter = engine()->timelineElementPainter();
-    painter->parameters()->setPresetTemplate(engine()->presetLibrary()->indexOf(SingleColourPreset));
-    painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
-    painter->addAction()->setChecked(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    hoverAt(area(), at(8000));
-    press(area(), at(8000));
-    const int far = QApplication::startDragDistance();
-    dragTo(area(), {x(8000) + far, y()});
-    dragTo(area(), {area()->width() + 300, y()});
-    shot(panel.get(), "timeline_drawn_past_the_end");
-    release(area(), {area()->width() + 300, y()});
-    painter->finish();
-    QCoreApplication::processEvents();
+    const qint64 drawn = drawOut(8000, area()->width() + 300, "timeline_drawn_past_the_end");
     ASSERT_TRUE(settled());
-    const bitvector ids = elementIds();
-    ASSERT_EQ(ids.count(), 2u);
-    quint32 drawn = 0;
-    for (quint32 id = 0; id < ids.size(); ++id)
-        if (ids.testBit(id) && id != element)
-            drawn = id;
-    const Span painted = span(drawn);
+    ASSERT_EQ(elementIds().count(), 2u);
+    ASSERT_GE(drawn, 0);
+    const Span painted = span(quint32(drawn));
     EXPECT_NEAR(double(painted.start), 8000, 60);
     EXPECT_EQ(painted.end, Length) << "drawn up to the end";
     EXPECT_EQ(length(), Length);
 }
-
-} // namespace editing_while_simulated
-
-namespace editing_while_simulated {
 
 // Times typed into the timing column for an element at the timeline's end:
 // past the end (the timeline grows), past the longest day (the timeline

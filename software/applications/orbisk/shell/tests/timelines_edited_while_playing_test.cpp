@@ -196,28 +196,13 @@ TEST_F(TimelinesEditedWhilePlaying, DraggedDrawnAndDeletedElementsPlayAsTheyLie)
     expectPlays(trimmed, "a drag abandoned");
 
     // Drawn out with the painter after it, on the same row.
-    TimelineElementPainter *painter = engine()->timelineElementPainter();
-    painter->parameters()->setPresetTemplate(singleColour);
-    painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
-    painter->addAction()->setChecked(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    hoverAt(area(), at(7000));
-    press(area(), at(7000));
-    dragTo(area(), {x(7000) + far, y()});
-    dragTo(area(), at(9500));
-    release(area(), at(9500));
-    painter->finish();
-    QCoreApplication::processEvents();
+    const qint64 made = drawOut(7000, x(9500));
     EXPECT_EQ(engine()->simulationController()->stateMachine().state(), SimulatorState::Stopped)
         << "drawing stops the simulation";
     startPlaying();
-    const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
-    ASSERT_EQ(ids.count(), 2u);
-    quint32 drawn = 0;
-    for (quint32 id = 0; id < ids.size(); ++id)
-        if (ids.testBit(id) && id != element)
-            drawn = id;
+    ASSERT_EQ(Archive::getObject<Timeline>(timeline, db)->elementIds().count(), 2u);
+    ASSERT_GE(made, 0);
+    const quint32 drawn = quint32(made);
     const Span painted = span(drawn);
     EXPECT_NEAR(double(painted.start), 7000, 50);
     EXPECT_NEAR(double(painted.end), 9500, 50);
