@@ -12,7 +12,10 @@
 #include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/widgets/scene_editor/timeline_element_painter.h"
+#include "orbisk/widgets/tests/timeline_input_support.h"
+#include "orbisk/widgets/timeline/time_position_mapper.h"
 #include "orbisk/widgets/timeline/timeline_context_widget.h"
+#include "orbisk/widgets/timeline/timeline_widget.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
 #include "lx_gui/widgets/create_timeline_elements_command.h"
@@ -143,6 +146,47 @@ protected:
         const auto times = t->elementTimes(id);
         const auto fades = t->elementFadeAndRelease(id);
         return {times.first, times.second, fades.first, fades.second};
+    }
+
+    // The panel's element area, and where a time of the hall's row lies on it.
+    TimelineWidget *area() const { return panel ? panel->elementArea() : nullptr; }
+    LumekTimelineRowModel *rows() const { return this->engine()->sceneEditor()->rowModel(); }
+    int x(qint64 time) const { return int(area()->mapper().timeToPos(time)); }
+    int y() const
+    {
+        const int row = rows()->rowIndexOf(LumekTimelineRowModel::spaceRowKey(quint32(this->hall))).second;
+        return row * panel->rowHeight() + panel->rowHeight() / 2 - area()->scrollOffset();
+    }
+    QPoint at(qint64 time) const { return {x(time), y()}; }
+
+    // A white element drawn out with the element painter on the hall's row,
+    // from a time to a pixel of the area (which may lie past its edge),
+    // with a picture before the release when named; the new element's id,
+    // or -1 when none was made.
+    qint64 drawOut(qint64 from, int toX, const char *picture = nullptr)
+    {
+        using namespace timeline_input;
+        TimelineElementPainter *painter = this->engine()->timelineElementPainter();
+        painter->parameters()->setPresetTemplate(this->engine()->presetLibrary()->indexOf(SingleColourPreset));
+        painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+        painter->addAction()->setChecked(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(painter->mode(), TimelineElementPainter::Waiting);
+        const bitvector before = elementIds();
+        hoverAt(area(), at(from));
+        press(area(), at(from));
+        dragTo(area(), {x(from) + QApplication::startDragDistance(), y()});
+        dragTo(area(), {toX, y()});
+        if (picture)
+            shot(panel.get(), picture);
+        release(area(), {toX, y()});
+        painter->finish();
+        QCoreApplication::processEvents();
+        const bitvector after = elementIds();
+        for (quint32 id = 0; id < after.size(); ++id)
+            if (after.testBit(id) && (id >= before.size() || !before.testBit(id)))
+                return id;
+        return -1;
     }
 
     LumekTimelineElEditor *elements() const { return this->engine()->sceneEditor()->timelineElementEditor(); }

@@ -150,3 +150,32 @@ TEST_F(TimelineLengthTyped, LengthsTheTimelineKeepsAsItsOwnMakeNoStep)
 }
 
 } // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+// The view pulled inside a shorter length is part of the project: it comes
+// back with the length when the project is saved and opened again.
+TEST_F(TimelineLengthTyped, TheViewPulledInsideAShorterLengthIsSavedWithTheProject)
+{
+    storeView(40000, 55000);
+    typeLength("30s");
+    ASSERT_EQ(storedLength(), 30000);
+    ASSERT_EQ(std::make_pair(storedView().first, storedView().second), std::make_pair(15000, 30000));
+    engine()->sceneEditor()->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
+    properties.reset();
+    panel.reset();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("show.kmproj"));
+    ASSERT_TRUE(saveAsNew(file));
+    ASSERT_TRUE(closeAndOpen(file));
+    db = Archive::currentDatabaseId();
+    EXPECT_EQ(storedLength(), 30000);
+    EXPECT_EQ(std::make_pair(storedView().first, storedView().second), std::make_pair(15000, 30000));
+}
+
+} // namespace editing_while_simulated

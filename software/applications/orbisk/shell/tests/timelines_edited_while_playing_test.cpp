@@ -57,7 +57,6 @@ protected:
     void openPanel()
     {
         openEditor(timelineScene);
-        area = panel->elementArea();
     }
 
     // The cursor held on a time: dimmer A's level there.
@@ -91,21 +90,12 @@ protected:
     void expectPlays(const Span &s, const std::string &step) { expectPlays({s}, {element}, step); }
 
     TimelineElementTimeWidget *column() const { return panel->elementTimeWidget(); }
-    LumekTimelineRowModel *rows() const { return engine()->sceneEditor()->rowModel(); }
-    int x(qint64 time) const { return int(area->mapper().timeToPos(time)); }
-    int y() const
-    {
-        const int row = rows()->rowIndexOf(LumekTimelineRowModel::spaceRowKey(quint32(hall))).second;
-        return row * panel->rowHeight() + panel->rowHeight() / 2 - area->scrollOffset();
-    }
-    QPoint at(qint64 time) const { return {x(time), y()}; }
 
     void shot(const char *name) { ScrubbedSceneEditor::shot(panel.get(), name); }
 
     ObjectId timeline = Archive::INVALID_OBJECT;
     quint32 element = 0;
     quint16 singleColour = 0xFFFF;
-    TimelineWidget *area = nullptr;
 };
 
 // Times typed into the timing column of the selected element while it
@@ -171,63 +161,48 @@ TEST_F(TimelinesEditedWhilePlaying, DraggedDrawnAndDeletedElementsPlayAsTheyLie)
     startPlaying();
     const int far = QApplication::startDragDistance();
 
-    hoverAt(area, at(2500));
-    ASSERT_TRUE(area->hover().has_value());
-    press(area, at(2500));
-    dragTo(area, {x(2500) + far, y()});
+    hoverAt(area(), at(2500));
+    ASSERT_TRUE(area()->hover().has_value());
+    press(area(), at(2500));
+    dragTo(area(), {x(2500) + far, y()});
     ASSERT_TRUE(elements()->isDragActive());
-    dragTo(area, at(4500));
+    dragTo(area(), at(4500));
     shot("timeline_dragged_while_playing");
-    release(area, at(4500));
+    release(area(), at(4500));
     const Span moved = span(element);
     EXPECT_NEAR(double(moved.start), 3000, 50);
     EXPECT_EQ(moved.end - moved.start, 3000);
     expectPlays(moved, "moved by a drag");
 
-    hoverAt(area, {x(moved.end) - 2, y()});
-    ASSERT_TRUE(area->hover().has_value());
-    ASSERT_EQ(area->hover()->part, 2);
-    press(area, {x(moved.end) - 2, y()});
-    dragTo(area, {x(moved.end) + far, y()});
-    dragTo(area, at(moved.end - 1000));
-    release(area, at(moved.end - 1000));
+    hoverAt(area(), {x(moved.end) - 2, y()});
+    ASSERT_TRUE(area()->hover().has_value());
+    ASSERT_EQ(area()->hover()->part, 2);
+    press(area(), {x(moved.end) - 2, y()});
+    dragTo(area(), {x(moved.end) + far, y()});
+    dragTo(area(), at(moved.end - 1000));
+    release(area(), at(moved.end - 1000));
     Span trimmed = span(element);
     EXPECT_EQ(trimmed.start, moved.start);
     EXPECT_NEAR(double(trimmed.end), double(moved.end - 1000), 50);
     expectPlays(trimmed, "end trimmed by a drag");
 
-    hoverAt(area, at(trimmed.start + 500));
-    press(area, at(trimmed.start + 500));
-    dragTo(area, {x(trimmed.start + 500) + far, y()});
-    dragTo(area, at(trimmed.start + 3000));
+    hoverAt(area(), at(trimmed.start + 500));
+    press(area(), at(trimmed.start + 500));
+    dragTo(area(), {x(trimmed.start + 500) + far, y()});
+    dragTo(area(), at(trimmed.start + 3000));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(area, &escape);
-    release(area, at(trimmed.start + 3000));
+    QApplication::sendEvent(area(), &escape);
+    release(area(), at(trimmed.start + 3000));
     expectPlays(trimmed, "a drag abandoned");
 
     // Drawn out with the painter after it, on the same row.
-    TimelineElementPainter *painter = engine()->timelineElementPainter();
-    painter->parameters()->setPresetTemplate(singleColour);
-    painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
-    painter->addAction()->setChecked(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    hoverAt(area, at(7000));
-    press(area, at(7000));
-    dragTo(area, {x(7000) + far, y()});
-    dragTo(area, at(9500));
-    release(area, at(9500));
-    painter->finish();
-    QCoreApplication::processEvents();
+    const qint64 made = drawOut(7000, x(9500));
     EXPECT_EQ(engine()->simulationController()->stateMachine().state(), SimulatorState::Stopped)
         << "drawing stops the simulation";
     startPlaying();
-    const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
-    ASSERT_EQ(ids.count(), 2u);
-    quint32 drawn = 0;
-    for (quint32 id = 0; id < ids.size(); ++id)
-        if (ids.testBit(id) && id != element)
-            drawn = id;
+    ASSERT_EQ(Archive::getObject<Timeline>(timeline, db)->elementIds().count(), 2u);
+    ASSERT_GE(made, 0);
+    const quint32 drawn = quint32(made);
     const Span painted = span(drawn);
     EXPECT_NEAR(double(painted.start), 7000, 50);
     EXPECT_NEAR(double(painted.end), 9500, 50);

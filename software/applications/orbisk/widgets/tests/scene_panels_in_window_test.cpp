@@ -8,8 +8,12 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/commands/project_settings_commands.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "tarnix_widgets/popover_widget_action.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
@@ -35,7 +39,10 @@
 #include <QAction>
 #include <QDir>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUndoGroup>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +157,61 @@ TEST_F(ScenePanelsInWindow, EachScenePageHoldsItsPlace)
         }
         shot(sceneId == timelineScene ? "orbisk_scene_editor_timeline.png" : "orbisk_scene_editor_static.png");
     }
+}
+
+// The scene kinds in the painter panel worked by mouse: a click arms the
+// kind and draws its entry selected, a second click disarms it; the
+// timeline kind switched off while armed leaves the list and comes back,
+// still armed, when the switch is undone.
+TEST_F(ScenePanelsInWindow, TheSceneKindsArmByMouseAndFollowTheFeatureSwitch)
+{
+    PainterWidget *panel = gui()->painterWidget();
+    shot("orbisk_scene_library_window.png");
+    // The "+" of the window's tool bar.
+    QToolButton *add = nullptr;
+    for (QToolButton *button : gui()->findChildren<QToolButton *>())
+        if (button->defaultAction() == gui()->painterAction())
+            add = button;
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    panel->action(PainterWidget::ScenesAction)->trigger();
+    settle();
+    ASSERT_TRUE(panel->isVisible()) << "the painter panel pops over the window";
+    const auto keep = [&](const char *name) {
+        settle();
+        panel->window()->grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QLatin1String(name)));
+    };
+    keep("orbisk_scene_library_unarmed.png");
+    auto *library = panel->stack()->currentWidget()->findChild<SceneLibraryWidget *>();
+    ASSERT_NE(library, nullptr);
+    SceneLibraryView *view = library->view();
+    ScenePainter *painter = engine()->scenePainter();
+    ASSERT_EQ(painter->sceneType(), ScenePainter::NoType);
+    const auto entry = [&](int row) { return view->visualRect(library->proxy()->index(row, 0)); };
+    const auto drawn = [&](int row) {
+        settle();
+        return view->viewport()->grab(entry(row)).toImage();
+    };
+    ASSERT_EQ(library->proxy()->rowCount(), 3);
+    const QImage unarmed = drawn(2);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, entry(2).center());
+    EXPECT_EQ(painter->sceneType(), Scene::TimelineScene);
+    EXPECT_NE(drawn(2), unarmed) << "the armed entry is drawn selected";
+    keep("orbisk_scene_library_armed.png");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, entry(2).center());
+    EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
+    EXPECT_EQ(drawn(2), unarmed);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, entry(2).center());
+    ASSERT_EQ(painter->sceneType(), Scene::TimelineScene);
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<EditGuiFeaturesCommand>(45, 0)));
+    settle();
+    EXPECT_EQ(library->proxy()->rowCount(), 2);
+    engine()->undoManager()->group()->undo();
+    settle();
+    ASSERT_EQ(library->proxy()->rowCount(), 3);
+    EXPECT_EQ(painter->sceneType(), Scene::TimelineScene);
+    EXPECT_NE(drawn(2), unarmed);
+    painter->setSceneType(ScenePainter::NoType);
 }

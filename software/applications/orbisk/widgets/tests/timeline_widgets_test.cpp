@@ -15,6 +15,7 @@
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/widgets/scene_editor/timeline_element_painter.h"
 #include "orbisk/widgets/tests/timeline_input_support.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/tests/timeline_panel_fixture.h"
 #include "orbisk/widgets/tests/translation_support.h"
 #include "orbisk/widgets/timeline/time_position_mapper.h"
@@ -846,3 +847,52 @@ TEST_F(TimelinePanel, ThousandsOfRowsCacheOneScreenfulRebuiltOnScroll)
 }
 
 } // namespace
+
+// Scrolled to the last rows, the editor goes over to a scene with a single
+// row: the rows start from the top again in both columns, named and drawn.
+TEST_F(TimelinePanel, AnotherSceneWithFewerRowsIsShownFromTheTop)
+{
+    panel->resize(1400, 120);
+    QCoreApplication::processEvents();
+    QScrollBar *bar = panel->scrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_GT(area->scrollOffset(), 0);
+
+    // Made outside the editor: what is made while it edits goes with a discard.
+    {
+        AppTestSupport::ModalScript script(2000);
+        script.click(QStringLiteral("Discard"));
+        editor->cancelAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    ObjectId small = 0;
+    committed([&] {
+        auto *timeline = new Timeline;
+        timeline->setLength(30000);
+        timeline->allocateRowId();
+        small = add(Timeline::ARRAY_ID, timeline);
+    });
+    const ObjectId other = scene(b, small);
+    committed([&] { UsageTracker::registerUsageTypes(db); });
+    editor->editScene(other);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->currentScene(), other);
+    ASSERT_EQ(rows()->rowCount(), 1);
+
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(area->scrollOffset(), 0);
+    TimelineRowsWidget *names = panel->rowsWidget();
+    EXPECT_EQ(names->scrollOffset(), 0);
+    EXPECT_EQ(names->rowText(0), QStringLiteral("Balcony"));
+    const QImage picture = names->grab().toImage();
+    const QColor tinted = picture.pixelColor(2, panel->rowHeight() / 2);
+    const QColor window = names->palette().color(QPalette::Window);
+    EXPECT_NEAR(tinted.red(), window.red() * 0.75 + 255 * 0.25, 3) << "the balcony's row is drawn at the top";
+    saveShot(*panel, "timeline_rows_after_a_scene_change.png");
+}
