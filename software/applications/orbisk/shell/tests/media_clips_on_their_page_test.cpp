@@ -10,6 +10,7 @@
 #include "orbisk/property_models/media_clip_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
+#include "orbisk/tests/qt_test_print.h"
 
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "tarnix_core/util/duration_text.h"
@@ -106,12 +107,22 @@ protected:
         QLineEdit *field = page()->nameEdit();
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
+        // Typed as text input: the key simulator knows Latin-1 keys only.
         if (text.isEmpty())
             QTest::keyClick(field, Qt::Key_Delete);
         else
-            QTest::keyClicks(field, text);
+            field->insert(text);
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+    void passThroughTheName()
+    {
+        page()->nameEdit()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page()->nameEdit()->hasFocus());
+        gui()->propertiesWidget()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(page()->nameEdit()->hasFocus());
     }
     QString storedName(ObjectId c) const { return Archive::getObject<MediaClip>(c, db)->name(); }
     void shotOfThePage(const char *name) const
@@ -212,7 +223,8 @@ TEST_F(MediaClipsOnTheirPage, SeveralClipsNamedAtOnce)
     select({clip, dawn});
     EXPECT_EQ(shown().name, "");
     EXPECT_EQ(shown().placeholder, "") << "two generated names that differ";
-    EXPECT_EQ(shown().readings, QStringList({"", "", "", "", ""})) << "no common readings";
+    // Both run at 25 frames a second; nothing else is common to them.
+    EXPECT_EQ(readingsOnceRead({"", "", "", "25.00 fps"}), QStringList({"", "", "", "25.00 fps"}));
 
     const int before = engine()->undoManager()->projectStack()->index();
     type(QStringLiteral("Façade"));
@@ -236,17 +248,26 @@ TEST_F(MediaClipsOnTheirPage, SeveralClipsNamedAtOnce)
     select({clip, dawn});
     EXPECT_EQ(shown().name, "") << "names differ";
     EXPECT_EQ(shown().placeholder, "");
-    // Leaving the field as it is renames nothing.
+    // A click into the field and out again, typing nothing, keeps both names.
     const int steps = engine()->undoManager()->projectStack()->index();
+    passThroughTheName();
+    EXPECT_EQ(storedName(clip), "Façade");
+    EXPECT_EQ(storedName(dawn), "Dawn");
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps);
+
+    // The name wiped while both share it gives them their file names back.
+    undo();
+    select({clip, dawn});
+    EXPECT_EQ(shown().name, "Façade");
     type(QString());
-    EXPECT_EQ(storedName(clip), "") << "an empty name gives the file names back";
+    EXPECT_EQ(storedName(clip), "");
     EXPECT_EQ(storedName(dawn), "");
     EXPECT_EQ(shown().placeholder, "") << "two file names";
-    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps + 1);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps);
     select({dawn});
     EXPECT_EQ(shown().placeholder, "dawn.png");
     type(QString());
-    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps + 1) << "nothing to clear";
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps) << "nothing to clear";
     expectColours("renamed while playing", asPlaced);
 }
 
@@ -271,7 +292,7 @@ TEST_F(MediaClipsOnTheirPage, NamesAndReadingsAfterSavingAndOpening)
     select({gone});
     EXPECT_EQ(shown().readings.mid(0, 2), QStringList({"png", "80x40"})) << "read before the file went";
 
-    const QString saved = clipFolder.filePath(QStringLiteral("project.tnp"));
+    const QString saved = clipFolder.filePath(QStringLiteral("project.kmproj"));
     ASSERT_TRUE(ShellTest::saveAsAndReopen(saved));
     db = Archive::currentDatabaseId();
     QCoreApplication::processEvents();
