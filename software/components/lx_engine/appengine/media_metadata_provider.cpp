@@ -213,6 +213,8 @@ void MediaMetaDataProvider::load(Archive::ObjectId clipId, Entry &entry)
         // No project, no clip: the entry stays empty.
     }
     entry.resource = clip;
+    // A job for an earlier file no longer speaks for the entry.
+    entry.reading = false;
     // The cache files describe the file by its UUID: they serve while the file
     // itself is away, as the media templates of a moved project expect.
     if (clip.isNull() || fillFromCache(clip, entry))
