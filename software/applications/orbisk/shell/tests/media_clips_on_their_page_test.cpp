@@ -308,3 +308,40 @@ TEST_F(MediaClipsOnTheirPage, NamesAndReadingsAfterSavingAndOpening)
 }
 
 } // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+// The page's Delete key takes an unused clip away while the wall plays its
+// own; Backspace in the name field only edits the name.
+TEST_F(MediaClipsOnTheirPage, DeleteKeyOnThePage)
+{
+    addMediaScene();
+    start();
+    std::string why;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x16", "-frames:v", "1", file("spare.png")}, &why)) << why;
+    const auto clips = import({file("spare.png")});
+    ASSERT_EQ(clips.size(), 1u);
+    const ObjectId spare = clips.begin()->second;
+    select({spare});
+
+    QLineEdit *field = page()->nameEdit();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("Spares"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(spare, db)) << "Backspace in the field deletes no clip";
+    EXPECT_EQ(storedName(spare), "Spare");
+
+    page()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(page(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Archive::getObject<MediaClip>(spare, db)) << "deleted by its key";
+    EXPECT_TRUE(Archive::getObject<MediaClip>(clip, db));
+    undo();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(spare, db));
+    EXPECT_EQ(storedName(spare), "Spare");
+    expectColours("the wall's clip plays on", asPlaced);
+}
+
+} // namespace editing_while_simulated
