@@ -68,6 +68,18 @@ protected:
         return clips;
     }
 
+    // A test picture of that size made and imported on its own.
+    ObjectId importStill(const char *name, const char *size)
+    {
+        std::string why;
+        const bool made = ffmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc=size=%1").arg(QLatin1String(size)),
+                                  "-frames:v", "1", file(name)},
+                                 &why);
+        EXPECT_TRUE(made) << why;
+        const auto clips = made ? import({file(name)}) : std::map<QString, ObjectId>();
+        return clips.size() == 1 ? clips.begin()->second : Archive::INVALID_OBJECT;
+    }
+
     MediaClipPropertiesWidget *page() const
     {
         return qobject_cast<MediaClipPropertiesWidget *>(
@@ -215,11 +227,8 @@ TEST_F(MediaClipsOnTheirPage, SeveralClipsNamedAtOnce)
 {
     addMediaScene();
     start();
-    std::string why;
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x16", "-frames:v", "1", file("dawn.png")}, &why)) << why;
-    const auto clips = import({file("dawn.png")});
-    ASSERT_EQ(clips.size(), 1u);
-    const ObjectId dawn = clips.begin()->second;
+    const ObjectId dawn = importStill("dawn.png", "32x16");
+    ASSERT_NE(dawn, Archive::INVALID_OBJECT);
     select({clip, dawn});
     EXPECT_EQ(shown().name, "");
     EXPECT_EQ(shown().placeholder, "") << "two generated names that differ";
@@ -275,12 +284,9 @@ TEST_F(MediaClipsOnTheirPage, SeveralClipsNamedAtOnce)
 // its readings; names and readings come back after saving and opening.
 TEST_F(MediaClipsOnTheirPage, NamesAndReadingsAfterSavingAndOpening)
 {
-    std::string why;
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", file("dusk.png")}, &why)) << why;
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=80x40", "-frames:v", "1", file("gone.png")}, &why)) << why;
-    const auto clips = import({file("dusk.png"), file("gone.png")});
-    ASSERT_EQ(clips.size(), 2u);
-    const ObjectId dusk = clips.at("dusk.png"), gone = clips.at("gone.png");
+    const ObjectId dusk = importStill("dusk.png", "64x48"), gone = importStill("gone.png", "80x40");
+    ASSERT_NE(dusk, Archive::INVALID_OBJECT);
+    ASSERT_NE(gone, Archive::INVALID_OBJECT);
     select({dusk});
     type(QStringLiteral("Dusk"));
     EXPECT_EQ(readingsOnceRead({"png", "64x48"}), QStringList({"png", "64x48"}));
@@ -307,9 +313,6 @@ TEST_F(MediaClipsOnTheirPage, NamesAndReadingsAfterSavingAndOpening)
     shotOfThePage("media_clip_page_reopened.png");
 }
 
-} // namespace editing_while_simulated
-
-namespace editing_while_simulated {
 
 // The page's Delete key takes an unused clip away while the wall plays its
 // own; Backspace in the name field only edits the name.
@@ -317,11 +320,8 @@ TEST_F(MediaClipsOnTheirPage, DeleteKeyOnThePage)
 {
     addMediaScene();
     start();
-    std::string why;
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x16", "-frames:v", "1", file("spare.png")}, &why)) << why;
-    const auto clips = import({file("spare.png")});
-    ASSERT_EQ(clips.size(), 1u);
-    const ObjectId spare = clips.begin()->second;
+    const ObjectId spare = importStill("spare.png", "32x16");
+    ASSERT_NE(spare, Archive::INVALID_OBJECT);
     select({spare});
 
     QLineEdit *field = page()->nameEdit();
