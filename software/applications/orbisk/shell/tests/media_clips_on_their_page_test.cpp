@@ -15,7 +15,6 @@
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "tarnix_core/util/duration_text.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -149,9 +148,8 @@ protected:
 } // namespace
 
 // Every kind of file imported at once while the wall plays its clip: what
-// the decoder can read comes in with its readings, an empty file does not
-// come in, and a damaged one shows its name and no readings, at once, on
-// every visit of its page.
+// the decoder can read comes in with its readings; an empty file and a
+// damaged one do not come in.
 TEST_F(MediaClipsOnTheirPage, EachKindOfFileShowsItsReadings)
 {
     addMediaScene();
@@ -180,6 +178,7 @@ TEST_F(MediaClipsOnTheirPage, EachKindOfFileShowsItsReadings)
     const auto clips = import({file("still.png"), file("still.jpg"), file("sound.mp4"), file("huge.png"),
                                file("damaged.mp4"), file("empty.mp4")});
     EXPECT_FALSE(clips.count("empty.mp4")) << "an empty file is no media";
+    EXPECT_FALSE(clips.count("damaged.mp4")) << "a clip the decoder cannot open stays out";
     for (const char *name : {"still.png", "still.jpg", "sound.mp4", "huge.png"})
         EXPECT_TRUE(clips.count(name)) << name << " imported";
 
@@ -205,19 +204,6 @@ TEST_F(MediaClipsOnTheirPage, EachKindOfFileShowsItsReadings)
     }
     shotOfThePage("media_clip_page_sound_clip.png");
 
-    if (clips.count("damaged.mp4")) {
-        const ObjectId damaged = clips.at("damaged.mp4");
-        select({damaged});
-        EXPECT_EQ(shown().placeholder, "damaged.mp4");
-        engine()->mediaMetaDataProvider()->waitForJobs();
-        QElapsedTimer timer;
-        timer.start();
-        for (int visit = 0; visit < 3; ++visit) {
-            select({clips.at("sound.mp4")});
-            select({damaged});
-        }
-        EXPECT_LT(timer.elapsed(), 1500) << "the page of a clip that cannot be read comes up at once";
-    }
     expectColours("the wall's clip plays on through the imports", asPlaced);
 }
 
