@@ -57,8 +57,12 @@ MediaClipPropertiesWidget::MediaClipPropertiesWidget(MediaClipPropertyModel *mod
     setTabOrder(m_name, m_disclosure);
     retranslateUi();
 
-    connect(m_name, &QLineEdit::editingFinished, this,
-            [this] { setModelValue(MediaClipPropertyModel::Name, QVariant(m_name->text())); });
+    // A field left as shown sends nothing: with several names it stands
+    // empty, and a click through it must not clear them all.
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (m_name->text() != m_shownName)
+            setModelValue(MediaClipPropertyModel::Name, QVariant(m_name->text()));
+    });
 
     setModel(model);
     if (model)
@@ -94,6 +98,7 @@ void MediaClipPropertiesWidget::onValueChanged(int32_t propertyId, const QVarian
             m_name->setPlaceholderText(QString());
             m_name->setText(value.toString());
         }
+        m_shownName = m_name->text();
         m_name->blockSignals(blocked);
         break;
     }

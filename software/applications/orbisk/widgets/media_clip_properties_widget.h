@@ -45,4 +45,6 @@ private:
     QLabel *m_values[5];
     QWidget *m_metaData;
     LumekProgressiveDisclosureButton *m_disclosure;
+    // The name as the model last gave it.
+    QString m_shownName;
 };

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -186,11 +187,13 @@ bool MediaMetaDataProvider::fillFromCache(const QUuid &clip, Entry &entry) const
     return true;
 }
 
-MediaMetaDataProvider::Entry &MediaMetaDataProvider::lookup(Archive::ObjectId clipId)
+MediaMetaDataProvider::Entry &MediaMetaDataProvider::lookup(Archive::ObjectId clipId, bool *created)
 {
     auto it = m_entries.find(clipId);
     if (it != m_entries.end())
         return it->second;
+    if (created)
+        *created = true;
     Entry &entry = m_entries[clipId];
     load(clipId, entry);
     return entry;
@@ -210,6 +213,8 @@ void MediaMetaDataProvider::load(Archive::ObjectId clipId, Entry &entry)
         // No project, no clip: the entry stays empty.
     }
     entry.resource = clip;
+    // A job for an earlier file no longer speaks for the entry.
+    entry.reading = false;
     // The cache files describe the file by its UUID: they serve while the file
     // itself is away, as the media templates of a moved project expect.
     if (clip.isNull() || fillFromCache(clip, entry))
@@ -217,6 +222,7 @@ void MediaMetaDataProvider::load(Archive::ObjectId clipId, Entry &entry)
     entry.fileExists = !path.isEmpty() && QFile::exists(path);
     if (!entry.fileExists)
         return;
+    entry.reading = true;
     m_pool.start(
         [this, clipId, clip, path] {
             Os::CrashHandler::prepareThread();
@@ -235,6 +241,12 @@ void MediaMetaDataProvider::decode(Archive::ObjectId clipId, const QUuid &clip, 
 {
     if (m_jobGate)
         m_jobGate(clipId);
+    // However the job ends, waiting readers stop waiting for it.
+    const auto ended = qScopeGuard([&] {
+        QMutexLocker lock(&m_mutex);
+        if (describes(clipId, clip))
+            m_entries.find(clipId)->second.reading = false;
+    });
     QString infoPath, picturePath;
     {
         QMutexLocker lock(&m_mutex);
@@ -339,7 +351,11 @@ void MediaMetaDataProvider::onMediaClipsChanged(const Archive::ArrayChangeSignal
 
 MediaMetaDataProvider::Entry &MediaMetaDataProvider::waitForInformation(Archive::ObjectId clipId, bool wait)
 {
-    Entry *entry = &lookup(clipId);
+    bool created = false;
+    Entry *entry = &lookup(clipId, &created);
+    // A clip tried before and found wanting answers at once: only a first
+    // lookup, or a reading still under way, is worth the wait.
+    wait = wait && (created || entry->reading);
     for (int i = 0; wait && i < WaitSteps && entry->info.isEmpty(); ++i) {
         m_mutex.unlock();
         QThread::msleep(WaitStepMs);

@@ -94,6 +94,8 @@ private:
     {
         // Looked at only when the cache files did not answer.
         bool fileExists = false;
+        // A job for the entry's file has not ended yet.
+        bool reading = false;
         // The file the entry describes: a job for an earlier file of the clip
         // must not store into it.
         QUuid resource;
@@ -105,7 +107,7 @@ private:
     };
 
     // Under the mutex: the clip's entry, created and loaded when new.
-    Entry &lookup(Archive::ObjectId clipId);
+    Entry &lookup(Archive::ObjectId clipId, bool *created = nullptr);
     void load(Archive::ObjectId clipId, Entry &entry);
     // Releases the mutex between looks, at most WaitSteps times.
     Entry &waitForInformation(Archive::ObjectId clipId, bool wait);

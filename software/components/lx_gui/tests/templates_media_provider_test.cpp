@@ -167,6 +167,12 @@ TEST_F(MediaMetaProvider, NoInformationWaitsTwoSecondsAtMost)
     timer.start();
     EXPECT_FALSE(provider.metaData(id, true));
     EXPECT_GE(timer.elapsed(), 1900) << "200 waits of 10 ms";
+    // The clip was tried once: later lookups, waiting or not, answer at once,
+    // so a page showing a damaged clip does not stall on every refresh.
+    timer.restart();
+    EXPECT_FALSE(provider.metaData(id, true));
+    EXPECT_FALSE(provider.thumbnail(id, true));
+    EXPECT_LT(timer.elapsed(), 1000) << "no second wait";
     EXPECT_FALSE(provider.thumbnail(id, false));
     EXPECT_FALSE(provider.metaData(999, false)) << "no such clip";
 }

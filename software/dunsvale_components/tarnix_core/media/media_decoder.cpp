@@ -98,7 +98,10 @@ bool MediaDecoder::open(const QString &path)
     const char *name = m_format->iformat->name;
     if (std::strcmp(name, "gif") == 0)
         return fail();
-    if (std::strcmp(name, "png_pipe") == 0 || std::strcmp(name, "bmp_pipe") == 0) {
+    // A single picture has a length only as a one-frame image sequence; JPEG
+    // is the still format the import offers.
+    if (std::strcmp(name, "png_pipe") == 0 || std::strcmp(name, "bmp_pipe") == 0 ||
+        std::strcmp(name, "jpeg_pipe") == 0) {
         avformat_close_input(&m_format);
         if (!openInput(path, true))
             return fail();

@@ -47,6 +47,7 @@ public:
                                        "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-q:v", "2"};
         m_recipes["image.png"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
         m_recipes["image.bmp"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
+        m_recipes["image.jpg"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
         m_recipes["image.gif"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
         m_recipes["audio.m4a"] = {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac"};
         m_recipes["cover.m4a"] = {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=0.04",
@@ -207,7 +208,8 @@ TEST(MediaDecoder, OpensClipsAndReportsWhatFfprobeSees)
 
 TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
 {
-    for (const char *name : {"image.png", "image.bmp"}) {
+    // JPEG is the still the import dialog offers.
+    for (const char *name : {"image.png", "image.bmp", "image.jpg"}) {
         MediaDecoder decoder;
         ASSERT_TRUE(decoder.open(mediaFixtures().path(name))) << name;
         EXPECT_EQ(decoder.frameSize(), QSize(64, 48));

@@ -1,0 +1,333 @@
+// The media page of the properties panel in the main window, as a designer
+// meets it: stills, a clip with sound, a damaged file, an empty file and a
+// picture of a very large size imported beside a clip that plays on the
+// pixel wall; each clip's page read, several clips named at once with undo
+// and redo, a clip's file taken away on disk, and the names and readings
+// found again after saving and opening the project.
+
+#include "media_on_pixels_fixture.h"
+
+#include "orbisk/property_models/media_clip_property_model.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/media_clip_properties_widget.h"
+#include "orbisk/tests/qt_test_print.h"
+
+#include "lx_engine/appengine/media_metadata_provider.h"
+#include "tarnix_core/util/duration_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace editing_while_simulated {
+
+namespace {
+
+bool ffmpeg(const QStringList &arguments, std::string *why)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    const bool made = process.waitForFinished(120000) && process.exitCode() == 0;
+    *why = process.readAllStandardError().toStdString();
+    return made;
+}
+
+// What the page shows: name text, placeholder, then the five readings.
+struct Shown
+{
+    QString name, placeholder;
+    QStringList readings;
+};
+
+class MediaClipsOnTheirPage : public MediaOnPixels
+{
+protected:
+    void SetUp() override
+    {
+        MediaOnPixels::SetUp();
+        if (HasFatalFailure())
+            return;
+        showTheWindow();
+    }
+
+    QString file(const char *name) const { return clipFolder.filePath(QLatin1String(name)); }
+
+    // The files imported at once, as the import dialog hands them over;
+    // the clips made, by file name.
+    std::map<QString, ObjectId> import(const QStringList &files)
+    {
+        auto command = std::make_unique<ImportMediaClipCommand>(engine(), files);
+        ImportMediaClipCommand *made = command.get();
+        std::map<QString, ObjectId> clips;
+        if (!push(std::move(command)))
+            return clips;
+        const bitvector ids = made->clips();
+        for (auto id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+            clips[QFileInfo(Archive::getObject<MediaClip>(ObjectId(id), db)->filePath).fileName()] = ObjectId(id);
+        return clips;
+    }
+
+    // A test picture of that size made and imported on its own.
+    ObjectId importStill(const char *name, const char *size)
+    {
+        std::string why;
+        const bool made = ffmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc=size=%1").arg(QLatin1String(size)),
+                                  "-frames:v", "1", file(name)},
+                                 &why);
+        EXPECT_TRUE(made) << why;
+        const auto clips = made ? import({file(name)}) : std::map<QString, ObjectId>();
+        return clips.size() == 1 ? clips.begin()->second : Archive::INVALID_OBJECT;
+    }
+
+    MediaClipPropertiesWidget *page() const
+    {
+        return qobject_cast<MediaClipPropertiesWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::MediaClipProperties));
+    }
+    void select(std::initializer_list<ObjectId> clips)
+    {
+        bitvector ids(256);
+        for (ObjectId c : clips)
+            ids.setBit(c, false);
+        engine()->selectionManager()->selectMediaClips(ids, 5);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("MediaClipPropertiesWidget"));
+    }
+    Shown shown() const
+    {
+        Shown s;
+        if (MediaClipPropertiesWidget *p = page()) {
+            s.name = p->nameEdit()->text();
+            s.placeholder = p->nameEdit()->placeholderText();
+            for (int row = 0; row < 5; ++row)
+                s.readings << p->valueLabel(row)->text();
+        }
+        return s;
+    }
+    // The page's readings once they begin as expected, or after a while.
+    QStringList readingsOnceRead(const QStringList &expected)
+    {
+        within([&] {
+            QCoreApplication::processEvents();
+            return shown().readings.mid(0, expected.size()) == expected;
+        }, 20000);
+        return shown().readings.mid(0, expected.size());
+    }
+    void type(const QString &text)
+    {
+        QLineEdit *field = page()->nameEdit();
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        // Typed as text input: the key simulator knows Latin-1 keys only.
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            field->insert(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void passThroughTheName()
+    {
+        page()->nameEdit()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page()->nameEdit()->hasFocus());
+        gui()->propertiesWidget()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(page()->nameEdit()->hasFocus());
+    }
+    QString storedName(ObjectId c) const { return Archive::getObject<MediaClip>(c, db)->name(); }
+    void shotOfThePage(const char *name) const
+    {
+        QCoreApplication::processEvents();
+        page()->grab().save(ShellTest::shotPath(name));
+    }
+
+    static QString ms(qint32 duration) { return Tarnix::durationText(duration, 2, false, true); }
+};
+
+} // namespace
+
+// Every kind of file imported at once while the wall plays its clip: what
+// the decoder can read comes in with its readings; an empty file and a
+// damaged one do not come in.
+TEST_F(MediaClipsOnTheirPage, EachKindOfFileShowsItsReadings)
+{
+    addMediaScene();
+    start();
+    std::string why;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", file("still.png")}, &why)) << why;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", file("still.jpg")}, &why)) << why;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=25", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100", "-t", "3", "-c:v", "mpeg4", "-b:v", "400k", "-c:a",
+                        "aac", "-shortest", file("sound.mp4")},
+                       &why))
+        << why;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=16000x9000", "-frames:v", "1", file("huge.png")}, &why))
+        << why;
+    {
+        QFile whole(file("sound.mp4"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile damaged(file("damaged.mp4"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        // Its header, and barely a frame after it.
+        damaged.write(bytes.left(bytes.size() / 8));
+        QFile empty(file("empty.mp4"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    const auto clips = import({file("still.png"), file("still.jpg"), file("sound.mp4"), file("huge.png"),
+                               file("damaged.mp4"), file("empty.mp4")});
+    EXPECT_FALSE(clips.count("empty.mp4")) << "an empty file is no media";
+    EXPECT_FALSE(clips.count("damaged.mp4")) << "a clip the decoder cannot open stays out";
+    for (const char *name : {"still.png", "still.jpg", "sound.mp4", "huge.png"})
+        EXPECT_TRUE(clips.count(name)) << name << " imported";
+
+    struct Case
+    {
+        const char *file;
+        QStringList readings;
+    };
+    const Case cases[] = {
+        {"still.png", {"png", "64x48"}},
+        {"still.jpg", {"mjpeg", "64x48"}},
+        {"sound.mp4", {"mpeg4", "160x90", ms(3000), "25.00 fps"}},
+        {"huge.png", {"png", "16000x9000"}},
+    };
+    for (const Case &c : cases) {
+        if (!clips.count(c.file))
+            continue;
+        select({clips.at(c.file)});
+        const Shown s = shown();
+        EXPECT_EQ(s.name, "") << c.file;
+        EXPECT_EQ(s.placeholder, c.file) << c.file << ": its file name stands for its name";
+        EXPECT_EQ(readingsOnceRead(c.readings), c.readings) << c.file;
+    }
+    shotOfThePage("media_clip_page_sound_clip.png");
+
+    expectColours("the wall's clip plays on through the imports", asPlaced);
+}
+
+// Two clips named at once from the page, undone and redone; then one of
+// them named on its own, and the name wiped, while the wall plays.
+TEST_F(MediaClipsOnTheirPage, SeveralClipsNamedAtOnce)
+{
+    addMediaScene();
+    start();
+    const ObjectId dawn = importStill("dawn.png", "32x16");
+    ASSERT_NE(dawn, Archive::INVALID_OBJECT);
+    select({clip, dawn});
+    EXPECT_EQ(shown().name, "");
+    EXPECT_EQ(shown().placeholder, "") << "two generated names that differ";
+    // Both run at 25 frames a second; nothing else is common to them.
+    EXPECT_EQ(readingsOnceRead({"", "", "", "25.00 fps"}), QStringList({"", "", "", "25.00 fps"}));
+
+    const int before = engine()->undoManager()->projectStack()->index();
+    type(QStringLiteral("Façade"));
+    EXPECT_EQ(storedName(clip), "Façade");
+    EXPECT_EQ(storedName(dawn), "Façade");
+    EXPECT_EQ(shown().name, "Façade");
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), before + 1) << "one step for both";
+    shotOfThePage("media_clip_page_two_named.png");
+    undo();
+    EXPECT_EQ(storedName(clip), "");
+    EXPECT_EQ(storedName(dawn), "");
+    EXPECT_EQ(shown().name, "");
+    redo();
+    EXPECT_EQ(storedName(dawn), "Façade");
+    EXPECT_EQ(shown().name, "Façade");
+
+    select({dawn});
+    type(QStringLiteral("Dawn"));
+    EXPECT_EQ(storedName(dawn), "Dawn");
+    EXPECT_EQ(storedName(clip), "Façade");
+    select({clip, dawn});
+    EXPECT_EQ(shown().name, "") << "names differ";
+    EXPECT_EQ(shown().placeholder, "");
+    // A click into the field and out again, typing nothing, keeps both names.
+    const int steps = engine()->undoManager()->projectStack()->index();
+    passThroughTheName();
+    EXPECT_EQ(storedName(clip), "Façade");
+    EXPECT_EQ(storedName(dawn), "Dawn");
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps);
+
+    // The name wiped while both share it gives them their file names back.
+    undo();
+    select({clip, dawn});
+    EXPECT_EQ(shown().name, "Façade");
+    type(QString());
+    EXPECT_EQ(storedName(clip), "");
+    EXPECT_EQ(storedName(dawn), "");
+    EXPECT_EQ(shown().placeholder, "") << "two file names";
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps);
+    select({dawn});
+    EXPECT_EQ(shown().placeholder, "dawn.png");
+    type(QString());
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps) << "nothing to clear";
+    expectColours("renamed while playing", asPlaced);
+}
+
+// A clip whose file is taken away on disk while the project is open keeps
+// its readings; names and readings come back after saving and opening.
+TEST_F(MediaClipsOnTheirPage, NamesAndReadingsAfterSavingAndOpening)
+{
+    const ObjectId dusk = importStill("dusk.png", "64x48"), gone = importStill("gone.png", "80x40");
+    ASSERT_NE(dusk, Archive::INVALID_OBJECT);
+    ASSERT_NE(gone, Archive::INVALID_OBJECT);
+    select({dusk});
+    type(QStringLiteral("Dusk"));
+    EXPECT_EQ(readingsOnceRead({"png", "64x48"}), QStringList({"png", "64x48"}));
+    select({gone});
+    EXPECT_EQ(readingsOnceRead({"png", "80x40"}), QStringList({"png", "80x40"}));
+    engine()->mediaMetaDataProvider()->waitForJobs();
+    ASSERT_TRUE(QFile::remove(file("gone.png")));
+    select({dusk});
+    select({gone});
+    EXPECT_EQ(shown().readings.mid(0, 2), QStringList({"png", "80x40"})) << "read before the file went";
+
+    const QString saved = clipFolder.filePath(QStringLiteral("project.kmproj"));
+    ASSERT_TRUE(ShellTest::saveAsAndReopen(saved));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    showTheWindow();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(dusk, db));
+    EXPECT_EQ(storedName(dusk), "Dusk");
+    select({dusk});
+    EXPECT_EQ(shown().name, "Dusk");
+    EXPECT_EQ(readingsOnceRead({"png", "64x48"}), QStringList({"png", "64x48"}));
+    select({gone});
+    EXPECT_EQ(shown().placeholder, "gone.png");
+    shotOfThePage("media_clip_page_reopened.png");
+}
+
+
+// The page's Delete key takes an unused clip away while the wall plays its
+// own; Backspace in the name field only edits the name.
+TEST_F(MediaClipsOnTheirPage, DeleteKeyOnThePage)
+{
+    addMediaScene();
+    start();
+    const ObjectId spare = importStill("spare.png", "32x16");
+    ASSERT_NE(spare, Archive::INVALID_OBJECT);
+    select({spare});
+
+    QLineEdit *field = page()->nameEdit();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("Spares"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(spare, db)) << "Backspace in the field deletes no clip";
+    EXPECT_EQ(storedName(spare), "Spare");
+
+    page()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(page(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Archive::getObject<MediaClip>(spare, db)) << "deleted by its key";
+    EXPECT_TRUE(Archive::getObject<MediaClip>(clip, db));
+    undo();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(spare, db));
+    EXPECT_EQ(storedName(spare), "Spare");
+    expectColours("the wall's clip plays on", asPlaced);
+}
+
+} // namespace editing_while_simulated
