@@ -1090,6 +1090,7 @@ TEST(OrbiskProgram, EachEditionOpensTheProjectsItMayAndRefusesTheOthers)
         {{QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("hadrel")}, &mainFile, false,
          "orbisk_other_edition_refused.png"},
     };
+    int saves = 0;
     for (const Case &c : cases) {
         const QString name = QFileInfo(*c.file).fileName();
         const std::string what = (c.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + name).toStdString();
@@ -1097,7 +1098,19 @@ TEST(OrbiskProgram, EachEditionOpensTheProjectsItMayAndRefusesTheOthers)
         if (c.opens) {
             const unsigned long window = programWindowTitled(server.display(), name + QStringLiteral(" - Orbisk"));
             ASSERT_NE(window, 0u) << what << run.output().toStdString();
+            // Saved again, the project takes the running edition's code.
+            const QString copy = home.path() + QStringLiteral("/saved_%1.kmproj").arg(++saves);
+            programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+            const unsigned long dialog =
+                programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+            ASSERT_NE(dialog, 0u) << what << run.output().toStdString();
+            programTypeIntoDialog(server.display(), dialog, copy);
+            ASSERT_NE(programWindowTitled(server.display(), QFileInfo(copy).fileName() + QStringLiteral(" - Orbisk")), 0u)
+                << what << run.output().toStdString();
             programCloseAndExpectZero(run, server.display(), window);
+            const QByteArray saved = TestSupport::readFile(copy);
+            ASSERT_GE(saved.size(), 29) << what;
+            EXPECT_EQ(int(quint8(saved.at(28))), c.arguments.contains(QStringLiteral("hadrel")) ? 3 : 1) << what;
             continue;
         }
         const unsigned long refusal = programWindowTitled(server.display(), QStringLiteral("Open project"));
