@@ -1,5 +1,7 @@
 #include "lumek_style/lumek_style.h"
 
+#include "tarnix_widgets/dpi_override.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -260,6 +262,108 @@ TEST(LumekStyle, MetricsRectanglesAndHints)
 
     EXPECT_EQ(style->standardIcon(QStyle::SP_ArrowUp).availableSizes(), QList<QSize>{QSize(16, 16)})
         << "device pixel ratio 1 without a widget";
+}
+
+// At 96 DPI a scaled length equals its number: only a denser screen shows
+// which lengths scale. At 144 DPI S(n) is 1.5 n and iS(n) its whole part.
+TEST(LumekStyle, LengthsScaleWithTheScreen)
+{
+    LumekStyle* style = installTheme("dark");
+    Tarnix::setDpiOverride(144);
+    struct DpiReset
+    {
+        ~DpiReset() { Tarnix::setDpiOverride(0); }
+    } reset;
+    ASSERT_EQ(dpiScaled(16), 24.0);
+
+    const struct
+    {
+        QStyle::PixelMetric metric;
+        int value;
+    } metrics[] = {
+        {QStyle::PM_DefaultFrameWidth, 3},     {QStyle::PM_ToolBarItemSpacing, 3},
+        {QStyle::PM_ScrollBarExtent, 24},      {QStyle::PM_TabBarTabVSpace, 24},
+        {QStyle::PM_TabBarTabHSpace, 30},      {QStyle::PM_IndicatorWidth, 30},
+        {QStyle::PM_IndicatorHeight, 30},      {QStyle::PM_ExclusiveIndicatorWidth, 30},
+        {QStyle::PM_ExclusiveIndicatorHeight, 30}, {QStyle::PM_TabBarBaseOverlap, 0},
+        {QStyle::PM_ToolBarFrameWidth, 0},     {QStyle::PM_ToolBarItemMargin, 6},
+    };
+    for (const auto& m : metrics)
+        EXPECT_EQ(style->pixelMetric(m.metric), m.value) << "metric " << int(m.metric);
+
+    const int cursor = style->pixelMetric(QStyle::PM_TextCursorWidth);
+    QStyleOptionSpinBox spin;
+    spin.rect = QRect(0, 0, 120, 40);
+    QStyleOption plain;
+    const QSize contents(50, 10);
+    const struct
+    {
+        QStyle::ContentsType type;
+        const QStyleOption* option;
+        QSize size;
+    } sizes[] = {
+        {QStyle::CT_PushButton, nullptr, QSize(50 + 42, 10 + 42)},
+        {QStyle::CT_CheckBox, nullptr, QSize(42 + 50 + 6, 42)},
+        {QStyle::CT_RadioButton, nullptr, QSize(50, 42)},
+        {QStyle::CT_ToolButton, nullptr, QSize(62, 22)},
+        {QStyle::CT_ComboBox, nullptr, QSize(31 + cursor + 50 + 24, 30)},
+        {QStyle::CT_ProgressBar, nullptr, QSize(50, 27)},
+        {QStyle::CT_LineEdit, nullptr, QSize(70, 30)},
+        {QStyle::CT_SpinBox, &spin, QSize(50 + 45 + 16 + cursor, 10)},
+        {QStyle::CT_SpinBox, &plain, contents},
+    };
+    for (const auto& c : sizes)
+        EXPECT_EQ(style->sizeFromContents(c.type, c.option, contents), c.size) << "contents " << int(c.type);
+
+    QStyleOptionButton button;
+    button.rect = QRect(0, 0, 200, 60);
+    QStyleOptionFrame field;
+    field.rect = button.rect;
+    const struct
+    {
+        QStyle::SubElement element;
+        const QStyleOption* option;
+        QRect rect;
+    } elements[] = {
+        {QStyle::SE_PushButtonContents, &button, QRect(18, 18, 164, 24)},
+        {QStyle::SE_CheckBoxIndicator, &button, QRect(6, 15, 30, 30)},
+        {QStyle::SE_RadioButtonIndicator, &button, QRect(6, 15, 30, 30)},
+        {QStyle::SE_CheckBoxContents, &button, QRect(48, 0, 152, 60)},
+        {QStyle::SE_CheckBoxFocusRect, &button, QRect(0, 9, 42, 42)},
+        {QStyle::SE_LineEditContents, &field, QRect(15, 15, 170, 30)},
+    };
+    for (const auto& e : elements)
+        EXPECT_EQ(style->subElementRect(e.element, e.option), e.rect) << "element " << int(e.element);
+
+    QStyleOptionComboBox combo;
+    combo.rect = QRect(0, 0, 200, 40);
+    QStyleOptionSlider bar;
+    bar.orientation = Qt::Horizontal;
+    bar.rect = QRect(0, 0, 200, 24);
+    bar.maximum = 100;
+    bar.pageStep = 100;
+    const struct
+    {
+        QStyle::ComplexControl control;
+        const QStyleOptionComplex* option;
+        QStyle::SubControl sub;
+        QRect rect;
+    } controls[] = {
+        {QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp, QRect(120 - 1 - 16 - 15, 0, 3 + 16, 20)},
+        {QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxDown, QRect(88, 20, 19, 20)},
+        {QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxEditField, QRect(0, 0, 120 - 16 - 15, 40)},
+        {QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow, QRect(200 - 1 - 16 - 15, 0, 19, 40)},
+        {QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, QRect(0, 0, 169, 40)},
+        {QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxListBoxPopup, QRect(0, 9, 200, 40)},
+        {QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, QRect(0, 3, 100, 18)},
+    };
+    for (const auto& c : controls)
+        EXPECT_EQ(style->subControlRect(c.control, c.option, c.sub), c.rect)
+            << "control " << int(c.control) << " part " << int(c.sub);
+
+    const QIcon themed = LumekStyle::themedIcon(QStringLiteral(":/icons/add.svg"), QApplication::palette(), 16);
+    EXPECT_EQ(themed.availableSizes(QIcon::Normal, QIcon::Off), QList<QSize>{QSize(24, 24)});
+    EXPECT_EQ(themed.availableSizes(QIcon::Normal, QIcon::On), QList<QSize>{QSize(24, 24)});
 }
 
 // The title of a group box is drawn at its advance width; a label rectangle narrower than that

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -83,6 +84,91 @@ TEST(LumekApp, OnlyTheThemePreferenceRebuildsTheStyle)
     preferences->setValue(LumekPreferences::Theme, QStringLiteral("dark"));
     preferences->setValue(LumekPreferences::CanvasGridSpacing, 100);
     EXPECT_EQ(QDir::searchPaths(QStringLiteral("tnrl")), (QStringList{":/dark", ":/"}));
+}
+
+// Each theme as the running program installs it from its preference: the
+// application palette, the tool-tip palette and the style's extra roles,
+// role by role and group by group.
+TEST(LumekApp, EachThemeGivesItsPaletteToTheApplicationAndItsToolTips)
+{
+    LumekApp &app = ShellTest::app();
+    LumekPreferences *preferences = app.engine()->preferences();
+    const QVariant before = preferences->value(LumekPreferences::Theme);
+    struct Role
+    {
+        const char *name;
+        const char *darkAll, *darkDisabled, *lightAll, *lightDisabled;
+    };
+    // A null Disabled colour: the file gives none, so the colour of all groups.
+    const Role roles[] = {
+        {"Window", "#1e2124", nullptr, "#F7F7F7", nullptr},
+        {"Button", "#0080ff", "#141414", "#0080ff", "#EAEBED"},
+        {"Base", "#141414", nullptr, "#FFFFFF", "#EAEBED"},
+        {"AlternateBase", "#414141", nullptr, "#E6E6E6", "#EAEBED"},
+        {"Text", "#c9c9c9", "#58575b", "#000000", "#C0C0C0"},
+        {"WindowText", "#fcfcfc", "#58575b", "#0F0F0F", "#C0C0C0"},
+        {"ButtonText", "#fdfdfd", "#58575b", "#FCFCFC", "#C0C0C0"},
+        {"Highlight", "#0080ff", "#58575b", "#0080ff", "#C0C0C0"},
+        {"HighlightedText", "#c9c9c9", nullptr, "#FCFCFC", "#FCFCFC"},
+        {"Positive", "#36dd42", "#141414", "#36dd42", "#EAEBED"},
+        {"PositiveText", "#141414", "#58575b", "#0F0F0F", "#C0C0C0"},
+        {"Negative", "#e83434", "#141414", "#e83434", "#EAEBED"},
+        {"NegativeText", "#fdfdfd", "#58575b", "#FCFCFC", "#C0C0C0"},
+        {"Back", "#0080ff", "#141414", "#0080ff", "#EAEBED"},
+        {"BackText", "#fdfdfd", "#58575b", "#FCFCFC", "#C0C0C0"},
+        {"Link", "#0080ff", "#58575b", "#0080ff", "#C0C0C0"},
+        {"LinkVisited", "#2c6899", "#58575b", "#2C6899", "#E6E6E6"},
+        {"ToolTipBase", "#414141", nullptr, "#E6E6E6", nullptr},
+        {"ToolTipText", "#c9c9c9", nullptr, "#4D4D4D", nullptr},
+        {"Light", "#FF00FF", nullptr, "#FF00FF", nullptr},
+        {"Midlight", "#FF00FF", nullptr, "#FF00FF", nullptr},
+        {"Mid", "#FF00FF", nullptr, "#FF00FF", nullptr},
+        {"Dark", "#FF00FF", nullptr, "#FF00FF", nullptr},
+        {"Shadow", "#FF00FF", nullptr, "#FF00FF", nullptr},
+        {"BrightText", "#FF00FF", "#FF00FF", "#FF00FF", "#FF00FF"},
+    };
+    const QMetaEnum extraRoles = QMetaEnum::fromType<LumekStyle::ColourRole>();
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        preferences->setValue(LumekPreferences::Theme, QString::fromLatin1(theme));
+        QCoreApplication::processEvents();
+        const auto *style = qobject_cast<const LumekStyle *>(QApplication::style());
+        ASSERT_NE(style, nullptr) << theme;
+        const QPalette application = QApplication::palette();
+        const QPalette toolTips = QToolTip::palette();
+        for (const Role &role : roles) {
+            const QColor all(QLatin1String(dark ? role.darkAll : role.lightAll));
+            const char *disabledName = dark ? role.darkDisabled : role.lightDisabled;
+            const QColor disabled = disabledName ? QColor(QLatin1String(disabledName)) : all;
+            bool isExtra = false;
+            const int extra = extraRoles.keyToValue(role.name, &isExtra);
+            const int standard = LumekStyle::Palette::standardRoleFromName(QLatin1String(role.name));
+            ASSERT_TRUE(isExtra || standard >= 0) << role.name;
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor expected = group == QPalette::Disabled ? disabled : all;
+                const std::string where = std::string(theme) + " " + role.name + " group " + std::to_string(group);
+                if (isExtra) {
+                    EXPECT_EQ(style->palette().groupColour(group, LumekStyle::ColourRole(extra)), expected) << where;
+                } else {
+                    const auto colourRole = QPalette::ColorRole(standard);
+                    EXPECT_EQ(application.color(group, colourRole), expected) << where;
+                    EXPECT_EQ(toolTips.color(group, colourRole), expected) << where << " (tool tips)";
+                }
+            }
+        }
+        // The shared look functions read the installed theme.
+        EXPECT_EQ(LumekStyle::positiveButtonPalette().color(QPalette::Disabled, QPalette::Button),
+                  QColor(dark ? 0x141414 : 0xEAEBED))
+            << theme;
+        EXPECT_EQ(LumekStyle::resolveColour(Qt::transparent), application.color(QPalette::AlternateBase)) << theme;
+        EXPECT_EQ(LumekStyle::bodyFont().family(), QStringLiteral("Noto Sans")) << theme;
+        EXPECT_DOUBLE_EQ(LumekStyle::bodyFont().pointSizeF(), 11.25) << theme;
+        EXPECT_EQ(LumekStyle::titleFont().family(), QStringLiteral("Noto Sans")) << theme;
+        EXPECT_EQ(LumekStyle::titleFont().weight(), int(QFont::Light)) << theme;
+        EXPECT_DOUBLE_EQ(LumekStyle::titleFont().pointSizeF(), 18) << theme;
+    }
+    preferences->setValue(LumekPreferences::Theme, before);
+    QCoreApplication::processEvents();
 }
 
 TEST(LumekApp, CommandLineAndEdition)

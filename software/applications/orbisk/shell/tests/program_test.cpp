@@ -13,6 +13,7 @@
 
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/flavour_definition.h"
+#include "lx_objects/gui_features.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/scene.h"
@@ -28,6 +29,7 @@
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/working_folder.h"
 #include "tarnix_core/util/running_version.h"
 
 #include "hardware/controller_network/net_message.h"
@@ -57,6 +59,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -291,10 +294,11 @@ void programPlanContent(uint32_t db)
 
 // A project file made with the model's own classes and a real database;
 // the edit adds what a test needs besides the defaults.
-void programProjectFile(const QString &path, const std::function<void(uint32_t db)> &edit = {})
+void programProjectFile(const QString &path, const std::function<void(uint32_t db)> &edit = {},
+                        const FlavourDefinition *edition = nullptr)
 {
     const QUuid uuid = QUuid::createUuid();
-    VastelOrbiskProject project(ShellTest::app().flavour(), false);
+    VastelOrbiskProject project(edition ? edition : ShellTest::app().flavour(), false);
     ASSERT_TRUE(project.createNew(uuid, QString())) << project.lastError().toStdString();
     Archive::LoadSettings settings = ProjectDatabase::loadSettings(
         project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
@@ -312,6 +316,26 @@ void programProjectFile(const QString &path, const std::function<void(uint32_t d
     Archive::saveDatabase(db, Archive::SaveAll);
     EXPECT_TRUE(project.saveToFile(path, nullptr)) << project.lastError().toStdString();
     Archive::deleteDatabase(db);
+}
+
+// The switches of the project's optional areas (feature number to state) as
+// a saved project file holds them, read with an edition that may open it.
+std::map<int, int> programSavedFeatures(const QString &path, const FlavourDefinition &edition)
+{
+    std::map<int, int> states;
+    VastelOrbiskProject project(&edition, false);
+    if (project.openFile(path, nullptr) != WorkingFolder::OpenOk) {
+        ADD_FAILURE() << project.lastError().toStdString();
+        return states;
+    }
+    Archive::LoadSettings settings = ProjectDatabase::loadSettings(
+        project.folderPath(), true, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+    const uint32_t db = ProjectDatabase::open(settings);
+    if (const auto features = Archive::ObjectPtr<GuiFeatures>(Archive::getObject(0, GuiFeatures::OBJECT_ID, db)))
+        for (int feature = 0; feature < GuiFeatures::FEATURE_COUNT; ++feature)
+            states[feature] = features->getFeature(feature);
+    Archive::deleteDatabase(db);
+    return states;
 }
 
 // The window of that exact title, waited for; 0 when none came.
@@ -970,6 +994,12 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
     ProgramXServer server;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     QTemporaryDir home;
+    {
+        // The browser shows which pages the edition's new project has.
+        QSettings settings(home.path() + QStringLiteral("/config/Tirnel Controls/Orbisk.conf"), QSettings::IniFormat);
+        settings.setValue(runningSoftwareVersion().toString(true) + QStringLiteral("/Preference/UI/BrowserVisible"),
+                          QStringLiteral("true"));
+    }
     const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
     struct Case
     {
@@ -994,6 +1024,9 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
         ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved - Orbisk")), 0u)
             << what << run.output().toStdString();
         QThread::msleep(300);
+        EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window),
+                                    QStringLiteral("orbisk_new_project_of_edition_%1.png").arg(c.code).toLatin1()))
+            << what;
         programKeys(server.display(), window, QStringLiteral("ctrl+s"));
         const unsigned long dialog =
             programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
@@ -1006,6 +1039,91 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
         ASSERT_GE(saved.size(), 29) << what;
         EXPECT_EQ(saved.left(4), "Wrel") << what;
         EXPECT_EQ(int(quint8(saved.at(28))), c.code) << what;
+        // The edition's switches for a new project: DALI, stations and tags
+        // off in the other edition, all six on in the main one; scheduling
+        // there as a new record has it.
+        const std::unique_ptr<FlavourDefinition> reader = createFlavourDefinition(
+            c.code == 3 ? QStringLiteral("hadrel") : QString(), true);
+        std::map<int, int> features = programSavedFeatures(path, *reader);
+        const int on = GuiFeatures::Enabled, off = GuiFeatures::Disabled;
+        const int scheduling = GuiFeatures().getFeature(43);
+        const std::map<int, int> expected =
+            c.code == 3 ? std::map<int, int>{{5, off}, {41, off}, {42, off}, {43, scheduling}, {44, on}, {45, on}}
+                        : std::map<int, int>{{5, on}, {41, on}, {42, on}, {43, on}, {44, on}, {45, on}};
+        for (const auto &[feature, state] : expected)
+            EXPECT_EQ(features[feature], state) << what << " feature " << feature;
+    }
+}
+
+// Which edition's projects each start opens, given on the command line: the
+// running edition's own, and in developer mode the main edition takes any.
+TEST(OrbiskProgram, EachEditionOpensTheProjectsItMayAndRefusesTheOthers)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    const std::unique_ptr<FlavourDefinition> main = createFlavourDefinition(QString(), false);
+    const std::unique_ptr<FlavourDefinition> other = createFlavourDefinition(QStringLiteral("hadrel"), true);
+    ASSERT_EQ(other->edition(), 3);
+    const QString mainFile = home.path() + QStringLiteral("/main.kmproj");
+    const QString otherFile = home.path() + QStringLiteral("/other.kmproj");
+    programProjectFile(mainFile, {}, main.get());
+    programProjectFile(otherFile, {}, other.get());
+    const QByteArray mainBytes = TestSupport::readFile(mainFile);
+    const QByteArray otherBytes = TestSupport::readFile(otherFile);
+    ASSERT_EQ(int(quint8(mainBytes.at(28))), 1);
+    ASSERT_EQ(int(quint8(otherBytes.at(28))), 3);
+    struct Case
+    {
+        QStringList arguments;
+        const QString *file;
+        bool opens;
+        const char *shot;
+    };
+    const Case cases[] = {
+        {{}, &mainFile, true, nullptr},
+        {{}, &otherFile, false, "orbisk_edition_refused.png"},
+        {{QStringLiteral("-f"), QStringLiteral("hadrel")}, &otherFile, false, nullptr},
+        {{QStringLiteral("-d")}, &otherFile, true, nullptr},
+        {{QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("hadrel")}, &otherFile, true, nullptr},
+        {{QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("hadrel")}, &mainFile, false,
+         "orbisk_other_edition_refused.png"},
+    };
+    int saves = 0;
+    for (const Case &c : cases) {
+        const QString name = QFileInfo(*c.file).fileName();
+        const std::string what = (c.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + name).toStdString();
+        ProgramRun run(program, c.arguments + QStringList{*c.file}, server.display(), home.path());
+        if (c.opens) {
+            const unsigned long window = programWindowTitled(server.display(), name + QStringLiteral(" - Orbisk"));
+            ASSERT_NE(window, 0u) << what << run.output().toStdString();
+            // Saved again, the project takes the running edition's code.
+            const QString copy = home.path() + QStringLiteral("/saved_%1.kmproj").arg(++saves);
+            programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+            const unsigned long dialog =
+                programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+            ASSERT_NE(dialog, 0u) << what << run.output().toStdString();
+            programTypeIntoDialog(server.display(), dialog, copy);
+            ASSERT_NE(programWindowTitled(server.display(), QFileInfo(copy).fileName() + QStringLiteral(" - Orbisk")), 0u)
+                << what << run.output().toStdString();
+            programCloseAndExpectZero(run, server.display(), window);
+            const QByteArray saved = TestSupport::readFile(copy);
+            ASSERT_GE(saved.size(), 29) << what;
+            EXPECT_EQ(int(quint8(saved.at(28))), c.arguments.contains(QStringLiteral("hadrel")) ? 3 : 1) << what;
+            continue;
+        }
+        const unsigned long refusal = programWindowTitled(server.display(), QStringLiteral("Open project"));
+        ASSERT_NE(refusal, 0u) << what << run.output().toStdString();
+        if (c.shot)
+            EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), refusal), c.shot)) << what;
+        programKeys(server.display(), refusal, QStringLiteral("Return"));
+        // The program stays, on its landing page, and leaves the file as it was.
+        const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
+        ASSERT_NE(window, 0u) << what << run.output().toStdString();
+        EXPECT_EQ(run.process.state(), QProcess::Running) << what;
+        programCloseAndExpectZero(run, server.display(), window);
+        EXPECT_EQ(TestSupport::readFile(*c.file), c.file == &mainFile ? mainBytes : otherBytes) << what;
     }
 }
 
