@@ -93,7 +93,7 @@ protected:
 
 // The grid left to fit the wall: every change of the pixels under the open
 // editor refits it, on the plan and on the page, and the editor's own undo
-// and redo take the fit along.
+// and redo and its cancel take the fit along.
 TEST_F(PixelGridPage, TheOpenGridFollowsItsPixelsAsTheyAreDeletedRetypedAndMoved)
 {
     ASSERT_NO_FATAL_FAILURE(openGridEditor());
@@ -122,7 +122,11 @@ TEST_F(PixelGridPage, TheOpenGridFollowsItsPixelsAsTheyAreDeletedRetypedAndMoved
     redo();
     EXPECT_EQ(resolution(), Grid(7, 4));
     expectShownAsSampled("the move redone");
-    leave(editor()->commitAction());
+    // Cancel takes back every edit made while the grid was open.
+    leave(editor()->cancelAction());
+    EXPECT_TRUE(Archive::getObject<Fixture>(pixels[3].fixture, db));
+    EXPECT_EQ(resolution(), fitted());
+    EXPECT_EQ(resolution(), Grid(2, 4));
 }
 
 // Pixels changed under the open grid and the rows typed on its page: the
