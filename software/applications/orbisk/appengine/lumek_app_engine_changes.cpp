@@ -18,6 +18,7 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_gui/models/discovered_kinet_power_supplies.h"
+#include "lx_engine/appengine/fixture_samplers.h"
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/appengine/usage_tracker.h"
@@ -145,10 +146,14 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     noteRoute("LumekAppEngine::onFixtureInstancesChanged");
     assertGuiThread();
     const ArrayChanges<FixtureInstance> changes(signal);
+    // An undo puts instances back without the sampler updates that forget
+    // the fits; a grid left to fit its fixtures is refitted as they move.
+    FixtureSamplers::forgetDefaults();
     deliver("Fixtures", [&] { m_fixtures->refreshRole(LumekItemModels::Fixtures::SpaceColourRole); });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
-    deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refreshCells(); });
+    deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refresh(); });
+    deliver("FixtureSamplerPropertyModel", [&] { m_fixtureSamplerPropertyModel->refresh(); });
     deliver("PatchModel", [&] { m_patchModel->onFixtureInstancesChanged(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
@@ -244,6 +249,7 @@ void LumekAppEngine::onSpacesChanged(const Archive::ArrayChangeSignal &signal)
     noteRoute("LumekAppEngine::onSpacesChanged");
     assertGuiThread();
     const ArrayChanges<Space> changes(signal);
+    FixtureSamplers::forgetDefaults();
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->applyChanges(changes); });
     deliver("SpaceTransformCache", [&] { m_spaceTransformCache->applyChanges(changes); });
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });

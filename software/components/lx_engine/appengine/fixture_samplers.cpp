@@ -287,6 +287,12 @@ void forgetDefault(ObjectId sampler)
         samplersCache()[sampler].reset();
 }
 
+void forgetDefaults()
+{
+    for (auto &slot : samplersCache())
+        slot.reset();
+}
+
 Resolution resolution(ObjectId sampler, uint32_t dbId)
 {
     const auto record = samplersValidId(sampler) ? Archive::getLatestObject<FixtureSampler>(sampler, dbId)
@@ -405,8 +411,7 @@ void updateInstanceSpaces(ObjectId instance, Collector &collector, uint32_t dbId
 
 void updateAll(uint32_t dbId)
 {
-    for (auto &slot : samplersCache())
-        slot.reset();
+    forgetDefaults();
     std::vector<ObjectId> samplers;
     auto cursor = Archive::objects<FixtureSampler>(dbId);
     while (cursor.next())

@@ -47,6 +47,9 @@ FixtureSamplerGeometry geometry(ObjectId sampler, uint32_t dbId = 0);
 Resolution defaultResolution(ObjectId sampler, uint32_t dbId = 0);
 FixtureSamplerGeometry defaultGeometry(ObjectId sampler, uint32_t dbId = 0);
 void forgetDefault(ObjectId sampler);
+// Every sampler's fit, for changes that reach the fixtures other than
+// through the sampler updates (an undo replaying recorded edits).
+void forgetDefaults();
 
 // The instances of the space whose fixture has no other instance anywhere.
 bitvector sampledInstances(ObjectId space, uint32_t dbId = 0);
