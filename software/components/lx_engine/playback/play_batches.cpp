@@ -219,9 +219,19 @@ public:
     // a change to the list, which takes the member out first, moves them.
     void addLevel(PlayParamBase &param, int32_t start, int32_t target)
     {
-        enrol(param, m_levels.size(), param.m_batchOutput);
-        m_levels.push_back(LevelMember{&param, start, false, param.m_batchOutput, false, int64_t(target) - start});
-        keepAsBefore(m_levels.size() - 1);
+        const bool curved = param.m_batchOutput;
+        const int64_t span = int64_t(target) - start;
+        enrol(param, m_levels.size(), curved);
+        // keepAsBefore of the new last member, from what is at hand: a cue's
+        // fixtures join one after another, each after one fading alike.
+        bool asBefore = false, curvedAsBefore = false;
+        if (!m_levels.empty()) {
+            const LevelMember &before = m_levels.back();
+            asBefore = before.start == start && before.span == span;
+            curvedAsBefore =
+                asBefore && curved && before.curved && before.param->m_dimmerCurve == param.m_dimmerCurve;
+        }
+        m_levels.push_back(LevelMember{&param, start, asBefore, curved, curvedAsBefore, span});
     }
     void keepAsBefore(size_t i)
     {
