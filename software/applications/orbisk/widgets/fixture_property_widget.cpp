@@ -84,6 +84,7 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
     m_width->setRange(MinimumSize, MaximumSize);
     m_height = new LengthSpinBox(lengths, this);
     m_height->setRange(MinimumSize, MaximumSize);
+    refreshOnUnitChange(lengths, {Model::X, Model::Y, Model::Width, Model::Height});
     m_angle = new RotationSpinBox(this);
     m_shape = new QComboBox(this);
     addTranslation(std::make_unique<Tarnix::EnumCombo<ElementShape>>(

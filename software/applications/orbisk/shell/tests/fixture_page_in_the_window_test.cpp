@@ -7,9 +7,11 @@
 #include "array_tool_steps.h"
 #include "page_input_steps.h"
 
+#include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_property_widget.h"
+#include "orbisk/widgets/scene/scene_properties_widget.h"
 
 #include "lx_gui/widgets/user_number_spin_box.h"
 #include "tarnix_widgets/delta_spin_box.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace editing_while_simulated {
 
@@ -467,6 +471,59 @@ TEST_F(FixturePageInTheWindow, TheMembersOfANewCircle)
     }
     EXPECT_TRUE(page()->angleBox()->isMixed());
     EXPECT_EQ(page()->widthBox()->value(), double(circle.front().instance.width));
+}
+
+// The project's unit changed through feet, inches and back: the place and
+// size fields of a fixture and of a scene show in each unit what a fresh
+// selection shows, never a value rounded through the unit before, and the
+// millimetres at the end are those at the start.
+TEST_F(FixturePageInTheWindow, EveryUnitShowsTheStoredPlaceAndSize)
+{
+    const auto texts = [](std::initializer_list<Tarnix::LengthSpinBox *> boxes) {
+        QStringList shown;
+        for (Tarnix::LengthSpinBox *box : boxes)
+            shown << box->widget()->text();
+        return shown;
+    };
+    const auto scenePage = [this] {
+        return qobject_cast<ScenePropertiesWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::SceneProperties));
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(bool)> select; // true: the one checked, false: another
+        std::function<QStringList()> shown;
+    } pages[] = {
+        {"fixture", [&](bool checked) { select({checked ? dimmerA : dimmerB}); },
+         [&] { return texts({page()->xBox(), page()->yBox(), page()->widthBox(), page()->heightBox()}); }},
+        {"scene",
+         [&](bool checked) {
+             engine()->selectionManager()->selectScene(checked ? hallScene : foyerScene, 5);
+             QCoreApplication::processEvents();
+             ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("ScenePropertiesWidget"));
+         },
+         [&] { return texts({scenePage()->xBox(), scenePage()->yBox()}); }},
+    };
+    const auto setUnit = [this](int unit) {
+        ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Units, unit));
+        QCoreApplication::processEvents();
+    };
+    setUnit(1);
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select(true);
+        const QStringList millimetres = p.shown();
+        for (int unit : {4, 5, 3, 2, 1}) {
+            SCOPED_TRACE(unit);
+            setUnit(unit);
+            const QStringList followed = p.shown();
+            p.select(false);
+            p.select(true);
+            EXPECT_EQ(followed, p.shown());
+        }
+        EXPECT_EQ(p.shown(), millimetres);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/station_commands.h"
+#include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/painter_widget.h"
@@ -362,4 +363,38 @@ TEST_F(StationsOnTheirPage, ACopyElsewhereAndTwoStationsOnOnePage)
     EXPECT_EQ(stored(original)->name(), "Panel");
     EXPECT_EQ(stored(copied)->name(), "Panel");
     EXPECT_EQ(UsageTracker::remoteDeviceFor(copied, db), copiedDevice);
+}
+
+// The project's unit changed through feet, inches and back: the station's
+// place shows in each unit what a fresh selection shows, never a value
+// rounded through the unit before.
+TEST_F(StationsOnTheirPage, EveryUnitShowsTheStoredPlace)
+{
+    const ObjectId lobby = place(panelModel().modelId, hall, QPointF(300, 200));
+    const ObjectId door = place(panelModel().modelId, hall, QPointF(410, 130));
+    ASSERT_NE(qint32(lobby), -1);
+    ASSERT_NE(qint32(door), -1);
+    const auto select = [](ObjectId station) {
+        engine()->selectionManager()->selectStation(station, 5);
+        ASSERT_EQ(shownEditor(), "StationPropertyWidget");
+    };
+    const auto shown = [] { return QStringList{page()->xBox()->widget()->text(), page()->yBox()->widget()->text()}; };
+    const auto setUnit = [](int unit) {
+        ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Units, unit));
+        QCoreApplication::processEvents();
+    };
+    setUnit(1);
+    select(lobby);
+    const QStringList millimetres = shown();
+    EXPECT_EQ(millimetres, (QStringList{QStringLiteral("300mm"), QStringLiteral("200mm")}));
+    for (int unit : {4, 5, 3, 2, 1}) {
+        SCOPED_TRACE(unit);
+        setUnit(unit);
+        const QStringList followed = shown();
+        select(door);
+        select(lobby);
+        EXPECT_EQ(followed, shown());
+    }
+    EXPECT_EQ(shown(), millimetres);
+    EXPECT_EQ(stored(lobby)->location.position, QPointF(300, 200));
 }

@@ -15,7 +15,6 @@
 
 #include "tarnix_widgets/enum_combo.h"
 #include "tarnix_widgets/length_spin_box.h"
-#include "tarnix_core/util/length_strategy.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -97,13 +96,7 @@ void SpacePropertiesWidget::build(QAbstractItemModel *colours, std::shared_ptr<T
     m_panel = new QWidget(this);
     m_x = new LengthSpinBox(lengths, m_panel);
     m_y = new LengthSpinBox(lengths, m_panel);
-    // The boxes re-read their value through the new unit's rounding; show
-    // the space's own position again, as after a range change.
-    if (lengths)
-        connect(lengths.get(), &Tarnix::LengthStrategy::unitChanged, this, [this] {
-            refreshValue(SpacePageModel::X);
-            refreshValue(SpacePageModel::Y);
-        });
+    refreshOnUnitChange(lengths, {SpacePageModel::X, SpacePageModel::Y});
     m_type = new QComboBox(m_panel);
     addTranslation(std::make_unique<Tarnix::EnumCombo<SpaceType>>(
         m_type, SpaceType(0), SpaceType(3), [](SpaceType type) { return EnumNames::spaceTypeName(qint32(type)); }));

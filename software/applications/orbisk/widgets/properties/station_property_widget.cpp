@@ -141,6 +141,7 @@ void StationPropertyWidget::build(std::shared_ptr<Tarnix::LengthStrategy> length
     m_x = new LengthSpinBox(lengths, m_placementSection);
     m_yCaption = newStationCaption(m_placementSection);
     m_y = new LengthSpinBox(lengths, m_placementSection);
+    refreshOnUnitChange(lengths, {StationPageModel::X, StationPageModel::Y});
     placement->addWidget(m_placementHeading, 0, 0, 1, 2);
     placement->addWidget(m_spaceCaption, 1, 0);
     placement->addWidget(m_space, 1, 1);

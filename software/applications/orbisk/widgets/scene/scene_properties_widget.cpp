@@ -59,6 +59,7 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel *model,
       m_disclosed(new QWidget(this)), m_disclosure(new LumekProgressiveDisclosureButton(this))
 {
     setObjectName(QStringLiteral("ScenePropertiesWidget"));
+    refreshOnUnitChange(lengths, {PageModel::X, PageModel::Y});
     for (int i = 0; i < LabelCount; ++i) {
         m_labels[i] = new QLabel(this);
         if (i != NameLabel)

@@ -1,6 +1,7 @@
 #include "tarnix_widgets/property/abstract_property_widget.h"
 
 #include "tarnix_core/util/chrono_meta_type.h"
+#include "tarnix_core/util/length_strategy.h"
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,17 @@ AbstractPropertyWidget::~AbstractPropertyWidget()
     // focus on its way out (a spin box's editingFinished) must not reach it.
     for (QObject *editor : findChildren<QObject *>())
         disconnect(editor, nullptr, this, nullptr);
+}
+
+void AbstractPropertyWidget::refreshOnUnitChange(const std::shared_ptr<LengthStrategy> &lengths,
+                                                 std::vector<int32_t> propertyIds)
+{
+    if (!lengths)
+        return;
+    connect(lengths.get(), &LengthStrategy::unitChanged, this, [this, ids = std::move(propertyIds)] {
+        for (int32_t id : ids)
+            refreshValue(id);
+    });
 }
 
 void AbstractPropertyWidget::setModel(AbstractPropertyModel *model)

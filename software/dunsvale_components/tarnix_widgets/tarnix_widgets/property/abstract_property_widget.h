@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -16,6 +19,7 @@ class QTextEdit;
 
 namespace Tarnix {
 
+class LengthStrategy;
 class NaturalTimeEditWidget;
 
 // Shows the properties of one bound model in editor controls and writes
@@ -84,6 +88,12 @@ public:
     }
 
 protected:
+    // A length box re-reads its value through a new unit's rounding, so each
+    // coarser unit would move what it shows; these properties are shown from
+    // the model again once the boxes have followed the unit. Call after the
+    // boxes are made, so that this runs after theirs.
+    void refreshOnUnitChange(const std::shared_ptr<LengthStrategy> &lengths, std::vector<int32_t> propertyIds);
+
     virtual void onValueChanged(int32_t propertyId, const QVariant &value) = 0;
     virtual void onFlagsChanged(int32_t propertyId, AbstractPropertyModel::Flags flags) = 0;
     virtual void modelChanged(AbstractPropertyModel *previous, AbstractPropertyModel *current);
