@@ -9,6 +9,7 @@
 #include "lx_objects/programming/cue_macro.h"
 
 #include <QHostAddress>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <string>
@@ -152,6 +153,34 @@ TEST_F(TimelineTriggers, APausedShowFiresItsFlagWhenItGoesOn)
     forward();
     expectPlaying({show, 75, foyerOff, 0}, "on past the flag");
     expectCounts({1, 1, 0}, "on past the flag");
+}
+
+// Stop right after Forward passes the flag: the frames that would have
+// offered the flag to its trigger never come in that run, and the next run,
+// at noon without the show, must not fire it late: Glow would flash on until
+// that run's reset.
+TEST_F(TimelineTriggers, AFlagPassedJustBeforeStopNeverFiresInTheNextRun)
+{
+    buildShow(0);
+    addTrigger({1, TimelineStart, quint32(timeline), {}});
+    const ObjectId flag = addTrigger({2, TimelineFlag, quint32(timeline), {startScene(contentOf(glow))}});
+    editTrigger(flag, [](Trigger &t) { t.event.params[1] = TheFlag; });
+    reopenShow();
+    setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
+    play();
+    for (int i = 0; i < 4; ++i)
+        forward();
+    expectPlaying({show, 50, foyerOff, 0}, "30 s into the show");
+    forward();
+    stop();
+    // On a busy machine the flag may still have been offered before Stop.
+    const int flagsAtStop = logged("Trigger 2 (Flag): Matched");
+    // A person takes longer than a frame between Stop and the next Play.
+    QTest::qWait(300);
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectPlaying({hallOff, 0, foyerOff, 0}, "the next run at noon");
+    EXPECT_EQ(logged("Trigger 2 (Flag): Matched"), flagsAtStop) << "the last run's flag fired in this one";
 }
 
 // Timeline actions: a start-up trigger starts the show's timeline itself,
