@@ -226,6 +226,13 @@ void TriggerManager::clear()
     m_byId.clear();
 }
 
+void TriggerManager::dropQueuedEvents()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.clear();
+    m_queuedBytes = 0;
+}
+
 void TriggerManager::processEvents(bool startup)
 {
     std::unique_lock<std::mutex> lock(m_queueMutex);
@@ -553,6 +560,8 @@ void TriggerManagerPart::processPass()
 {
     m_manager.processEvents(false);
 }
+
+void TriggerManagerPart::dropQueuedEvents() { m_manager.dropQueuedEvents(); }
 
 void TriggerManagerPart::queueEvent(uint32_t kind, int32_t objectId, int32_t value, int64_t time)
 {

@@ -66,6 +66,8 @@ public:
 
     void load();
     void clear();
+    // Events still waiting belong to a run that has ended.
+    void dropQueuedEvents();
 
     void processEvents(bool startup);
     void processEvent(TriggerEvent &event, bool startup);
@@ -143,6 +145,7 @@ public:
     explicit TriggerManagerPart(TriggerManager &manager) : m_manager(manager) {}
     void processPass() override;
     void queueEvent(uint32_t kind, int32_t objectId, int32_t value, int64_t time) override;
+    void dropQueuedEvents() override;
 
 private:
     TriggerManager &m_manager;

@@ -308,6 +308,7 @@ public:
     virtual ~AbstractTriggerManager() = default;
     virtual void processPass() {}
     virtual void queueEvent(uint32_t /*kind*/, int32_t /*objectId*/, int32_t /*value*/, int64_t /*time*/) {}
+    virtual void dropQueuedEvents() {}
 };
 
 // The IO-module runtime's engine clock.

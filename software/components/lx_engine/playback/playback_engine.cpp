@@ -1041,6 +1041,9 @@ void PlaybackEngine::reset()
     for (auto &live : m_livePlaybacks)
         if (live)
             live->rewind();
+    // A stopped simulation takes no frame steps, so what the ended run
+    // queued for its triggers would otherwise fire in the next run.
+    m_triggerManager->dropQueuedEvents();
 }
 
 // ---------------------------------------------------------------------------

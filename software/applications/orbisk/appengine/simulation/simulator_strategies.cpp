@@ -5,6 +5,7 @@
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 
 #include "lx_engine/editor/editor.h"
+#include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_objects/programming/look.h"
 
@@ -16,6 +17,7 @@ void SimulationPlayback::haltClock() { PlaybackAPI::suspend(); }
 void SimulationPlayback::sync() { PlaybackAPI::sync(); }
 void SimulationPlayback::resetAll() { PlaybackAPI::restart(); }
 void SimulationPlayback::resetPlayback() { PlaybackAPI::reset(true); }
+void SimulationPlayback::dropTriggerEvents() { TriggerManager::instance().dropQueuedEvents(); }
 void SimulationPlayback::setPaused(bool paused) { PlaybackAPI::setPaused(paused); }
 void SimulationPlayback::setClockRate(int32_t rate) { PlaybackAPI::setClockRate(rate); }
 void SimulationPlayback::skip(int64_t hundredths) { PlaybackAPI::shiftClock(hundredths); }
@@ -65,6 +67,10 @@ void ProjectSimulatorStrategy::start(bool restoring)
 {
     if (m_modeMachine)
         postToModeMachine(m_modeMachine, new ActivateProjectSimulationEvent);
+    // A run ended without a reset (the mode's finish action) left its last
+    // frames' events queued: the first frames of this one would fire them.
+    if (!restoring)
+        m_playback->dropTriggerEvents();
     m_playback->runClock();
     m_playback->sync();
     if (!restoring)

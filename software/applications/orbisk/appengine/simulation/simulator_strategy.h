@@ -48,6 +48,8 @@ public:
     virtual void sync();
     virtual void resetAll();
     virtual void resetPlayback();
+    // Trigger events still waiting for a run that has ended.
+    virtual void dropTriggerEvents();
     virtual void setPaused(bool paused);
     // A 16.16 fraction of real time.
     virtual void setClockRate(int32_t rate);

@@ -43,6 +43,7 @@ public:
     void sync() override { calls << "sync"; }
     void resetAll() override { calls << "resetAll"; }
     void resetPlayback() override { calls << "resetPlayback"; }
+    void dropTriggerEvents() override { calls << "dropTriggerEvents"; }
     void setPaused(bool paused) override { calls << QStringLiteral("setPaused %1").arg(paused); }
     void setClockRate(int32_t rate) override { calls << QStringLiteral("setClockRate %1").arg(rate); }
     void skip(int64_t hundredths) override
@@ -298,8 +299,8 @@ TEST_F(SimulatorMachine, ProjectSimulationCommandsAndTransitions)
 
     actions.action(SimulatorActions::Play)->trigger();
     EXPECT_EQ(machine.state(), SimulatorState::Playing);
-    EXPECT_EQ(playback.take(), QStringList({"runClock", "sync", "resetAll", "setDateTime 2026-03-02 10:00:00.000",
-                                            "setClockRate 65536"}));
+    EXPECT_EQ(playback.take(), QStringList({"dropTriggerEvents", "runClock", "sync", "resetAll",
+                                            "setDateTime 2026-03-02 10:00:00.000", "setClockRate 65536"}));
     EXPECT_TRUE(clock.isRunning());
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(visibleEnabled(actions), QStringList({"Pause+", "Forward+", "Stop+"}));
@@ -352,6 +353,7 @@ TEST_F(SimulatorMachine, SnapshotsRestoreWithoutResettingAndSeekUnscaled)
     EXPECT_EQ(machine.state(), SimulatorState::Paused);
     const QStringList calls = playback.take();
     EXPECT_FALSE(calls.contains("resetAll")) << calls.join(", ").toStdString();
+    EXPECT_FALSE(calls.contains("dropTriggerEvents")) << "the restored run keeps its waiting trigger events";
     EXPECT_TRUE(calls.contains("setPaused 1"));
     EXPECT_EQ(calls.last(), QStringLiteral("skip 0"));
     EXPECT_EQ(machine.snapshot().position, 80000);

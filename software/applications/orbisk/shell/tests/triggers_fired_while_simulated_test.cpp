@@ -5,12 +5,15 @@
 #include "project_triggers_fixture.h"
 
 #include "orbisk/appengine/simulation/simulated_station_comms_interface.h"
+#include "orbisk/widgets/plan/states/lumek_states.h"
 
 #include "lx_objects/programming/cue_macro.h"
 
 #include <QHostAddress>
+#include <QTest>
 #include <QUdpSocket>
 
+#include <functional>
 #include <string>
 
 namespace scheduled_days {
@@ -152,6 +155,50 @@ TEST_F(TimelineTriggers, APausedShowFiresItsFlagWhenItGoesOn)
     forward();
     expectPlaying({show, 75, foyerOff, 0}, "on past the flag");
     expectCounts({1, 1, 0}, "on past the flag");
+}
+
+// A run ended right after Forward passes the flag, by Stop or by the mode's
+// finish action (Escape): the frames that would have offered the flag to
+// its trigger never come in that run, and the next run, at noon without the
+// show, must not fire it late: Glow would flash on until that run's reset.
+TEST_F(TimelineTriggers, AFlagPassedJustBeforeTheRunEndsNeverFiresInTheNextRun)
+{
+    buildShow(0);
+    addTrigger({1, TimelineStart, quint32(timeline), {}});
+    const ObjectId flag = addTrigger({2, TimelineFlag, quint32(timeline), {startScene(contentOf(glow))}});
+    editTrigger(flag, [](Trigger &t) { t.event.params[1] = TheFlag; });
+    reopenShow();
+    const std::function<void()> endings[] = {
+        [this] { stop(); },
+        [this] {
+            auto *mode = static_cast<ProjectSimulationState *>(
+                engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive")));
+            ASSERT_NE(mode, nullptr);
+            mode->finishAction()->trigger();
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        },
+    };
+    for (const auto &end : endings) {
+        const std::string how = &end == &endings[0] ? "Stop" : "the finish action";
+        setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
+        play();
+        for (int i = 0; i < 4; ++i)
+            forward();
+        expectPlaying({show, 50, foyerOff, 0}, "30 s into the show, ended by " + how);
+        forward();
+        end();
+        ASSERT_EQ(simulation().stateMachine().state(), SimulatorState::Stopped) << how;
+        // On a busy machine the flag may still have been offered before the end.
+        const int flagsAtEnd = logged("Trigger 2 (Flag): Matched");
+        // A person takes longer than a frame between the end and the next Play.
+        QTest::qWait(300);
+        setClock(QDate(2026, 3, 23), QTime(12, 0));
+        play();
+        expectPlaying({hallOff, 0, foyerOff, 0}, "the next run at noon, after " + how);
+        EXPECT_EQ(logged("Trigger 2 (Flag): Matched"), flagsAtEnd) << "the flag of the run ended by " << how;
+        stop();
+    }
 }
 
 // Timeline actions: a start-up trigger starts the show's timeline itself,
