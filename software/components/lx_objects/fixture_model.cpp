@@ -606,8 +606,10 @@ int FixtureModel::fillHighlights(int patchGroup, int start, quint8 *buffer, int 
                 if (lands(p.offset))
                     at(p.offset) = quint8(p.highlight);
             } else if (lands(p.offset) && lands(p.offset + 1)) {
-                at(p.offset) = quint8(p.highlight & 0xFF);
-                at(p.offset + 1) = quint8(p.highlight >> 8);
+                // Coarse byte first, as the outputs send a 16-bit level, so a
+                // highlight taken from a default lights where playback would.
+                at(p.offset) = quint8(p.highlight >> 8);
+                at(p.offset + 1) = quint8(p.highlight & 0xFF);
             }
         }
         for (const ConstChanInfo &constant : element.constantChannels) {

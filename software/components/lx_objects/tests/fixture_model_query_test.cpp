@@ -86,10 +86,11 @@ TEST(FixtureModelQueries, FillHighlights)
 
     std::vector<quint8> buffer(12, 0xEE);
     EXPECT_EQ(m.fillHighlights(0, 1, buffer.data(), 12), 10);
-    // Per element: intensity 0xAB, 16-bit low then high byte, the constant,
-    // the duplicate of the intensity; the DALI element takes no channels.
-    const std::vector<quint8> expected = {0xEE, 0xAB, 0x34, 0x12, 0x77, 0xAB,
-                                          0xAB, 0x34, 0x12, 0x77, 0xAB, 0xEE};
+    // Per element: intensity 0xAB, 16-bit coarse then fine byte (the order
+    // the outputs send), the constant, the duplicate of the intensity; the
+    // DALI element takes no channels.
+    const std::vector<quint8> expected = {0xEE, 0xAB, 0x12, 0x34, 0x77, 0xAB,
+                                          0xAB, 0x12, 0x34, 0x77, 0xAB, 0xEE};
     EXPECT_EQ(buffer, expected);
 
     // A 16-bit value at the last byte of the slice writes nothing for it.
