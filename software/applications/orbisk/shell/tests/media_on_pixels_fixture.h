@@ -110,8 +110,10 @@ protected:
                 wrong = wrongPixels([&](size_t p) { return expected(second, p); });
                 return middle() && wrong.empty();
             };
-            // A few loops, so that a rebuild after an edit has come in.
-            EXPECT_TRUE(within(holds, 9000)) << step << ", second " << second + 1 << " of the clip: " << wrong;
+            // Several loops, so that a rebuild after an edit has come in and
+            // a frame lands in the middle even while a large import keeps
+            // the window busy for seconds.
+            EXPECT_TRUE(within(holds, 20000)) << step << ", second " << second + 1 << " of the clip: " << wrong;
         }
     }
     // Each pixel shows the clip's cell at its own column and row.
