@@ -6,9 +6,14 @@
 #include "editing_while_simulated_fixture.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/station_commands.h"
+#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_order_line_items.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -192,6 +197,28 @@ protected:
         }
     }
     bool kindShown(int row) const { return itemOf(row)->isVisible(); }
+    void shot(const QString &name, QWidget *what = nullptr) const
+    {
+        QCoreApplication::processEvents();
+        (what ? what : gui())->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                                           QLatin1Char('/') + name);
+    }
+    // The chain of the fixture order drawn on the plan: its shown items.
+    int shownOrderItems() const
+    {
+        int shown = 0;
+        for (QGraphicsItem *item : engine()->planScene()->items())
+            if ((dynamic_cast<FixtureOrderLineItem *>(item) || dynamic_cast<FixtureOrderNodeItem *>(item)) &&
+                item->isVisible())
+                ++shown;
+        return shown;
+    }
+    void leaveTheTool()
+    {
+        for (int press = 0; press < 3 && !engine()->stateMachine()->select()->active(); ++press)
+            post(new ExitCurrentModeEvent);
+        ASSERT_TRUE(engine()->stateMachine()->select()->active());
+    }
     std::set<quint32> stored() const
     {
         const auto object = Archive::getObject(35, PlanItemMaskState::OBJECT_ID, db);
@@ -244,6 +271,7 @@ TEST_F(KindsHiddenInTheWindow, AHiddenKindIsNeitherDrawnNorPicked)
         for (int other = 0; other < 4; ++other)
             EXPECT_EQ(kindShown(other), other != kind.row) << "row " << other;
         EXPECT_NE(plan().pixelColor(kind.at.toPoint()), shown.pixelColor(kind.at.toPoint()));
+        shot(QStringLiteral("plan_without_%1.png").arg(QLatin1String(kind.what)));
 
         // Neither a click on its place nor a band over the hall picks it;
         // the band starts on the surround, off the canvas.
@@ -318,6 +346,7 @@ TEST_F(KindsHiddenInTheWindow, ToolsShowTheirKindsWhileTheyWork)
     QCoreApplication::processEvents();
     ASSERT_EQ(editor->currentScene(), foyerScene);
     EXPECT_EQ(shownFixtures(), instancesOf({dimmerF, colourF}));
+    shot(QStringLiteral("scene_editor_with_fixtures_hidden.png"));
     EXPECT_FALSE(enabled(FixturesRow));
     editor->cancelAction()->trigger();
     flushQueuedCalls(engine()->stateMachine());
@@ -330,6 +359,72 @@ TEST_F(KindsHiddenInTheWindow, ToolsShowTheirKindsWhileTheyWork)
     EXPECT_TRUE(shownFixtures().empty());
     EXPECT_FALSE(kindShown(SpacesRow));
     stop();
+}
+
+// Every kind hidden: each tool shows the kinds it works on, their rows
+// greyed with their check marks, and leaves the rest hidden; left, every
+// kind is hidden again and its row free.
+TEST_F(KindsHiddenInTheWindow, EachToolShowsItsOwnKinds)
+{
+    for (int row : {FixturesRow, StationsRow, ScenesRow, SpacesRow})
+        clickRow(row);
+    const auto orderMode = [&] {
+        engine()->selectionManager()->selectFixture(dimmerA.fixture, 5);
+        engine()->selectionManager()->setActiveSpace(hall);
+        QCoreApplication::processEvents();
+        QAction *edit = engine()->fixturePropertyModel()->action(FixturePropertyModel::EditFixtureOrderAction);
+        ASSERT_TRUE(edit && edit->isEnabled());
+        edit->trigger();
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> enter;
+        std::set<int> shown;
+    } tools[] = {
+        {"scene painter", [&] { engine()->scenePainter()->setSceneType(Scene::Static); }, {ScenesRow, SpacesRow}},
+        {"station painter",
+         [&] { engine()->stationPainter()->setStationModelKey(builtInStationModels().front().modelId); },
+         {StationsRow, SpacesRow}},
+        {"space painter", [&] { engine()->stateMachine()->postEvent(new ActivateSpacePainterType); },
+         {SpacesRow, FixturesRow, StationsRow}},
+        {"fixture order", orderMode, {FixturesRow}},
+    };
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.what);
+        tool.enter();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(engine()->stateMachine()->select()->active());
+        for (int row = 0; row < 4; ++row) {
+            const bool forced = tool.shown.count(row) != 0;
+            EXPECT_EQ(kindShown(row), forced) << "row " << row;
+            EXPECT_EQ(enabled(row), !forced) << "row " << row;
+            EXPECT_EQ(checkOf(row), int(forced ? Qt::Checked : Qt::Unchecked)) << "row " << row;
+        }
+        if (tool.shown.count(FixturesRow))
+            EXPECT_EQ(shownFixtures().size(), 5u);
+        if (engine()->fixtureOrderEditor()->isActive()) {
+            EXPECT_GT(shownOrderItems(), 0) << "the order's chain over the shown fixtures";
+            shot(QStringLiteral("plan_order_with_fixtures_hidden.png"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            shot(QStringLiteral("filter_with_fixtures_forced.png"), list->window());
+            QTest::mouseClick(button, Qt::LeftButton);
+            clickRow(FixturesRow);
+            EXPECT_EQ(checkOf(FixturesRow), int(Qt::Checked)) << "a greyed row takes no click";
+            EXPECT_EQ(stored().count(FixtureInstance::ARRAY_ID), 1u);
+        }
+        leaveTheTool();
+        if (HasFatalFailure())
+            return;
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_FALSE(kindShown(row)) << "row " << row;
+            EXPECT_TRUE(enabled(row)) << "row " << row;
+        }
+        EXPECT_TRUE(shownFixtures().empty());
+        EXPECT_EQ(shownOrderItems(), 0);
+    }
+    EXPECT_TRUE(masks()->anyHidden());
 }
 
 // Hidden fixtures picked elsewhere (the browser's selection) are moved and
