@@ -5,14 +5,11 @@
 
 #include "editing_while_simulated_fixture.h"
 
-#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/scene_painter.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/station_commands.h"
-#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
-#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/fixture_order_line_items.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
@@ -25,8 +22,6 @@
 
 #include <QListView>
 #include <QMouseEvent>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUndoStack>
 
 namespace editing_while_simulated {
@@ -55,9 +50,7 @@ protected:
         surroundInSight();
         filter = qobject_cast<PlanItemVisibilityMaskAction *>(gui()->filterAction());
         ASSERT_TRUE(filter);
-        for (QToolBar *bar : gui()->findChildren<QToolBar *>())
-            if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(filter)))
-                button = found;
+        button = toolButtonOf(filter);
         ASSERT_TRUE(button);
         list = filter->widget()->findChild<QListView *>();
         ASSERT_TRUE(list);
@@ -141,21 +134,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::vector<ObjectId> selected(Archive::ArrayId array) const
-    {
-        std::vector<ObjectId> ids;
-        const bitvector &bits = engine()->selectionManager()->selection(array);
-        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
-            ids.push_back(ObjectId(id));
-        return ids;
-    }
-    void clearSelection()
-    {
-        for (Archive::ArrayId array : {Fixture::ARRAY_ID, FixtureInstance::ARRAY_ID, Scene::ARRAY_ID, Space::ARRAY_ID,
-                                       Station::ARRAY_ID})
-            engine()->selectionManager()->clearSelection(array);
-        QCoreApplication::processEvents();
-    }
 
     QPointF onPlan(ObjectId space, const QPointF &local) const
     {
@@ -368,14 +346,6 @@ TEST_F(KindsHiddenInTheWindow, EachToolShowsItsOwnKinds)
 {
     for (int row : {FixturesRow, StationsRow, ScenesRow, SpacesRow})
         clickRow(row);
-    const auto orderMode = [&] {
-        engine()->selectionManager()->selectFixture(dimmerA.fixture, 5);
-        engine()->selectionManager()->setActiveSpace(hall);
-        QCoreApplication::processEvents();
-        QAction *edit = engine()->fixturePropertyModel()->action(FixturePropertyModel::EditFixtureOrderAction);
-        ASSERT_TRUE(edit && edit->isEnabled());
-        edit->trigger();
-    };
     const struct
     {
         const char *what;
@@ -388,7 +358,7 @@ TEST_F(KindsHiddenInTheWindow, EachToolShowsItsOwnKinds)
          {StationsRow, SpacesRow}},
         {"space painter", [&] { engine()->stateMachine()->postEvent(new ActivateSpacePainterType); },
          {SpacesRow, FixturesRow, StationsRow}},
-        {"fixture order", orderMode, {FixturesRow}},
+        {"fixture order", [&] { enterOrderMode(); }, {FixturesRow}},
     };
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.what);
