@@ -276,6 +276,37 @@ TEST_F(KindsHiddenInTheWindow, AHiddenKindIsNeitherDrawnNorPicked)
     EXPECT_EQ(plan(), shown);
 }
 
+// From the keyboard: Space on the current row toggles it, as a click does;
+// a greyed row cannot become the current one, so Space leaves it alone.
+TEST_F(KindsHiddenInTheWindow, SpaceTogglesTheCurrentRow)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    list->setFocus(Qt::OtherFocusReason);
+    list->setCurrentIndex(list->model()->index(StationsRow, 0));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(checkOf(StationsRow), int(Qt::Unchecked));
+    EXPECT_FALSE(kindShown(StationsRow));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(checkOf(StationsRow), int(Qt::Checked));
+    EXPECT_TRUE(kindShown(StationsRow));
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    engine()->scenePainter()->setSceneType(Scene::Static);
+    flushQueuedCalls(engine()->stateMachine());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    list->setFocus(Qt::OtherFocusReason);
+    list->setCurrentIndex(list->model()->index(SpacesRow, 0));
+    EXPECT_EQ(list->currentIndex().row(), int(StationsRow));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(checkOf(SpacesRow), int(Qt::Checked));
+    EXPECT_EQ(stored(), std::set<quint32>{Station::ARRAY_ID});
+    QTest::mouseClick(button, Qt::LeftButton);
+    leaveTheTool();
+}
+
 // The tools show the kinds they work on, with those rows greyed and checked,
 // and the user's choice comes back as each tool is left.
 TEST_F(KindsHiddenInTheWindow, ToolsShowTheirKindsWhileTheyWork)
