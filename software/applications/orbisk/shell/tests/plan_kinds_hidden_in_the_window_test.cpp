@@ -216,8 +216,15 @@ protected:
 // pointer, the other kinds stay, and a second click brings them back.
 TEST_F(KindsHiddenInTheWindow, AHiddenKindIsNeitherDrawnNorPicked)
 {
-    const QImage shown = plan();
     const QPointF bandFrom(-40, -40), bandTo(1250, 650);
+    // The pointer off the canvas, so no item is drawn hovered.
+    const auto pointerAway = [&] {
+        surroundInSight();
+        mouse(QEvent::MouseMove, bandFrom, Qt::NoButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    };
+    pointerAway();
+    const QImage shown = plan();
     const struct
     {
         int row;
@@ -273,6 +280,7 @@ TEST_F(KindsHiddenInTheWindow, AHiddenKindIsNeitherDrawnNorPicked)
         click(kind.at);
         EXPECT_EQ(selected(kind.array), std::vector<ObjectId>{kind.id}) << "picked again once shown";
     }
+    pointerAway();
     EXPECT_EQ(plan(), shown);
 }
 
@@ -466,6 +474,7 @@ TEST_F(KindsHiddenInTheWindow, HiddenFixturesEditedWithUndo)
 TEST_F(KindsHiddenInTheWindow, TheChoiceIsKeptWithTheProject)
 {
     const QString first = QDir(ShellTest::root()).filePath(QStringLiteral("kinds_hidden.kmproj"));
+    QFile::remove(first);
     ASSERT_TRUE(saveAsNew(first));
     EXPECT_FALSE(app.project()->isModified());
     clickRow(ScenesRow);
