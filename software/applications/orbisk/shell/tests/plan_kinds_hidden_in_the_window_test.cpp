@@ -488,12 +488,15 @@ TEST_F(KindsHiddenInTheWindow, TheChoiceIsKeptWithTheProject)
     ASSERT_TRUE(kindShown(SpacesRow));
     ASSERT_TRUE(app.saveProject());
     QCoreApplication::processEvents();
-    post(new ExitCurrentModeEvent);
-    post(new ExitCurrentModeEvent);
 
+    // Closed with the painter still in force: the tool's kinds go with it.
     ASSERT_TRUE(closeAndOpen(first));
     db = Archive::currentDatabaseId();
     QCoreApplication::processEvents();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE(enabled(row)) << row;
     EXPECT_EQ(stored(), (std::set<quint32>{Scene::ARRAY_ID, Space::ARRAY_ID}));
     EXPECT_EQ(checkOf(ScenesRow), int(Qt::Unchecked));
     EXPECT_EQ(checkOf(SpacesRow), int(Qt::Unchecked));
