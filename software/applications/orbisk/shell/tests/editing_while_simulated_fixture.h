@@ -20,9 +20,11 @@
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/universe_commands.h"
+#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
@@ -56,6 +58,8 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -281,6 +285,29 @@ protected:
         gui()->show();
         QApplication::setActiveWindow(gui());
         ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+    }
+
+    // The tool bar button that shows the action, null when none does.
+    QToolButton *toolButtonOf(QAction *action) const
+    {
+        for (QToolBar *bar : gui()->findChildren<QToolBar *>())
+            if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+                return found;
+        return nullptr;
+    }
+    // The fixture page's "Edit fixture order..." over the hall, as a user
+    // starts the mode.
+    void enterOrderMode()
+    {
+        engine()->selectionManager()->selectFixture(dimmerA.fixture, 5);
+        engine()->selectionManager()->setActiveSpace(hall);
+        QCoreApplication::processEvents();
+        QAction *edit = engine()->fixturePropertyModel()->action(FixturePropertyModel::EditFixtureOrderAction);
+        ASSERT_TRUE(edit && edit->isEnabled());
+        edit->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->fixtureOrderEditor()->isActive());
     }
 
     // Whether the hall's static scene holds levels of the fixture.

@@ -7,6 +7,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
@@ -14,7 +15,12 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/station.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -26,6 +32,7 @@
 #include <QUndoGroup>
 
 #include <memory>
+#include <vector>
 
 namespace ShellTest {
 
@@ -84,6 +91,23 @@ protected:
         if (!push(std::move(command)))
             return Archive::INVALID_OBJECT;
         return Archive::ObjectId(made->sceneId());
+    }
+    // The objects of the array that the selection holds, by id.
+    std::vector<Archive::ObjectId> selected(Archive::ArrayId array) const
+    {
+        std::vector<Archive::ObjectId> ids;
+        const bitvector &bits = engine()->selectionManager()->selection(array);
+        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
+            ids.push_back(Archive::ObjectId(id));
+        return ids;
+    }
+    // Nothing selected of what the plan shows.
+    void clearSelection()
+    {
+        for (Archive::ArrayId array : {Fixture::ARRAY_ID, FixtureInstance::ARRAY_ID, Scene::ARRAY_ID, Space::ARRAY_ID,
+                                       Station::ARRAY_ID})
+            engine()->selectionManager()->clearSelection(array);
+        QCoreApplication::processEvents();
     }
     // Save As with the path picked in the file dialog; true when the dialog
     // took it and the project is now that file.

@@ -53,20 +53,6 @@ protected:
 
     FixtureOrderEditor *editor() const { return engine()->fixtureOrderEditor(); }
 
-    // The fixture page's "Edit fixture order..." over the hall, as a user
-    // starts the mode.
-    void enterOrderMode()
-    {
-        engine()->selectionManager()->selectFixture(dimmerA.fixture, 5);
-        engine()->selectionManager()->setActiveSpace(hall);
-        QCoreApplication::processEvents();
-        QAction *edit = engine()->fixturePropertyModel()->action(FixturePropertyModel::EditFixtureOrderAction);
-        ASSERT_TRUE(edit && edit->isEnabled());
-        edit->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(editor()->isActive());
-    }
     FixtureOrderEditorContextWidget *contextBar() const
     {
         return gui()->contextWidget()->stack()->findChild<FixtureOrderEditorContextWidget *>();
@@ -280,10 +266,7 @@ TEST_F(OrderAndUsageInTheWindow, TheFilterPopoverShowsEveryKindWithoutScrolling)
 {
     auto *filter = qobject_cast<PlanItemVisibilityMaskAction *>(gui()->filterAction());
     ASSERT_TRUE(filter);
-    QToolButton *button = nullptr;
-    for (QToolBar *bar : gui()->findChildren<QToolBar *>())
-        if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(filter)))
-            button = found;
+    QToolButton *button = toolButtonOf(filter);
     ASSERT_TRUE(button);
     auto *list = filter->widget()->findChild<QListView *>();
     ASSERT_TRUE(list);

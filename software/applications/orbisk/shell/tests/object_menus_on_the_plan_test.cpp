@@ -137,21 +137,6 @@ protected:
         const auto instance = Archive::getObject<FixtureInstance>(instanceOf(fixture), db);
         return instance ? engine()->spaceTransformCache()->mapToPlan(instance->location) : QPointF();
     }
-    std::vector<ObjectId> selected(Archive::ArrayId array) const
-    {
-        std::vector<ObjectId> ids;
-        const bitvector &bits = engine()->selectionManager()->selection(array);
-        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
-            ids.push_back(ObjectId(id));
-        return ids;
-    }
-    void clearSelection()
-    {
-        for (Archive::ArrayId array : {Fixture::ARRAY_ID, FixtureInstance::ARRAY_ID, Scene::ARRAY_ID, Space::ARRAY_ID,
-                                       Station::ARRAY_ID})
-            engine()->selectionManager()->clearSelection(array);
-        QCoreApplication::processEvents();
-    }
     void selectInstances(std::initializer_list<ObjectId> fixturesToSelect)
     {
         clearSelection();

@@ -11,6 +11,8 @@
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
 
+#include <vector>
+
 namespace {
 
 bool planMaskKind(uint32_t arrayId)
@@ -19,11 +21,24 @@ bool planMaskKind(uint32_t arrayId)
            arrayId == Station::ARRAY_ID;
 }
 
-template <class Store> void planApplyMask(Store &store, const PlanItemMask *mask)
+// Qt drops the selected state of an item it hides and refuses it while the
+// item is hidden, but the selection stays the manager's: an item shown again
+// takes its selected state back from there. Space items are shown through
+// their parents, so this follows once the whole kind is shown.
+template <class Store>
+void planApplyMask(Store &store, const PlanItemMask *mask, const LumekPlanServices &services, uint32_t arrayId)
 {
+    std::vector<std::pair<Archive::ObjectId, QGraphicsItem *>> wereHidden;
     for (auto &entry : store.map()) {
-        if (entry.second)
-            entry.second->setVisible(!mask || mask->isVisible(entry.first));
+        if (!entry.second)
+            continue;
+        if (!entry.second->isVisible())
+            wereHidden.emplace_back(entry.first, entry.second);
+        entry.second->setVisible(!mask || mask->isVisible(entry.first));
+    }
+    for (const auto &[objectId, item] : wereHidden) {
+        if (item->isVisible())
+            item->setSelected(services.selected(arrayId, objectId));
     }
 }
 
@@ -66,16 +81,16 @@ void LumekPlanScene::applyMask(uint32_t arrayId)
     const PlanItemMask *mask = found == m_appliedMasks.end() ? nullptr : found->second.first;
     switch (arrayId) {
     case FixtureInstance::ARRAY_ID:
-        planApplyMask(m_fixtures, mask);
+        planApplyMask(m_fixtures, mask, m_services, arrayId);
         break;
     case Scene::ARRAY_ID:
-        planApplyMask(m_scenes, mask);
+        planApplyMask(m_scenes, mask, m_services, arrayId);
         break;
     case Space::ARRAY_ID:
-        planApplyMask(m_spaces, mask);
+        planApplyMask(m_spaces, mask, m_services, arrayId);
         break;
     case Station::ARRAY_ID:
-        planApplyMask(m_stations, mask);
+        planApplyMask(m_stations, mask, m_services, arrayId);
         break;
     default:
         break;

@@ -11,6 +11,7 @@
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/edit_hooks.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -230,7 +231,7 @@ bool PlanItemVisibilityMasks::setData(const QModelIndex &index, const QVariant &
     if (stored.isValid() && !dynamic_cast<const PlanItemMaskState *>(stored.get()))
         return false;
     // No undo command: the choice is saved with the project but not undone.
-    const bool committed = Archive::runInEditTransaction([&] {
+    const auto edit = [&] {
         Archive::ObjectPtr<Archive::ObjectBase> object;
         if (stored.isValid()) {
             object = Archive::editObject(maskStateArray, maskStateObject, 0);
@@ -246,7 +247,14 @@ bool PlanItemVisibilityMasks::setData(const QModelIndex &index, const QVariant &
             state->maskedArrays.erase(arrayId);
         else
             state->maskedArrays.insert(arrayId);
-    });
+    };
+    // The project is changed as by a command's edit, or the choice would
+    // wait for another edit before Save takes it or closing asks about it.
+    const auto markChanged = [] {
+        if (const auto &hook = EditHooks::success())
+            hook();
+    };
+    const bool committed = Archive::runInEditTransaction(edit, {}, markChanged);
     if (!committed)
         return false;
     emit dataChanged(index, index, {Qt::CheckStateRole});
