@@ -556,6 +556,21 @@ TEST(NodeRequests, WaitsOnASilentBrokenOrVanishingNode)
     EXPECT_FALSE(n.controller.setNodeClock(n.key, at));
     n.fake.command(mute);
 
+    // Another node's answer of the same type is not this one's, and that node
+    // waits its turn.
+    QJsonObject other = nodeSpec("BEEF", NetTest::NODE_PORT + 1);
+    n.fake.command(other);
+    const NodeKey otherKey = NetTest::controllerKey("BEEF");
+    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeUsable(otherKey); }, 10000));
+    bool otherAnswered = true;
+    QTimer::singleShot(20, [&] {
+        n.fake.command(sendTcp("BEEF", ok.bytes));
+        otherAnswered = n.controller.setNodeClock(otherKey, at);
+    });
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, at));
+    EXPECT_FALSE(otherAnswered);
+    EXPECT_TRUE(n.controller.setNodeClock(otherKey, at));
+
     // The node drops its session while a request waits: the request fails, the
     // edit waits, and once the node is back the same edit goes out.
     NodeEditor editor(&n.controller);
