@@ -341,6 +341,19 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
     EXPECT_TRUE(station.apply());
     EXPECT_EQ(station.remoteSettings().offTimeout, 45);
     EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), 1u);
+
+    // A station that does not answer keeps the edit and shows what it holds.
+    QJsonObject silent = stationSpec();
+    silent["mute"] = true;
+    n.fake.command(silent);
+    n.controller.setTimeoutDivisor(10);
+    station.beginEdit();
+    station.editedSettings().normalBrightness = 50;
+    EXPECT_FALSE(station.apply());
+    EXPECT_TRUE(station.hasChanges());
+    EXPECT_EQ(station.remoteSettings().normalBrightness, 90);
+    EXPECT_EQ(n.controller.nodeInfo(stationKey()).remoteSettings.normalBrightness, 90);
+    EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), 2u);
 }
 
 // A controller and a touch station leave while their editors hold an edit:
