@@ -23,6 +23,26 @@ NodeNetworkConfig resetNetworkConfig()
     return c;
 }
 
+// A time format without its zone field. Times formatted here are the node's:
+// the zone field would name this computer's zone beside them.
+QString withoutZoneField(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t')) {
+            out += c;
+            continue;
+        }
+        while (out.endsWith(QLatin1Char(' ')))
+            out.chop(1);
+    }
+    out.remove(QStringLiteral("()"));
+    return out.trimmed();
+}
+
 } // namespace
 
 bool assignIfChanged(NodeKey &target, const NodeKey &source)
@@ -299,7 +319,8 @@ QString NodeWatcher::formatNodeTime(const QDateTime &t) const
         zone += QString::number(offset / 60.0, 'g', 6);
     const QLocale locale = QLocale::system();
     return locale.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(t.time(), QLocale::LongFormat) + QStringLiteral(" (") + zone + QLatin1Char(')');
+           locale.toString(t.time(), withoutZoneField(locale.timeFormat(QLocale::LongFormat))) +
+           QStringLiteral(" (") + zone + QLatin1Char(')');
 }
 
 bool NodeWatcher::isClockInSync(int64_t seconds) const

@@ -23,6 +23,9 @@ TEST(Timecode, FromMillisecondsAndAsText)
         {59999, 9, "00:01:00.00"},               // any other rate counts 30
         {-500, TIMECODE_EBU25, "00:00:00.00"},
         {2147483647, TIMECODE_FILM24, "84:31:23.16"},
+        {90000000, TIMECODE_EBU25, "25:00:00.00"},               // past a day
+        {921599999, TIMECODE_NTSC30, "00:00:00.00"},             // 256 h: hours keep 8 bits
+        {86399999, TIMECODE_FILM24, "24:00:00.00"},              // the last frame rolls into the next hour
     };
     for (const Case &c : cases) {
         Timecode code;

@@ -5,6 +5,7 @@
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
+#include "hardware/controller_network/node_watcher.h"
 
 #include "found_node.h"
 #include "network_test_support.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QNetworkInterface>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -478,4 +480,146 @@ TEST_F(NodeRequestsProject, DaliBusesOfControllersAndRemoteDevices)
         EXPECT_EQ(found.first.serial, QString::fromLatin1(c.serial)) << c.array << "/" << c.id;
         EXPECT_TRUE(found.second == c.bus) << c.array << "/" << c.id;
     }
+}
+
+// The waiting requests against a node that stays silent, answers broken or
+// late replies, or drops its session while a request waits.
+TEST(NodeRequests, WaitsOnASilentBrokenOrVanishingNode)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QJsonObject spec = nodeSpec();
+    ASSERT_TRUE(n.start(spec));
+    n.controller.setTimeoutDivisor(10);
+    const QDateTime at(QDate(2024, 3, 10), QTime(13, 14, 15), Qt::UTC);
+    NodeNetworkConfig settings;
+    settings.flags = 0x9;
+    settings.address = 0x0A260002;
+
+    QJsonObject mute = spec;
+    mute["mute"] = true;
+    n.fake.command(mute);
+
+    // Silence: every waiting request gives up after its time-out.
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, at));
+    EXPECT_EQ(n.controller.setNodeNetworkConfig(n.key, settings), 1);
+    EXPECT_EQ(n.controller.sendProvisioning(n.key, "text"), 1);
+    EXPECT_FALSE(n.controller.isWaiting());
+
+    // A second request while one waits fails at once and sends nothing.
+    size_t from = n.fake.eventCount();
+    bool inner = true;
+    bool stillWaiting = false;
+    QTimer::singleShot(20, [&] {
+        inner = n.controller.setNodeClock(n.key, at);
+        stillWaiting = n.controller.isWaiting();
+    });
+    EXPECT_EQ(n.controller.setNodeNetworkConfig(n.key, settings), 1);
+    EXPECT_FALSE(inner);
+    EXPECT_TRUE(stillWaiting);
+    spin(100);
+    EXPECT_EQ(receivedCount(n.fake, "tcp", NetMessage::CLOCK_SET, from), 0u);
+
+    // Broken answers are not taken for the awaited one; a whole one arriving
+    // in two pieces is.
+    const Raw ok = Raw(NetMessage::RESULT, 20).at(12, {0, 0, 0, NetMessage::CLOCK_SET, 0, 0, 0, 0});
+    struct Reply
+    {
+        const char *what;
+        std::vector<QByteArray> pieces;
+        bool taken;
+    };
+    const Reply replies[] = {
+        {"short", {ok.shortened(19)}, false},
+        {"cut and followed by the header of another", {ok.cut(16), Raw(NetMessage::LOG, 13).at(12, {16}).bytes}, false},
+        {"of another type", {Raw(NetMessage::RESULT, 20).at(12, {0, 0, 0, NetMessage::NETWORK_CONFIG}).bytes}, false},
+        {"in two pieces", {ok.cut(15), ok.bytes.mid(15)}, true},
+        {"after bytes before its magic", {QByteArray("\x93\x81noise", 7) + ok.bytes}, true},
+    };
+    for (const Reply &r : replies) {
+        QTimer::singleShot(20, [&] {
+            for (const QByteArray &piece : r.pieces) {
+                n.fake.command(sendTcp("C0FFEE", piece));
+                spin(20);
+            }
+        });
+        EXPECT_EQ(n.controller.setNodeClock(n.key, at), r.taken) << r.what;
+    }
+
+    // An answer that comes after its request gave up is not taken by the next one.
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, at));
+    n.fake.command(sendTcp("C0FFEE", ok.bytes));
+    spin(100);
+    QJsonObject refusing = spec;
+    refusing["results"] = QJsonObject{{"35", 2}};
+    n.fake.command(refusing);
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, at));
+    n.fake.command(mute);
+
+    // Another node's answer of the same type is not this one's, and that node
+    // waits its turn.
+    QJsonObject other = nodeSpec("BEEF", NetTest::NODE_PORT + 1);
+    n.fake.command(other);
+    const NodeKey otherKey = NetTest::controllerKey("BEEF");
+    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeUsable(otherKey); }, 10000));
+    bool otherAnswered = true;
+    QTimer::singleShot(20, [&] {
+        n.fake.command(sendTcp("BEEF", ok.bytes));
+        otherAnswered = n.controller.setNodeClock(otherKey, at);
+    });
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, at));
+    EXPECT_FALSE(otherAnswered);
+    EXPECT_TRUE(n.controller.setNodeClock(otherKey, at));
+
+    // The node drops its session while a request waits: the request fails, the
+    // edit waits, and once the node is back the same edit goes out.
+    NodeEditor editor(&n.controller);
+    editor.setKey(n.key);
+    editor.beginEdit();
+    editor.editedConfig().dnsServer2 = 0x01010101;
+    editor.editedConfig().flags &= ~NodeNetworkConfig::FLAG_UNTOUCHED;
+    QSignalSpy connected(&n.controller, &NodeController::nodeConnected);
+    QTimer::singleShot(20, [&] { n.fake.command({{"cmd", "close"}, {"serial", "C0FFEE"}}); });
+    EXPECT_FALSE(editor.apply());
+    EXPECT_TRUE(editor.hasChanges());
+    n.fake.command(spec);
+    ASSERT_TRUE(waitUntil([&] { return connected.count() > 0 && n.controller.isNodeUsable(n.key); }, 10000));
+    from = n.fake.eventCount();
+    EXPECT_TRUE(editor.apply());
+    EXPECT_EQ(editor.networkConfig().dnsServer2, 0x01010101u);
+    EXPECT_EQ(waitForMessage(n.fake, "tcp", NetMessage::NETWORK_CONFIG, from).mid(53, 4).toHex(),
+              QByteArray("01010101"));
+}
+
+// Log text reaches the program byte for byte, whatever its length or encoding.
+TEST(NodeRequests, LogTextLongEmptyAndNonAscii)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    ASSERT_TRUE(n.start());
+    QSignalSpy logs(&n.controller, &NodeController::nodeLogMessage);
+    n.controller.setLogNode(n.key, true);
+    const QByteArray utf8 = QStringLiteral("Zeit überschritten — 照明 ✓\n").toUtf8();
+    QByteArray longText;
+    while (longText.size() + utf8.size() <= 10000 - 13)
+        longText += utf8;
+    const auto logMessage = [](const QByteArray &text) {
+        Raw m(NetMessage::LOG, 13 + text.size());
+        m.bytes[12] = 16;
+        m.bytes.replace(13, text.size(), text);
+        return m.bytes;
+    };
+    for (const QByteArray &text : {utf8, QByteArray(), longText, QByteArray("a\0b", 3)})
+        n.fake.command(sendTcp("C0FFEE", logMessage(text)));
+    // Beyond the stream's limit: dropped, and what follows still arrives.
+    n.fake.command(sendTcp("C0FFEE", logMessage(longText + QByteArray(longText.size(), 'x')) + logMessage("after")));
+    ASSERT_TRUE(waitUntil([&] { return logs.count() >= 5; }));
+    spin(100);
+    ASSERT_EQ(logs.count(), 5);
+    EXPECT_EQ(logs[0][1].toByteArray(), utf8);
+    EXPECT_TRUE(logs[1][1].toByteArray().isEmpty());
+    EXPECT_EQ(logs[2][1].toByteArray(), longText);
+    EXPECT_EQ(logs[3][1].toByteArray(), QByteArray("a\0b", 3));
+    EXPECT_EQ(logs[4][1].toByteArray(), QByteArray("after"));
+    EXPECT_EQ(logs[0][0].value<NodeKey>(), n.key);
 }

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 using NetTest::FoundNode;
 using NetTest::ManualClock;
 using NetTest::nodeSpec;
@@ -228,7 +231,13 @@ TEST(NodeWatcher, NodeClockTimeTextsAndRequests)
     n.clock.now += 90500;
     EXPECT_EQ(watcher.nodeTimeUtc(), QDateTime(QDate(2024, 3, 10), QTime(0, 1, 30), Qt::UTC));
     EXPECT_EQ(watcher.nodeLocalTime().time(), QTime(1, 1, 30));
-    EXPECT_EQ(watcher.nodeLocalTimeText(), QStringLiteral("10/03/2024 01:01:30 UTC (GMT+1)"));
+    // The time is the node's: the computer's own zone name beside it would contradict the zone text.
+    EXPECT_EQ(watcher.nodeLocalTimeText().toStdString(), "10/03/2024 01:01:30 (GMT+1)");
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    EXPECT_EQ(watcher.nodeLocalTimeText().toStdString(), "10/03/2024 01:01:30 (GMT+1)");
+    setenv("TZ", "UTC", 1);
+    tzset();
     EXPECT_FALSE(watcher.isClockInSync(60));
 
     struct Zone
@@ -332,6 +341,19 @@ TEST(NodeEditors, ApplyOnlyAChangedBlock)
     EXPECT_TRUE(station.apply());
     EXPECT_EQ(station.remoteSettings().offTimeout, 45);
     EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), 1u);
+
+    // A station that does not answer keeps the edit and shows what it holds.
+    QJsonObject silent = stationSpec();
+    silent["mute"] = true;
+    n.fake.command(silent);
+    n.controller.setTimeoutDivisor(10);
+    station.beginEdit();
+    station.editedSettings().normalBrightness = 50;
+    EXPECT_FALSE(station.apply());
+    EXPECT_TRUE(station.hasChanges());
+    EXPECT_EQ(station.remoteSettings().normalBrightness, 90);
+    EXPECT_EQ(n.controller.nodeInfo(stationKey()).remoteSettings.normalBrightness, 90);
+    EXPECT_EQ(n.fake.received("udp", NetMessage::REMOTE_SETTINGS).size(), 2u);
 }
 
 // A controller and a touch station leave while their editors hold an edit:
