@@ -163,6 +163,51 @@ TEST_F(SiteMoves, WithoutASiteThePlayedSunsetIsTheCalendarsOne)
     }
 }
 
+
+// Sites in zones that are half or three quarters of an hour off the hour, with
+// and without summer time, on both sides of Greenwich and of the equator:
+// sunrise and sunset on 23 March in the site's own clock, and the foyer's
+// entry half an hour after sunset where the calendar shows it and the
+// simulation plays it.
+TEST_F(SiteMoves, ZonesOffTheHourGiveTheSitesOwnSunTimes)
+{
+    const struct
+    {
+        const char *city;
+        QTime sunrise, sunset;
+    } sites[] = {
+        {"Kolkata,", QTime(5, 39), QTime(17, 49)},   {"Kathmandu,", QTime(6, 6), QTime(18, 17)},
+        {"Adelaide,", QTime(7, 21), QTime(19, 25)},  {"St Johns,", QTime(6, 59), QTime(19, 18)},
+        {"Eucla,", QTime(6, 15), QTime(18, 19)},     {"Marquesas,", QTime(5, 53), QTime(17, 58)},
+        {"Tehran,", QTime(6, 5), QTime(18, 18)},
+    };
+    const QDate day(2026, 3, 23);
+    ObjectId duskEntry = Archive::INVALID_OBJECT;
+    for (auto cursor = Archive::objects<Lumek::SchedulingEvent>(db); cursor.next();)
+        if (cursor.current()->extent.startIsAstro)
+            duskEntry = cursor.current()->objectId();
+    ScheduleTagSetModel *calendar = engine()->scheduleTagSetModel();
+    calendar->setSpaceShown(foyer, true);
+    calendar->setDates(day, day);
+    for (const auto &site : sites) {
+        SCOPED_TRACE(site.city);
+        setSite(QString::fromLatin1(site.city));
+        const QDateTime noon(day, QTime(12, 0), Qt::UTC);
+        const QDateTime sunrise = engine()->astronomicalEventCalculator()->sunrise(noon);
+        const QDateTime sunset = engine()->astronomicalEventCalculator()->sunset(noon);
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(day, site.sunrise, Qt::UTC), sunrise)), 3)
+            << sunrise.toString(Qt::ISODate).toStdString();
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(day, site.sunset, Qt::UTC), sunset)), 3)
+            << sunset.toString(Qt::ISODate).toStdString();
+        QDateTime shown;
+        for (const Scheduling::EventInstance &instance : calendar->getInstances())
+            if (instance.eventId == duskEntry && instance.start.date() == day)
+                shown = instance.start;
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(day, site.sunset, Qt::UTC).addSecs(30 * 60), shown)), 3)
+            << shown.toString(Qt::ISODate).toStdString();
+    }
+}
+
 } // namespace scheduled_days
 
 namespace {
