@@ -72,12 +72,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    void keep(const char *name) const
-    {
-        const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
-        QDir().mkpath(shots);
-        EXPECT_TRUE(gui()->grab().save(shots + QLatin1Char('/') + QLatin1String(name)));
-    }
 };
 
 } // namespace

@@ -282,6 +282,13 @@ protected:
         QApplication::setActiveWindow(gui());
         ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
     }
+    // The window as a picture in the build's screenshot folder.
+    void keep(const char *name) const
+    {
+        const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+        QDir().mkpath(shots);
+        EXPECT_TRUE(gui()->grab().save(shots + QLatin1Char('/') + QLatin1String(name)));
+    }
 
     // Whether the hall's static scene holds levels of the fixture.
     bool inHallLook(const Placed &p) const
