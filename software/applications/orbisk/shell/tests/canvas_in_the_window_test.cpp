@@ -14,8 +14,8 @@
 #include "app_test_support.h"
 
 #include <QToolBar>
-#include <QUndoStack>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QtTest/QTest>
 
 namespace editing_while_simulated {
@@ -76,6 +76,8 @@ protected:
 
 } // namespace
 
+// Whatever a new project starts with, a click turns the grid the other way,
+// and every view of it follows the stored value through undo and reopen.
 TEST_F(CanvasInTheWindow, TheGridFromTheToolBarThroughUndoAndReopen)
 {
     play({hallScene, foyerScene});
