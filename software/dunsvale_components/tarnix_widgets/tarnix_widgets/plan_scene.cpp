@@ -239,17 +239,19 @@ void PlanScene::drawLineGrid(QPainter *painter, const QRectF &exposed)
     if (r.isEmpty())
         return;
     const double s = m_gridSpacing;
-    const int step = int(m_gridSpacing);
+    // 64 bits: a stored spacing may lie past the range of an int, and a step
+    // that wraps would never reach the far edge.
+    const qint64 step = qint64(m_gridSpacing);
     const double scale = viewScale();
     const bool minorVisible = s * scale >= minimumGridSpacing;
     const bool majorVisible = s * m_gridSubdivisions * scale >= minimumGridSpacing;
     if (!minorVisible && !majorVisible)
         return;
 
-    auto first = [&](double low) { return int((int(std::floor((low - 1) / s)) + 1) * s); };
-    auto last = [&](double high) { return int(int(std::floor(high / s)) * s); };
-    int x0 = first(r.left()), x1 = last(r.right());
-    int y0 = first(r.top()), y1 = last(r.bottom());
+    auto first = [&](double low) { return (qint64(std::floor((low - 1) / s)) + 1) * step; };
+    auto last = [&](double high) { return qint64(std::floor(high / s)) * step; };
+    qint64 x0 = first(r.left()), x1 = last(r.right());
+    qint64 y0 = first(r.top()), y1 = last(r.bottom());
     if (x0 == r.left())
         x0 += step;
     if (x1 == r.right())
@@ -261,14 +263,14 @@ void PlanScene::drawLineGrid(QPainter *painter, const QRectF &exposed)
 
     QVector<QLineF> major;
     QVector<QLineF> minor;
-    auto isMajor = [&](int position) { return (std::abs(position) / step) % int(m_gridSubdivisions) == 0; };
-    for (int x = x0; x <= x1; x += step) {
+    auto isMajor = [&](qint64 position) { return (std::abs(position) / step) % qint64(m_gridSubdivisions) == 0; };
+    for (qint64 x = x0; x <= x1; x += step) {
         if (isMajor(x))
             major.append(QLineF(x, r.top(), x, r.bottom()));
         else if (minorVisible)
             minor.append(QLineF(x, r.top(), x, r.bottom()));
     }
-    for (int y = y0; y <= y1; y += step) {
+    for (qint64 y = y0; y <= y1; y += step) {
         if (isMajor(y))
             major.append(QLineF(r.left(), y, r.right(), y));
         else if (minorVisible)

@@ -534,6 +534,27 @@ TEST_F(PlanSceneTest, LineGridDropsEdgesAndHidesCloseMinorLines)
     EXPECT_EQ(grey.size(), 7u);
 }
 
+// A stored spacing past the range of an int is wider than any plan: no line
+// falls inside, and drawing ends at once.
+TEST_F(PlanSceneTest, LineGridWiderThanAnyPlanDrawsNoLine)
+{
+    scene.setBackgroundColour(Qt::white);
+    scene.setGridStyle(1);
+    for (const uint32_t spacing : {0x7FFFFFFFu, 0x80000000u, 0x80000001u, 3000000000u, 0xFFFFFFFFu}) {
+        for (const uint32_t subdivisions : {1u, 5u}) {
+            SCOPED_TRACE(std::to_string(spacing) + " by " + std::to_string(subdivisions));
+            scene.setGridSpacing(spacing);
+            scene.setGridSubdivisions(subdivisions);
+            const QImage image = view.grab().toImage();
+            EXPECT_TRUE(planSceneGridColumns(image, 155, 10).empty());
+            EXPECT_TRUE(planSceneGridColumns(image, 155, 140).empty());
+        }
+    }
+    scene.setGridSpacing(100);
+    scene.setGridSubdivisions(1);
+    EXPECT_EQ(planSceneGridColumns(view.grab().toImage(), 155, 10), (std::vector<int>{100, 200, 300}));
+}
+
 TEST_F(PlanSceneTest, BackgroundFillsSurroundAndDots)
 {
     scene.setSceneRect(100, 0, 300, 300);

@@ -286,6 +286,13 @@ protected:
         QApplication::setActiveWindow(gui());
         ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
     }
+    // The window as a picture in the build's screenshot folder.
+    void keep(const char *name) const
+    {
+        const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+        QDir().mkpath(shots);
+        EXPECT_TRUE(gui()->grab().save(shots + QLatin1Char('/') + QLatin1String(name)));
+    }
 
     // The tool bar button that shows the action, null when none does.
     QToolButton *toolButtonOf(QAction *action) const

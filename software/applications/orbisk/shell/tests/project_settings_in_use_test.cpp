@@ -72,6 +72,33 @@ namespace scheduled_days {
 // GMT), and undo and redo move it back and forth.
 class SiteMoves : public ScheduledDays
 {
+protected:
+    // The foyer's entry that starts half an hour after sunset.
+    ObjectId duskEntry() const
+    {
+        ObjectId entry = Archive::INVALID_OBJECT;
+        for (auto cursor = Archive::objects<Lumek::SchedulingEvent>(db); cursor.next();)
+            if (cursor.current()->extent.startIsAstro)
+                entry = cursor.current()->objectId();
+        return entry;
+    }
+    // The calendar showing the foyer on that day alone.
+    ScheduleTagSetModel *foyerCalendar(const QDate &day) const
+    {
+        ScheduleTagSetModel *calendar = engine()->scheduleTagSetModel();
+        calendar->setSpaceShown(foyer, true);
+        calendar->setDates(day, day);
+        return calendar;
+    }
+    // Where the calendar shows the event start on that day; invalid if not.
+    static QDateTime shownStart(ScheduleTagSetModel *calendar, ObjectId event, const QDate &day)
+    {
+        QDateTime shown;
+        for (const Scheduling::EventInstance &instance : calendar->getInstances())
+            if (instance.eventId == event && instance.start.date() == day)
+                shown = instance.start;
+        return shown;
+    }
 };
 
 TEST_F(SiteMoves, TheSunsetEntryFollowsTheSiteThroughUndoAndRedo)
@@ -89,13 +116,8 @@ TEST_F(SiteMoves, TheSunsetEntryFollowsTheSiteThroughUndoAndRedo)
         {QTime(20, 53), false, true}, {QTime(21, 36), false, true}, {QTime(21, 46), false, false},
     };
     const QDateTime noon(QDate(2026, 3, 23), QTime(12, 0), Qt::UTC);
-    ObjectId duskEntry = Archive::INVALID_OBJECT;
-    for (auto cursor = Archive::objects<Lumek::SchedulingEvent>(db); cursor.next();)
-        if (cursor.current()->extent.startIsAstro)
-            duskEntry = cursor.current()->objectId();
-    ScheduleTagSetModel *calendar = engine()->scheduleTagSetModel();
-    calendar->setSpaceShown(foyer, true);
-    calendar->setDates(QDate(2026, 3, 23), QDate(2026, 3, 23));
+    const ObjectId entry = duskEntry();
+    ScheduleTagSetModel *calendar = foyerCalendar(QDate(2026, 3, 23));
     auto expectSite = [&](bool newYorkSite, const std::string &step) {
         SCOPED_TRACE(step);
         const QDateTime sunset = engine()->astronomicalEventCalculator()->sunset(noon);
@@ -103,10 +125,7 @@ TEST_F(SiteMoves, TheSunsetEntryFollowsTheSiteThroughUndoAndRedo)
         const QDateTime expected(QDate(2026, 3, 23), newYorkSite ? QTime(19, 10) : QTime(18, 17), Qt::UTC);
         EXPECT_LE(std::abs(minutesBetween(expected, sunset)), 3) << sunset.toString(Qt::ISODate).toStdString();
         // The calendar shows the entry at the site's sunset and half an hour.
-        QDateTime shown;
-        for (const Scheduling::EventInstance &instance : calendar->getInstances())
-            if (instance.eventId == duskEntry && instance.start.date() == QDate(2026, 3, 23))
-                shown = instance.start;
+        const QDateTime shown = shownStart(calendar, entry, QDate(2026, 3, 23));
         EXPECT_TRUE(shown.isValid());
         EXPECT_LE(std::abs(minutesBetween(expected.addSecs(30 * 60), shown)), 3)
             << shown.toString(Qt::ISODate).toStdString();
@@ -160,6 +179,43 @@ TEST_F(SiteMoves, WithoutASiteThePlayedSunsetIsTheCalendarsOne)
         setClock(at.date(), at.time());
         expectPlaying({evening, 100, m.second ? dusk : foyerOff, m.second ? 100 : 0},
                       std::to_string(m.first) + " min after the entry's start");
+    }
+}
+
+
+// Sites in zones that are half or three quarters of an hour off the hour, with
+// and without summer time, on both sides of Greenwich and of the equator:
+// sunrise and sunset on 23 March in the site's own clock, and the foyer's
+// entry half an hour after sunset where the calendar shows it and the
+// simulation plays it.
+TEST_F(SiteMoves, ZonesOffTheHourGiveTheSitesOwnSunTimes)
+{
+    const struct
+    {
+        const char *city;
+        QTime sunrise, sunset;
+    } sites[] = {
+        {"Kolkata,", QTime(5, 39), QTime(17, 49)},   {"Kathmandu,", QTime(6, 6), QTime(18, 17)},
+        {"Adelaide,", QTime(7, 21), QTime(19, 25)},  {"St Johns,", QTime(6, 59), QTime(19, 18)},
+        {"Eucla,", QTime(6, 15), QTime(18, 19)},     {"Marquesas,", QTime(5, 53), QTime(17, 58)},
+        {"Tehran,", QTime(6, 5), QTime(18, 18)},
+    };
+    const QDate day(2026, 3, 23);
+    const ObjectId entry = duskEntry();
+    ScheduleTagSetModel *calendar = foyerCalendar(day);
+    for (const auto &site : sites) {
+        SCOPED_TRACE(site.city);
+        setSite(QString::fromLatin1(site.city));
+        const QDateTime noon(day, QTime(12, 0), Qt::UTC);
+        const QDateTime sunrise = engine()->astronomicalEventCalculator()->sunrise(noon);
+        const QDateTime sunset = engine()->astronomicalEventCalculator()->sunset(noon);
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(day, site.sunrise, Qt::UTC), sunrise)), 3)
+            << sunrise.toString(Qt::ISODate).toStdString();
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(day, site.sunset, Qt::UTC), sunset)), 3)
+            << sunset.toString(Qt::ISODate).toStdString();
+        const QDateTime shown = shownStart(calendar, entry, day);
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(day, site.sunset, Qt::UTC).addSecs(30 * 60), shown)), 3)
+            << shown.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -71,12 +71,6 @@ protected:
             qobject_cast<PropertiesContainerWidget *>(gui()->propertiesWidget()->stack()->currentWidget());
         return container ? container->toolBar() : nullptr;
     }
-    void keep(const char *name) const
-    {
-        const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
-        QDir().mkpath(shots);
-        EXPECT_TRUE(gui()->grab().save(shots + QLatin1Char('/') + QLatin1String(name)));
-    }
 };
 
 } // namespace
