@@ -370,8 +370,9 @@ TEST(ElementsMemory, MadeInOrderAndNeverTakenWhileHeld)
             const size_t size = sizes[(i + size_t(round)) % std::size(sizes)];
             auto *data = static_cast<std::byte *>(PlayElMemory::take(size));
             ASSERT_EQ(uintptr_t(data) % PlayElMemory::ALIGNMENT, 0u);
-            if (previous && chunkOf(previous) == chunkOf(data))
+            if (previous && chunkOf(previous) == chunkOf(data)) {
                 ASSERT_EQ(data, previous + rounded(previousSize)) << "round " << round << " block " << i;
+            }
             for (const Block &b : live)
                 ASSERT_TRUE(data + size <= b.data || b.data + b.size <= data) << "round " << round << " block " << i;
             std::memset(data, ++mark, size);
