@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 namespace PlayElTables {
 
@@ -99,6 +101,66 @@ void FxTimer::initialiseSimple(int32_t cycle, bool reverse, bool bounce)
     limited = false;
     shape = Shape::Saw;
     variant = bounce ? Variant::Bounce : reverse ? Variant::Inverted : Variant::Plain;
+}
+
+// ---------------------------------------------------------------------------
+// PlayElMemory
+
+namespace {
+// Chunks come in runs of this many, so that chunks taken for the first time
+// lie one after another too.
+constexpr size_t CHUNKS_PER_RUN = 64;
+// The chunks emptied, taken again oldest first: those of a release, in the
+// order it freed them.
+std::byte *emptiedFirst = nullptr;
+std::byte *emptiedLast = nullptr;
+// The run's chunks not taken yet.
+std::byte *runNext = nullptr;
+std::byte *runEnd = nullptr;
+} // namespace
+
+void PlayElMemory::nextChunk()
+{
+    std::byte *chunk;
+    if (emptiedFirst) {
+        chunk = emptiedFirst;
+        emptiedFirst = headerOf(chunk)->next;
+        if (!emptiedFirst)
+            emptiedLast = nullptr;
+    } else {
+        if (runNext == runEnd) {
+            // Never given back, as the chunks are not: elements of a static
+            // engine go after everything else.
+            runNext = static_cast<std::byte *>(::operator new(CHUNK * CHUNKS_PER_RUN, std::align_val_t(CHUNK)));
+            runEnd = runNext + CHUNK * CHUNKS_PER_RUN;
+            // Held, so the leak checker sees every run as reachable.
+            static auto *runs = new std::vector<std::byte *>;
+            runs->push_back(runNext);
+            poison(runNext, CHUNK * CHUNKS_PER_RUN);
+        }
+        chunk = runNext;
+        runNext += CHUNK;
+        unpoison(chunk, HEADER);
+    }
+    headerOf(chunk)->live = 0;
+    headerOf(chunk)->next = nullptr;
+    // What the current chunk still holds goes with its last element.
+    s_chunk = chunk;
+    s_used = HEADER;
+}
+
+void PlayElMemory::chunkEmptied(std::byte *chunk)
+{
+    if (chunk == s_chunk) {
+        s_used = HEADER;
+        return;
+    }
+    headerOf(chunk)->next = nullptr;
+    if (emptiedLast)
+        headerOf(emptiedLast)->next = chunk;
+    else
+        emptiedFirst = chunk;
+    emptiedLast = chunk;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,10 +8,12 @@
 
 #include "tarnix_core/util/debug.h"
 
-#include <boost/pool/pool.hpp>
-
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 class CrossfadePath;
 class FxTable;
@@ -353,30 +355,88 @@ protected:
     Kind m_kind = OtherKind;
 };
 
-// Element classes allocate from one fixed-block pool each; blocks go back to
-// the pool's free list, never to the system. Playback thread only.
-template <class T> inline __attribute__((always_inline)) boost::pool<> &playElPool()
+// Where play elements live: one after another in the order they are made,
+// in chunks taken again whole once every element in them has gone. A cue's
+// build, its walks and its release then pass through its elements in memory
+// order; free lists shared by every build handed them out scattered, so each
+// pass over thousands of channels waited on every element in turn. Playback
+// thread only.
+class PlayElMemory
 {
-    static boost::pool<> *pool = new boost::pool<>(sizeof(T));
-    return *pool;
-}
+public:
+    static constexpr size_t CHUNK = size_t(16) << 10;
+    static constexpr size_t ALIGNMENT = 16;
+    // Larger elements come from the heap.
+    static constexpr size_t LARGEST = 1024;
+
+    static void *take(size_t size)
+    {
+        size = (size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+        if (__builtin_expect(s_used + size > CHUNK, 0))
+            nextChunk();
+        std::byte *block = s_chunk + s_used;
+        s_used += size;
+        ++headerOf(s_chunk)->live;
+        unpoison(block, size);
+        return block;
+    }
+    static void give(void *block, size_t size)
+    {
+        size = (size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+        poison(block, size);
+        std::byte *chunk = reinterpret_cast<std::byte *>(reinterpret_cast<uintptr_t>(block) & ~(CHUNK - 1));
+        if (--headerOf(chunk)->live == 0)
+            chunkEmptied(chunk);
+    }
+
+private:
+    struct Header
+    {
+        uint32_t live;
+        std::byte *next;
+    };
+    static constexpr size_t HEADER = (sizeof(Header) + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+    static Header *headerOf(std::byte *chunk) { return reinterpret_cast<Header *>(chunk); }
+    static void nextChunk();
+    static void chunkEmptied(std::byte *chunk);
+    // What no element holds reads as freed memory to the address checker.
+    static void poison(void *block, size_t size)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(block, size);
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+    static void unpoison(void *block, size_t size)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+
+    // The chunk elements are made in, and the bytes of it taken.
+    static inline std::byte *s_chunk = nullptr;
+    static inline size_t s_used = CHUNK;
+};
 
 #define PLAYEL_POOLED(Class)                                                                                 \
     static void *operator new(std::size_t size)                                                              \
     {                                                                                                        \
-        if (size != sizeof(Class))                                                                           \
+        if (size > PlayElMemory::LARGEST)                                                                    \
             return ::operator new(size);                                                                     \
-        void *block = playElPool<Class>().malloc();                                                          \
-        if (!block)                                                                                          \
-            throw std::bad_alloc();                                                                          \
-        return block;                                                                                        \
+        return PlayElMemory::take(size);                                                                     \
     }                                                                                                        \
     static void operator delete(void *block, std::size_t size)                                               \
     {                                                                                                        \
-        if (size != sizeof(Class))                                                                           \
+        if (size > PlayElMemory::LARGEST)                                                                    \
             ::operator delete(block);                                                                        \
         else                                                                                                 \
-            playElPool<Class>().free(block);                                                                 \
+            PlayElMemory::give(block, size);                                                                 \
     }
 
 // The base of the controller-family channel elements: their timing rules.

@@ -2,6 +2,11 @@
 
 #include "lx_engine/playback/playel.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
 using namespace ElementsTest;
 
 namespace {
@@ -336,4 +341,74 @@ TEST_F(ElementsDeathTest, TableBoundsAndClockAreAssertions)
             e.reserved();
         },
         "Trap: 'true' is TRUE at line [0-9]+ in file .*playel");
+}
+
+// Elements of one build lie one after another, and memory is never handed
+// out while an element still holds it: through builds whose elements partly
+// outlive the next build, and builds released whole, as a loop's end does,
+// before the next is made.
+TEST(ElementsMemory, MadeInOrderAndNeverTakenWhileHeld)
+{
+    struct Block
+    {
+        std::byte *data;
+        size_t size;
+        uint8_t mark;
+    };
+    const auto chunkOf = [](const std::byte *p) { return uintptr_t(p) & ~(PlayElMemory::CHUNK - 1); };
+    const auto rounded = [](size_t size) {
+        return (size + PlayElMemory::ALIGNMENT - 1) / PlayElMemory::ALIGNMENT * PlayElMemory::ALIGNMENT;
+    };
+    const size_t sizes[] = {72, 136, 200, 96, PlayElMemory::LARGEST};
+    constexpr size_t BUILD = 700;
+    std::vector<Block> live;
+    uint8_t mark = 0;
+    const auto build = [&](int round) {
+        std::byte *previous = nullptr;
+        size_t previousSize = 0;
+        for (size_t i = 0; i < BUILD; ++i) {
+            const size_t size = sizes[(i + size_t(round)) % std::size(sizes)];
+            auto *data = static_cast<std::byte *>(PlayElMemory::take(size));
+            ASSERT_EQ(uintptr_t(data) % PlayElMemory::ALIGNMENT, 0u);
+            if (previous && chunkOf(previous) == chunkOf(data)) {
+                ASSERT_EQ(data, previous + rounded(previousSize)) << "round " << round << " block " << i;
+            }
+            for (const Block &b : live)
+                ASSERT_TRUE(data + size <= b.data || b.data + b.size <= data) << "round " << round << " block " << i;
+            std::memset(data, ++mark, size);
+            live.push_back(Block{data, size, mark});
+            previous = data;
+            previousSize = size;
+        }
+    };
+    // Gives back each block release picks, oldest first or newest first,
+    // after checking that nothing wrote over it.
+    const auto release = [&](int round, bool newestFirst, auto picks) {
+        std::vector<Block> kept;
+        for (size_t k = 0; k < live.size(); ++k) {
+            const size_t i = newestFirst ? live.size() - 1 - k : k;
+            const Block &b = live[i];
+            for (size_t j = 0; j < b.size; ++j)
+                ASSERT_EQ(uint8_t(b.data[j]), b.mark) << "round " << round;
+            if (picks(i))
+                PlayElMemory::give(b.data, b.size);
+            else
+                kept.push_back(b);
+        }
+        if (newestFirst)
+            std::reverse(kept.begin(), kept.end());
+        live = std::move(kept);
+    };
+    int round = 0;
+    for (; round < 12; ++round) {
+        ASSERT_NO_FATAL_FAILURE(build(round));
+        // The last build's elements go but one in nine, which keeps its
+        // chunk held.
+        const size_t from = live.size() - BUILD;
+        ASSERT_NO_FATAL_FAILURE(release(round, round % 2, [&](size_t i) { return i >= from && i % 9 != 0; }));
+    }
+    for (; round < 16; ++round) {
+        ASSERT_NO_FATAL_FAILURE(build(round));
+        ASSERT_NO_FATAL_FAILURE(release(round, true, [](size_t) { return true; }));
+    }
 }
