@@ -7,9 +7,14 @@
 
 #include "scheduled_days_fixture.h"
 
+#include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 
@@ -150,6 +155,76 @@ TEST_F(ClockStripOverYearEnds, TheNextDaysEntryPlaysOnTheSecondTheStripTurnsToIt
     clickAction(SimulatorActions::Stop);
     EXPECT_EQ(simulation().stateMachine().state(), SimulatorState::Stopped);
     EXPECT_FALSE(clockWidget()->isVisible()) << "the strip goes with the simulation";
+}
+
+// The player's buttons in each kind of simulation, worked from the
+// keyboard: Shift+Space plays and pauses the project, the strip comes and
+// goes with it, a static scene open in the scene editor offers Restart alone
+// on the same key, the project plays on where it stood when the editor
+// closes, and starting the tags wizard stops the simulation.
+TEST_F(ClockStripOverYearEnds, ShiftSpaceAndTheButtonsOfEachSimulation)
+{
+    const auto shown = [&] {
+        static const char *const names[] = {"Play", "Pause", "Restart", "Backward", "Forward", "Stop"};
+        QStringList out;
+        for (int kind = 0; kind < SimulatorActions::Count; ++kind)
+            if (action(kind)->isVisible())
+                out << QString::fromLatin1(names[kind]) + (action(kind)->isEnabled() ? "+" : "-");
+        return out;
+    };
+    const auto shiftSpace = [&] {
+        QTest::keyClick(engine()->gui(), Qt::Key_Space, Qt::ShiftModifier);
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(shown(), QStringList({"Play+", "Forward-", "Stop-"}));
+    EXPECT_FALSE(clockWidget()->isVisible());
+
+    shiftSpace();
+    ASSERT_EQ(simulation().stateMachine().state(), SimulatorState::Playing);
+    setByHand(QDate(2026, 3, 23), QStringLiteral("183000"));
+    EXPECT_EQ(simulation().stateMachine().state(), SimulatorState::Playing);
+    EXPECT_EQ(shown(), QStringList({"Pause+", "Forward+", "Stop+"}));
+    EXPECT_TRUE(clockWidget()->isVisible());
+    expectPlaying(hallOnly(evening, 100), "Shift+Space");
+    shiftSpace();
+    EXPECT_EQ(simulation().stateMachine().state(), SimulatorState::Paused);
+    EXPECT_EQ(shown(), QStringList({"Play+", "Forward+", "Stop+"}));
+    EXPECT_TRUE(clockWidget()->isVisible()) << "the strip stays while paused";
+    shiftSpace();
+    ASSERT_EQ(simulation().stateMachine().state(), SimulatorState::Playing);
+
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(night);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->currentScene(), night);
+    EXPECT_EQ(shown(), QStringList({"Restart+"}));
+    EXPECT_FALSE(clockWidget()->isVisible()) << "no project simulation in the scene editor";
+    QSignalSpy restarts(action(SimulatorActions::Restart), &QAction::triggered);
+    shiftSpace();
+    EXPECT_EQ(restarts.count(), 1) << "Shift+Space restarts the open scene";
+    shotOf(engine()->gui(), "static_scene");
+    ShellTest::discardOpenScene(engine());
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(simulation().stateMachine().state(), SimulatorState::Playing) << "the project plays on";
+    EXPECT_EQ(shown(), QStringList({"Pause+", "Forward+", "Stop+"}));
+    EXPECT_TRUE(clockWidget()->isVisible());
+    EXPECT_EQ(clock()->dateTime().date(), QDate(2026, 3, 23));
+    expectPlaying(hallOnly(evening, 100), "back from the scene editor");
+
+    {
+        // The wizard itself is not this test's: it is left at once.
+        AppTestSupport::ModalScript script(3000);
+        script.click(QStringLiteral("Cancel"));
+        engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureTags)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(simulation().stateMachine().state(), SimulatorState::Stopped) << "the tags wizard stops the simulation";
+    EXPECT_EQ(shown(), QStringList({"Play+", "Forward-", "Stop-"}));
+    EXPECT_FALSE(clockWidget()->isVisible());
 }
 
 } // namespace scheduled_days
