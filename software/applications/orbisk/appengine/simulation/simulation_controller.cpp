@@ -192,6 +192,10 @@ void SimulationController::updateTimeCursor()
 {
     SimulatorStrategy *currentSimulator = m_currentSimulator;
     TARNIX_ASSERT(currentSimulator);
-    if (m_engine && m_engine->timeCursor())
-        m_engine->timeCursor()->setTime(std::chrono::milliseconds(currentSimulator->position()));
+    TimeCursor *cursor = m_engine ? m_engine->timeCursor() : nullptr;
+    // A cursor the user holds shows where the pointer is: the pause at the
+    // press lands a few frames after it, and the scrubber seeks back to the
+    // pointer's time only as long as the cursor keeps it.
+    if (cursor && !cursor->isScrubbing())
+        cursor->setTime(std::chrono::milliseconds(currentSimulator->position()));
 }

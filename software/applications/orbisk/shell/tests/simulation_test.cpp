@@ -11,17 +11,24 @@
 #include "orbisk/appengine/simulation/time_scrubber.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
+#include "orbisk/widgets/simulation/simulated_date_time_edit.h"
 
 #include "lx_objects/scene.h"
 
 #include "model_fixture.h"
+
+#include "os/tests/scoped_environment.h"
+#include "scheduling/gui/calendar_widget.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -590,6 +597,114 @@ TEST_F(SimulationControllerTest, SceneKindsChooseTheirSimulatorAndTheProjectSimu
     EXPECT_EQ(controller.widgetForAction(SimulatorActions::Stop, &bar), nullptr);
     controller.stateMachine().clear();
     QCoreApplication::removePostedEvents(engine.stateMachine());
+}
+
+// The clock strip of a playing project simulation against what the engine
+// is told: at each day, month and year end, on leap days and on the nights
+// the site's clocks change, the strip shows the date and time that the
+// engine's schedule gets, whether the clock runs there, is set in the
+// strip's editor or is jumped by Forward; within a minute the engine keeps
+// the minute's start.
+TEST(SimulationClockShownAndTold, TheStripShowsWhatTheEngineIsToldOverEveryKindOfDayEnd)
+{
+    ScopedEnvironment zone("TZ", "Europe/London");
+    auto recorder = std::make_unique<RecordingPlayback>();
+    RecordingPlayback &playback = *recorder;
+    SimulationController controller(nullptr, std::move(recorder));
+    SimulatedAbsoluteTime *clock = controller.simulatedTime();
+    ManualClock mono;
+    clock->setMonotonicClock(mono.function());
+    controller.onProjectOpened();
+    SimulatedAbsoluteTimeWidget strip(clock);
+    strip.show();
+    SimulatedDateTimeEdit *editor = strip.editor();
+
+    const auto told = [&]() -> QDateTime {
+        const QStringList sent = playback.calls.filter(QStringLiteral("setDateTime "));
+        if (sent.isEmpty())
+            return QDateTime();
+        // Wall-clock fields: read as local time, 01:00 of the spring night
+        // would not exist.
+        const QStringList fields = sent.last().mid(12).split(QLatin1Char(' '));
+        return QDateTime(QDate::fromString(fields.value(0), Qt::ISODate),
+                         QTime::fromString(fields.value(1), QStringLiteral("hh:mm:ss.zzz")), Qt::UTC);
+    };
+    const auto shown = [&] { return strip.dateTimeButton()->text(); };
+    const auto typeIn = [&](const QDate &date, const QTime &time) {
+        editor->show();
+        QCoreApplication::processEvents();
+        editor->calendar()->selection().setSelectedDate(date);
+        editor->timeEdit()->setTime(time);
+        QTest::mouseClick(editor->commitButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    // Real seconds passing; at rate 60 each is a simulated minute, and the
+    // clock's next ticks carry it.
+    const auto pass = [&](int64_t ms) {
+        mono.advanceMs(ms);
+        QTest::qWait(3 * clock->tickInterval());
+    };
+    const auto expectShownAsTold = [&](const QDateTime &at, const QDateTime &engine, const std::string &step) {
+        EXPECT_EQ(clock->dateTime(), at) << step;
+        EXPECT_EQ(shown(), at.toString(strip.displayFormat())) << step;
+        EXPECT_EQ(told(), engine) << step << ": the engine is told "
+                                  << told().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+        EXPECT_EQ(told().toString(strip.displayFormat()), engine.toString(strip.displayFormat())) << step;
+    };
+
+    QAction *play = controller.actions().action(SimulatorActions::Play);
+    ASSERT_TRUE(play->isEnabled());
+    play->trigger();
+    for (int i = 0; i < 3; ++i)
+        strip.increaseAction()->trigger();
+    ASSERT_EQ(clock->rate(), 60u);
+    ASSERT_EQ(controller.stateMachine().state(), SimulatorState::Playing);
+
+    const struct
+    {
+        const char *step;
+        QDate date;
+        QTime before; // one simulated minute before the moment
+        QDateTime after;
+    } moments[] = {
+        {"midnight", QDate(2026, 3, 23), QTime(23, 59), QDateTime(QDate(2026, 3, 24), QTime(0, 0), Qt::UTC)},
+        {"a month of 30 days", QDate(2026, 4, 30), QTime(23, 59), QDateTime(QDate(2026, 5, 1), QTime(0, 0), Qt::UTC)},
+        {"the year's end", QDate(2026, 12, 31), QTime(23, 59), QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC)},
+        {"February of a common year", QDate(2027, 2, 28), QTime(23, 59),
+         QDateTime(QDate(2027, 3, 1), QTime(0, 0), Qt::UTC)},
+        {"onto a leap day", QDate(2028, 2, 28), QTime(23, 59), QDateTime(QDate(2028, 2, 29), QTime(0, 0), Qt::UTC)},
+        {"off a leap day", QDate(2028, 2, 29), QTime(23, 59), QDateTime(QDate(2028, 3, 1), QTime(0, 0), Qt::UTC)},
+        {"the night summer time starts", QDate(2026, 3, 29), QTime(0, 59),
+         QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
+        {"the night summer time ends", QDate(2026, 10, 25), QTime(1, 59),
+         QDateTime(QDate(2026, 10, 25), QTime(2, 0), Qt::UTC)},
+    };
+    for (const auto &m : moments) {
+        const QDateTime before(m.date, m.before, Qt::UTC);
+        typeIn(m.date, m.before);
+        expectShownAsTold(before, before, std::string(m.step) + ", typed in");
+        pass(500);
+        expectShownAsTold(before.addSecs(30), before, std::string(m.step) + ", half a minute on");
+        pass(500);
+        expectShownAsTold(m.after, m.after, std::string(m.step) + ", run over");
+    }
+
+    // Forward: ten seconds times the rate, over midnight and a year's end.
+    typeIn(QDate(2026, 12, 31), QTime(23, 55));
+    controller.actions().action(SimulatorActions::Forward)->trigger();
+    QCoreApplication::processEvents();
+    const QDateTime jumped(QDate(2027, 1, 1), QTime(0, 5), Qt::UTC);
+    expectShownAsTold(jumped, jumped, "Forward over the year's end");
+
+    // Paused, a typed moment reaches the engine when the simulation plays on.
+    controller.actions().action(SimulatorActions::Pause)->trigger();
+    typeIn(QDate(2028, 2, 29), QTime(12, 0));
+    EXPECT_EQ(shown(), QDateTime(QDate(2028, 2, 29), QTime(12, 0), Qt::UTC).toString(strip.displayFormat()));
+    EXPECT_EQ(told(), jumped) << "nothing reaches the engine while paused";
+    play->trigger();
+    const QDateTime resumed(QDate(2028, 2, 29), QTime(12, 0), Qt::UTC);
+    expectShownAsTold(resumed, resumed, "played on after a typed leap day");
+    controller.stateMachine().clear();
 }
 
 TEST(SimulationControllerDeath, TimeCursorUpdateWithoutASimulatorIsFatal)
