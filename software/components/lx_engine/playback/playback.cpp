@@ -621,7 +621,8 @@ void TimelinePlayback::trackMarker(uint32_t value)
             const auto reference = section.points.find(key);
             if (reference == section.points.end())
                 continue;
-            const QDateTime now = QDateTime::currentDateTime();
+            // Today is the schedule's: a simulated day reaches its own sun.
+            const QDateTime now = engine.scheduleDateTime();
             AstronomicalEventCalculator &sky = engine.astronomicalCalculator();
             QDateTime event;
             switch (reference->second.kind) {

@@ -886,6 +886,8 @@ void PlaybackEngine::executeCommand(const PlaybackCommand &c)
         m_timelineStartMode = c.first();
         break;
     case C::SetScheduleClock:
+        m_scheduleDay = c.first();
+        m_scheduleMs = c.second();
         m_scheduleEngine->advance(QDate::fromJulianDay(c.first()), c.second(), m_clock);
         break;
     case C::SetLiveLookSpace:
@@ -1044,6 +1046,14 @@ void PlaybackEngine::reset()
     // A stopped simulation takes no frame steps, so what the ended run
     // queued for its triggers would otherwise fire in the next run.
     m_triggerManager->dropQueuedEvents();
+    m_scheduleDay = 0;
+}
+
+QDateTime PlaybackEngine::scheduleDateTime() const
+{
+    if (m_scheduleDay == 0)
+        return QDateTime::currentDateTime();
+    return QDateTime(QDate::fromJulianDay(m_scheduleDay), QTime::fromMSecsSinceStartOfDay(m_scheduleMs));
 }
 
 // ---------------------------------------------------------------------------

@@ -43,6 +43,7 @@
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/debug.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -265,6 +266,9 @@ public:
     int32_t timecodeTime(int source) const;
     void activeTags(std::vector<uint32_t> &tags) const { m_tagEngine->activeTags(tags); }
     AstronomicalEventCalculator &astronomicalCalculator() { return m_astronomicalCalculator; }
+    // The local date and time the schedule runs on: the simulated one while
+    // a simulation tells it, else the computer's.
+    QDateTime scheduleDateTime() const;
 
     const Archive::ObjectPtr<CrossfadePath> &crossfadePath(uint32_t p) const
     {
@@ -400,6 +404,10 @@ private:
     std::array<Archive::ObjectPtr<DimmerCurve>, Vastel::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
     std::array<Archive::ObjectPtr<FxTable>, Vastel::MAX_FXTABLE_OBJECTS> m_fxTables;
     AstronomicalEventCalculator m_astronomicalCalculator;
+    // The last schedule clock since the last reset: Julian day (0 for none)
+    // and milliseconds since midnight.
+    int64_t m_scheduleDay = 0;
+    int32_t m_scheduleMs = 0;
     int32_t m_clockRate = ONE;
     int32_t m_savedClockRate = ONE;
     int64_t m_clockOffset = 0;

@@ -675,6 +675,55 @@ TEST_F(PlaybacksShow, MarkerTrackingStretchesTheTimelineToReachTheNextMarkerOnTi
     EXPECT_NEAR(playback->position(), 1000, 1) << "the marker at 1000 is reached at clock time 1000";
 }
 
+// The sun a marker waits for is that of the day the schedule runs on, so a
+// simulated winter's day stretches the show to its own early sunset.
+TEST_F(PlaybacksShow, MarkerTrackingTakesTheSunOfTheScheduleDay)
+{
+    Look look;
+    const Archive::ObjectId id = timeline({{0, look}, {2000, look}}, 0, {{CueMacro(6, 1u << 16 | 5)}});
+    {
+        Archive::EditTransaction edit(db);
+        auto t = Archive::editObject<Timeline>(id, db);
+        t->waypoints().insert(TimedNumber{0, 1u << 16 | 5});
+        t->waypoints().insert(TimedNumber{1000, 2u << 16 | 7});
+        WaypointSection section;
+        section.points[7].kind = 1; // sunset
+        t->waypointSections()[2] = section;
+        edit.commit();
+    }
+    load();
+    LocationData site;
+    site.latitude.degrees = 60;
+    site.longitude.degrees = 10;
+    site.utcOffsetMinutes = 60;
+    engine().astronomicalCalculator().setLocation(site);
+    runTo(100);
+
+    // The marker at 1000 is due at sunset; the timeline starts at clock 100.
+    const auto rateFor = [&](const QDateTime &day) {
+        const QDateTime sunset = engine().astronomicalCalculator().sunset(day);
+        EXPECT_TRUE(sunset.isValid());
+        return int32_t(int64_t(1000) * 65536 / (sunset.time().msecsSinceStartOfDay() / 10 - 100));
+    };
+    // Half a year from today: the sunsets lie hours apart at this latitude.
+    const QDate simulated = QDate::currentDate().addMonths(6);
+    PlaybackCommand clock(PlaybackCommand::SetScheduleClock);
+    clock.setWords(int32_t(simulated.toJulianDay()), 9 * 3600 * 1000);
+    engine().executeCommand(clock);
+    TimelinePlayback *playback = timelinePlayback(id);
+    playback->startTimeline(100, 0);
+    const int32_t simulatedRate = rateFor(QDateTime(simulated, QTime(9, 0)));
+    const int32_t todaysRate = rateFor(QDateTime::currentDateTime());
+    ASSERT_GT(std::abs(simulatedRate - todaysRate), 0);
+    EXPECT_EQ(playback->rate(), simulatedRate);
+
+    // A reset forgets the simulated day: the next run is told its own, and
+    // until then the computer's is today.
+    EXPECT_EQ(engine().scheduleDateTime().date(), simulated);
+    engine().executeCommand(PlaybackCommand(PlaybackCommand::Restart));
+    EXPECT_EQ(engine().scheduleDateTime().date(), QDate::currentDate());
+}
+
 namespace {
 
 class PlaybacksFakeInputs : public AbstractLiveInputs
