@@ -1,8 +1,11 @@
-// The browser's cards renamed in place with the pointer and the keyboard, and
-// the scene editor page's rebuild spinner, in the real main window: what a
-// person sees and what the project keeps, over undo and while playing.
+// The browser's cards renamed in place with the pointer and the keyboard and
+// dragged by a real pointer straight onto the plan beside them, and the scene
+// editor page's rebuild spinner, in the real main window: what a person sees
+// and what the project keeps, over undo and while playing.
 
 #include "browser_test_project.h"
+#include "large_project.h"
+#include "real_x_drag.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
 
@@ -13,6 +16,9 @@
 #include "orbisk/shell/browser.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
@@ -246,4 +252,65 @@ TEST_F(CardsAndSpinnerInTheWindow, TheSceneEditorsRebuildSpinnerShowsOnlyForALon
     EXPECT_EQ(spinner(), nullptr);
     engine()->sceneEditor()->finishEditing();
     settle();
+}
+
+// A card dragged by a real pointer from the browser straight onto the plan
+// beside it: the plan is painting by the time the pointer arrives, and the
+// drop in the fixture's space places one more instance, one step to undo.
+TEST(BrowserCardDraggedOntoThePlan, PlacesAnInstanceInItsSpace)
+{
+    if (!RealXDrag::runsInChild("TIRNEL_BROWSER_CARD_DRAG_CHILD", QStringLiteral("1600x900x24")))
+        return;
+    LumekApp &app = ShellTest::app();
+    ASSERT_TRUE(app.newProject());
+    const uint32_t db = uint32_t(app.project()->dbId());
+    LumekAppEngine *engine = app.engine();
+    ShellTest::LargeProject made;
+    ASSERT_TRUE(ShellTest::buildLargeProject(engine, made, 1));
+    LumekGui *gui = engine->gui();
+    ASSERT_TRUE(RealXDrag::showAt(gui, QPoint(0, 0)));
+    gui->resize(1500, 850);
+    if (!gui->browser()->isVisible())
+        engine->preferences()->action(LumekPreferences::BrowserVisible)->trigger();
+    gui->browser()->showFixturesPage();
+    QTest::qWait(300);
+    BrowserItemView *list = gui->browser()->list(Browser::FixtureList);
+    QAbstractItemModel *rows = list->model();
+    const Archive::ObjectId fixture = made.fixtures[0];
+    QPoint card;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (rows->index(row, 0).data(257).toUInt() == fixture)
+            card = list->visualRect(rows->index(row, 0)).center();
+    ASSERT_FALSE(card.isNull());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, card);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    engine->planScene()->setSnapToGrid(false);
+    QGraphicsView *plan = gui->planView();
+    plan->fitInView(QRectF(0, 0, 8200, 6000), Qt::KeepAspectRatio);
+    QCoreApplication::processEvents();
+    // The first space (200, 200 on, 3700 by 2700), away from its fixtures.
+    const QPointF target(2000, 2700);
+    QUndoStack *stack = engine->undoManager()->projectStack();
+    const int steps = stack->count();
+    const quint32 before = UsageTracker::instanceCountOfFixture(fixture, db);
+    {
+        // Four quick steps: the first is over the plan already.
+        RealXDrag::PointerRun pointer(list->viewport()->mapToGlobal(card),
+                                      plan->viewport()->mapToGlobal(plan->mapFromScene(target)), 0.8);
+        EXPECT_TRUE(pointer.finish());
+    }
+    QTest::qWait(300);
+    flushQueuedCalls(engine->stateMachine());
+    ASSERT_EQ(stack->count(), steps + 1);
+    EXPECT_EQ(stack->text(steps), QStringLiteral("New Fixture Instance"));
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(fixture, db), before + 1);
+    stack->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(fixture, db), before);
+    stack->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(fixture, db), before + 1);
+    gui->hide();
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
 }
