@@ -104,6 +104,10 @@ void ScenePainter::startDrag(quint8 type, QObject *source)
     if (type == NoType)
         return;
     setSceneType(type);
+    // Painting before the drag's first pointer event, which may already be
+    // over the plan.
+    if (QStateMachine *machine = m_engine->stateMachine())
+        flushQueuedCalls(machine);
     if (execTimedDrag(new SceneTypeMimeData(type), Qt::CopyAction, source))
         setSceneType(NoType);
 }

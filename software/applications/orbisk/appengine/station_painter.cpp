@@ -124,6 +124,10 @@ void StationPainter::startDrag(const StationModelKey &key, QObject *source)
     setStationModelKey(key);
     // The tip asks for a drop even when the key was already chosen.
     updateTexts();
+    // Painting before the drag's first pointer event, which may already be
+    // over the plan.
+    if (QStateMachine *machine = m_engine->stateMachine())
+        flushQueuedCalls(machine);
     if (!key.isNull() && execTimedDrag(new StationModelKeyMimeData(key), Qt::CopyAction, source))
         finishPainting();
 }

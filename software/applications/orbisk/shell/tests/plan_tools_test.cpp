@@ -493,6 +493,34 @@ TEST_F(PlanTools, ALibraryDragEndsThePainterFromHalfASecond)
     EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
 }
 
+// A library's drag finds the plan painting from its first pointer event,
+// which may already be over the plan when the list sits beside it.
+TEST_F(PlanTools, ALibraryDragFindsThePlanPaintingFromItsFirstEvent)
+{
+    const StationModel *panel = engine->stationLibrary()->at(0);
+    ASSERT_NE(panel, nullptr);
+    const struct
+    {
+        const char *what;
+        std::function<void()> start;
+        int interaction;
+    } cases[] = {
+        {"scene", [&] { engine->scenePainter()->startDrag(Scene::Dynamic, view.get()); }, LumekPlanScene::PaintScene},
+        {"station", [&] { engine->stationPainter()->startDrag(panel->modelId, view.get()); },
+         LumekPlanScene::PaintStation},
+    };
+    for (const auto &c : cases) {
+        int atStart = -1;
+        TimedDrag::setRunner([&](QMimeData *, Qt::DropActions, QObject *) { atStart = plan->interaction(); });
+        c.start();
+        TimedDrag::setRunner({});
+        EXPECT_EQ(atStart, c.interaction) << c.what;
+        engine->stateMachine()->postEvent(new ExitPainterEvent);
+        flushQueuedCalls(engine->stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
 // --- Space painter
 
 TEST_F(PlanTools, AFreeformSpaceIsDrawnVertexByVertexAndClosedOnItsFirstVertex)

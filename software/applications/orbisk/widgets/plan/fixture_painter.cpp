@@ -380,11 +380,22 @@ void FixturePainter::paintFromLibrary(FixtureModelKey key, bool dragging)
     begin(std::make_unique<FromLibraryFixturePainterPolicy>(m_services, &m_stateText, key, dragging));
 }
 
+void FixturePainter::enterPostedMode() const
+{
+    // A list's drag enters the gesture's posted mode before its loop takes
+    // the first pointer event: a pointer that leaves the list straight onto
+    // the plan would meet a plan not painting yet, which refuses the whole
+    // drag. (The plan's own canvas drag runs in the plan's interaction.)
+    if (QStateMachine *machine = m_services.stateMachine ? m_services.stateMachine() : nullptr)
+        flushQueuedCalls(machine);
+}
+
 void FixturePainter::startLibraryDrag(FixtureModelKey key, QObject *source)
 {
     if (!key.isLibraryKey())
         return;
     paintFromLibrary(key, true);
+    enterPostedMode();
     const bool longDrag = m_services.execTimedDrag(new FixtureModelKeyMimeData(key), Qt::CopyAction, source);
     if (longDrag)
         end();
@@ -414,6 +425,7 @@ void FixturePainter::startFixtureDrag(Archive::ObjectId fixtureId, QObject *sour
     if (!Archive::getObject<Fixture>(fixtureId, 0))
         return;
     paintFixture(fixtureId);
+    enterPostedMode();
     runDrag(new FixtureIdMimeData(fixtureId), source, Qt::CopyAction, Qt::CopyAction);
 }
 
@@ -424,6 +436,7 @@ void FixturePainter::startFixtureSelectionDrag(QObject *source)
         return;
     startSteps(m_services);
     begin(std::make_unique<FromBrowserFixturePainterPolicy>(m_services, &m_stateText));
+    enterPostedMode();
     runDrag(new FixtureSelectionMimeData, source, Qt::CopyAction, Qt::CopyAction);
 }
 
@@ -443,6 +456,7 @@ void FixturePainter::startPatchRecordDrag(int record, int recordOffset, QObject 
     if (!fixture || !Archive::getObject<Fixture>(*fixture, 0))
         return;
     paintFixture(*fixture);
+    enterPostedMode();
     runDrag(new PatchRecordsMimeData(quint32(record), *fixture, recordOffset), source,
             Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }

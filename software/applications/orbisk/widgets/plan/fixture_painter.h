@@ -201,6 +201,7 @@ private:
     void begin(std::unique_ptr<FixturePainterPolicy> policy);
     void end();
     Qt::DropAction runDrag(QMimeData *data, QObject *source, Qt::DropActions actions, Qt::DropAction defaultAction);
+    void enterPostedMode() const;
 
     FixturePainterServices m_services;
     std::unique_ptr<FixturePainterPolicy> m_policy;

@@ -75,6 +75,8 @@ protected:
         painterServices.execDrag = [this](QDrag *drag, Qt::DropActions, Qt::DropAction) {
             ++drags;
             dragData = drag->mimeData();
+            if (atDragStart)
+                atDragStart(drag->mimeData());
             for (const DragStep &step : dragSteps) {
                 deliver(QEvent::GraphicsSceneDragMove, step, drag->mimeData());
                 if (duringDrag) {
@@ -136,6 +138,8 @@ protected:
     Qt::DropAction lastAction = Qt::IgnoreAction;
     std::vector<bool> dimmedDuringDrag;
     std::function<void()> duringDrag;
+    // Where the drag's loop would take its first event.
+    std::function<void(const QMimeData *)> atDragStart;
 };
 
 // Pictures of the plan, kept beside the test program for a look.
@@ -372,6 +376,40 @@ TEST_F(FixturePainting, ALibraryDragEndsOnlyAfterHalfASecond)
     EXPECT_EQ(painter->policy(), nullptr);
     TimedDrag::setClock({});
     TimedDrag::setRunner({});
+}
+
+// The plan takes a drag from the lists from its very first step: a pointer
+// that leaves the list straight onto the plan meets it already painting.
+TEST_F(FixturePainting, TheFirstStepOfAListDragOnThePlanIsTaken)
+{
+    const FixtureModelKey key = fixtureModelKeyOf(f1, db);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"a fixture of the fixture list", [&] { painter->startFixtureDrag(f1, plan.get()); }},
+        {"a fixture type of the library", [&] { painter->startLibraryDrag(key, plan.get()); }},
+    };
+    dragSteps.clear();
+    for (const Case &c : cases) {
+        bool entered = false;
+        int interaction = -1;
+        auto enter = [&](const QMimeData *data) {
+            interaction = plan->interaction();
+            deliver(QEvent::GraphicsSceneDragEnter, DragStep{leftPoint()}, data);
+            entered = lastAccepted;
+        };
+        atDragStart = enter;
+        TimedDrag::setRunner([&](QMimeData *data, Qt::DropActions, QObject *) { enter(data); });
+        c.start();
+        TimedDrag::setRunner({});
+        atDragStart = {};
+        EXPECT_EQ(interaction, int(LumekPlanScene::PaintFixture)) << c.what;
+        EXPECT_TRUE(entered) << c.what << ": the plan refused the drag where it came in";
+        post(DeactivateFixturePainterEvent::eventType());
+    }
 }
 
 // A project filled to its capacities (of the 2000 fixtures and 2000
