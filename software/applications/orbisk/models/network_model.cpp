@@ -208,6 +208,32 @@ NetworkSelectionModelBridge::NetworkSelectionModelBridge(LumekSelectionManager *
 {
 }
 
+void NetworkSelectionModelBridge::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (command == QItemSelectionModel::NoUpdate || insideOwnChange()) {
+        SelectionModelBridge::select(selection, command);
+        return;
+    }
+    // The commit keeps one kind, the run named last: a tile of the other
+    // kind left selected in the view would be one the application does not
+    // hold, and the next click would start from it.
+    const QModelIndexList indexes = selection.indexes();
+    int kind = -1;
+    int from = 0;
+    for (int i = 0; i < indexes.size(); ++i) {
+        const int array = indexes[i].data(NetworkModel::ArrayRole).toInt();
+        if ((array == int(ControllerArray) || array == int(RemoteDeviceArray)) && array != kind) {
+            kind = array;
+            from = i;
+        }
+    }
+    QItemSelection kept;
+    for (int i = from; i < indexes.size(); ++i)
+        if (indexes[i].data(NetworkModel::ArrayRole).toInt() == kind)
+            kept.select(indexes[i], indexes[i]);
+    SelectionModelBridge::select(kept, command);
+}
+
 void NetworkSelectionModelBridge::selectId(const QModelIndex &index, SelectionManager::SelectionFlags flags)
 {
     if (!index.isValid() || !m_manager)
