@@ -137,8 +137,8 @@ TEST_F(DevicesOnTheNetworkTab, TilesAndPageFollowTheDevicesThroughEditsPlaySaveA
     const QString panel = deviceModelName(111, 0, false);
     const QString named = deviceModelNameWithSerial(QStringLiteral("C0FFEE"), 7, 0);
     NetTest::FakeNode fake;
-    QJsonObject spec = NetTest::nodeSpec("C0FFEE");
-    ASSERT_TRUE(startNodes(fake, spec));
+    QJsonObject peer = NetTest::nodeSpec("C0FFEE");
+    ASSERT_TRUE(startNodes(fake, peer));
     engine()->selectionManager()->selectController(0, SelectionManager::Replace);
     QCoreApplication::processEvents();
     ASSERT_EQ(gui->propertiesWidget()->currentEditorName(), QStringLiteral("ControllerPropertyWidget"));
@@ -202,8 +202,8 @@ TEST_F(DevicesOnTheNetworkTab, TilesAndPageFollowTheDevicesThroughEditsPlaySaveA
     EXPECT_EQ(controllerPage->detailValue(ControllerPropertyWidget::CapacityDetail)->text(), QStringLiteral("1024"));
     shot("reopened");
 
-    spec["silent"] = true;
-    fake.command(spec);
+    peer["silent"] = true;
+    fake.command(peer);
     ASSERT_TRUE(settle([&] { return title(0) == ctl + QStringLiteral("|(C0FFEE, Offline)"); }, 30000))
         << title(0).toStdString();
     EXPECT_EQ(title(2), panel + QStringLiteral("|(77)")) << "the panel still answers";
@@ -220,13 +220,13 @@ TEST_F(DevicesOnTheNetworkTab, TheProjectLineFollowsRealSaves)
     NETTEST_IN_NAMESPACE();
     const QString ctl = deviceModelName(7, 0, false);
     NetTest::FakeNode fake;
-    QJsonObject spec = NetTest::nodeSpec("C0FFEE");
-    QJsonObject config = spec["config"].toObject();
+    QJsonObject peer = NetTest::nodeSpec("C0FFEE");
+    QJsonObject config = peer["config"].toObject();
     config["uuid"] = Archive::databaseUuid(db).toString();
-    spec["config"] = config;
-    spec["identity"] = QJsonObject{{"revision", 1}};
-    spec["extra"] = QJsonArray{QJsonArray{"revision", "1"}};
-    ASSERT_TRUE(startNodes(fake, spec));
+    peer["config"] = config;
+    peer["identity"] = QJsonObject{{"revision", 1}};
+    peer["extra"] = QJsonArray{QJsonArray{"revision", "1"}};
+    ASSERT_TRUE(startNodes(fake, peer));
     engine()->selectionManager()->selectController(0, SelectionManager::Replace);
     ASSERT_TRUE(assign(QStringLiteral("C0FFEE"), 512));
     ControllerPropertyWidget *controllerPage = page();
