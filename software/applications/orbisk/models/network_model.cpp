@@ -208,6 +208,23 @@ NetworkSelectionModelBridge::NetworkSelectionModelBridge(LumekSelectionManager *
 {
 }
 
+void NetworkSelectionModelBridge::select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command)
+{
+    const bool own = command == QItemSelectionModel::NoUpdate || insideOwnChange();
+    SelectionModelBridge::select(index, command);
+    if (own || !isSelected(index))
+        return;
+    // The application drops the other kind when one is added (the keyboard's
+    // toggle names a single tile): its tiles go dark too.
+    const int kind = index.data(NetworkModel::ArrayRole).toInt();
+    QItemSelection other;
+    for (const QModelIndex &row : selectedRows())
+        if (row.data(NetworkModel::ArrayRole).toInt() != kind)
+            other.select(row, row);
+    if (!other.isEmpty())
+        QItemSelectionModel::select(other, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
 void NetworkSelectionModelBridge::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
 {
     if (command == QItemSelectionModel::NoUpdate || insideOwnChange()) {

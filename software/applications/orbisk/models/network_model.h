@@ -73,7 +73,7 @@ public:
     NetworkSelectionModelBridge(LumekSelectionManager *manager, NetworkModel *network, QAbstractItemModel *model,
                                 QAbstractItemView *view);
 
-    using SelectionModelBridge::select;
+    void select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override;
     void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override;
 
 protected:

@@ -536,6 +536,18 @@ TEST_F(NetworkStrip, MixedClicksShowTheKindTheSelectionKeeps)
         EXPECT_EQ(heldTiles(inWindow), shown) << "the window's strip";
     }
     stripKeepShot(*strip, "network_strip_mixed_clicks");
+
+    // The keyboard's toggle names one tile alone: from the controller, Ctrl+Right
+    // then Ctrl+Space takes the station in its place, in the view too.
+    QTest::mouseClick(strip->view()->viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    strip->view()->setFocus();
+    QTest::keyClick(strip->view(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(strip->view(), Qt::Key_Space, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(selection->isSelected(Controller::ARRAY_ID, 0));
+    EXPECT_EQ(heldDevices(), std::set<int>{1});
+    EXPECT_EQ(heldTiles(strip), std::set<int>{1});
+    EXPECT_EQ(heldTiles(inWindow), std::set<int>{1});
 }
 
 // Without an engine, or with nothing in the list, the strip shows no tile
