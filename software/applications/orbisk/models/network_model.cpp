@@ -208,6 +208,49 @@ NetworkSelectionModelBridge::NetworkSelectionModelBridge(LumekSelectionManager *
 {
 }
 
+void NetworkSelectionModelBridge::select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command)
+{
+    const bool own = command == QItemSelectionModel::NoUpdate || insideOwnChange();
+    SelectionModelBridge::select(index, command);
+    if (own || !isSelected(index))
+        return;
+    // The application drops the other kind when one is added (the keyboard's
+    // toggle names a single tile): its tiles go dark too.
+    const int kind = index.data(NetworkModel::ArrayRole).toInt();
+    QItemSelection other;
+    for (const QModelIndex &row : selectedRows())
+        if (row.data(NetworkModel::ArrayRole).toInt() != kind)
+            other.select(row, row);
+    if (!other.isEmpty())
+        QItemSelectionModel::select(other, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void NetworkSelectionModelBridge::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (command == QItemSelectionModel::NoUpdate || insideOwnChange()) {
+        SelectionModelBridge::select(selection, command);
+        return;
+    }
+    // The commit keeps one kind, the run named last: a tile of the other
+    // kind left selected in the view would be one the application does not
+    // hold, and the next click would start from it.
+    const QModelIndexList indexes = selection.indexes();
+    int kind = -1;
+    int from = 0;
+    for (int i = 0; i < indexes.size(); ++i) {
+        const int array = indexes[i].data(NetworkModel::ArrayRole).toInt();
+        if ((array == int(ControllerArray) || array == int(RemoteDeviceArray)) && array != kind) {
+            kind = array;
+            from = i;
+        }
+    }
+    QItemSelection kept;
+    for (int i = from; i < indexes.size(); ++i)
+        if (indexes[i].data(NetworkModel::ArrayRole).toInt() == kind)
+            kept.select(indexes[i], indexes[i]);
+    SelectionModelBridge::select(kept, command);
+}
+
 void NetworkSelectionModelBridge::selectId(const QModelIndex &index, SelectionManager::SelectionFlags flags)
 {
     if (!index.isValid() || !m_manager)

@@ -73,6 +73,9 @@ public:
     NetworkSelectionModelBridge(LumekSelectionManager *manager, NetworkModel *network, QAbstractItemModel *model,
                                 QAbstractItemView *view);
 
+    void select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override;
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override;
+
 protected:
     void selectId(const QModelIndex &index, SelectionManager::SelectionFlags flags) override;
     bool handlesType(Archive::ArrayId arrayId) const override;

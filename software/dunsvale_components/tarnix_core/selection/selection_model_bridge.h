@@ -45,6 +45,9 @@ protected:
     virtual void clearManagerSelection() = 0;
     // Whether the manager holds the row's object selected.
     virtual bool isSelectedInManager(const QModelIndex &index) const = 0;
+    // True while the bridge carries a change of its own, either way: what
+    // reaches select() then goes to the view as it is.
+    bool insideOwnChange() const { return m_guard; }
 
 private:
     // Column-0 ranges of every run of set rows, per parent.

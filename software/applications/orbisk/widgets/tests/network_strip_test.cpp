@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -486,6 +487,67 @@ TEST_F(NetworkStrip, ARenumberedStationMovesItsTileAndKeepsItsSelection)
     QCoreApplication::processEvents();
     EXPECT_EQ(order(strip), after);
     EXPECT_EQ(selectedStations(), std::vector<ObjectId>{stations[1]});
+}
+
+// Clicks that mix the controller and stations, as a user makes them: the
+// application keeps one kind, and the tiles show what it keeps, in the
+// strip clicked and in the window's, so a later click starts from there.
+TEST_F(NetworkStrip, MixedClicksShowTheKindTheSelectionKeeps)
+{
+    LumekSelectionManager *selection = engine()->selectionManager();
+    const auto heldTiles = [](SystemContextWidget *w) {
+        std::set<int> rows;
+        for (const QModelIndex &tile : w->selectionBridge()->selectedRows())
+            rows.insert(tile.row());
+        return rows;
+    };
+    const auto heldDevices = [&] {
+        std::set<int> rows;
+        for (int r = 0; r < strip->sortModel()->rowCount(); ++r)
+            if (r > 0 && selection->isSelected(RemoteDevice::ARRAY_ID, tile(r).data(NetworkModel::ObjectIdRole).toUInt()))
+                rows.insert(r);
+        return rows;
+    };
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        bool controller;
+        std::set<int> devices;
+    } steps[] = {
+        {Qt::NoModifier, 0, true, {}},
+        {Qt::ShiftModifier, 2, false, {1, 2}},
+        {Qt::ControlModifier, 0, true, {}},
+        {Qt::ControlModifier, 1, false, {1}},
+        // The range runs from the controller to the station: the station,
+        // named last, is kept.
+        {Qt::ShiftModifier, 0, false, {1}},
+    };
+    for (const auto &step : steps) {
+        QTest::mouseClick(strip->view()->viewport(), Qt::LeftButton, step.modifiers, centre(step.row));
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(testing::Message() << "click on tile " << step.row << " with modifiers " << int(step.modifiers));
+        EXPECT_EQ(selection->isSelected(Controller::ARRAY_ID, 0), step.controller);
+        EXPECT_EQ(heldDevices(), step.devices);
+        std::set<int> shown = step.devices;
+        if (step.controller)
+            shown.insert(0);
+        EXPECT_EQ(heldTiles(strip), shown) << "the strip clicked";
+        EXPECT_EQ(heldTiles(inWindow), shown) << "the window's strip";
+    }
+    stripKeepShot(*strip, "network_strip_mixed_clicks");
+
+    // The keyboard's toggle names one tile alone: from the controller, Ctrl+Right
+    // then Ctrl+Space takes the station in its place, in the view too.
+    QTest::mouseClick(strip->view()->viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    strip->view()->setFocus();
+    QTest::keyClick(strip->view(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(strip->view(), Qt::Key_Space, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(selection->isSelected(Controller::ARRAY_ID, 0));
+    EXPECT_EQ(heldDevices(), std::set<int>{1});
+    EXPECT_EQ(heldTiles(strip), std::set<int>{1});
+    EXPECT_EQ(heldTiles(inWindow), std::set<int>{1});
 }
 
 // Without an engine, or with nothing in the list, the strip shows no tile
