@@ -12,6 +12,7 @@
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/scene/scene_properties_widget.h"
+#include "orbisk/widgets/properties/space_properties_widget.h"
 
 #include "lx_gui/widgets/user_number_spin_box.h"
 #include "tarnix_widgets/delta_spin_box.h"
@@ -526,11 +527,10 @@ TEST_F(FixturePageInTheWindow, EveryUnitShowsTheStoredPlaceAndSize)
     }
 }
 
-
-// The number boxes of the fixture and scene pages stepped by the arrow keys
-// while playing: each step skips the numbers other objects hold and is
-// stored at once, a step with nowhere to go changes nothing, the run of
-// steps is one undo step, and the number comes back after reopening.
+// The number boxes of the fixture, scene and space pages stepped by the
+// arrow keys while playing: each step skips the numbers other objects hold
+// and is stored at once, a step with nowhere to go changes nothing, the run
+// of steps is one undo step, and the number comes back after reopening.
 TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
 {
     const auto scenePage = [this] {
@@ -543,6 +543,7 @@ TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
         std::function<void()> select;
         std::function<UserNumberSpinBox *()> box;
         std::function<quint32()> stored;
+        int start;
         // Numbers after each key: up, up, down, down, down.
         std::vector<int> shown;
     };
@@ -550,7 +551,7 @@ TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
         // Fixtures 1 to 5: the second one steps over 3 to 5, and finds no
         // free number below its own 2 once 1 is taken.
         {"fixture", [&] { select({dimmerB}); }, [&] { return page()->numberBox(); },
-         [&] { return fixture(dimmerB).userObjectId().number(); }, {6, 7, 6, 2, 2}},
+         [&] { return fixture(dimmerB).userObjectId().number(); }, 2, {6, 7, 6, 2, 2}},
         // Scenes 1 to 4: the foyer's static scene, 2, steps over 3 and 4.
         {"scene",
          [&] {
@@ -558,7 +559,19 @@ TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
              QCoreApplication::processEvents();
          },
          [&] { return scenePage()->numberBox(); },
-         [&] { return Archive::getObject<Scene>(foyerScene, db)->id.number(); }, {5, 6, 5, 2, 2}},
+         [&] { return Archive::getObject<Scene>(foyerScene, db)->id.number(); }, 2, {5, 6, 5, 2, 2}},
+        // Spaces 1 to 3: the foyer, 3, finds none free below it.
+        {"space",
+         [&] {
+             engine()->selectionManager()->selectSpace(foyer, 5);
+             QCoreApplication::processEvents();
+         },
+         [&] {
+             return qobject_cast<SpacePropertiesWidget *>(
+                        gui()->propertiesWidget()->editor(PropertiesWidget::SpaceProperties))
+                 ->numberBox();
+         },
+         [&] { return Archive::getObject<Space>(foyer, db)->id.number(); }, 3, {4, 5, 4, 3, 3}},
     };
     play({hallScene});
     const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down};
@@ -567,7 +580,7 @@ TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
         p.select();
         UserNumberSpinBox *box = p.box();
         ASSERT_NE(box, nullptr);
-        ASSERT_EQ(box->value(), 2);
+        ASSERT_EQ(box->value(), p.start);
         box->setFocus(Qt::MouseFocusReason);
         const int before = steps();
         for (size_t k = 0; k < std::size(keys); ++k) {
@@ -578,11 +591,11 @@ TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
         }
         QTest::keyClick(box, Qt::Key_Up);
         ASSERT_EQ(p.stored(), quint32(p.shown[0]));
-        passThrough(page()->nameEdit());
+        passThrough(box);
         EXPECT_EQ(steps(), before + 1) << "one step for the run of arrows";
         undo();
-        EXPECT_EQ(p.stored(), 2u);
-        EXPECT_EQ(box->value(), 2);
+        EXPECT_EQ(p.stored(), quint32(p.start));
+        EXPECT_EQ(box->value(), p.start);
         redo();
         EXPECT_EQ(p.stored(), quint32(p.shown[0]));
         EXPECT_EQ(box->value(), p.shown[0]);
@@ -601,6 +614,7 @@ TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
         EXPECT_EQ(p.box()->ownNumber, p.shown[0]);
     }
 }
+
 
 } // namespace
 
