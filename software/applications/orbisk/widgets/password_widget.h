@@ -19,7 +19,9 @@ public:
     QAction *toggleAction() const { return m_toggle; }
     QString text() const { return widget()->text(); }
     void setText(const QString &text) { widget()->setText(text); }
-    void clear() { widget()->clear(); }
+    // Also forgets what the field held before: its undo steps would bring an
+    // old password back, in plain text once shown.
+    void clear() { widget()->setText(QString()); }
     void selectAll() { widget()->selectAll(); }
 
     void retranslateUi() override { updateToggleText(); }

@@ -12,6 +12,7 @@
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/scene/scene_properties_widget.h"
+#include "orbisk/widgets/properties/space_properties_widget.h"
 
 #include "lx_gui/widgets/user_number_spin_box.h"
 #include "tarnix_widgets/delta_spin_box.h"
@@ -525,6 +526,95 @@ TEST_F(FixturePageInTheWindow, EveryUnitShowsTheStoredPlaceAndSize)
         EXPECT_EQ(p.shown(), millimetres);
     }
 }
+
+// The number boxes of the fixture, scene and space pages stepped by the
+// arrow keys while playing: each step skips the numbers other objects hold
+// and is stored at once, a step with nowhere to go changes nothing, the run
+// of steps is one undo step, and the number comes back after reopening.
+TEST_F(FixturePageInTheWindow, NumberArrowsSkipTakenNumbersAndStoreTheirStep)
+{
+    const auto scenePage = [this] {
+        return qobject_cast<ScenePropertiesWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::SceneProperties));
+    };
+    struct Page
+    {
+        const char *what;
+        std::function<void()> select;
+        std::function<UserNumberSpinBox *()> box;
+        std::function<quint32()> stored;
+        int start;
+        // Numbers after each key: up, up, down, down, down.
+        std::vector<int> shown;
+    };
+    const std::vector<Page> pages = {
+        // Fixtures 1 to 5: the second one steps over 3 to 5, and finds no
+        // free number below its own 2 once 1 is taken.
+        {"fixture", [&] { select({dimmerB}); }, [&] { return page()->numberBox(); },
+         [&] { return fixture(dimmerB).userObjectId().number(); }, 2, {6, 7, 6, 2, 2}},
+        // Scenes 1 to 4: the foyer's static scene, 2, steps over 3 and 4.
+        {"scene",
+         [&] {
+             engine()->selectionManager()->selectScene(foyerScene, 5);
+             QCoreApplication::processEvents();
+         },
+         [&] { return scenePage()->numberBox(); },
+         [&] { return Archive::getObject<Scene>(foyerScene, db)->id.number(); }, 2, {5, 6, 5, 2, 2}},
+        // Spaces 1 to 3: the foyer, 3, finds none free below it.
+        {"space",
+         [&] {
+             engine()->selectionManager()->selectSpace(foyer, 5);
+             QCoreApplication::processEvents();
+         },
+         [&] {
+             return qobject_cast<SpacePropertiesWidget *>(
+                        gui()->propertiesWidget()->editor(PropertiesWidget::SpaceProperties))
+                 ->numberBox();
+         },
+         [&] { return Archive::getObject<Space>(foyer, db)->id.number(); }, 3, {4, 5, 4, 3, 3}},
+    };
+    play({hallScene});
+    const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down};
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select();
+        UserNumberSpinBox *box = p.box();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->value(), p.start);
+        box->setFocus(Qt::MouseFocusReason);
+        const int before = steps();
+        for (size_t k = 0; k < std::size(keys); ++k) {
+            QTest::keyClick(box, keys[k]);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(box->value(), p.shown[k]) << "key " << k;
+            EXPECT_EQ(p.stored(), quint32(p.shown[k])) << "key " << k;
+        }
+        QTest::keyClick(box, Qt::Key_Up);
+        ASSERT_EQ(p.stored(), quint32(p.shown[0]));
+        passThrough(box);
+        EXPECT_EQ(steps(), before + 1) << "one step for the run of arrows";
+        undo();
+        EXPECT_EQ(p.stored(), quint32(p.start));
+        EXPECT_EQ(box->value(), p.start);
+        redo();
+        EXPECT_EQ(p.stored(), quint32(p.shown[0]));
+        EXPECT_EQ(box->value(), p.shown[0]);
+    }
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("numbers_stepped.kmproj"));
+    stop();
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select();
+        EXPECT_EQ(p.stored(), quint32(p.shown[0]));
+        EXPECT_EQ(p.box()->value(), p.shown[0]);
+        EXPECT_EQ(p.box()->ownNumber, p.shown[0]);
+    }
+}
+
 
 } // namespace
 

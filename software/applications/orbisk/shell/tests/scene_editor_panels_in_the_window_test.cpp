@@ -4,6 +4,7 @@
 // dynamic scene's preset stepped while playing and undone from outside the
 // editor, and elements of two templates on two rows selected together.
 
+#include "page_input_steps.h"
 #include "scrubbed_scene_editor.h"
 
 #include "orbisk/shell/lumek_gui.h"
@@ -13,9 +14,12 @@
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
 #include "orbisk/widgets/presets/preset_template_library_widget.h"
 #include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
+#include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/scene/scene_editor_context_widget.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
 #include "orbisk/widgets/scene/scene_transition_property_widget.h"
+#include "orbisk/widgets/scene/static_scene_context_widget.h"
+#include "orbisk/widgets/scene_editor/editable_fixture_selector.h"
 
 #include "lx_gui/widgets/preset_element_editor.h"
 
@@ -25,6 +29,7 @@
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -314,4 +319,49 @@ TEST_F(SceneEditorPanelsInTheWindow, ElementsOfTwoTemplatesOnTwoRowsShowNoCommon
     }
 }
 
+
+// The static scene's "Select odd" and "Select even" clicked on its tool bar
+// after the hall's fixtures were given order numbers on the fixture page
+// whose parity differs from their user numbers: the order numbers decide,
+// and the foyer's fixtures never join.
+TEST_F(SceneEditorPanelsInTheWindow, OddAndEvenFollowTheOrderNumbersTyped)
+{
+    const std::pair<Placed, int> orders[] = {{dimmerA, 2}, {dimmerB, 3}, {colourA, 4}};
+    for (const auto &[placed, order] : orders) {
+        engine()->selectionManager()->selectFixture(placed.fixture, 5);
+        QCoreApplication::processEvents();
+        auto *fixturePage = qobject_cast<FixturePropertyWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::FixtureProperties));
+        ASSERT_NE(fixturePage, nullptr);
+        PageInput::type(fixturePage->orderBox(), QString::number(order));
+        ASSERT_EQ(Archive::getObject<Fixture>(placed.fixture, db)->fixtureLastWord(), quint32(order));
+    }
+    for (const Placed &p : {dimmerA, dimmerB, colourA})
+        ASSERT_NE(Archive::getObject<Fixture>(p.fixture, db)->userObjectId().number() % 2,
+                  Archive::getObject<Fixture>(p.fixture, db)->fixtureLastWord() % 2);
+
+    play({hallScene});
+    open(hallScene);
+    ASSERT_EQ(context->currentPage(), SceneEditorContextWidget::StaticScenePage);
+    StaticSceneContextWidget *staticPage = context->staticScenePage();
+    const auto click = [&](QAction *action) {
+        QWidget *button = staticPage->selectionToolBar()->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const auto selected = [&] {
+        std::vector<quint32> ids;
+        const bitvector fixtures = engine()->selectionManager()->selection(2);
+        for (auto id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id))
+            ids.push_back(quint32(id));
+        return ids;
+    };
+    click(staticPage->fixtureSelector()->selectOddAction());
+    EXPECT_EQ(selected(), (std::vector<quint32>{dimmerB.fixture}));
+    click(staticPage->fixtureSelector()->selectEvenAction());
+    EXPECT_EQ(selected(), (std::vector<quint32>{dimmerA.fixture, colourA.fixture}));
+    shot(gui()->window(), "scene_editor_window_even_fixtures");
+}
 } // namespace editing_while_simulated

@@ -97,8 +97,9 @@ void EditableFixtureSelector::selectByParity(quint32 kept)
     bitvector fixtures = editor()->spaceFixtureSet();
     for (auto id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id)) {
         const auto fixture = Archive::getObject<Fixture>(Archive::ObjectId(id), 0);
-        // The lowest bit: a fixture without an order number (-1) is odd.
-        if (!fixture || (quint32(fixture->userObjectId().number()) & 1u) != kept)
+        // The order number, not the user number: the two part ways once a
+        // fixture is renumbered or reordered. Without one (-1) it is odd.
+        if (!fixture || (fixture->fixtureLastWord() & 1u) != kept)
             fixtures.reset(id);
     }
     selection()->selectFixtures(fixtures, SelectionManager::Replace);

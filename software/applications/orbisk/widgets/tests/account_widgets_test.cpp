@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -180,6 +181,51 @@ TEST_F(AccountWidgets, UsernameTextsByLengthAndLanguage)
     EXPECT_EQ(names->errorLabel()->text(), "The username cannot be blank.");
     EXPECT_EQ(verdicts.count(), 0);
     EXPECT_EQ(nameValidator->flags(), flags);
+}
+
+// A password typed for one account and cleared for the next never comes
+// back, neither by the keyboard's undo nor in plain text; the eye clicked
+// while another field has the focus takes the focus into its own field, so
+// leaving hides the password again.
+TEST_F(AccountWidgets, AClearedPasswordStaysGoneAndTheEyeShowsOnlyTheFocusedField)
+{
+    for (PasswordWidget *field : {passwords->passwordField(), passwords->confirmationField()}) {
+        QLineEdit *edit = field->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("hunter22"));
+    }
+    passwords->clear();
+    for (PasswordWidget *field : {passwords->passwordField(), passwords->confirmationField()}) {
+        QLineEdit *edit = field->lineEdit();
+        edit->setFocus();
+        field->toggleAction()->setChecked(true);
+        ASSERT_EQ(edit->echoMode(), QLineEdit::Normal);
+        EXPECT_FALSE(edit->isUndoAvailable());
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+        other->setFocus();
+    }
+    EXPECT_TRUE(passwordValidator->password().isEmpty());
+
+    // The eye is a button inside the field that takes no focus itself.
+    PasswordWidget *field = passwords->passwordField();
+    QLineEdit *edit = field->lineEdit();
+    QTest::keyClicks(edit, QStringLiteral("secret"));
+    other->setFocus();
+    QToolButton *eye = nullptr;
+    for (QToolButton *button : edit->findChildren<QToolButton *>())
+        if (button->defaultAction() == field->toggleAction())
+            eye = button;
+    ASSERT_NE(eye, nullptr);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(edit->hasFocus()) << "shown in plain text only where the user is";
+    keepWidgetShot(window, "account_widgets_password_shown");
+    QTest::mouseClick(other, Qt::LeftButton);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(field->toggleAction()->isChecked());
+    EXPECT_EQ(field->toggleAction()->text(), "Show password");
 }
 
 } // namespace

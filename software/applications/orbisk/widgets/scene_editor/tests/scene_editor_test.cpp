@@ -597,10 +597,16 @@ TEST_F(SceneEditing, ATimelinesElementsComeBackWhereTheyWereAfterSaveAndReopen)
 
 TEST_F(SceneEditing, SelectorActionsWorkOnTheSpaceSets)
 {
+    // User numbers of the other parity, so that only the order numbers
+    // can give the odd and even fixtures.
     committed([&] {
-        const quint32 numbers[] = {1, 2, 0xFFFFFFFFu, 4};
-        for (size_t i = 0; i < fixtures.size(); ++i)
-            Archive::editObject<Fixture>(fixtures[i], db)->setUserObjectId(UserObjectId(numbers[i], QString()));
+        const quint32 orders[] = {1, 2, 0xFFFFFFFFu, 4};
+        const quint32 numbers[] = {2, 3, 4, 5};
+        for (size_t i = 0; i < fixtures.size(); ++i) {
+            auto fixture = Archive::editObject<Fixture>(fixtures[i], db);
+            fixture->setFixtureLastWord(orders[i]);
+            fixture->setUserObjectId(UserObjectId(numbers[i], QString()));
+        }
     });
     editor->editScene(staticSceneId);
     EditableFixtureSelector selector(engine());
