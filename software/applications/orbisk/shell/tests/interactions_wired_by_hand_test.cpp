@@ -20,7 +20,10 @@
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/tag_commands.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/shell/integration_texts.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -33,6 +36,8 @@
 #include "lx_engine/playback/space_state.h"
 
 #include "lx_objects/controller.h"
+#include "lx_objects/device_model_tables.h"
+#include "lx_objects/flavour_definition.h"
 #include "lx_objects/integrations/integration_binding.h"
 #include "lx_objects/integrations/integration_property_library.h"
 #include "lx_objects/integrations/integration_property_registry.h"
@@ -887,6 +892,96 @@ TEST_F(InteractionsWiredByHand, TheDashboardMarksAnInteractionThatLostItsTarget)
     redo();
     QApplication::processEvents();
     EXPECT_TRUE(marked());
+}
+
+// The interaction list names both ends of every interaction in words, the
+// way the integrator reads them: controller inputs by the edition's names,
+// DALI groups by number, spaces and tag sets by their names, long names
+// whole. The names follow a rename, undo and reopen; an end that lost what
+// it named says so.
+TEST_F(InteractionsWiredByHand, TheInteractionListNamesBothEndsInWords)
+{
+    const auto rename = [&](ObjectId space, const QString &name) {
+        bitvector ids(30);
+        ids.setBit(quint32(space), false);
+        engine()->selectionManager()->selectSpaces(ids, 5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->spacePropertyModel()->setValue(SpacePropertyModel::Name, name));
+        QCoreApplication::processEvents();
+    };
+    const QString longName = QStringLiteral("Ground floor north wing reception and waiting area beside the "
+                                            "main staircase (phase 2)");
+    rename(hall, QStringLiteral("Hall"));
+    rename(foyer, longName);
+    const QString device = deviceModelName(7, 0, false);
+    const GpioProperties &gpio = app.flavour()->gpioProperties();
+    ASSERT_FALSE(device.isEmpty());
+
+    struct Row
+    {
+        IntegrationPropertyKey source;
+        IntegrationPropertyKey target;
+        QString name;
+        ObjectId id = none;
+    };
+    std::vector<Row> rows = {
+        {emergencyState(), sceneOf(hall), QStringLiteral("Emergency - Active Scene in Hall")},
+        {tagOf(occupancy), masterOf(foyer), QStringLiteral("Active Tag in Occupancy - Intensity Master in ") + longName},
+        {propertyKey(IntegrationProperties::DigitalInput, 19, 0, 2), sceneOf(hall),
+         device + QLatin1Char(' ') + gpio.inputName(2) + QStringLiteral(" - Active Scene in Hall")},
+        {propertyKey(IntegrationProperties::PushButton, 19, 0, 0), tagOf(emergency),
+         device + QStringLiteral(" Push Button - Active Tag in Emergency")},
+        {sceneOf(foyer), propertyKey(IntegrationProperties::DigitalOutput, 19, 0, 1),
+         QStringLiteral("Active Scene in ") + longName + QStringLiteral(" - ") + device + QLatin1Char(' ') +
+             gpio.outputName(1)},
+        {propertyKey(IntegrationProperties::DigitalInput, 19, 0, 10),
+         propertyKey(IntegrationProperties::DaliLevelUp, 12, 0, 15),
+         device + QLatin1Char(' ') + gpio.inputName(10) + QStringLiteral(" - DALI Level Up in Group 15")},
+    };
+    for (Row &row : rows)
+        row.id = bind(row.source, row.target);
+    QCoreApplication::processEvents();
+
+    const LumekItemModels::IntegrationBindings *list = engine()->integrationBindings();
+    const auto shown = [&](ObjectId id) {
+        const int at = list->rowOf(id);
+        return at < 0 ? QStringLiteral("(no row)") : list->index(at, 0).data().toString();
+    };
+    const auto expectNames = [&](const char *when) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(shown(row.id), row.name);
+            EXPECT_EQ(integrationBindingSummary(quint32(row.id), *app.flavour()), row.name);
+        }
+    };
+    ASSERT_EQ(list->rowCount(), int(rows.size()));
+    expectNames("made");
+
+    rename(hall, QStringLiteral("Main Hall"));
+    for (Row &row : rows)
+        row.name.replace(QStringLiteral(" in Hall"), QStringLiteral(" in Main Hall"));
+    expectNames("renamed");
+    undo();
+    for (Row &row : rows)
+        row.name.replace(QStringLiteral(" in Main Hall"), QStringLiteral(" in Hall"));
+    expectNames("rename undone");
+
+    // The foyer deleted: its ends no longer name anything.
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(foyer, 2000), engine())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(rows[1].id), QStringLiteral("Active Tag in Occupancy - ???"));
+    EXPECT_EQ(shown(rows[4].id), QStringLiteral("??? - ") + device + QLatin1Char(' ') + gpio.outputName(1));
+    EXPECT_EQ(shown(rows[0].id), rows[0].name);
+    undo();
+    expectNames("deletion undone");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("named.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    expectNames("reopened");
 }
 
 // A tag set switched off and on again while the project plays: its
