@@ -37,6 +37,7 @@
 
 #include "lx_objects/controller.h"
 #include "lx_objects/device_model_tables.h"
+#include "lx_objects/display_names.h"
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/integrations/integration_binding.h"
 #include "lx_objects/integrations/integration_property_library.h"
@@ -982,6 +983,69 @@ TEST_F(InteractionsWiredByHand, TheInteractionListNamesBothEndsInWords)
     ASSERT_TRUE(closeAndOpen(path));
     db = Archive::currentDatabaseId();
     expectNames("reopened");
+}
+
+// What the transforms of stored interactions say, with the project's own
+// scene and tag names: a deleted scene reads as no change, or as never
+// matching, and its name is back on undo and after a reopen.
+TEST_F(InteractionsWiredByHand, TransformSentencesNameTheProjectsScenesAndTags)
+{
+    auto pair = made<ScenePairTransformDefinition>();
+    pair->offId = quint32(hallA);
+    pair->onId = quint32(hallB);
+    auto toC = made<ScenePairTransformDefinition>();
+    toC->onId = quint32(hallC);
+    auto match = made<SceneEqualityTransformDefinition>();
+    match->id = quint32(hallB);
+    auto tagMatch = made<TagEqualityTransformDefinition>();
+    tagMatch->id = quint32(occupied);
+    auto tags = made<TagPairTransformDefinition>();
+    tags->offId = quint32(unoccupied);
+    tags->onId = quint32(occupied);
+    struct Row
+    {
+        ObjectId id;
+        QString text;
+        QString withoutB;
+    };
+    const QString a = DisplayNames::sceneName(qint32(hallA)), b = DisplayNames::sceneName(qint32(hallB)),
+                  c = DisplayNames::sceneName(qint32(hallC));
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty() || c.isEmpty());
+    EXPECT_EQ(DisplayNames::tagName(qint32(occupied)), QStringLiteral("Occupied"));
+    const std::vector<Row> rows = {
+        {bind(emergencyState(), sceneOf(hall), pair), QStringLiteral("Toggle between %1 and %2").arg(a, b),
+         QStringLiteral("Toggle between %1 and no change").arg(a)},
+        {bind(emergencyState(), sceneOf(hall), toC), QStringLiteral("Toggle between no change and %1").arg(c),
+         QStringLiteral("Toggle between no change and %1").arg(c)},
+        {bind(sceneOf(hall), emergencyState(), match), QStringLiteral("Input matches %1").arg(b),
+         QStringLiteral("Never")},
+        {bind(tagOf(occupancy), emergencyState(), tagMatch), QStringLiteral("Input matches Occupied"),
+         QStringLiteral("Input matches Occupied")},
+        {bind(emergencyState(), tagOf(occupancy), tags), QStringLiteral("Toggle between Unoccupied and Occupied"),
+         QStringLiteral("Toggle between Unoccupied and Occupied")},
+    };
+    const auto said = [&](ObjectId id) {
+        const auto stored = binding(id);
+        return stored ? integrationTransformDescription(stored->transform) : QStringLiteral("(gone)");
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString());
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bits(hallB, 2000), engine())));
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.withoutB.toStdString());
+    undo();
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString()) << "undone";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("transforms.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString()) << "reopened";
 }
 
 // A tag set switched off and on again while the project plays: its
