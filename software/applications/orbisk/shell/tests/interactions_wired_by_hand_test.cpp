@@ -175,6 +175,14 @@ protected:
     {
         return Archive::getObject<IntegrationBinding>(id, db);
     }
+    // Saved as a new file in a folder of the test's own and opened from there.
+    void saveAndReopen(const QString &name)
+    {
+        ASSERT_TRUE(saved.isValid());
+        ASSERT_TRUE(saveAsNew(saved.filePath(name)));
+        ASSERT_TRUE(closeAndOpen(saved.filePath(name)));
+        db = Archive::currentDatabaseId();
+    }
     static bitvector bits(ObjectId id, size_t size = 1000)
     {
         bitvector b(size);
@@ -251,6 +259,7 @@ protected:
                                              << "%, not " << percent << "%";
     }
 
+    QTemporaryDir saved;
     uint32_t db = 0;
     ObjectId hall = none, foyer = none;
     ObjectId hallA = none, hallB = none, hallC = none, foyerA = none, foyerB = none;
@@ -976,12 +985,7 @@ TEST_F(InteractionsWiredByHand, TheInteractionListNamesBothEndsInWords)
     undo();
     expectNames("deletion undone");
 
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("named.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(QStringLiteral("named.kmproj")));
     expectNames("reopened");
 }
 
@@ -1038,12 +1042,7 @@ TEST_F(InteractionsWiredByHand, TransformSentencesNameTheProjectsScenesAndTags)
     for (const Row &row : rows)
         EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString()) << "undone";
 
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("transforms.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(QStringLiteral("transforms.kmproj")));
     for (const Row &row : rows)
         EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString()) << "reopened";
 }
