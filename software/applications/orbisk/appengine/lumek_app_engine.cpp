@@ -32,6 +32,7 @@
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
 #include "orbisk/project/installed_folders.h"
+#include "orbisk/shell/integration_texts.h"
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_gui/models/city_model.h"
@@ -304,11 +305,12 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                    m_cloudFacade.get());
     create<LumekItemModels::Fixtures>(m_fixtures, "Fixtures", m_modelServices.get());
     create<FixtureModelModel>(m_fixtureModelModel, "FixtureModelModel");
-    // The bindings name their ends by property id until the integration
-    // packages give them their descriptions.
+    // Both ends in words, with the edition's names of the controller's
+    // inputs and outputs.
     create<LumekItemModels::IntegrationBindings>(m_integrationBindings, "IntegrationBindings",
-                                                 [](const IntegrationPropertyKey &key) {
-                                                     return key.isValid() ? key.propertyId.toString() : QString();
+                                                 [flavour = m_flavour](const IntegrationPropertyKey &key) {
+                                                     return flavour ? integrationInputDescription(key, *flavour)
+                                                                    : QString();
                                                  });
     create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel", m_modelServices.get());
     create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());

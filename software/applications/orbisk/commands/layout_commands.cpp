@@ -10,6 +10,9 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/warning_sink.h"
 
+#include "tarnix_widgets/background_layers.h"
+
+#include <QImage>
 #include <QImageReader>
 #include <QPolygonF>
 #include <QRectF>
@@ -28,16 +31,24 @@ makeLayoutPropertyCommand(const char *text, Archive::ObjectId layout, Value valu
         std::move(getter), true, -1);
 }
 
-// The image's size as its header gives it, or the clip's when one is set:
-// decoding only to learn the size would let a header that claims a huge
-// image allocate gigabytes.
+// The size of the part of the image that is drawn; empty when the image
+// cannot be decoded, as the plan then shows nothing of it. An image past the
+// largest side the plan draws is measured by its header alone: decoding it
+// could allocate gigabytes for a picture that is never shown.
 QSizeF backgroundImageSize(const QString &path, const QRectF &clip)
 {
     QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty())
         return QSizeF();
-    return clip.isNull() ? QSizeF(full) : QSizeF(clip.toRect().size());
+    const int limit = ImageLayer::MaximumImageSide;
+    if (full.width() > limit || full.height() > limit)
+        return clip.isNull() ? QSizeF(full) : QSizeF(clip.toRect().size());
+    if (!clip.isNull())
+        reader.setClipRect(clip.toRect());
+    const QImage image = reader.read();
+    return image.isNull() ? QSizeF() : QSizeF(image.size());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "orbisk/models/object_list_models.h"
 
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/shell/integration_texts.h"
 
 #include "lumek_style/lumek_style.h"
 
@@ -327,7 +328,7 @@ void IntegrationBindings::noteProblems(Archive::ObjectId id, const IntegrationBi
     const int flags = int(binding.getProblems());
     if (flags != problem.flags) {
         problem.flags = flags;
-        problem.text = integrationBindingErrorText(flags);
+        problem.text = integrationBindingErrorText(quint32(flags));
     }
 }
 
@@ -383,26 +384,10 @@ void IntegrationBindings::retranslate()
 {
     refreshNames();
     for (auto &entry : m_problems)
-        entry.second.text = integrationBindingErrorText(entry.second.flags);
+        entry.second.text = integrationBindingErrorText(quint32(entry.second.flags));
 }
 
 } // namespace LumekItemModels
-
-QString integrationBindingErrorText(int flags)
-{
-    QStringList parts;
-    if (flags & IntegrationBinding::NoSource)
-        parts << QCoreApplication::translate("IntegrationBindings", "No input.");
-    if (flags & IntegrationBinding::NoTarget)
-        parts << QCoreApplication::translate("IntegrationBindings", "No output.");
-    if (!(flags & (IntegrationBinding::NoSource | IntegrationBinding::NoTarget))) {
-        if (flags & IntegrationBinding::MissingProperties)
-            parts << QCoreApplication::translate("IntegrationBindings", "Missing properties.");
-        if (flags & IntegrationBinding::InvalidProperties)
-            parts << QCoreApplication::translate("IntegrationBindings", "Invalid properties.");
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 QString integrationBindingName(Archive::ObjectId id, const IntegrationBinding &binding,
                                const LumekItemModels::IntegrationBindingNaming &naming)

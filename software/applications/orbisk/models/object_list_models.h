@@ -182,8 +182,6 @@ private:
 // The binding's input and output descriptions joined by " - ".
 QString integrationBindingName(Archive::ObjectId id, const IntegrationBinding &binding,
                                const LumekItemModels::IntegrationBindingNaming &naming);
-// "No input.", "No output.", and only without either, the property problems.
-QString integrationBindingErrorText(int flags);
 
 class SceneModel : public LumekObjectListModel
 {

@@ -241,7 +241,7 @@ TEST_F(CanvasCommands, SizesStayWithinTheLayoutLimitsAndReshapeTheSpace)
     EXPECT_EQ(layoutOf(layout)->canvas.size, QSize(6000, 3000));
 }
 
-TEST_F(CanvasCommands, BackgroundSizeReadsImageHeadersOnlyAndSkipsWhatCannotBeRead)
+TEST_F(CanvasCommands, BackgroundSizeSkipsWhatCannotBeDecoded)
 {
     const QString wide = writePng("wide.png", QSize(100, 50));
     const QString square = writePng("square.png", QSize(30, 30));

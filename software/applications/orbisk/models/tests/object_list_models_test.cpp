@@ -6,6 +6,7 @@
 
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/shell/integration_texts.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
 #include "lx_engine/appengine/usage_tracker.h"

@@ -1899,25 +1899,6 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
-    <name>IntegrationBindings</name>
-    <message>
-        <source>No input.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No output.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Missing properties.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invalid properties.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>IoMNetSocketBase</name>
     <message>
         <source>%1 error handler</source>

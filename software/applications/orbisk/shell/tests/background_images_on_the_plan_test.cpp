@@ -533,3 +533,92 @@ TEST_F(BackgroundImagesOnThePlan, EditsOfAnotherLayoutLeaveThePlanAsItIs)
     EXPECT_EQ(plan->backgroundLayers().begin()->first, ObjectId(shown->canvas.backgroundElements[0]));
     shot(0.1, QPointF(4000, 3000), QStringLiteral("other_layout_edited"));
 }
+
+// A project whose stored copy of one image was damaged since it was placed
+// opens while the show plays: the other image is drawn as before, fitting
+// the canvas counts only what can be read, and the damaged one can be given
+// a sound file again, removed and brought back, each one undo step.
+TEST_F(BackgroundImagesOnThePlan, AStoredImageDamagedSinceItWasPlacedLeavesTheRestWorking)
+{
+    const QString floor = floorPlan(QStringLiteral("floor.png"));
+    ASSERT_TRUE(add(element(floor, QPointF(0, 0))));
+    ASSERT_TRUE(add(element(photo(QStringLiteral("far photo.png"), "PNG"), QPointF(20000, 15000))));
+    const QList<quint32> order = listed();
+    const ObjectId plain = order[0], damaged = order[1];
+    const QString path = folder.filePath(QStringLiteral("damaged.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(open(path));
+
+    // The project's own copy of the photograph loses its pixels, and the
+    // project is saved so.
+    const auto resources = [&] {
+        return Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+    };
+    const QString copy = resources()->filePath(stored(damaged)->imageId);
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_NE(copy, folder.filePath(QStringLiteral("far photo.png"))) << "the project keeps its own copy";
+    QByteArray bytes = bytesOf(copy);
+    ASSERT_GT(bytes.size(), 200);
+    for (int i = 100; i < bytes.size(); ++i)
+        bytes[i] = char(0x5A);
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    app.setProjectModified(true);
+    ASSERT_TRUE(app.saveProject());
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(open(path));
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    const auto playing = [&] { return ShellTest::simulating(engine()); };
+    ASSERT_TRUE(playing());
+
+    EXPECT_EQ(listed(), order);
+    EXPECT_EQ(layerOf(plain), expectedLayer(QPointF(0, 0), QSize(400, 300), 1.0));
+    const QImage reopened = shot(0.5, QPointF(200, 150), QStringLiteral("damaged_reopened"));
+    EXPECT_TRUE(near(at(reopened, QPointF(100, 150)), floorLeft));
+    EXPECT_TRUE(near(at(reopened, QPointF(300, 150)), floorRight));
+
+    // Fitting the canvas: the damaged photograph far out does not count.
+    ProjectCanvasPropertyModel *canvas = engine()->projectCanvasPropertyModel();
+    canvas->refresh();
+    const QSize before = Archive::getObject<Layout>(0, db)->canvas.size;
+    canvas->fitToBackground();
+    QCoreApplication::processEvents();
+    const QSize fitted = Archive::getObject<Layout>(0, db)->canvas.size;
+    EXPECT_LT(fitted.width(), 20000) << fitted.width() << " x " << fitted.height();
+    EXPECT_LT(fitted.height(), 15000);
+    if (fitted != before)
+        undo();
+
+    // A sound file for the damaged element, as one step; undo gives the
+    // damaged copy back without harm.
+    const int steps = engine()->undoManager()->projectStack()->index();
+    BackgroundElement mended = *stored(damaged);
+    mended.imageId = QUuid();
+    mended.name = photo(QStringLiteral("new photo.jpg"));
+    mended.position = QPointF(600, 0);
+    ASSERT_TRUE(push(std::make_unique<ReplaceBackgroundElementCommand>(damaged, mended)));
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps + 1);
+    EXPECT_EQ(layerOf(damaged), expectedLayer(QPointF(600, 0), QSize(300, 200), 1.0));
+    EXPECT_TRUE(near(at(shot(0.5, QPointF(450, 150), QStringLiteral("damaged_replaced")), QPointF(700, 80)),
+                     photoGreen));
+    undo();
+    EXPECT_EQ(stored(damaged)->position, QPointF(20000, 15000));
+    shot(0.5, QPointF(450, 150), QStringLiteral("damaged_replace_undone"));
+    redo();
+    EXPECT_EQ(layerOf(damaged), expectedLayer(QPointF(600, 0), QSize(300, 200), 1.0));
+    undo();
+
+    ASSERT_TRUE(push(std::make_unique<DeleteBackgroundElementCommand>(ids({damaged}))));
+    EXPECT_EQ(listed(), (QList<quint32>{order[0]}));
+    undo();
+    EXPECT_EQ(listed(), order);
+    EXPECT_TRUE(playing());
+    EXPECT_TRUE(near(at(shot(0.5, QPointF(200, 150), QStringLiteral("damaged_end")), QPointF(100, 150)), floorLeft));
+    ShellTest::stopSimulation(engine());
+}

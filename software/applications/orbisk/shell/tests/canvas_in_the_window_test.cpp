@@ -8,11 +8,17 @@
 #include "orbisk/commands/layout_commands.h"
 #include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/lumek_plan_view.h"
+
+#include "tarnix_widgets/plan_view.h"
 
 #include "lx_objects/layout.h"
 
 #include "app_test_support.h"
 
+#include <QDir>
+#include <QImage>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -179,6 +185,95 @@ TEST_F(CanvasInTheWindow, TheSizeKeepsWhatItHoldsAndRefusesTooLarge)
     ASSERT_TRUE(closeAndOpen(path));
     db = Archive::currentDatabaseId();
     expectSize(steps.back().second, "reopened");
+}
+
+// The canvas colour and the grid's colour, spacing and subdivisions set from
+// the canvas settings while the show plays: the plan draws each, repeated
+// edits of one setting are one undo step, and the reopened project draws
+// the same.
+TEST_F(CanvasInTheWindow, ColoursAndGridAsThePlanDrawsThem)
+{
+    play({hallScene, foyerScene});
+    ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::Width, 10000u));
+    ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::Height, 8000u));
+    if (!stored().showGrid)
+        ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::ShowGrid, true));
+    QUndoStack *stack = engine()->undoManager()->projectStack();
+    const LayoutProperties fresh = stored();
+
+    // The plan at a tenth, centred on empty canvas below the spaces.
+    PlanView *view = gui()->planView();
+    ASSERT_NE(view, nullptr);
+    const auto drawn = [&](const char *name) {
+        view->setTransform(QTransform::fromScale(0.1, 0.1));
+        view->centerOn(QPointF(5000, 4500));
+        QCoreApplication::processEvents();
+        const QImage image = view->viewport()->grab().toImage();
+        const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+        QDir().mkpath(shots);
+        image.save(shots + QLatin1Char('/') + QLatin1String(name));
+        return image;
+    };
+    const auto at = [&](const QImage &image, QPointF point) { return image.pixel(view->mapFromScene(point)); };
+    const QPointF onLine(5000, 4550), between(5500, 4550);
+
+    struct Step
+    {
+        const char *what;
+        int id;
+        uint first;
+        uint second;
+    };
+    const Step steps[] = {
+        {"canvas colour", CanvasPropertyModel::BackgroundColour, 0xFF204080u, 0xFF2040A0u},
+        {"grid colour", CanvasPropertyModel::GridColour, 0xFFFF0000u, 0xFFE0E000u},
+        {"grid spacing", CanvasPropertyModel::GridSpacing, 500u, 1000u},
+        {"grid subdivisions", CanvasPropertyModel::GridSubdivisions, 5u, 1u},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = stack->index();
+        ASSERT_TRUE(canvas()->setValue(step.id, step.first));
+        ASSERT_TRUE(canvas()->setValue(step.id, step.second));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack->index(), before + 1) << "two edits of one setting are one step";
+        EXPECT_EQ(canvas()->value(step.id).toUInt(), step.second);
+        EXPECT_FALSE(canvas()->setValue(step.id, step.second)) << "the value it has is refused";
+    }
+    EXPECT_EQ(stored().canvasColour, 0xFF2040A0u);
+    EXPECT_EQ(stored().gridColour, 0xFFE0E000u);
+    EXPECT_EQ(stored().gridSpacing, 1000u);
+    EXPECT_EQ(stored().gridSubdivisions, 1u);
+    const QImage set = drawn("canvas_colours_set.png");
+    EXPECT_EQ(QColor(at(set, between)), QColor(0x20, 0x40, 0xA0));
+    EXPECT_EQ(QColor(at(set, onLine)), QColor(0xE0, 0xE0, 0x00));
+    EXPECT_NE(QColor(at(set, QPointF(5500, 4550))), QColor(0xE0, 0xE0, 0x00)) << "no line between";
+    expectPlaying(bothScenesPlaying(), "set while playing");
+
+    // Each setting goes back in one undo step, the last one first.
+    for (size_t i = std::size(steps); i > 0; --i) {
+        undo();
+        EXPECT_EQ(canvas()->value(steps[i - 1].id).toUInt(),
+                  std::vector<uint>({fresh.canvasColour, fresh.gridColour, fresh.gridSpacing,
+                                     fresh.gridSubdivisions})[i - 1])
+            << steps[i - 1].what;
+    }
+    EXPECT_EQ(stored().canvasColour, fresh.canvasColour);
+    EXPECT_EQ(stored().gridColour, fresh.gridColour);
+    EXPECT_NE(QColor(at(drawn("canvas_colours_undone.png"), between)), QColor(0x20, 0x40, 0xA0));
+    for (size_t i = 0; i < std::size(steps); ++i)
+        redo();
+    EXPECT_EQ(drawn("canvas_colours_redone.png"), set);
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("canvas_colours.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    EXPECT_EQ(stored().canvasColour, 0xFF2040A0u);
+    EXPECT_EQ(canvas()->value(CanvasPropertyModel::GridSpacing).toUInt(), 1000u);
+    const QImage reopened = drawn("canvas_colours_reopened.png");
+    EXPECT_EQ(QColor(at(reopened, between)), QColor(0x20, 0x40, 0xA0));
+    EXPECT_EQ(QColor(at(reopened, onLine)), QColor(0xE0, 0xE0, 0x00));
 }
 
 } // namespace editing_while_simulated

@@ -20,7 +20,10 @@
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/tag_commands.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/shell/integration_texts.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -33,6 +36,9 @@
 #include "lx_engine/playback/space_state.h"
 
 #include "lx_objects/controller.h"
+#include "lx_objects/device_model_tables.h"
+#include "lx_objects/display_names.h"
+#include "lx_objects/flavour_definition.h"
 #include "lx_objects/integrations/integration_binding.h"
 #include "lx_objects/integrations/integration_property_library.h"
 #include "lx_objects/integrations/integration_property_registry.h"
@@ -169,6 +175,14 @@ protected:
     {
         return Archive::getObject<IntegrationBinding>(id, db);
     }
+    // Saved as a new file in a folder of the test's own and opened from there.
+    void saveAndReopen(const QString &name)
+    {
+        ASSERT_TRUE(saved.isValid());
+        ASSERT_TRUE(saveAsNew(saved.filePath(name)));
+        ASSERT_TRUE(closeAndOpen(saved.filePath(name)));
+        db = Archive::currentDatabaseId();
+    }
     static bitvector bits(ObjectId id, size_t size = 1000)
     {
         bitvector b(size);
@@ -245,6 +259,7 @@ protected:
                                              << "%, not " << percent << "%";
     }
 
+    QTemporaryDir saved;
     uint32_t db = 0;
     ObjectId hall = none, foyer = none;
     ObjectId hallA = none, hallB = none, hallC = none, foyerA = none, foyerB = none;
@@ -887,6 +902,149 @@ TEST_F(InteractionsWiredByHand, TheDashboardMarksAnInteractionThatLostItsTarget)
     redo();
     QApplication::processEvents();
     EXPECT_TRUE(marked());
+}
+
+// The interaction list names both ends of every interaction in words, the
+// way the integrator reads them: controller inputs by the edition's names,
+// DALI groups by number, spaces and tag sets by their names, long names
+// whole. The names follow a rename, undo and reopen; an end that lost what
+// it named says so.
+TEST_F(InteractionsWiredByHand, TheInteractionListNamesBothEndsInWords)
+{
+    const auto rename = [&](ObjectId space, const QString &name) {
+        bitvector ids(30);
+        ids.setBit(quint32(space), false);
+        engine()->selectionManager()->selectSpaces(ids, 5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->spacePropertyModel()->setValue(SpacePropertyModel::Name, name));
+        QCoreApplication::processEvents();
+    };
+    const QString longName = QStringLiteral("Ground floor north wing reception and waiting area beside the "
+                                            "main staircase (phase 2)");
+    rename(hall, QStringLiteral("Hall"));
+    rename(foyer, longName);
+    const QString device = deviceModelName(7, 0, false);
+    const GpioProperties &gpio = app.flavour()->gpioProperties();
+    ASSERT_FALSE(device.isEmpty());
+
+    struct Row
+    {
+        IntegrationPropertyKey source;
+        IntegrationPropertyKey target;
+        QString name;
+        ObjectId id = none;
+    };
+    std::vector<Row> rows = {
+        {emergencyState(), sceneOf(hall), QStringLiteral("Emergency - Active Scene in Hall")},
+        {tagOf(occupancy), masterOf(foyer), QStringLiteral("Active Tag in Occupancy - Intensity Master in ") + longName},
+        {propertyKey(IntegrationProperties::DigitalInput, 19, 0, 2), sceneOf(hall),
+         device + QLatin1Char(' ') + gpio.inputName(2) + QStringLiteral(" - Active Scene in Hall")},
+        {propertyKey(IntegrationProperties::PushButton, 19, 0, 0), tagOf(emergency),
+         device + QStringLiteral(" Push Button - Active Tag in Emergency")},
+        {sceneOf(foyer), propertyKey(IntegrationProperties::DigitalOutput, 19, 0, 1),
+         QStringLiteral("Active Scene in ") + longName + QStringLiteral(" - ") + device + QLatin1Char(' ') +
+             gpio.outputName(1)},
+        {propertyKey(IntegrationProperties::DigitalInput, 19, 0, 10),
+         propertyKey(IntegrationProperties::DaliLevelUp, 12, 0, 15),
+         device + QLatin1Char(' ') + gpio.inputName(10) + QStringLiteral(" - DALI Level Up in Group 15")},
+    };
+    for (Row &row : rows)
+        row.id = bind(row.source, row.target);
+    QCoreApplication::processEvents();
+
+    const LumekItemModels::IntegrationBindings *list = engine()->integrationBindings();
+    const auto shown = [&](ObjectId id) {
+        const int at = list->rowOf(id);
+        return at < 0 ? QStringLiteral("(no row)") : list->index(at, 0).data().toString();
+    };
+    const auto expectNames = [&](const char *when) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(shown(row.id), row.name);
+            EXPECT_EQ(integrationBindingSummary(quint32(row.id), *app.flavour()), row.name);
+        }
+    };
+    ASSERT_EQ(list->rowCount(), int(rows.size()));
+    expectNames("made");
+
+    rename(hall, QStringLiteral("Main Hall"));
+    for (Row &row : rows)
+        row.name.replace(QStringLiteral(" in Hall"), QStringLiteral(" in Main Hall"));
+    expectNames("renamed");
+    undo();
+    for (Row &row : rows)
+        row.name.replace(QStringLiteral(" in Main Hall"), QStringLiteral(" in Hall"));
+    expectNames("rename undone");
+
+    // The foyer deleted: its ends no longer name anything.
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(foyer, 2000), engine())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(rows[1].id), QStringLiteral("Active Tag in Occupancy - ???"));
+    EXPECT_EQ(shown(rows[4].id), QStringLiteral("??? - ") + device + QLatin1Char(' ') + gpio.outputName(1));
+    EXPECT_EQ(shown(rows[0].id), rows[0].name);
+    undo();
+    expectNames("deletion undone");
+
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(QStringLiteral("named.kmproj")));
+    expectNames("reopened");
+}
+
+// What the transforms of stored interactions say, with the project's own
+// scene and tag names: a deleted scene reads as no change, or as never
+// matching, and its name is back on undo and after a reopen.
+TEST_F(InteractionsWiredByHand, TransformSentencesNameTheProjectsScenesAndTags)
+{
+    auto pair = made<ScenePairTransformDefinition>();
+    pair->offId = quint32(hallA);
+    pair->onId = quint32(hallB);
+    auto toC = made<ScenePairTransformDefinition>();
+    toC->onId = quint32(hallC);
+    auto match = made<SceneEqualityTransformDefinition>();
+    match->id = quint32(hallB);
+    auto tagMatch = made<TagEqualityTransformDefinition>();
+    tagMatch->id = quint32(occupied);
+    auto tags = made<TagPairTransformDefinition>();
+    tags->offId = quint32(unoccupied);
+    tags->onId = quint32(occupied);
+    struct Row
+    {
+        ObjectId id;
+        QString text;
+        QString withoutB;
+    };
+    const QString a = DisplayNames::sceneName(qint32(hallA)), b = DisplayNames::sceneName(qint32(hallB)),
+                  c = DisplayNames::sceneName(qint32(hallC));
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty() || c.isEmpty());
+    EXPECT_EQ(DisplayNames::tagName(qint32(occupied)), QStringLiteral("Occupied"));
+    const std::vector<Row> rows = {
+        {bind(emergencyState(), sceneOf(hall), pair), QStringLiteral("Toggle between %1 and %2").arg(a, b),
+         QStringLiteral("Toggle between %1 and no change").arg(a)},
+        {bind(emergencyState(), sceneOf(hall), toC), QStringLiteral("Toggle between no change and %1").arg(c),
+         QStringLiteral("Toggle between no change and %1").arg(c)},
+        {bind(sceneOf(hall), emergencyState(), match), QStringLiteral("Input matches %1").arg(b),
+         QStringLiteral("Never")},
+        {bind(tagOf(occupancy), emergencyState(), tagMatch), QStringLiteral("Input matches Occupied"),
+         QStringLiteral("Input matches Occupied")},
+        {bind(emergencyState(), tagOf(occupancy), tags), QStringLiteral("Toggle between Unoccupied and Occupied"),
+         QStringLiteral("Toggle between Unoccupied and Occupied")},
+    };
+    const auto said = [&](ObjectId id) {
+        const auto stored = binding(id);
+        return stored ? integrationTransformDescription(stored->transform) : QStringLiteral("(gone)");
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString());
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bits(hallB, 2000), engine())));
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.withoutB.toStdString());
+    undo();
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString()) << "undone";
+
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(QStringLiteral("transforms.kmproj")));
+    for (const Row &row : rows)
+        EXPECT_EQ(said(row.id).toStdString(), row.text.toStdString()) << "reopened";
 }
 
 // A tag set switched off and on again while the project plays: its
