@@ -201,6 +201,9 @@ TEST_F(ProjectTriggers, ScriptsReadTheSimulatedDayAndItsSun)
         play();
         expectLevels(run.hall, 0, run.seen);
         EXPECT_EQ(logged(run.seen), 1) << run.seen;
+        // What the plan shows of it, once its feedback has come round.
+        const bool lit = within([&] { return drawnIn(hall) != QColor(0, 0, 0); }, run.hall ? 3000 : 500);
+        EXPECT_EQ(lit, run.hall != 0) << run.seen;
         stop();
         log.reset();
     }

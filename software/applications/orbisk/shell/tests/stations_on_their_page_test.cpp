@@ -93,6 +93,18 @@ protected:
         QCoreApplication::processEvents();
     }
     static const StationModel &panelModel() { return *engine()->stationLibrary()->at(0); }
+    // A panel in the hall with the hall's scene page and the project's tags
+    // page.
+    ObjectId placeWithHallPages(const QPointF &at, PageSet &pages)
+    {
+        const ObjectId panel = place(panelModel().modelId, hall, at);
+        EXPECT_NE(qint32(panel), -1);
+        pages = PageSet();
+        pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
+        pages.projectPages = {{Touch::Tags, 0}};
+        edit([&] { Archive::editObject<TouchStation>(panel, db)->pageSets = {pages}; });
+        return panel;
+    }
 };
 
 } // namespace
@@ -228,12 +240,9 @@ TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
 // brings the station back with its pages.
 TEST_F(StationsOnTheirPage, PreviewedDeletedAndBroughtBackWhilePlaying)
 {
-    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
-    ASSERT_NE(qint32(panel), -1);
     PageSet pages;
-    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
-    pages.projectPages = {{Touch::Tags, 0}};
-    edit([&] { Archive::editObject<TouchStation>(panel, db)->pageSets = {pages}; });
+    const ObjectId panel = placeWithHallPages(QPointF(300, 200), pages);
+    ASSERT_NE(qint32(panel), -1);
     const ObjectId device = UsageTracker::remoteDeviceFor(panel, db);
     ASSERT_NE(device, Archive::INVALID_OBJECT);
     play();
@@ -315,11 +324,8 @@ TEST_F(StationsOnTheirPage, ACopyElsewhereAndTwoStationsOnOnePage)
     CreateSpaceCommand *madeSpace = space.get();
     ASSERT_TRUE(push(std::move(space)));
     const ObjectId foyer = ObjectId(madeSpace->spaceId());
-    const ObjectId original = place(panelModel().modelId, hall, QPointF(300, 200));
     PageSet pages;
-    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
-    pages.projectPages = {{Touch::Tags, 0}};
-    edit([&] { Archive::editObject<TouchStation>(original, db)->pageSets = {pages}; });
+    const ObjectId original = placeWithHallPages(QPointF(300, 200), pages);
 
     auto copy = std::make_unique<CopyStationCommand>(original, SpaceLocation{quint32(foyer), QPointF(50, 60)}, engine());
     CopyStationCommand *madeCopy = copy.get();
@@ -407,12 +413,9 @@ TEST_F(StationsOnTheirPage, EveryUnitShowsTheStoredPlace)
 // and its pages; redo takes it in again, as does the project opened again.
 TEST_F(StationsOnTheirPage, ASpaceDrawnAroundAPanelTakesItInAndUndoGivesItBack)
 {
-    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
-    ASSERT_NE(qint32(panel), -1);
     PageSet pages;
-    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
-    pages.projectPages = {{Touch::Tags, 0}};
-    edit([&] { Archive::editObject<TouchStation>(panel, db)->pageSets = {pages}; });
+    const ObjectId panel = placeWithHallPages(QPointF(300, 200), pages);
+    ASSERT_NE(qint32(panel), -1);
     play();
 
     auto space = std::make_unique<CreateSpaceCommand>(
