@@ -6,6 +6,7 @@
 #include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_value.h"
+#include "lx_engine/playback/playback_engine.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/programming/trigger.h"
@@ -13,6 +14,7 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/current_date_time.h"
 #include "tarnix_core/util/date_time.h"
 #include "tarnix_core/util/log.h"
 
@@ -443,8 +445,45 @@ int32_t LuaController::findRemoteDevice(uint8_t typeLetter, uint8_t number) cons
     return it == _remoteDevices.end() ? -1 : it->second;
 }
 
+namespace {
+
+bool luaControllerSimulatedNow(Tarnix::DateTime &now)
+{
+    QDateTime simulated;
+    if (!PlaybackEngine::instance().simulatedDateTime(simulated))
+        return false;
+    const QDate date = simulated.date();
+    const QTime time = simulated.time();
+    now.second = uint8_t(time.second());
+    now.minute = uint8_t(time.minute());
+    now.hour = uint8_t(time.hour());
+    now.weekday = Tarnix::weekdayOf(date);
+    now.day = uint8_t(date.day() - 1);
+    now.month = uint8_t(date.month() - 1);
+    now.year = uint8_t(date.year() - 2000);
+    return true;
+}
+
+} // namespace
+
+bool LuaController::localNow(Tarnix::DateTime &now)
+{
+    if (luaControllerSimulatedNow(now))
+        return true;
+    currentLocalDateTime(now);
+    return false;
+}
+
 void LuaController::updateCurrentTime()
 {
+    // A simulated day is what the project's scripts live in while it runs.
+    Tarnix::DateTime simulated;
+    if (luaControllerSimulatedNow(simulated)) {
+        std::lock_guard<std::mutex> lock(luaControllerClockMutex);
+        luaControllerClockStale.store(false, std::memory_order_release);
+        luaControllerClock = simulated;
+        return;
+    }
     luaControllerClockSeconds.store(int64_t(std::time(nullptr)), std::memory_order_relaxed);
     luaControllerClockStale.store(true, std::memory_order_release);
 }

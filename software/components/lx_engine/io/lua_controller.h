@@ -77,6 +77,10 @@ public:
     int32_t findRemoteDevice(uint8_t typeLetter, uint8_t number) const;
 
     static void updateCurrentTime();
+    // The local date and time scripts live in: the simulated one while a
+    // project simulation tells the engine one (then true), else the
+    // computer's.
+    static bool localNow(Tarnix::DateTime &now);
     static Tarnix::DateTime currentTime();
 
     // Read by the interface functions while a run holds the lock, and by

@@ -306,7 +306,7 @@ int sapiDateTimestamp(lua_State *state)
 Tarnix::DateTime sapiToday()
 {
     Tarnix::DateTime now;
-    currentLocalDateTime(now);
+    LuaController::localNow(now);
     return now;
 }
 
@@ -325,7 +325,15 @@ int sapiThirdQuarter(lua_State *state) { sapiPushDate(state, sapiMoonPhases[3]);
 int sapiIsDst(lua_State *state)
 {
     std::tm time{};
-    const bool known = Os::localTime(int64_t(std::time(nullptr)), &time);
+    Tarnix::DateTime simulated;
+    bool known = false;
+    if (LuaController::localNow(simulated)) {
+        // The season of the simulated wall clock, as the C library places it.
+        time = sapiTm(simulated);
+        known = Os::makeLocalTime(&time) != -1;
+    } else {
+        known = Os::localTime(int64_t(std::time(nullptr)), &time);
+    }
     lua_pushboolean(state, known && time.tm_isdst > 0);
     return 1;
 }

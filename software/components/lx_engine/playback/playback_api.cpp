@@ -520,9 +520,11 @@ void PlaybackAPI::setScheduleClock(const QDateTime &dateTime)
     playbackApiPost(c, false);
 }
 
-void PlaybackAPI::restart()
+void PlaybackAPI::restart(const QDateTime &simulated)
 {
     PlaybackCommand c(PlaybackCommand::Restart);
+    if (simulated.isValid())
+        c.setWords(int32_t(simulated.date().toJulianDay()), simulated.time().msecsSinceStartOfDay());
     playbackApiPost(c, true);
 }
 

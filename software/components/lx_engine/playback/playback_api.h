@@ -129,7 +129,9 @@ void setPaused(bool paused);
 void setClockRate(int32_t rate);
 void shiftClock(int64_t delta);
 void setScheduleClock(const QDateTime &dateTime);
-void restart();
+// A valid date-time is the simulated day and time the run starts on, known
+// to the engine before the run's start-up triggers.
+void restart(const QDateTime &simulated = QDateTime());
 void reset(bool wait);
 void simulateTimelineStart(uint32_t timelineId);
 void simulateTimelineRelease(uint32_t timelineId);

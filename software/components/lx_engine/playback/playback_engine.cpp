@@ -864,6 +864,10 @@ void PlaybackEngine::executeCommand(const PlaybackCommand &c)
     case C::Restart:
         reset();
         setPaused(false);
+        // The run's own day, told before its start-up triggers run: their
+        // scripts read the simulated clock, not the computer's.
+        if (c.first() > 0)
+            setScheduleDay(c.first(), c.second());
         m_triggerManager->queueEvent(0, -1, 0, m_clock);
         m_tagEngine->enableAutomation([] { return QDateTime::currentDateTime(); });
         break;
@@ -886,8 +890,7 @@ void PlaybackEngine::executeCommand(const PlaybackCommand &c)
         m_timelineStartMode = c.first();
         break;
     case C::SetScheduleClock:
-        m_scheduleDay = c.first();
-        m_scheduleMs = c.second();
+        setScheduleDay(c.first(), c.second());
         m_scheduleEngine->advance(QDate::fromJulianDay(c.first()), c.second(), m_clock);
         break;
     case C::SetLiveLookSpace:
@@ -1046,14 +1049,37 @@ void PlaybackEngine::reset()
     // A stopped simulation takes no frame steps, so what the ended run
     // queued for its triggers would otherwise fire in the next run.
     m_triggerManager->dropQueuedEvents();
-    m_scheduleDay = 0;
+    setScheduleDay(0, 0);
+}
+
+void PlaybackEngine::setScheduleDay(int64_t julianDay, int32_t msecsOfDay)
+{
+    std::lock_guard<std::mutex> lock(m_scheduleMutex);
+    m_scheduleDay = julianDay;
+    m_scheduleMs = msecsOfDay;
+    m_scheduleClock = m_clock.load();
+}
+
+bool PlaybackEngine::simulatedDateTime(QDateTime &dateTime) const
+{
+    std::lock_guard<std::mutex> lock(m_scheduleMutex);
+    if (m_scheduleDay == 0)
+        return false;
+    // The engine clock runs at the simulation's rate; the simulation tells
+    // the day again at each minute and after any jump, so no more than a
+    // minute is ever carried on.
+    const int64_t elapsedMs = std::clamp<int64_t>((m_clock.load() - m_scheduleClock) * 10, 0, 59999);
+    // Wall-clock fields, as the simulated clock holds them: a clock-change
+    // night keeps the hour it shows.
+    dateTime = QDateTime(QDate::fromJulianDay(m_scheduleDay), QTime::fromMSecsSinceStartOfDay(m_scheduleMs), Qt::UTC)
+                   .addMSecs(elapsedMs);
+    return true;
 }
 
 QDateTime PlaybackEngine::scheduleDateTime() const
 {
-    if (m_scheduleDay == 0)
-        return QDateTime::currentDateTime();
-    return QDateTime(QDate::fromJulianDay(m_scheduleDay), QTime::fromMSecsSinceStartOfDay(m_scheduleMs));
+    QDateTime simulated;
+    return simulatedDateTime(simulated) ? simulated : QDateTime::currentDateTime();
 }
 
 // ---------------------------------------------------------------------------

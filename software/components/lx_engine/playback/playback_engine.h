@@ -201,6 +201,7 @@ public:
     void holdAllTimelines(bool paused);
     void setFixtureOverride(int32_t fixtureId, const OverrideValues &values);
     void reset();
+    void setScheduleDay(int64_t julianDay, int32_t msecsOfDay);
     void attachToElements(PlaybackBase *playback);
     void dropFromElements(PlaybackBase *playback);
     void fadeFromElements(PlaybackBase *playback, int64_t time, int32_t fade);
@@ -269,6 +270,10 @@ public:
     // The local date and time the schedule runs on: the simulated one while
     // a simulation tells it, else the computer's.
     QDateTime scheduleDateTime() const;
+    // The simulated wall-clock date and time, carried on by the engine clock
+    // since the simulation last told it; false while no simulation tells one.
+    // Any thread may ask: scripts of IO modules run on their own.
+    bool simulatedDateTime(QDateTime &dateTime) const;
 
     const Archive::ObjectPtr<CrossfadePath> &crossfadePath(uint32_t p) const
     {
@@ -404,10 +409,12 @@ private:
     std::array<Archive::ObjectPtr<DimmerCurve>, Vastel::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
     std::array<Archive::ObjectPtr<FxTable>, Vastel::MAX_FXTABLE_OBJECTS> m_fxTables;
     AstronomicalEventCalculator m_astronomicalCalculator;
-    // The last schedule clock since the last reset: Julian day (0 for none)
-    // and milliseconds since midnight.
+    // The last schedule clock since the last reset: Julian day (0 for none),
+    // milliseconds since midnight and the engine clock when it was told.
+    mutable std::mutex m_scheduleMutex;
     int64_t m_scheduleDay = 0;
     int32_t m_scheduleMs = 0;
+    int64_t m_scheduleClock = 0;
     int32_t m_clockRate = ONE;
     int32_t m_savedClockRate = ONE;
     int64_t m_clockOffset = 0;

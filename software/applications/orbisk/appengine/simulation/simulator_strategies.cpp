@@ -15,7 +15,7 @@
 void SimulationPlayback::runClock() { PlaybackAPI::resume(); }
 void SimulationPlayback::haltClock() { PlaybackAPI::suspend(); }
 void SimulationPlayback::sync() { PlaybackAPI::sync(); }
-void SimulationPlayback::resetAll() { PlaybackAPI::restart(); }
+void SimulationPlayback::resetAll(const QDateTime &dateTime) { PlaybackAPI::restart(dateTime); }
 void SimulationPlayback::resetPlayback() { PlaybackAPI::reset(true); }
 void SimulationPlayback::dropTriggerEvents() { TriggerManager::instance().dropQueuedEvents(); }
 void SimulationPlayback::setPaused(bool paused) { PlaybackAPI::setPaused(paused); }
@@ -74,7 +74,7 @@ void ProjectSimulatorStrategy::start(bool restoring)
     m_playback->runClock();
     m_playback->sync();
     if (!restoring)
-        m_playback->resetAll();
+        m_playback->resetAll(m_clock->dateTime());
     dateSync(m_clock->dateTime());
     connectClock();
     m_clock->start();

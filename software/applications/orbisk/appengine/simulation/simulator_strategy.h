@@ -46,7 +46,8 @@ public:
     virtual void runClock();
     virtual void haltClock();
     virtual void sync();
-    virtual void resetAll();
+    // The simulated date-time the new run starts on.
+    virtual void resetAll(const QDateTime &dateTime);
     virtual void resetPlayback();
     // Trigger events still waiting for a run that has ended.
     virtual void dropTriggerEvents();

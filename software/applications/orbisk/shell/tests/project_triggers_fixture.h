@@ -238,6 +238,15 @@ protected:
         return false;
     }
 
+    // Every line logged since the last reset, for a failure's message.
+    std::string joinedLog()
+    {
+        std::string all;
+        for (const std::string &line : log.texts())
+            all += line + " | ";
+        return all;
+    }
+
     template <class Edit> void editTrigger(ObjectId trigger, Edit &&change)
     {
         Archive::EditTransaction edit(db);

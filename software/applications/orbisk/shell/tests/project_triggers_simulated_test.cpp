@@ -163,6 +163,74 @@ TEST_F(ProjectTriggers, TimeTriggersNeverFire)
     EXPECT_FALSE(loggedStart("Trigger 3 ")) << "nothing matched";
 }
 
+// Scripts live in the simulated day: a start-up script that plays Bright
+// only after sunset reads the simulated clock and that day's sunset, so a
+// winter evening simulated in summer (or the reverse) decides as that
+// evening would, whatever the computer's date. A trigger run later reads
+// the clock as it was set, jumped and run on, past midnight into a new year.
+TEST_F(ProjectTriggers, ScriptsReadTheSimulatedDayAndItsSun)
+{
+    setSiteToLondon();
+    const ObjectId evening = addScript(
+        1, QStringLiteral("local now = time.get_current_time()\n"
+                          "local dusk = time.get_sunset()\n"
+                          "log('now ' .. now.date_string .. ' ' .. now.hour .. ':' .. now.minute .. ' dusk ' .. "
+                          "dusk.hour .. ' dst ' .. tostring(time.is_dst))\n"
+                          "if now.hour * 60 + now.minute > dusk.hour * 60 + dusk.minute then\n"
+                          "  get_scene(%1):start()\n"
+                          "end")
+               .arg(numberOf(bright)));
+    const ObjectId later = addScript(
+        2, QStringLiteral("local now = time.get_current_time()\n"
+                          "log('later ' .. now.date_string .. ' ' .. now.hour .. ':' .. now.minute)"));
+    addTrigger({1, Startup, 0, {runScript(evening)}});
+    const ObjectId asked = addTrigger({2, SceneStart, quint32(contentOf(glow)), {runScript(later)}});
+    reopen();
+
+    const struct
+    {
+        QDate day;
+        int hall;
+        const char *seen;
+    } evenings[] = {
+        {QDate(2026, 6, 21), 0, "now 21 Jun 2026 17:30 dusk 21 dst true"},
+        {QDate(2026, 12, 21), 100, "now 21 Dec 2026 17:30 dusk 15 dst false"},
+    };
+    for (const auto &run : evenings) {
+        setClock(run.day, QTime(17, 30));
+        play();
+        expectLevels(run.hall, 0, run.seen);
+        EXPECT_EQ(logged(run.seen), 1) << run.seen;
+        // What the plan shows of it, once its feedback has come round.
+        const bool lit = within([&] { return drawnIn(hall) != QColor(0, 0, 0); }, run.hall ? 3000 : 500);
+        EXPECT_EQ(lit, run.hall != 0) << run.seen;
+        stop();
+        log.reset();
+    }
+
+    const auto askLater = [&](const std::string &seen) {
+        // The clock's last change reaches the engine's frames first.
+        PlaybackAPI::sync();
+        log.reset();
+        TriggerManager::instance().enqueueTrigger(qint32(asked), false, true);
+        EXPECT_TRUE(within([&] { return loggedStart("later "); }, 3000)) << seen;
+        EXPECT_EQ(logged(seen), 1) << seen << ", logged: " << joinedLog();
+    };
+    setClock(QDate(2026, 12, 21), QTime(17, 30));
+    play();
+    askLater("later 21 Dec 2026 17:30");
+    setClock(QDate(2026, 12, 31), QTime(23, 59, 30));
+    forward();
+    pass(20000);
+    ASSERT_EQ(clock()->dateTime(), QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC));
+    askLater("later 01 Jan 2027 0:0");
+    // The night the clocks go forward keeps the hour the simulated clock
+    // shows.
+    setClock(QDate(2027, 3, 28), QTime(1, 30));
+    askLater("later 28 Mar 2027 1:30");
+    stop();
+}
+
 // Trigger scripts reach the engine: one starts Bright, a condition script
 // reads whether Welcome has started. Broken scripts are reported and the
 // actions after them run on, as does the simulation.

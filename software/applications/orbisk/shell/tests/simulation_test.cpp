@@ -48,7 +48,7 @@ public:
     void runClock() override { calls << "runClock"; }
     void haltClock() override { calls << "haltClock"; }
     void sync() override { calls << "sync"; }
-    void resetAll() override { calls << "resetAll"; }
+    void resetAll(const QDateTime &) override { calls << "resetAll"; }
     void resetPlayback() override { calls << "resetPlayback"; }
     void dropTriggerEvents() override { calls << "dropTriggerEvents"; }
     void setPaused(bool paused) override { calls << QStringLiteral("setPaused %1").arg(paused); }

@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <set>
+
 namespace {
 
 class StationsOnTheirPage : public StationPanelOnThePlayback
@@ -91,6 +93,18 @@ protected:
         QCoreApplication::processEvents();
     }
     static const StationModel &panelModel() { return *engine()->stationLibrary()->at(0); }
+    // A panel in the hall with the hall's scene page and the project's tags
+    // page.
+    ObjectId placeWithHallPages(const QPointF &at, PageSet &pages)
+    {
+        const ObjectId panel = place(panelModel().modelId, hall, at);
+        EXPECT_NE(qint32(panel), -1);
+        pages = PageSet();
+        pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
+        pages.projectPages = {{Touch::Tags, 0}};
+        edit([&] { Archive::editObject<TouchStation>(panel, db)->pageSets = {pages}; });
+        return panel;
+    }
 };
 
 } // namespace
@@ -226,12 +240,9 @@ TEST_F(StationsOnTheirPage, PickedFromTheLibraryPlacedAndEdited)
 // brings the station back with its pages.
 TEST_F(StationsOnTheirPage, PreviewedDeletedAndBroughtBackWhilePlaying)
 {
-    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
-    ASSERT_NE(qint32(panel), -1);
     PageSet pages;
-    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
-    pages.projectPages = {{Touch::Tags, 0}};
-    edit([&] { Archive::editObject<TouchStation>(panel, db)->pageSets = {pages}; });
+    const ObjectId panel = placeWithHallPages(QPointF(300, 200), pages);
+    ASSERT_NE(qint32(panel), -1);
     const ObjectId device = UsageTracker::remoteDeviceFor(panel, db);
     ASSERT_NE(device, Archive::INVALID_OBJECT);
     play();
@@ -313,11 +324,8 @@ TEST_F(StationsOnTheirPage, ACopyElsewhereAndTwoStationsOnOnePage)
     CreateSpaceCommand *madeSpace = space.get();
     ASSERT_TRUE(push(std::move(space)));
     const ObjectId foyer = ObjectId(madeSpace->spaceId());
-    const ObjectId original = place(panelModel().modelId, hall, QPointF(300, 200));
     PageSet pages;
-    pages.spacePages[quint32(hall)] = {{Touch::SceneRecall, 0}};
-    pages.projectPages = {{Touch::Tags, 0}};
-    edit([&] { Archive::editObject<TouchStation>(original, db)->pageSets = {pages}; });
+    const ObjectId original = placeWithHallPages(QPointF(300, 200), pages);
 
     auto copy = std::make_unique<CopyStationCommand>(original, SpaceLocation{quint32(foyer), QPointF(50, 60)}, engine());
     CopyStationCommand *madeCopy = copy.get();
@@ -397,4 +405,114 @@ TEST_F(StationsOnTheirPage, EveryUnitShowsTheStoredPlace)
     }
     EXPECT_EQ(shown(), millimetres);
     EXPECT_EQ(stored(lobby)->location.position, QPointF(300, 200));
+}
+
+// A smaller space drawn around a panel while the project plays takes the
+// panel in, placed from the new space's corner; its pages for the hall,
+// which no longer holds it, go. Undo gives back its place, its membership
+// and its pages; redo takes it in again, as does the project opened again.
+TEST_F(StationsOnTheirPage, ASpaceDrawnAroundAPanelTakesItInAndUndoGivesItBack)
+{
+    PageSet pages;
+    const ObjectId panel = placeWithHallPages(QPointF(300, 200), pages);
+    ASSERT_NE(qint32(panel), -1);
+    play();
+
+    auto space = std::make_unique<CreateSpaceCommand>(
+        hall, QPointF(250, 150), QPolygonF({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), engine());
+    CreateSpaceCommand *madeSpace = space.get();
+    ASSERT_TRUE(push(std::move(space)));
+    const ObjectId alcove = ObjectId(madeSpace->spaceId());
+    const auto expectIn = [&](ObjectId where, const QPointF &at, const char *step) {
+        const auto touch = Archive::ConstObjectPtr<TouchStation>(Archive::getObject(Station::ARRAY_ID, panel, db));
+        ASSERT_TRUE(touch) << step;
+        EXPECT_EQ(touch->location.spaceId, quint32(where)) << step;
+        EXPECT_EQ(touch->location.position, at) << step;
+        EXPECT_TRUE(UsageTracker::stationsInSpace(where, db).test(panel)) << step;
+        const ObjectId other = where == hall ? alcove : hall;
+        const bitvector &elsewhere = UsageTracker::stationsInSpace(other, db);
+        EXPECT_FALSE(panel < elsewhere.size() && elsewhere.test(panel)) << step;
+        ASSERT_EQ(touch->pageSets.size(), 1) << step;
+        EXPECT_EQ(touch->pageSets[0].projectPages, pages.projectPages) << step;
+        if (where == hall)
+            EXPECT_EQ(touch->pageSets, QList<PageSet>{pages}) << step;
+        else
+            EXPECT_TRUE(touch->pageSets[0].spacePages.empty()) << step;
+        EXPECT_NE(UsageTracker::remoteDeviceFor(panel, db), Archive::INVALID_OBJECT) << step;
+    };
+    expectIn(alcove, QPointF(50, 50), "drawn around");
+    undo();
+    expectIn(hall, QPointF(300, 200), "undone");
+    redo();
+    expectIn(alcove, QPointF(50, 50), "redone");
+    EXPECT_TRUE(simulating());
+    stop();
+
+    QTemporaryDir folder;
+    saveAndReopen(folder.path() + QStringLiteral("/alcove.kmproj"));
+    expectIn(alcove, QPointF(50, 50), "opened again");
+}
+
+// Panels take the lowest free device number: one deleted from the middle
+// gives its number to the next panel placed. Undo and redo hand every
+// panel back its own number and user number, and no two ever share one.
+TEST_F(StationsOnTheirPage, ADeletedPanelsDeviceNumberGoesToTheNextAndUndoKeepsEachItsOwn)
+{
+    const QUuid model = panelModel().modelId;
+    const ObjectId first = place(model, hall, QPointF(200, 200));
+    const ObjectId middle = place(model, hall, QPointF(300, 200));
+    const ObjectId last = place(model, hall, QPointF(400, 200));
+    const auto deviceNumber = [&](ObjectId panel) {
+        const ObjectId device = UsageTracker::remoteDeviceFor(panel, db);
+        const auto stored = Archive::getObject<RemoteDevice>(device, db);
+        return stored ? int(stored->key().variant) : -1;
+    };
+    ASSERT_EQ(deviceNumber(first), 1);
+    ASSERT_EQ(deviceNumber(middle), 2);
+    ASSERT_EQ(deviceNumber(last), 3);
+    const quint32 middleNumber = stored(middle)->identity.number();
+
+    play();
+    ASSERT_TRUE(push(std::make_unique<DeleteStationCommand>(bitvector(middle + 1, quint32(middle)), engine())));
+    ASSERT_FALSE(stored(middle));
+    const ObjectId next = place(model, hall, QPointF(500, 200));
+    ASSERT_NE(qint32(next), -1);
+    EXPECT_EQ(deviceNumber(next), 2) << "the middle panel's number is free";
+    const quint32 nextNumber = stored(next)->identity.number();
+
+    const auto expectDistinct = [&](const std::vector<ObjectId> &panels, const char *step) {
+        std::set<int> devices;
+        std::set<quint32> numbers;
+        for (ObjectId panel : panels) {
+            ASSERT_TRUE(stored(panel)) << step;
+            devices.insert(deviceNumber(panel));
+            numbers.insert(stored(panel)->identity.number());
+        }
+        EXPECT_EQ(devices.size(), panels.size()) << step;
+        EXPECT_EQ(numbers.size(), panels.size()) << step;
+    };
+    expectDistinct({first, last, next}, "placed");
+    undo();
+    undo();
+    EXPECT_FALSE(stored(next));
+    EXPECT_EQ(deviceNumber(middle), 2) << "its own number back";
+    EXPECT_EQ(stored(middle)->identity.number(), middleNumber);
+    expectDistinct({first, middle, last}, "undone");
+    redo();
+    redo();
+    EXPECT_FALSE(stored(middle));
+    EXPECT_EQ(deviceNumber(next), 2);
+    EXPECT_EQ(stored(next)->identity.number(), nextNumber);
+    expectDistinct({first, last, next}, "redone");
+    EXPECT_TRUE(simulating());
+    stop();
+
+    QTemporaryDir folder;
+    saveAndReopen(folder.path() + QStringLiteral("/numbers.kmproj"));
+    expectDistinct({first, last, next}, "opened again");
+    EXPECT_EQ(deviceNumber(next), 2);
+    // The next panel after opening again takes the number nobody holds.
+    const ObjectId after = place(model, hall, QPointF(600, 200));
+    EXPECT_EQ(deviceNumber(after), 4);
+    expectDistinct({first, last, next, after}, "one more");
 }
