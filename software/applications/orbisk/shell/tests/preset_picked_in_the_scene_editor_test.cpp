@@ -135,20 +135,6 @@ protected:
         EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
     }
 
-    // The scene editor's edits committed, the project saved to the path and
-    // opened again: the scene's timeline, invalid when that failed.
-    ObjectId committedSavedAndOpened(const QString &path)
-    {
-        engine()->sceneEditor()->commitAction()->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-        const ObjectId timeline = contentOf(timelineScene);
-        if (!saveAsNew(path) || !closeAndOpen(path))
-            return Archive::INVALID_OBJECT;
-        db = Archive::currentDatabaseId();
-        return timeline;
-    }
-
     std::vector<quint32> made;
     SceneEditorPropertiesWidget *page = nullptr;
     PresetTemplateLibraryWidget *picker = nullptr;

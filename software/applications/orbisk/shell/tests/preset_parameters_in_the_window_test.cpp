@@ -1,0 +1,276 @@
+// A timeline scene's elements edited on the preset page of the main
+// window's properties panel while the scene plays: a loop time typed past
+// its ends and passed through by the focus with two elements of differing
+// times selected, and a white's intensity and temperature set by mouse and
+// keyboard, each edit one step to undo and redo, followed by the dimmers
+// and kept through saving and opening the file again.
+
+#include "scrubbed_scene_editor.h"
+
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/presets/intensity_edit_widget.h"
+#include "orbisk/widgets/presets/preset_property_editors.h"
+#include "orbisk/widgets/presets/preset_template_editor_widget.h"
+#include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+
+#include "lx_gui/presets/preset_property.h"
+#include "lx_gui/widgets/preset_element_editor.h"
+#include "lx_gui/widgets/temperature_edit_widget.h"
+
+#include "tarnix_widgets/colour_slider.h"
+#include "tarnix_widgets/input/natural_time_edit_widget.h"
+
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace editing_while_simulated {
+
+namespace {
+
+const QUuid WhiteTemplate("{14DEE066-6E25-4282-B443-58FE721A7D03}");
+const QUuid SingleWipeTemplate("{84AA7D3B-4D20-4B7F-8754-56684EC96801}");
+
+} // namespace
+
+class PresetParametersInTheWindow : public ScrubbedSceneEditor<EditingWhileSimulated>
+{
+protected:
+    void SetUp() override
+    {
+        ScrubbedSceneEditor::SetUp();
+        const ObjectId timeline = contentOf(timelineScene);
+        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+        for (const Span &s : {Span{0, 4000, 0, 0}, Span{5000, 9000, 0, 0}})
+            ASSERT_TRUE(addWhite(timeline, s));
+        ASSERT_TRUE(settled());
+        LumekGui *gui = engine()->gui();
+        gui->resize(1500, 950);
+        gui->show();
+        QCoreApplication::processEvents();
+        openEditor(timelineScene);
+        // The timeline panel opens as a window of its own; the properties
+        // panel's fields take the keyboard only in the active window.
+        QApplication::setActiveWindow(gui);
+        QCoreApplication::processEvents();
+        const bitvector ids = elementIds();
+        for (quint32 id = 0; id < ids.size(); ++id)
+            if (ids.testBit(id))
+                made.push_back(id);
+        ASSERT_EQ(made.size(), 2u);
+        page = gui->findChild<SceneEditorPropertiesWidget *>();
+        ASSERT_NE(page, nullptr);
+    }
+
+    PresetTemplates::ElementEditor *presets() const { return elements()->elementEditor(); }
+    void selectOnly(quint32 element)
+    {
+        elements()->select(element, 4 | 1);
+        QCoreApplication::processEvents();
+    }
+    void selectBoth()
+    {
+        elements()->selectAll();
+        QCoreApplication::processEvents();
+    }
+    // Both elements given the template, then each its own values, as
+    // earlier edits left them; the undo stack starts empty from there.
+    void madeWith(const QUuid &uuid, const std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>> &first,
+                  const std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>> &second)
+    {
+        selectBoth();
+        presets()->setPresetTemplate(qint16(engine()->presetLibrary()->indexOf(uuid)));
+        for (size_t i = 0; i < 2; ++i) {
+            selectOnly(made[i]);
+            for (const auto &value : i == 0 ? first : second)
+                presets()->setPresetPropertyValue(value.first, value.second);
+        }
+        steps()->clear();
+        QCoreApplication::processEvents();
+    }
+    template <class Widget> Widget *editorOf(PresetTemplates::PropertyId id) const
+    {
+        const auto &editors = page->presetEditor()->propertyPanel()->editors();
+        const auto at = editors.find(id);
+        return at == editors.end() ? nullptr : at->second->widget()->findChild<Widget *>();
+    }
+    // The value an element's preset holds, read from the timeline.
+    QVariant stored(quint32 element, PresetTemplates::PropertyKey key) const
+    {
+        const auto timeline = Archive::getObject<Timeline>(edited, db);
+        if (!timeline)
+            return {};
+        const ContentParameters &parameters = timeline->elementContent(element).parameters;
+        auto preset = engine()->presetLibrary()->createTemplate(parameters.templateIndex());
+        if (!preset)
+            return {};
+        preset->load(parameters);
+        return preset->value(parameters, key);
+    }
+    qint64 storedMs(quint32 element, PresetTemplates::PropertyId id) const
+    {
+        return PresetTemplates::toMilliseconds(stored(element, {id, 0}), -1);
+    }
+
+    std::vector<quint32> made;
+    SceneEditorPropertiesWidget *page = nullptr;
+};
+
+// Tabbing through the loop time of two elements that loop at different
+// rates leaves both as they were; a typed time sets both in one step, past
+// its ends as far as they reach, and the field always shows the time held.
+TEST_F(PresetParametersInTheWindow, ALoopTimeIsWrittenOnlyWhenTypedAndShownAsHeld)
+{
+    using namespace PresetTemplates;
+    madeWith(SingleWipeTemplate, {{{LoopTime, 0}, fromMilliseconds(std::chrono::milliseconds(7000))}},
+             {{{LoopTime, 0}, fromMilliseconds(std::chrono::milliseconds(50000))}});
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    selectBoth();
+    auto *time = editorOf<NaturalTimeEditWidget>(LoopTime);
+    auto *angle = editorOf<QSpinBox>(Angle);
+    ASSERT_TRUE(time && angle);
+    ASSERT_TRUE(engine()->gui()->isActiveWindow());
+    EXPECT_EQ(time->text(), QStringLiteral("7.00")) << "the first element's time shows";
+
+    time->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(time->hasFocus());
+    QTest::keyClick(time, Qt::Key_Tab);
+    angle->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(time->hasFocus());
+    EXPECT_EQ(storedMs(made[0], LoopTime), 7000);
+    EXPECT_EQ(storedMs(made[1], LoopTime), 50000) << "the focus passing through sets nothing";
+    EXPECT_EQ(steps()->count(), 0);
+
+    const auto typed = [&](const char *text) {
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClick(time, Qt::Key_Backspace);
+        QTest::keyClicks(time, QString::fromLatin1(text));
+        QTest::keyClick(time, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    typed("20");
+    EXPECT_EQ(storedMs(made[0], LoopTime), 20000);
+    EXPECT_EQ(storedMs(made[1], LoopTime), 20000);
+    EXPECT_EQ(steps()->count(), 1);
+    EXPECT_EQ(steps()->undoText(), QStringLiteral("Set Loop time"));
+    steps()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedMs(made[0], LoopTime), 7000);
+    EXPECT_EQ(storedMs(made[1], LoopTime), 50000) << "each element gets its own time back";
+    EXPECT_EQ(time->text(), QStringLiteral("7.00"));
+    steps()->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedMs(made[1], LoopTime), 20000);
+
+    // The wipe's loop runs from 1 s to 2 min; typed again when held there
+    // already, or emptied, the field still shows what the elements hold.
+    const struct
+    {
+        const char *text;
+        qint64 held;
+        const char *shown;
+    } cases[] = {{"10m", 120000, "2:00.00"}, {"10m", 120000, "2:00.00"}, {"", 120000, "2:00.00"},
+                 {"0.1", 1000, "1.00"},      {"0", 1000, "1.00"},        {"3", 3000, "3.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        typed(c.text);
+        EXPECT_EQ(storedMs(made[0], LoopTime), c.held);
+        EXPECT_EQ(storedMs(made[1], LoopTime), c.held);
+        EXPECT_EQ(time->text(), QString::fromLatin1(c.shown));
+    }
+    shot(page, "preset_loop_time_typed");
+}
+
+// A white's intensity dragged on its slider and stepped from the keyboard,
+// its temperature clicked at the warm end: the dimmers follow while the
+// scene plays, a drag is one step, both selected elements take the value,
+// and undo gives each its own level back.
+TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys)
+{
+    // Named in full: the fixture's channel names hide these ids.
+    madeWith(WhiteTemplate, {{{PresetTemplates::Intensity, 0}, 255}}, {{{PresetTemplates::Intensity, 0}, 51}});
+    selectOnly(made[0]);
+    auto *spin = editorOf<QSpinBox>(PresetTemplates::Intensity);
+    auto *slider = editorOf<ColourSlider>(PresetTemplates::Intensity);
+    auto *warmth = editorOf<ColourSlider>(PresetTemplates::Temperature);
+    ASSERT_TRUE(spin && slider && warmth);
+    EXPECT_EQ(spin->value(), 255);
+    EXPECT_FLOAT_EQ(slider->level(), 1.0f);
+    ASSERT_NO_FATAL_FAILURE(startPlaying());
+    holdAt(1000);
+    EXPECT_NEAR(level(dimmerA.element), 100, 1.5);
+    holdAt(6000);
+    EXPECT_NEAR(level(dimmerA.element), 20, 1.5);
+
+    // Both selected: the first's level shows; a drag to the middle sets
+    // both, as one step.
+    selectBoth();
+    const int y = slider->height() / 2, middle = (slider->width() - 1) / 2;
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, y));
+    for (int x = slider->width() - 1; x >= middle; x -= 9) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(std::max(x, middle), y), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(slider, &move);
+    }
+    QMouseEvent last(QEvent::MouseMove, QPoint(middle, y), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(slider, &last);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(middle, y));
+    QCoreApplication::processEvents();
+    const int dragged = LevelMapping::byteOfLevel(float(middle) / float(slider->width() - 1));
+    EXPECT_EQ(spin->value(), dragged);
+    EXPECT_EQ(stored(made[0], {PresetTemplates::Intensity, 0}).toInt(), dragged);
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Intensity, 0}).toInt(), dragged);
+    EXPECT_EQ(steps()->count(), 1) << "a drag is one step";
+    holdAt(1000);
+    EXPECT_NEAR(level(dimmerA.element), dragged * 100.0 / 255, 1.5);
+    holdAt(6000);
+    EXPECT_NEAR(level(dimmerB.element), dragged * 100.0 / 255, 1.5);
+
+    // Stepped past the top from the keyboard: it stops at full.
+    spin->setFocus();
+    for (int i = 0; i < 15; ++i)
+        QTest::keyClick(spin, Qt::Key_PageUp);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spin->value(), 255);
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Intensity, 0}).toInt(), 255);
+    EXPECT_FLOAT_EQ(slider->level(), 1.0f);
+    holdAt(6000);
+    EXPECT_NEAR(level(dimmerB.element), 100, 1.5);
+
+    // The temperature's warm end by a click.
+    QTest::mouseClick(warmth, Qt::LeftButton, {}, QPoint(0, warmth->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(made[0], {PresetTemplates::Temperature, 0}).toInt(), 0);
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Temperature, 0}).toInt(), 0);
+    shot(page, "preset_white_edited");
+
+    while (steps()->canUndo())
+        steps()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(made[0], {PresetTemplates::Intensity, 0}).toInt(), 255);
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Intensity, 0}).toInt(), 51) << "each element gets its own level back";
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Temperature, 0}).toInt(), 128);
+    EXPECT_EQ(spin->value(), 255);
+    holdAt(6000);
+    EXPECT_NEAR(level(dimmerB.element), 20, 1.5);
+    while (steps()->canRedo())
+        steps()->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(made[0], {PresetTemplates::Intensity, 0}).toInt(), 255);
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Temperature, 0}).toInt(), 0);
+
+    QTemporaryDir folder;
+    const ObjectId timeline = committedSavedAndOpened(folder.filePath(QStringLiteral("white.kmproj")));
+    ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+    edited = timeline;
+    for (quint32 id : made) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(stored(id, {PresetTemplates::Intensity, 0}).toInt(), 255);
+        EXPECT_EQ(stored(id, {PresetTemplates::Temperature, 0}).toInt(), 0);
+    }
+}
+
+} // namespace editing_while_simulated
