@@ -185,10 +185,10 @@ TEST_F(PresetParametersInTheWindow, ALoopTimeIsWrittenOnlyWhenTypedAndShownAsHel
     shot(page, "preset_loop_time_typed");
 }
 
-// A white's intensity dragged on its slider and stepped from the keyboard,
-// its temperature clicked at the warm end: the dimmers follow while the
-// scene plays, a drag is one step, both selected elements take the value,
-// and undo gives each its own level back.
+// A white's intensity dragged on its slider, stepped from the keyboard and
+// dragged out past its ends, its temperature clicked at the warm end: the
+// dimmers follow while the scene plays, a drag is one step, both selected
+// elements take the value, and undo gives each its own level back.
 TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys)
 {
     // Named in full: the fixture's channel names hide these ids.
@@ -240,6 +240,18 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
     holdAt(6000);
     EXPECT_NEAR(level(dimmerB.element), 100, 1.5);
 
+    // Dragged out past the slider's dark end: off, not below.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(middle, y));
+    QMouseEvent out(QEvent::MouseMove, QPoint(-40, y), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(slider, &out);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(-40, y));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_EQ(stored(made[1], {PresetTemplates::Intensity, 0}).toInt(), 0);
+    EXPECT_FLOAT_EQ(slider->level(), 0.0f);
+    holdAt(6000);
+    EXPECT_NEAR(level(dimmerB.element), 0, 1.5);
+
     // The temperature's warm end by a click.
     QTest::mouseClick(warmth, Qt::LeftButton, {}, QPoint(0, warmth->height() / 2));
     QCoreApplication::processEvents();
@@ -259,7 +271,7 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
     while (steps()->canRedo())
         steps()->redo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(stored(made[0], {PresetTemplates::Intensity, 0}).toInt(), 255);
+    EXPECT_EQ(stored(made[0], {PresetTemplates::Intensity, 0}).toInt(), 0);
     EXPECT_EQ(stored(made[1], {PresetTemplates::Temperature, 0}).toInt(), 0);
 
     QTemporaryDir folder;
@@ -268,7 +280,7 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
     edited = timeline;
     for (quint32 id : made) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(stored(id, {PresetTemplates::Intensity, 0}).toInt(), 255);
+        EXPECT_EQ(stored(id, {PresetTemplates::Intensity, 0}).toInt(), 0);
         EXPECT_EQ(stored(id, {PresetTemplates::Temperature, 0}).toInt(), 0);
     }
 }
