@@ -8,11 +8,13 @@
 #include "scrubbed_scene_editor.h"
 
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/colour_chase_editor.h"
 #include "orbisk/widgets/presets/intensity_edit_widget.h"
 #include "orbisk/widgets/presets/preset_property_editors.h"
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
 #include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "lx_gui/presets/preset_property.h"
 #include "lx_gui/widgets/preset_element_editor.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QUuid WhiteTemplate("{14DEE066-6E25-4282-B443-58FE721A7D03}");
 const QUuid SingleWipeTemplate("{84AA7D3B-4D20-4B7F-8754-56684EC96801}");
+const QUuid ColourSequenceChaseTemplate("{067FB6E4-4C65-486B-A680-11F61E1670C1}");
 
 } // namespace
 
@@ -274,6 +277,10 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
     EXPECT_EQ(stored(made[0], {PresetTemplates::Intensity, 0}).toInt(), 0);
     EXPECT_EQ(stored(made[1], {PresetTemplates::Temperature, 0}).toInt(), 0);
 
+    // The cursor let go and the scene stopped, as a person does before
+    // saving: a held cursor outlives the project and would hold the next.
+    letGo();
+    stopPlaying();
     QTemporaryDir folder;
     const ObjectId timeline = committedSavedAndOpened(folder.filePath(QStringLiteral("white.kmproj")));
     ASSERT_NE(timeline, Archive::INVALID_OBJECT);
@@ -283,6 +290,55 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
         EXPECT_EQ(stored(id, {PresetTemplates::Intensity, 0}).toInt(), 0);
         EXPECT_EQ(stored(id, {PresetTemplates::Temperature, 0}).toInt(), 0);
     }
+}
+
+// The painter's panel, which keeps the next element's values without
+// undo steps: its colour steps follow a colour count typed there, and a
+// time typed past its end shows the end, as on an element's page.
+TEST_F(PresetParametersInTheWindow, ThePaintersPanelShowsWhatItsEditsMake)
+{
+    using namespace PresetTemplates;
+    elements()->clearSelection();
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    painter->addAction()->setChecked(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
+    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    TimelineElementPainterParameters *parameters = painter->parameters();
+    parameters->setPresetTemplate(qint16(engine()->presetLibrary()->indexOf(ColourSequenceChaseTemplate)));
+    QCoreApplication::processEvents();
+    const auto &editors = panel->editorWidget()->propertyPanel()->editors();
+    ASSERT_TRUE(editors.count(ColourCount) && editors.count(Colour) && editors.count(StepTime));
+    auto *count = editors.at(ColourCount)->widget()->findChild<QSpinBox *>();
+    auto *chase = editors.at(Colour)->widget()->findChild<ColourChaseEditor *>();
+    auto *time = editors.at(StepTime)->widget()->findChild<NaturalTimeEditWidget *>();
+    ASSERT_TRUE(count && chase && time);
+    ASSERT_EQ(chase->stepCount(), uint(parameters->presetPropertyValue({ColourCount, 0}).toInt()));
+    const int before = steps()->count();
+
+    for (const char *typed : {"6", "3"}) {
+        SCOPED_TRACE(typed);
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, QString::fromLatin1(typed));
+        QTest::keyClick(count, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(parameters->presetPropertyValue({ColourCount, 0}).toInt(), QByteArray(typed).toInt());
+        EXPECT_EQ(chase->stepCount(), QByteArray(typed).toUInt()) << "the steps follow the count";
+    }
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("1h"));
+    QTest::keyClick(time, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toMilliseconds(parameters->presetPropertyValue({StepTime, 0}), -1), 10000);
+    EXPECT_EQ(time->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(steps()->count(), before) << "the painter's values are no edit";
+    shot(panel, "preset_painter_count");
+    painter->finish();
+    QCoreApplication::processEvents();
 }
 
 } // namespace editing_while_simulated
