@@ -5,15 +5,13 @@
 // keyboard, each edit one step to undo and redo, followed by the dimmers
 // and kept through saving and opening the file again.
 
-#include "scrubbed_scene_editor.h"
+#include "preset_page_in_the_window.h"
 
-#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/colour_chase_editor.h"
 #include "orbisk/widgets/presets/intensity_edit_widget.h"
 #include "orbisk/widgets/presets/preset_property_editors.h"
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
 #include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
-#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
 #include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "lx_gui/presets/preset_property.h"
@@ -37,41 +35,19 @@ const QUuid ColourSequenceChaseTemplate("{067FB6E4-4C65-486B-A680-11F61E1670C1}"
 
 } // namespace
 
-class PresetParametersInTheWindow : public ScrubbedSceneEditor<EditingWhileSimulated>
+class PresetParametersInTheWindow : public PresetPageInTheWindow
 {
 protected:
     void SetUp() override
     {
-        ScrubbedSceneEditor::SetUp();
-        const ObjectId timeline = contentOf(timelineScene);
-        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
-        for (const Span &s : {Span{0, 4000, 0, 0}, Span{5000, 9000, 0, 0}})
-            ASSERT_TRUE(addWhite(timeline, s));
-        ASSERT_TRUE(settled());
-        LumekGui *gui = engine()->gui();
-        gui->resize(1500, 950);
-        gui->show();
-        QCoreApplication::processEvents();
-        openEditor(timelineScene);
+        PresetPageInTheWindow::SetUp();
         // The timeline panel opens as a window of its own; the properties
         // panel's fields take the keyboard only in the active window.
-        QApplication::setActiveWindow(gui);
+        QApplication::setActiveWindow(engine()->gui());
         QCoreApplication::processEvents();
-        const bitvector ids = elementIds();
-        for (quint32 id = 0; id < ids.size(); ++id)
-            if (ids.testBit(id))
-                made.push_back(id);
-        ASSERT_EQ(made.size(), 2u);
-        page = gui->findChild<SceneEditorPropertiesWidget *>();
-        ASSERT_NE(page, nullptr);
     }
 
     PresetTemplates::ElementEditor *presets() const { return elements()->elementEditor(); }
-    void selectOnly(quint32 element)
-    {
-        elements()->select(element, 4 | 1);
-        QCoreApplication::processEvents();
-    }
     void selectBoth()
     {
         elements()->selectAll();
@@ -116,8 +92,6 @@ protected:
         return PresetTemplates::toMilliseconds(stored(element, {id, 0}), -1);
     }
 
-    std::vector<quint32> made;
-    SceneEditorPropertiesWidget *page = nullptr;
 };
 
 // Tabbing through the loop time of two elements that loop at different

@@ -5,7 +5,7 @@
 
 #include "media_on_pixels_fixture.h"
 #include "real_x_drag.h"
-#include "scrubbed_scene_editor.h"
+#include "preset_page_in_the_window.h"
 
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
@@ -62,31 +62,12 @@ static void expectRowsReachable(QListView *list)
 }
 
 
-class PresetPickedInTheSceneEditor : public ScrubbedSceneEditor<EditingWhileSimulated>
+class PresetPickedInTheSceneEditor : public PresetPageInTheWindow
 {
 protected:
     void SetUp() override
     {
-        ScrubbedSceneEditor::SetUp();
-        const ObjectId timeline = contentOf(timelineScene);
-        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
-        for (const Span &s : {Span{0, 4000, 0, 0}, Span{5000, 9000, 0, 0}})
-            ASSERT_TRUE(addWhite(timeline, s));
-        ASSERT_TRUE(settled());
-        engine()->undoManager()->projectStack()->clear();
-        LumekGui *gui = engine()->gui();
-        gui->resize(1500, 950);
-        gui->show();
-        QCoreApplication::processEvents();
-        openEditor(timelineScene);
-        const bitvector ids = elementIds();
-        for (quint32 id = 0; id < ids.size(); ++id)
-            if (ids.testBit(id))
-                made.push_back(id);
-        ASSERT_EQ(made.size(), 2u);
-        page = gui->findChild<SceneEditorPropertiesWidget *>();
-        ASSERT_NE(page, nullptr);
-        ASSERT_NE(page->presetEditor(), nullptr);
+        PresetPageInTheWindow::SetUp();
         picker = page->presetEditor()->libraryWidget();
         white = engine()->presetLibrary()->indexOf(SingleColourPreset);
         ASSERT_NE(white, 0xFFFF);
@@ -95,12 +76,6 @@ protected:
     quint16 templateOf(quint32 element) const
     {
         return Archive::getObject<Timeline>(edited, db)->elementContent(element).parameters.templateIndex();
-    }
-
-    void selectOnly(quint32 element)
-    {
-        elements()->select(element, 4 | 1);
-        QCoreApplication::processEvents();
     }
 
     int shownTemplate() const { return shownTemplate(picker); }
@@ -135,8 +110,6 @@ protected:
         EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
     }
 
-    std::vector<quint32> made;
-    SceneEditorPropertiesWidget *page = nullptr;
     PresetTemplateLibraryWidget *picker = nullptr;
     quint16 white = 0xFFFF;
 };
