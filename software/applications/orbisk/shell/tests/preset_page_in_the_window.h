@@ -8,6 +8,7 @@
 
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 namespace editing_while_simulated {
 
@@ -42,6 +43,20 @@ protected:
     {
         elements()->select(element, 4 | 1);
         QCoreApplication::processEvents();
+    }
+
+    // Nothing selected and the Add tool on: the properties panel's page of
+    // the painter, shown; none when it is not.
+    TimelineElementPainterWidget *paintersPanel()
+    {
+        elements()->clearSelection();
+        TimelineElementPainter *painter = engine()->timelineElementPainter();
+        painter->addAction()->setChecked(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(painter->mode(), TimelineElementPainter::Waiting);
+        auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+        EXPECT_TRUE(panel && panel->isVisible()) << "the properties panel shows the painter's page";
+        return panel && panel->isVisible() ? panel : nullptr;
     }
 
     std::vector<quint32> made;

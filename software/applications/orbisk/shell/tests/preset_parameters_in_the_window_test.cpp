@@ -12,7 +12,6 @@
 #include "orbisk/widgets/presets/preset_property_editors.h"
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
 #include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
-#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "lx_gui/presets/preset_property.h"
 #include "lx_gui/widgets/preset_element_editor.h"
@@ -272,14 +271,9 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
 TEST_F(PresetParametersInTheWindow, ThePaintersPanelShowsWhatItsEditsMake)
 {
     using namespace PresetTemplates;
-    elements()->clearSelection();
-    TimelineElementPainter *painter = engine()->timelineElementPainter();
-    painter->addAction()->setChecked(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    TimelineElementPainterWidget *panel = paintersPanel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->isVisible());
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
     TimelineElementPainterParameters *parameters = painter->parameters();
     parameters->setPresetTemplate(qint16(engine()->presetLibrary()->indexOf(ColourSequenceChaseTemplate)));
     QCoreApplication::processEvents();

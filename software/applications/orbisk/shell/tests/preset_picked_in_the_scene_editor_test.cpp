@@ -182,14 +182,9 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
 // filtered popup, its values randomised, then an element placed with both.
 TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickAndValues)
 {
-    elements()->clearSelection();
-    TimelineElementPainter *painter = engine()->timelineElementPainter();
-    painter->addAction()->setChecked(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    TimelineElementPainterWidget *panel = paintersPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isVisible()) << "the properties panel shows the painter's page";
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
     PresetTemplateLibraryWidget *painterPicker = panel->editorWidget()->libraryWidget();
     TimelineElementPainterParameters *parameters = painter->parameters();
     ASSERT_NE(parameters->presetTemplateId(), -1);
