@@ -174,6 +174,27 @@ TEST_F(PresetParametersInTheWindow, AWhitesIntensityAndTemperatureByMouseAndKeys
     auto *slider = editorOf<ColourSlider>(PresetTemplates::Intensity);
     auto *warmth = editorOf<ColourSlider>(PresetTemplates::Temperature);
     ASSERT_TRUE(spin && slider && warmth);
+    // As drawn: intensity a black-to-white ramp; temperature from orange
+    // through white to blue.
+    const auto drawn = [](QWidget *w, double at) {
+        return w->grab().toImage().pixelColor(int(at * (w->width() - 1)), w->height() / 2);
+    };
+    const struct
+    {
+        ColourSlider *slider;
+        double at;
+        QColor colour;
+    } ramps[] = {{slider, 0.02, QColor(5, 5, 5)},          {slider, 0.25, QColor(64, 64, 64)},
+                 {slider, 0.75, QColor(191, 191, 191)},    {warmth, 0.02, QColor(255, 130, 5)},
+                 {warmth, 0.25, QColor(255, 192, 128)},    {warmth, 0.75, QColor(128, 192, 255)},
+                 {warmth, 0.98, QColor(5, 130, 255)}};
+    for (const auto &r : ramps) {
+        SCOPED_TRACE(r.at);
+        const QColor c = drawn(r.slider, r.at);
+        EXPECT_NEAR(c.red(), r.colour.red(), 8);
+        EXPECT_NEAR(c.green(), r.colour.green(), 8);
+        EXPECT_NEAR(c.blue(), r.colour.blue(), 8);
+    }
     EXPECT_EQ(spin->value(), 255);
     EXPECT_FLOAT_EQ(slider->level(), 1.0f);
     ASSERT_NO_FATAL_FAILURE(startPlaying());
