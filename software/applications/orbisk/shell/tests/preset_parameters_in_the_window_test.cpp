@@ -3,7 +3,8 @@
 // its ends and passed through by the focus with two elements of differing
 // times selected, and a white's intensity and temperature set by mouse and
 // keyboard, each edit one step to undo and redo, followed by the dimmers
-// and kept through saving and opening the file again.
+// and kept through saving and opening the file again; and the painter's
+// panel following its own edits.
 
 #include "preset_page_in_the_window.h"
 
