@@ -5,7 +5,7 @@
 
 #include "media_on_pixels_fixture.h"
 #include "real_x_drag.h"
-#include "scrubbed_scene_editor.h"
+#include "preset_page_in_the_window.h"
 
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
@@ -62,31 +62,12 @@ static void expectRowsReachable(QListView *list)
 }
 
 
-class PresetPickedInTheSceneEditor : public ScrubbedSceneEditor<EditingWhileSimulated>
+class PresetPickedInTheSceneEditor : public PresetPageInTheWindow
 {
 protected:
     void SetUp() override
     {
-        ScrubbedSceneEditor::SetUp();
-        const ObjectId timeline = contentOf(timelineScene);
-        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
-        for (const Span &s : {Span{0, 4000, 0, 0}, Span{5000, 9000, 0, 0}})
-            ASSERT_TRUE(addWhite(timeline, s));
-        ASSERT_TRUE(settled());
-        engine()->undoManager()->projectStack()->clear();
-        LumekGui *gui = engine()->gui();
-        gui->resize(1500, 950);
-        gui->show();
-        QCoreApplication::processEvents();
-        openEditor(timelineScene);
-        const bitvector ids = elementIds();
-        for (quint32 id = 0; id < ids.size(); ++id)
-            if (ids.testBit(id))
-                made.push_back(id);
-        ASSERT_EQ(made.size(), 2u);
-        page = gui->findChild<SceneEditorPropertiesWidget *>();
-        ASSERT_NE(page, nullptr);
-        ASSERT_NE(page->presetEditor(), nullptr);
+        PresetPageInTheWindow::SetUp();
         picker = page->presetEditor()->libraryWidget();
         white = engine()->presetLibrary()->indexOf(SingleColourPreset);
         ASSERT_NE(white, 0xFFFF);
@@ -95,12 +76,6 @@ protected:
     quint16 templateOf(quint32 element) const
     {
         return Archive::getObject<Timeline>(edited, db)->elementContent(element).parameters.templateIndex();
-    }
-
-    void selectOnly(quint32 element)
-    {
-        elements()->select(element, 4 | 1);
-        QCoreApplication::processEvents();
     }
 
     int shownTemplate() const { return shownTemplate(picker); }
@@ -135,22 +110,6 @@ protected:
         EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
     }
 
-    // The scene editor's edits committed, the project saved to the path and
-    // opened again: the scene's timeline, invalid when that failed.
-    ObjectId committedSavedAndOpened(const QString &path)
-    {
-        engine()->sceneEditor()->commitAction()->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-        const ObjectId timeline = contentOf(timelineScene);
-        if (!saveAsNew(path) || !closeAndOpen(path))
-            return Archive::INVALID_OBJECT;
-        db = Archive::currentDatabaseId();
-        return timeline;
-    }
-
-    std::vector<quint32> made;
-    SceneEditorPropertiesWidget *page = nullptr;
     PresetTemplateLibraryWidget *picker = nullptr;
     quint16 white = 0xFFFF;
 };
@@ -223,14 +182,9 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
 // filtered popup, its values randomised, then an element placed with both.
 TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickAndValues)
 {
-    elements()->clearSelection();
-    TimelineElementPainter *painter = engine()->timelineElementPainter();
-    painter->addAction()->setChecked(true);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
-    auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
+    TimelineElementPainterWidget *panel = paintersPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isVisible()) << "the properties panel shows the painter's page";
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
     PresetTemplateLibraryWidget *painterPicker = panel->editorWidget()->libraryWidget();
     TimelineElementPainterParameters *parameters = painter->parameters();
     ASSERT_NE(parameters->presetTemplateId(), -1);

@@ -113,6 +113,20 @@ protected:
         return this->push(std::make_unique<CreateTimelineElementsCommand>(timeline, made));
     }
 
+    // The scene editor's edits committed, the project saved to the path and
+    // opened again: the scene's timeline, invalid when that failed.
+    ObjectId committedSavedAndOpened(const QString &path)
+    {
+        this->engine()->sceneEditor()->commitAction()->trigger();
+        flushQueuedCalls(this->engine()->stateMachine());
+        QCoreApplication::processEvents();
+        const ObjectId timeline = this->contentOf(this->timelineScene);
+        if (!this->saveAsNew(path) || !this->closeAndOpen(path))
+            return Archive::INVALID_OBJECT;
+        this->db = Archive::currentDatabaseId();
+        return timeline;
+    }
+
     qint64 position() const { return PlaybackAPI::timelinePosition(quint32(edited)); }
     // The playing timeline stands on the time, as when a person holds the
     // ruler's cursor there, and its output settles.

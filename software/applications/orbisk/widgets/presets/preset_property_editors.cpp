@@ -171,8 +171,10 @@ TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEdit
     setWidget(new NaturalTimeEditWidget);
     // The line edit rewrites its text from its time before this editor
     // hears of the edit, so an emptied field is remembered as it is typed.
-    QObject::connect(ProxyWidget::widget(), &QLineEdit::textEdited, this,
-                     [this](const QString &text) { m_empty = text.trimmed().isEmpty(); });
+    QObject::connect(ProxyWidget::widget(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_empty = text.trimmed().isEmpty();
+        m_edited = true;
+    });
     QObject::connect(ProxyWidget::widget(), &QLineEdit::editingFinished, this, [this] { writeTime(); });
 }
 
@@ -183,13 +185,21 @@ void TimePropertyEditorWidget::refresh()
     const qint64 ms = PresetTemplates::toMilliseconds(ownValue(), 0);
     ProxyWidget::widget()->setTime(int(std::clamp<qint64>(ms, 0, INT_MAX)));
     m_empty = ProxyWidget::widget()->time() == NaturalTimeEditWidget::NoTime;
+    m_edited = false;
 }
 
 void TimePropertyEditorWidget::writeTime()
 {
+    // Focus merely passing through the field would otherwise give every
+    // selected element the first one's time.
+    if (!m_edited)
+        return;
     const qint64 t = m_empty ? qint64(INT_MAX) : qint64(ProxyWidget::widget()->time());
     const qint64 v = std::max(m_minimum, std::min(t, m_maximum));
     write(0, PresetTemplates::fromMilliseconds(std::chrono::milliseconds(v)));
+    // A write that changes nothing reports no new values, and the field
+    // would keep the typed or emptied text instead of the time it holds.
+    refresh();
 }
 
 UnsignedIntegerPropertyEditorWidget::UnsignedIntegerPropertyEditorWidget(PresetTemplates::AbstractEditor *editor,

@@ -122,6 +122,7 @@ private:
     qint64 m_minimum;
     qint64 m_maximum;
     bool m_empty = false;
+    bool m_edited = false;
 };
 
 class UnsignedIntegerPropertyEditorWidget : public ProxyWidget<QSpinBox>, public AbstractPropertyEditor

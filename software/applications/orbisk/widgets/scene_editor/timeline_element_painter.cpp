@@ -79,8 +79,14 @@ QVariant TimelineElementPainterParameters::presetPropertyValue(PresetTemplates::
 void TimelineElementPainterParameters::setPresetPropertyValue(PresetTemplates::ParameterKey key,
                                                               const QVariant &value)
 {
-    if (m_instance)
-        m_instance->setValue(m_block, key, value);
+    if (!m_instance)
+        return;
+    const ContentParameters before = m_block;
+    m_instance->setValue(m_block, key, value);
+    // One value may change others (the colour count the colour steps), so
+    // the panel shows the whole preset again, as after an element's edit.
+    if (!(m_block == before))
+        emit propertyValuesChanged();
 }
 
 std::vector<PresetTemplates::Property> TimelineElementPainterParameters::presetProperties() const
