@@ -125,7 +125,8 @@ protected:
     uint8_t m_batchSpare = 0;
 
 public:
-    // At most STACK_SIZE: a byte leaves the first line room for the next.
+    // At most STACK_SIZE: a byte, which leaves room in the first line for
+    // m_tallyIntensity.
     uint8_t stackCount = 0;
 
 protected:
