@@ -272,6 +272,20 @@ inline __attribute__((always_inline)) void PlayParamBase::insertForPlayback(size
 
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    // A cue change's inserts, joins and leaves touch two lines a parameter.
+    static constexpr size_t LINE = 64;
+    static_assert(offsetof(PlayParamBase, m_walkStopped) < LINE && offsetof(PlayParamBase, m_tallyIntensity) < LINE &&
+                      offsetof(PlayParamBase, previousOwner) + sizeof(PlayParamBase::previousOwner) == LINE,
+                  "what every frame reads is the first line");
+    static_assert(offsetof(PlayParamBase, m_elements) == LINE && offsetof(PlayParamBase, m_lastVisited) < 2 * LINE &&
+                      offsetof(PlayParamBase, m_tally) < 2 * LINE && offsetof(PlayParamBase, m_pendingSlot) < 2 * LINE &&
+                      offsetof(PlayParamBase, m_batchIndex) < 2 * LINE &&
+                      offsetof(PlayParamBase, ownerElement) < 2 * LINE &&
+                      offsetof(PlayParamBase, waiting) + sizeof(PlayParamBase::waiting) == 2 * LINE,
+                  "what a cue change reads of a parameter is the second line");
+#pragma GCC diagnostic pop
     // A batch member keeps its batch through an insert below where its last
     // walk stopped: that walk, and every walk until the list changes again,
     // reads the same elements.

@@ -125,9 +125,13 @@ protected:
     uint8_t m_batchSpare = 0;
 
 public:
-    uint16_t stackCount = 0;
+    // At most STACK_SIZE: a byte, which leaves room in the first line for
+    // m_tallyIntensity.
+    uint8_t stackCount = 0;
 
 protected:
+    // In its tally as the unit pixel's intensity, not as a plain channel.
+    bool m_tallyIntensity = false;
     // The channel's constants its frame reads, kept by the channel
     // parameter beside the walk state.
     uint16_t m_frameTop = 0xFF;
@@ -150,12 +154,33 @@ protected:
     // pixel's intensity: a level batch writes it with the level, kept by
     // the fixture element.
     bool m_batchOutput = false;
+    // The last walk ended at m_lastVisited, before the list's end: what lies
+    // behind it was not read.
+    bool m_walkStopped = false;
 
 public:
     PlaybackBase *owner = nullptr;
     PlaybackBase *previousOwner = nullptr;
+
+protected:
+    // What a cue change reads and writes of every parameter it meets (the
+    // insert, the batches' join and leave, the release) fills the second
+    // line, so a cue costs two lines a parameter instead of three.
+    Elements m_elements;
+    PlayEl *m_lastVisited = nullptr;
+    // Joining and leaving a batch keep it, so that an element whose channels
+    // are all batched skips them in a frame the batches wrote.
+    BatchTally *m_tally = nullptr;
+    // Joined at its insert, its first walk not yet done: the place in its
+    // batch's list of those, plus one.
+    uint32_t m_pendingSlot = 0;
+    // The place in the batch: only joins and leaves read it.
+    uint32_t m_batchIndex = 0;
+
+public:
     PlayEl *ownerElement = nullptr;
     PlayEl *waiting = nullptr;
+    // Fading elements are rare: the third line.
     std::array<PlayEl *, STACK_SIZE> stack{};
 
 protected:
@@ -184,21 +209,6 @@ protected:
     // where the last walk read.
     inline bool walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const;
 
-    Elements m_elements;
-    PlayEl *m_lastVisited = nullptr;
-    // The last walk ended at m_lastVisited, before the list's end: what lies
-    // behind it was not read.
-    bool m_walkStopped = false;
-    // In its tally as the unit pixel's intensity, not as a plain channel.
-    bool m_tallyIntensity = false;
-    // Joined at its insert, its first walk not yet done: the place in its
-    // batch's list of those, plus one.
-    uint32_t m_pendingSlot = 0;
-    // The place in the batch: only joins and leaves read it.
-    uint32_t m_batchIndex = 0;
-    // Joining and leaving a batch keep it, so that an element whose channels
-    // are all batched skips them in a frame the batches wrote.
-    BatchTally *m_tally = nullptr;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
