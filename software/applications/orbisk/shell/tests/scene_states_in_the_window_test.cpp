@@ -22,7 +22,9 @@ protected:
     std::map<ObjectId, int> fromEngine() const
     {
         std::map<ObjectId, int> states;
-        for (ObjectId space : {ObjectId(0), hall, foyer}) {
+        for (ObjectId space : {ObjectId(0), hall, foyer, wing}) {
+            if (space == Archive::INVALID_OBJECT)
+                continue;
             const SpaceState s = PlaybackAPI::spaceState(space);
             if (s.activeScene >= 0 && s.activeScene < SceneStateMonitor::SCENE_COUNT)
                 states[ObjectId(s.activeScene)] = s.overriddenByParent ? 3 : s.overridden ? 2 : 1;
@@ -66,6 +68,8 @@ protected:
         }
         return Archive::INVALID_OBJECT;
     }
+    ObjectId wing = Archive::INVALID_OBJECT;
+
     QModelIndex rowOf(ObjectId id) const
     {
         SceneModel *model = engine()->sceneModel();
@@ -160,6 +164,39 @@ TEST_F(SceneStatesInTheWindow, APlayingSceneDeletedAndRestored)
     EXPECT_EQ(engine()->sceneStateMonitor()->state(foyerScene), 0);
     expectAsTheEngine("deleted again");
     undo();
+}
+
+// A wing drawn around the playing hall: its scene overrides the hall's, its
+// Off scene releases the hall to its own Off; the wing taken away again by
+// undo leaves the hall's scene plainly playing.
+TEST_F(SceneStatesInTheWindow, AWingAroundThePlayingHall)
+{
+    const ObjectId projectOff = offSceneOf(0), hallOff = offSceneOf(hall);
+    play({hallScene, foyerScene});
+    expectShown({{projectOff, 1}, {hallScene, 1}, {foyerScene, 1}}, "both playing");
+    wing = drawWing();
+    const ObjectId wingOff = offSceneOf(wing);
+    const ObjectId wingScene = addScene(Scene::Static, wing, QPointF(30, 660));
+    expectAsTheEngine("the wing drawn");
+
+    PlaybackAPI::startScene(wingScene, 0, PlaybackAPI::currentTime());
+    expectShown({{projectOff, 1}, {wingScene, 1}, {hallScene, 3}, {foyerScene, 1}}, "the wing's scene");
+    expectAsTheEngine("the wing's scene");
+
+    PlaybackAPI::startScene(wingOff, 0, PlaybackAPI::currentTime());
+    expectShown({{projectOff, 1}, {wingOff, 1}, {hallOff, 1}, {foyerScene, 1}}, "the wing's Off");
+    expectAsTheEngine("the wing's Off");
+
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    PlaybackAPI::startScene(wingScene, 0, PlaybackAPI::currentTime());
+    expectShown({{projectOff, 1}, {wingScene, 1}, {hallScene, 3}, {foyerScene, 1}}, "the wing's scene again");
+    // The wing's scene and then the wing itself undone.
+    undo();
+    undo();
+    ASSERT_FALSE(Archive::getObject<Space>(wing, db).isValid());
+    wing = Archive::INVALID_OBJECT;
+    expectShown({{projectOff, 1}, {hallScene, 1}, {foyerScene, 1}}, "the wing undone");
+    expectAsTheEngine("the wing undone");
 }
 
 } // namespace editing_while_simulated
