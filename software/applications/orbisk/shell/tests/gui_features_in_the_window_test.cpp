@@ -10,6 +10,8 @@
 #include "orbisk/shell/browser.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/widgets/context/control_context_widget.h"
+#include "orbisk/widgets/simulation/tag_simulation_widget.h"
 #include "orbisk/widgets/scene/scene_library_widget.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
@@ -134,27 +136,30 @@ protected:
     {
         bool stationsPage, mediaPage, stationsCard, mediaCard;
         int sceneKinds;
+        bool tagList;
         bool operator==(const Window &o) const
         {
             return stationsPage == o.stationsPage && mediaPage == o.mediaPage && stationsCard == o.stationsCard &&
-                   mediaCard == o.mediaCard && sceneKinds == o.sceneKinds;
+                   mediaCard == o.mediaCard && sceneKinds == o.sceneKinds && tagList == o.tagList;
         }
     };
     Window window() const
     {
         LumekGui *gui = engine()->gui();
         auto *library = gui->painterWidget()->findChild<SceneLibraryWidget *>();
+        auto *control = gui->findChild<ControlContextWidget *>();
         return {gui->browser()->pageAction(Browser::StationsPage)->isVisible(),
                 gui->browser()->pageAction(Browser::MediaPage)->isVisible(),
                 gui->painterWidget()->action(PainterWidget::StationsAction)->isVisible(),
                 gui->painterWidget()->action(PainterWidget::MediaAction)->isVisible(),
-                library ? library->proxy()->rowCount() : -1};
+                library ? library->proxy()->rowCount() : -1,
+                control && !control->tagSimulation()->isHidden()};
     }
     static std::string describe(const Window &w)
     {
         return "stations page " + std::to_string(w.stationsPage) + ", media page " + std::to_string(w.mediaPage) +
                ", stations card " + std::to_string(w.stationsCard) + ", media card " + std::to_string(w.mediaCard) +
-               ", scene kinds " + std::to_string(w.sceneKinds);
+               ", scene kinds " + std::to_string(w.sceneKinds) + ", tag list " + std::to_string(w.tagList);
     }
 
     uint32_t db = 0;
@@ -169,11 +174,11 @@ TEST_F(GuiFeaturesInTheWindow, EachSwitchTurnsItsPartOfTheWindowOnAndOff)
 {
     using S = GuiFeatures::State;
     // Start from every gated part on.
-    for (int f : {StationsFeature, MediaFeature, DynamicSceneFeature, TimelineSceneFeature})
+    for (int f : {StationsFeature, MediaFeature, DynamicSceneFeature, TimelineSceneFeature, TagsFeature})
         press(f, S::Enabled);
     spy->clear();
     const Window allOn = window();
-    ASSERT_EQ(describe(allOn), describe({true, true, true, true, 3}));
+    ASSERT_EQ(describe(allOn), describe({true, true, true, true, 3, true}));
 
     const struct
     {
@@ -181,10 +186,11 @@ TEST_F(GuiFeaturesInTheWindow, EachSwitchTurnsItsPartOfTheWindowOnAndOff)
         S state;
         Window after;
     } steps[] = {
-        {StationsFeature, S::Disabled, {false, true, false, true, 3}},
-        {MediaFeature, S::Disabled, {true, false, true, false, 3}},
-        {DynamicSceneFeature, S::Disabled, {true, true, true, true, 2}},
-        {TimelineSceneFeature, S::Disabled, {true, true, true, true, 2}},
+        {StationsFeature, S::Disabled, {false, true, false, true, 3, true}},
+        {MediaFeature, S::Disabled, {true, false, true, false, 3, true}},
+        {DynamicSceneFeature, S::Disabled, {true, true, true, true, 2, true}},
+        {TimelineSceneFeature, S::Disabled, {true, true, true, true, 2, true}},
+        {TagsFeature, S::Disabled, {true, true, true, true, 3, false}},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE("feature " + std::to_string(step.feature));
