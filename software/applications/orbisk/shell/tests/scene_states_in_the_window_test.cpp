@@ -22,7 +22,7 @@ protected:
     std::map<ObjectId, int> fromEngine() const
     {
         std::map<ObjectId, int> states;
-        for (ObjectId space : {ObjectId(0), hall, foyer, wing}) {
+        for (ObjectId space : {ObjectId(0), hall, foyer, wing, ObjectId(1), ObjectId(2)}) {
             if (space == Archive::INVALID_OBJECT)
                 continue;
             const SpaceState s = PlaybackAPI::spaceState(space);
@@ -197,6 +197,27 @@ TEST_F(SceneStatesInTheWindow, AWingAroundThePlayingHall)
     wing = Archive::INVALID_OBJECT;
     expectShown({{projectOff, 1}, {hallScene, 1}, {foyerScene, 1}}, "the wing undone");
     expectAsTheEngine("the wing undone");
+}
+
+// The project closed while its scenes play, as a user opens another without
+// stopping first: the next project starts with every scene shown inactive.
+TEST_F(SceneStatesInTheWindow, AnotherProjectOpenedWhilePlaying)
+{
+    play({hallScene, foyerScene});
+    expectShown({{offSceneOf(0), 1}, {hallScene, 1}, {foyerScene, 1}}, "both playing");
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.newProject());
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(engine()->sceneStateMonitor()->mode(), 0);
+    hall = foyer = Archive::INVALID_OBJECT;
+    expectShown({}, "the other project");
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    expectAsTheEngine("the other project played");
 }
 
 } // namespace editing_while_simulated
