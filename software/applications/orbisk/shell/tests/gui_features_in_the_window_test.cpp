@@ -11,11 +11,12 @@
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/widgets/context/control_context_widget.h"
-#include "orbisk/widgets/simulation/tag_simulation_widget.h"
 #include "orbisk/widgets/scene/scene_library_widget.h"
+#include "orbisk/widgets/simulation/tag_simulation_widget.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_gui/widgets/gui_features_widget.h"
+#include "lx_gui/widgets/tests/listed_features_config.h"
 
 #include "lx_objects/gui_features.h"
 #include "lx_objects/universe.h"
@@ -33,44 +34,19 @@ namespace gui_features_in_the_window {
 
 using ShellTest::within;
 
-constexpr int ArtNetFeature = 1, DaliFeature = 5, MediaFeature = 7, StationsFeature = 41, TagsFeature = 42, SchedulingFeature = 43, DynamicSceneFeature = 44,
-              TimelineSceneFeature = 45;
+constexpr int ArtNetFeature = 1, DaliFeature = 5, MediaFeature = 7, StationsFeature = 41, TagsFeature = 42,
+              SchedulingFeature = 43, DynamicSceneFeature = 44, TimelineSceneFeature = 45;
 
 // The rows a feature page offers for the parts the main window gates.
-class WindowFeaturesConfig : public AbstractGuiFeaturesWidgetConfig
+std::unique_ptr<ListedFeaturesConfig> windowFeatures()
 {
-public:
-    class Builder : public AbstractGuiFeaturesWidgetBuilder
-    {
-    public:
-        using AbstractGuiFeaturesWidgetBuilder::AbstractGuiFeaturesWidgetBuilder;
-        void build() override
-        {
-            addHeading(0);
-            addFeature(ArtNetFeature);
-            addFeature(DaliFeature);
-            addHeading(2);
-            addFeature(StationsFeature);
-            addHeading(3);
-            addFeature(MediaFeature);
-            addFeature(DynamicSceneFeature);
-            addFeature(TimelineSceneFeature);
-            addHeading(4);
-            addFeature(TagsFeature);
-            addFeature(SchedulingFeature);
-        }
-        QFont headingFont() override
-        {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-    };
-    std::unique_ptr<AbstractGuiFeaturesWidgetBuilder> createBuilder() override
-    {
-        return widget() ? std::make_unique<Builder>(widget()) : nullptr;
-    }
-};
+    using C = ListedFeaturesConfig;
+    return std::make_unique<C>(
+        std::vector<C::Row>{C::heading(0), C::feature(ArtNetFeature), C::feature(DaliFeature), C::heading(2),
+                            C::feature(StationsFeature), C::heading(3), C::feature(MediaFeature),
+                            C::feature(DynamicSceneFeature), C::feature(TimelineSceneFeature), C::heading(4),
+                            C::feature(TagsFeature), C::feature(SchedulingFeature)});
+}
 
 class GuiFeaturesInTheWindow : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
@@ -97,11 +73,11 @@ protected:
     void open()
     {
         spy.reset();
-        page = std::make_unique<GuiFeaturesWidget>(engine()->guiFeaturesManager(),
-                                                   std::make_unique<WindowFeaturesConfig>());
+        page = std::make_unique<GuiFeaturesWidget>(engine()->guiFeaturesManager(), windowFeatures());
         QObject::connect(page.get(), &GuiFeaturesWidget::featureStateChanged, page.get(),
                          [this](GuiFeature feature, GuiFeatures::State state) {
-                             engine()->undoManager()->push(std::make_unique<EditGuiFeaturesCommand>(feature, state));
+                             engine()->undoManager()->push(
+                                 std::make_unique<EditGuiFeaturesCommand>(feature, state));
                          });
         page->featuresChanged();
         page->resize(page->sizeHint().expandedTo(QSize(560, 0)));
@@ -129,7 +105,10 @@ protected:
         const Archive::ObjectPtr<GuiFeatures> record(Archive::getObject(0, GuiFeatures::OBJECT_ID, db));
         return record ? record->getFeature(feature) : -1;
     }
-    bool activeLabel(int feature) const { return page->featureRows().at(feature).status->isVisibleTo(page.get()); }
+    bool activeLabel(int feature) const
+    {
+        return page->featureRows().at(feature).status->isVisibleTo(page.get());
+    }
 
     // What the main window shows of the gated parts.
     struct Window
@@ -139,8 +118,9 @@ protected:
         bool tagList;
         bool operator==(const Window &o) const
         {
-            return stationsPage == o.stationsPage && mediaPage == o.mediaPage && stationsCard == o.stationsCard &&
-                   mediaCard == o.mediaCard && sceneKinds == o.sceneKinds && tagList == o.tagList;
+            return stationsPage == o.stationsPage && mediaPage == o.mediaPage &&
+                   stationsCard == o.stationsCard && mediaCard == o.mediaCard && sceneKinds == o.sceneKinds &&
+                   tagList == o.tagList;
         }
     };
     Window window() const
@@ -157,9 +137,10 @@ protected:
     }
     static std::string describe(const Window &w)
     {
-        return "stations page " + std::to_string(w.stationsPage) + ", media page " + std::to_string(w.mediaPage) +
-               ", stations card " + std::to_string(w.stationsCard) + ", media card " + std::to_string(w.mediaCard) +
-               ", scene kinds " + std::to_string(w.sceneKinds) + ", tag list " + std::to_string(w.tagList);
+        return "stations page " + std::to_string(w.stationsPage) + ", media page " +
+               std::to_string(w.mediaPage) + ", stations card " + std::to_string(w.stationsCard) +
+               ", media card " + std::to_string(w.mediaCard) + ", scene kinds " +
+               std::to_string(w.sceneKinds) + ", tag list " + std::to_string(w.tagList);
     }
 
     uint32_t db = 0;
@@ -247,7 +228,8 @@ TEST_F(GuiFeaturesInTheWindow, AFeatureInUseKeepsItsDisabledSegmentGreyed)
     undo();
     undo();
     EXPECT_TRUE(within([&] { return !engine()->guiFeaturesManager()->isInUse(ArtNetFeature); }));
-    EXPECT_TRUE(control(ArtNetFeature)->segments().at(0).enabled) << "the universe gone, the protocol can be switched off";
+    EXPECT_TRUE(control(ArtNetFeature)->segments().at(0).enabled)
+        << "the universe gone, the protocol can be switched off";
 }
 
 // The switches are the project's: saved, closed and opened again, a new page
@@ -259,8 +241,9 @@ TEST_F(GuiFeaturesInTheWindow, TheSwitchesAreKeptInTheSavedProject)
     {
         int feature;
         S state;
-    } chosen[] = {{StationsFeature, S::Enabled}, {MediaFeature, S::Disabled}, {TagsFeature, S::Enabled},
-                  {SchedulingFeature, S::Enabled}, {ArtNetFeature, S::Disabled}, {DaliFeature, S::Auto}, {TimelineSceneFeature, S::Disabled}};
+    } chosen[] = {{StationsFeature, S::Enabled},      {MediaFeature, S::Disabled},  {TagsFeature, S::Enabled},
+                  {SchedulingFeature, S::Enabled},    {ArtNetFeature, S::Disabled}, {DaliFeature, S::Auto},
+                  {TimelineSceneFeature, S::Disabled}};
     for (const auto &c : chosen)
         press(c.feature, c.state);
     const Window before = window();

@@ -43,8 +43,8 @@ protected:
             const LumekPlanSceneItem *item = engine()->planScene()->sceneItem(id);
             const int plan = item ? item->playState() : -1;
             if (monitor != 0 || list > 0 || plan > 0)
-                text += " " + std::to_string(int(id)) + ":" + std::to_string(monitor) + "/" + std::to_string(list) +
-                        "/" + std::to_string(plan);
+                text += " " + std::to_string(int(id)) + ":" + std::to_string(monitor) + "/" +
+                        std::to_string(list) + "/" + std::to_string(plan);
         }
         return text;
     }
@@ -59,15 +59,9 @@ protected:
         }
         return text;
     }
-    ObjectId offSceneOf(ObjectId space) const
-    {
-        for (ObjectId id = 0; id < SceneStateMonitor::SCENE_COUNT; ++id) {
-            const auto scene = Archive::getObject<Scene>(id, db);
-            if (scene && scene->type == Scene::Off && scene->location.spaceId == space)
-                return id;
-        }
-        return Archive::INVALID_OBJECT;
-    }
+    // The window as a person sees it, the plan's glows with it.
+    void look(const char *name) const { keep((std::string(name) + ".png").c_str()); }
+
     ObjectId wing = Archive::INVALID_OBJECT;
 
     QModelIndex rowOf(ObjectId id) const
@@ -89,14 +83,16 @@ protected:
             QCoreApplication::processEvents();
             want = expected(fromEngine());
             return shown() == want;
-        })) << step << ": shown" << shown() << ", the engine gives" << want;
+        })) << step
+            << ": shown" << shown() << ", the engine gives" << want;
     }
     void expectShown(const std::map<ObjectId, int> &states, const std::string &step)
     {
         EXPECT_TRUE(within([&] {
             QCoreApplication::processEvents();
             return shown() == expected(states);
-        })) << step << ": shown" << shown() << ", not" << expected(states);
+        })) << step
+            << ": shown" << shown() << ", not" << expected(states);
     }
 };
 
@@ -104,6 +100,7 @@ protected:
 
 TEST_F(SceneStatesInTheWindow, PlayedOverriddenReleasedAndStopped)
 {
+    showTheWindow();
     const ObjectId projectOff = offSceneOf(0), hallOff = offSceneOf(hall), foyerOff = offSceneOf(foyer);
     play({hallScene, foyerScene});
     expectShown({{projectOff, 1}, {hallScene, 1}, {foyerScene, 1}}, "both playing");
@@ -114,6 +111,7 @@ TEST_F(SceneStatesInTheWindow, PlayedOverriddenReleasedAndStopped)
     PlaybackAPI::setSpaceOverride(uint32_t(hall), dim);
     expectShown({{projectOff, 1}, {hallScene, 2}, {foyerScene, 1}}, "the hall overridden");
     expectAsTheEngine("the hall overridden");
+    look("scene_states_hall_modified");
 
     // Released as the plan's menu does it: the space's Off scene started.
     PlaybackAPI::startScene(foyerOff, 0, PlaybackAPI::currentTime());
@@ -171,6 +169,7 @@ TEST_F(SceneStatesInTheWindow, APlayingSceneDeletedAndRestored)
 // undo leaves the hall's scene plainly playing.
 TEST_F(SceneStatesInTheWindow, AWingAroundThePlayingHall)
 {
+    showTheWindow();
     const ObjectId projectOff = offSceneOf(0), hallOff = offSceneOf(hall);
     play({hallScene, foyerScene});
     expectShown({{projectOff, 1}, {hallScene, 1}, {foyerScene, 1}}, "both playing");
@@ -182,6 +181,7 @@ TEST_F(SceneStatesInTheWindow, AWingAroundThePlayingHall)
     PlaybackAPI::startScene(wingScene, 0, PlaybackAPI::currentTime());
     expectShown({{projectOff, 1}, {wingScene, 1}, {hallScene, 3}, {foyerScene, 1}}, "the wing's scene");
     expectAsTheEngine("the wing's scene");
+    look("scene_states_hall_overridden");
 
     PlaybackAPI::startScene(wingOff, 0, PlaybackAPI::currentTime());
     expectShown({{projectOff, 1}, {wingOff, 1}, {hallOff, 1}, {foyerScene, 1}}, "the wing's Off");
