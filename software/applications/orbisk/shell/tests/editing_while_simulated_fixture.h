@@ -44,6 +44,7 @@
 #include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/object_iterator.h"
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/set_property_command.h"
@@ -275,6 +276,15 @@ protected:
     }
 
     std::vector<Placed> all() const { return {dimmerA, dimmerB, colourA, dimmerF, colourF}; }
+
+    // The Off scene that every space gets.
+    ObjectId offSceneOf(ObjectId space) const
+    {
+        for (auto scenes = Archive::objects<Scene>(db); scenes.next();)
+            if (scenes.current()->type == Scene::Off && scenes.current()->location.spaceId == space)
+                return scenes.current()->objectId();
+        return Archive::INVALID_OBJECT;
+    }
 
     LumekGui *gui() const { return engine()->gui(); }
     // The main window shown and active, as a user has it: focus moves, and

@@ -21,14 +21,6 @@ namespace editing_while_simulated {
 class SpacesEditedWhileSimulated : public EditingWhileSimulated
 {
 protected:
-    ObjectId offSceneOf(ObjectId space) const
-    {
-        for (auto scenes = Archive::objects<Scene>(db); scenes.next();)
-            if (scenes.current()->type == Scene::Off && scenes.current()->location.spaceId == space)
-                return scenes.current()->objectId();
-        return Archive::INVALID_OBJECT;
-    }
-
     // A few engine frames, so that the engine has taken the last edit
     // before the next scene starts.
     static void settle() { within([] { return false; }, 250); }

@@ -1,5 +1,7 @@
 #include "lx_gui/widgets/gui_features_widget.h"
 
+#include "listed_features_config.h"
+
 #include "lx_gui/tests/command_round_trip.h"
 #include "lx_gui/tests/operations_project_support.h"
 
@@ -15,41 +17,15 @@
 
 namespace {
 
-// Tirnel: DALI (5, Auto), Ethernet (14, no Auto), tags (42, no Auto) and the
-// button stations (16, named by a device model).
-class TestConfig : public AbstractGuiFeaturesWidgetConfig
+// DALI (5, Auto), Ethernet (14, no Auto), tags (42, no Auto) and the button
+// stations (16, named by a device model), under their headings and one
+// heading of no known id.
+std::unique_ptr<ListedFeaturesConfig> testConfig()
 {
-public:
-    class Builder : public AbstractGuiFeaturesWidgetBuilder
-    {
-    public:
-        using AbstractGuiFeaturesWidgetBuilder::AbstractGuiFeaturesWidgetBuilder;
-        void build() override
-        {
-            addHeading(0);
-            addFeature(5);
-            addFeature(14);
-            addHeading(4);
-            addFeature(42);
-            addFeature(16);
-            addHeading(9);
-        }
-        QFont headingFont() override
-        {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-    };
-    std::unique_ptr<AbstractGuiFeaturesWidgetBuilder> createBuilder() override
-    {
-        return widget() ? std::make_unique<Builder>(widget()) : nullptr;
-    }
-    void afterBuild() override { ++afterBuildCalls; }
-    int edition() const override { return editionIndex; }
-    int afterBuildCalls = 0;
-    int editionIndex = 0;
-};
+    using C = ListedFeaturesConfig;
+    return std::make_unique<C>(std::vector<C::Row>{C::heading(0), C::feature(5), C::feature(14), C::heading(4),
+                                                   C::feature(42), C::feature(16), C::heading(9)});
+}
 
 class FeaturesWidget : public OperationsTestSupport::ProjectOperationsDatabase
 {
@@ -59,7 +35,7 @@ protected:
         ProjectOperationsDatabase::SetUp();
         buildIndex();
         manager = std::make_unique<GuiFeaturesManager>(db);
-        auto owned = std::make_unique<TestConfig>();
+        auto owned = testConfig();
         config = owned.get();
         widget = std::make_unique<GuiFeaturesWidget>(manager.get(), std::move(owned));
         spy = std::make_unique<QSignalSpy>(widget.get(), &GuiFeaturesWidget::featureStateChanged);
@@ -84,7 +60,7 @@ protected:
 
     QApplication &app = OperationsTestSupport::widgetApplication();
     std::unique_ptr<GuiFeaturesManager> manager;
-    TestConfig *config = nullptr;
+    ListedFeaturesConfig *config = nullptr;
     std::unique_ptr<GuiFeaturesWidget> widget;
     std::unique_ptr<QSignalSpy> spy;
 };
