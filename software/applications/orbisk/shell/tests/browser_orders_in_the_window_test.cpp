@@ -3,9 +3,11 @@
 // their names whatever their case, kept in order and on the selected clip
 // while clips are renamed in place, deleted, brought back by undo and after
 // the project is saved and opened again; and the space box of a selected
-// fixture or station when a space is drawn around it.
+// fixture or station when a space is drawn around it, and the fixture menu's
+// list of spaces.
 
 #include "browser_test_project.h"
+#include "menu_run.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
 
@@ -15,6 +17,7 @@
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
+#include "orbisk/property_models/space_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/tests/qt_test_print.h"
 #include "orbisk/widgets/fixture_property_widget.h"
@@ -22,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest/QTest>
 #include <QComboBox>
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -44,6 +48,7 @@
 #include "tarnix_core/io/archive_project.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -319,4 +324,61 @@ TEST_F(BrowserOrders, TheSpaceBoxNamesTheSpaceDrawnAroundTheSelectedObject)
         projectStack()->undo();
         settle();
     }
+}
+
+
+
+
+// A space's name reaches the fixture menu's list of spaces as typed: an
+// ampersand in it is text, not the mark of a shortcut letter; the entry still
+// moves the fixture there.
+TEST_F(BrowserOrders, TheFixtureMenuListsSpacesByTheirNamesAsTyped)
+{
+    std::vector<Archive::ObjectId> fixtures;
+    {
+        Archive::EditTransaction edit(db);
+        fixtures = ShellTest::addBrowserFixtures(db);
+        edit.commit();
+    }
+    settle();
+    const Archive::ObjectId hall = Archive::getObject<Space>(1, db) ? 1 : Archive::INVALID_OBJECT;
+    ASSERT_EQ(DisplayNames::spaceName(qint32(hall)), QStringLiteral("Hall"));
+    QAbstractItemModel *spaces = gui()->browser()->list(Browser::SpaceList)->model();
+    const QString typed = QStringLiteral("Bar & Grill && Co");
+    ASSERT_TRUE(spaces->setData(rowOf(Browser::SpaceList, hall), typed, Qt::EditRole));
+    settle();
+    // Wash left stands inside the outline of the hall, in the project space.
+    const Archive::ObjectId washLeft = fixtures[0];
+    bitvector ids(2000);
+    ids.setBit(washLeft, false);
+    engine()->selectionManager()->selectFixtures(ids, 5);
+    settle();
+
+    ShellTest::MenuRun menu;
+    QStringList shownEntries;
+    menu.during = [&](QMenu *open) {
+        QMenu *list = nullptr;
+        for (QAction *action : open->actions())
+            if (action->menu() && action->text() == QStringLiteral("Change space"))
+                list = action->menu();
+        if (!list)
+            return;
+        QAction *toHall = nullptr;
+        for (QAction *entry : list->actions()) {
+            // What the menu shows: the text with its shortcut marks taken out.
+            QString seen = entry->text();
+            seen.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+            shownEntries << seen;
+            if (seen == typed)
+                toHall = entry;
+        }
+        EXPECT_TRUE(list->grab().save(ShellTest::shotPath("orbisk_fixture_menu_space_names.png")));
+        if (toHall)
+            toHall->trigger();
+    };
+    menu.run([&] { engine()->execFixtureContextMenu(QPoint(200, 200), false, washLeft, 0xFFFFFFFF); });
+    EXPECT_EQ(shownEntries, (QStringList{DisplayNames::spaceName(0), typed}));
+    settle();
+    EXPECT_EQ(engine()->fixturePropertyModel()->value(FixturePropertyModel::Space).toUInt(), hall)
+        << "the entry moves the fixture into that space";
 }
