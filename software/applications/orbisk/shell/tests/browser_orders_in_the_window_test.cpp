@@ -6,35 +6,21 @@
 // fixture or station when a space is drawn around it, and the fixture menu's
 // list of spaces.
 
-#include "browser_test_project.h"
 #include "menu_run.h"
-#include "shell_test_support.h"
-#include "simulation_test_support.h"
+#include "shown_window_fixture.h"
 
-#include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/commands/media_clip_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
-#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/shell/browser.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/tests/qt_test_print.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/properties/station_property_widget.h"
-#include <QAction>
-#include <QApplication>
-#include <QLineEdit>
-#include <QMenu>
-#include <QtTest/QTest>
-#include <QComboBox>
-#include "orbisk/appengine/lumek_selection_manager.h"
-#include "orbisk/appengine/lumek_undo_manager.h"
-#include "orbisk/commands/media_clip_commands.h"
-#include "orbisk/shell/browser.h"
-#include "orbisk/shell/lumek_app.h"
-#include "orbisk/shell/lumek_gui.h"
-#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/media_clip.h"
@@ -43,46 +29,24 @@
 #include "lx_objects/station.h"
 #include "lx_objects/station_records.h"
 
-#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
-#include "tarnix_core/io/archive_project.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUndoStack>
+#include <QtTest/QTest>
 
-#include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
-class BrowserOrders : public ::testing::Test
+class BrowserOrders : public ShellTest::ShownWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.newProject());
-        db = uint32_t(app.project()->dbId());
-        settle();
-        gui()->resize(1400, 900);
-        gui()->show();
-        settle();
-    }
-    void TearDown() override
-    {
-        if (ShellTest::simulating(engine()))
-            ShellTest::stopSimulation(engine());
-        gui()->hide();
-        app.setProjectModified(false);
-        EXPECT_TRUE(app.closeProject());
-        QCoreApplication::processEvents();
-    }
-    void settle()
-    {
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
     // Clips named so, made in one commit in this order.
     std::vector<Archive::ObjectId> addClips(const QStringList &names)
     {
@@ -124,13 +88,6 @@ protected:
                 return rows->index(row, 0);
         return QModelIndex();
     }
-
-    LumekAppEngine *engine() const { return app.engine(); }
-    LumekGui *gui() const { return engine()->gui(); }
-    QUndoStack *projectStack() const { return engine()->undoManager()->projectStack(); }
-
-    LumekApp &app = ShellTest::app();
-    uint32_t db = 0;
 };
 
 } // namespace
@@ -243,13 +200,7 @@ TEST_F(BrowserOrders, MediaClipsListInNaturalOrderOfTheirNames)
 // space after undo.
 TEST_F(BrowserOrders, TheSpaceBoxNamesTheSpaceDrawnAroundTheSelectedObject)
 {
-    std::vector<Archive::ObjectId> fixtures;
-    {
-        Archive::EditTransaction edit(db);
-        fixtures = ShellTest::addBrowserFixtures(db);
-        edit.commit();
-    }
-    settle();
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
     auto station = std::make_unique<CreateStationCommand>(builtInStationModels().front().modelId,
                                                           SpaceLocation{0, QPointF(900, 900)}, engine());
     CreateStationCommand *madeStation = station.get();
@@ -334,13 +285,7 @@ TEST_F(BrowserOrders, TheSpaceBoxNamesTheSpaceDrawnAroundTheSelectedObject)
 // moves the fixture there.
 TEST_F(BrowserOrders, TheFixtureMenuListsSpacesByTheirNamesAsTyped)
 {
-    std::vector<Archive::ObjectId> fixtures;
-    {
-        Archive::EditTransaction edit(db);
-        fixtures = ShellTest::addBrowserFixtures(db);
-        edit.commit();
-    }
-    settle();
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
     const Archive::ObjectId hall = Archive::getObject<Space>(1, db) ? 1 : Archive::INVALID_OBJECT;
     ASSERT_EQ(DisplayNames::spaceName(qint32(hall)), QStringLiteral("Hall"));
     QAbstractItemModel *spaces = gui()->browser()->list(Browser::SpaceList)->model();
