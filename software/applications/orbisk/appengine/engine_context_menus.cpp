@@ -152,8 +152,10 @@ void LumekAppEngine::execFixtureContextMenu(const QPoint &globalPos, bool shortF
             const QModelIndex index = spaceList->index(row, 0);
             bool ok = false;
             const quint32 spaceId = index.data(Qt::UserRole + 1).toUInt(&ok);
-            QAction *entry = spaces->addAction(index.data(Qt::DecorationRole).value<QIcon>(),
-                                               index.data(Qt::DisplayRole).toString());
+            // A name is text: its ampersands are no shortcut marks.
+            QAction *entry = spaces->addAction(
+                index.data(Qt::DecorationRole).value<QIcon>(),
+                index.data(Qt::DisplayRole).toString().replace(QLatin1Char('&'), QLatin1String("&&")));
             entry->setShortcut(QKeySequence());
             const quint32 target = ok ? spaceId : 0;
             connect(entry, &QAction::triggered, entry, [model, target] { model->setValue(F::Space, target); });

@@ -142,6 +142,14 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
         return;
     setModel(model);
     m_space->setModel(model->spaceFilterModel());
+    // A commit that moves instances into a new space reaches the model
+    // before the space list has its row: the value found no item then.
+    if (QAbstractItemModel *spaces = m_space->model()) {
+        const auto showSpace = [this] { refreshValue(Model::Space); };
+        connect(spaces, &QAbstractItemModel::rowsInserted, this, showSpace);
+        connect(spaces, &QAbstractItemModel::modelReset, this, showSpace);
+        connect(spaces, &QAbstractItemModel::layoutChanged, this, showSpace);
+    }
     if (QAction *order = model->action(Model::EditFixtureOrderAction))
         addLeadingAction(order);
     if (QAction *remove = model->action(Model::DeleteAction))

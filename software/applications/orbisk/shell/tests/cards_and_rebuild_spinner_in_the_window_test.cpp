@@ -3,11 +3,9 @@
 // editor page's rebuild spinner, in the real main window: what a person sees
 // and what the project keeps, over undo and while playing.
 
-#include "browser_test_project.h"
 #include "large_project.h"
 #include "real_x_drag.h"
-#include "shell_test_support.h"
-#include "simulation_test_support.h"
+#include "shown_window_fixture.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -46,45 +44,16 @@
 
 namespace {
 
-class CardsAndSpinnerInTheWindow : public ::testing::Test
+class CardsAndSpinnerInTheWindow : public ShellTest::ShownWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.newProject());
-        db = uint32_t(app.project()->dbId());
-        {
-            Archive::EditTransaction edit(db);
-            fixtures = ShellTest::addBrowserFixtures(db);
-            edit.commit();
-        }
-        settle();
-        gui()->resize(1400, 900);
-        gui()->show();
-        settle();
-    }
-    void TearDown() override
-    {
-        if (ShellTest::simulating(engine()))
-            ShellTest::stopSimulation(engine());
-        gui()->hide();
-        app.setProjectModified(false);
-        EXPECT_TRUE(app.closeProject());
-        QCoreApplication::processEvents();
-    }
-    void settle()
-    {
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
+        ShownWindowTest::SetUp();
+        if (!HasFatalFailure())
+            fixtures = addFixtures();
     }
 
-    LumekAppEngine *engine() const { return app.engine(); }
-    LumekGui *gui() const { return engine()->gui(); }
-    QUndoStack *projectStack() const { return engine()->undoManager()->projectStack(); }
-
-    LumekApp &app = ShellTest::app();
-    uint32_t db = 0;
     std::vector<Archive::ObjectId> fixtures;
 };
 
@@ -239,8 +208,9 @@ TEST_F(CardsAndSpinnerInTheWindow, TheSceneEditorsRebuildSpinnerShowsOnlyForALon
     QToolTip::hideText();
 
     // Left while building: the build's end still takes the spinner away, so
-    // the next scene opened does not show a build that is over.
-    engine()->sceneEditor()->finishEditing();
+    // the next scene opened does not show a build that is over. Left by
+    // its cancel button, as a person leaves it, which closes its undo stack.
+    ShellTest::discardOpenScene(engine());
     settle();
     post(false);
     QTest::qWait(100);
@@ -250,7 +220,7 @@ TEST_F(CardsAndSpinnerInTheWindow, TheSceneEditorsRebuildSpinnerShowsOnlyForALon
     settle();
     QTest::qWait(700);
     EXPECT_EQ(spinner(), nullptr);
-    engine()->sceneEditor()->finishEditing();
+    ShellTest::discardOpenScene(engine());
     settle();
 }
 
