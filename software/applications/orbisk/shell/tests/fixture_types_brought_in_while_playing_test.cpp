@@ -198,9 +198,10 @@ TEST_F(TypesBroughtInWhilePlaying, LibraryConfiguredWhilePlayingUndoneRedoneSave
         QList<FixtureModelKey>{dimmerKey}, QList<FixtureModelKey>{colourKey}, engine())));
     EXPECT_EQ(typesOf(colourKey), 1);
 
-    // The spot comes in; the painter's list shows it, and it is armed there.
-    auto adding = std::make_unique<AddAndRemoveFixtureModelsCommand>(QList<FixtureModelKey>{spotKey, dimmerKey},
-                                                                     QList<FixtureModelKey>{colourKey}, engine());
+    // The spot comes in once, however often the list names it; the
+    // painter's list shows it.
+    auto adding = std::make_unique<AddAndRemoveFixtureModelsCommand>(
+        QList<FixtureModelKey>{spotKey, dimmerKey, spotKey}, QList<FixtureModelKey>{colourKey}, engine());
     AddAndRemoveFixtureModelsCommand *add = adding.get();
     ASSERT_TRUE(push(std::move(adding)));
     EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Configure Fixture Library"));
@@ -211,6 +212,7 @@ TEST_F(TypesBroughtInWhilePlaying, LibraryConfiguredWhilePlayingUndoneRedoneSave
     withSpot << QStringLiteral("Library Spot");
     withSpot.sort();
     EXPECT_EQ(shownTypes(), withSpot);
+    EXPECT_EQ(typesOf(spotKey), 1);
     EXPECT_EQ(typesOf(colourKey), 1) << "a type in use stays";
     expectPlaying(playing, "spot added");
     EXPECT_EQ(wire(), wireBefore);
