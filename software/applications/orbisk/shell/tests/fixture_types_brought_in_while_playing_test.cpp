@@ -65,6 +65,16 @@ protected:
         return out;
     }
 
+    // Saved as a new file in the folder and opened again, as a user does.
+    bool saveAndReopen(const QTemporaryDir &folder)
+    {
+        const QString path = folder.filePath(QStringLiteral("site.kmproj"));
+        if (!folder.isValid() || !saveAsNew(path) || !closeAndOpen(path))
+            return false;
+        db = Archive::currentDatabaseId();
+        return true;
+    }
+
     UniverseKey dmxTwo() const
     {
         UniverseKey key;
@@ -169,11 +179,7 @@ TEST_F(TypesBroughtInWhilePlaying, DiscoveredFixturesCommittedWhilePlayingUndone
 
     // Saved and opened again: the same fixtures, types and patch.
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("discovered.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    ASSERT_TRUE(saveAndReopen(folder));
     EXPECT_EQ(patch(), after) << "reopened";
     EXPECT_EQ(typesOf(spotKey), 1) << "reopened";
     EXPECT_NE(UsageTracker::fixtureModelForKey(spotKey.word(), db), Archive::INVALID_OBJECT) << "reopened";
@@ -272,11 +278,7 @@ TEST_F(TypesBroughtInWhilePlaying, LibraryConfiguredWhilePlayingUndoneRedoneSave
     EXPECT_EQ(shownTypes(), withFlood);
 
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("library.kmproj"));
-    ASSERT_TRUE(saveAsNew(path));
-    ASSERT_TRUE(closeAndOpen(path));
-    db = Archive::currentDatabaseId();
+    ASSERT_TRUE(saveAndReopen(folder));
     EXPECT_EQ(shownTypes(), withFlood) << "reopened";
     EXPECT_EQ(UsageTracker::fixtureModelForKey(floodKey.word(), db), floodId) << "reopened";
     EXPECT_EQ(UsageTracker::fixtureModelForKey(spotKey.word(), db), Archive::INVALID_OBJECT) << "reopened";
