@@ -9,6 +9,8 @@
 
 #include "lx_objects/function.h"
 
+#include <set>
+
 namespace {
 
 constexpr quint32 libraryCommandModelArray = 34;
@@ -23,8 +25,12 @@ AddAndRemoveFixtureModelsCommand::AddAndRemoveFixtureModelsCommand(const QList<F
       m_added(libraryCommandModelBits), m_functionsNeeded(64)
 {
     const FixtureLibrary *library = fixtureLibrary();
+    // A key named twice would bring in two models of one key, of which a
+    // later removal by key takes only one.
+    std::set<quint32> queued;
     for (const FixtureModelKey &key : keysToAdd) {
-        if (UsageTracker::fixtureModelForKey(key.word(), 0) != Archive::INVALID_OBJECT)
+        if (UsageTracker::fixtureModelForKey(key.word(), 0) != Archive::INVALID_OBJECT ||
+            !queued.insert(key.word()).second)
             continue;
         const FixtureModel *data = library ? library->findModelData(key) : nullptr;
         if (!data)

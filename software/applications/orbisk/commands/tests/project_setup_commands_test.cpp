@@ -120,7 +120,7 @@ TEST_F(SetupCommands, LibraryConfigurationAddsModelsWithFunctionsAndRemovesUnuse
     addFixture(used, 1);
     const quint64 functionsBefore = count(functionArray);
     auto command = std::make_unique<AddAndRemoveFixtureModelsCommand>(
-        QList<FixtureModelKey>{pixelBar, cellWash, keyOf(models[1]), FixtureModelKey(42, 999, 0)},
+        QList<FixtureModelKey>{pixelBar, cellWash, keyOf(models[1]), FixtureModelKey(42, 999, 0), cellWash},
         QList<FixtureModelKey>{keyOf(used), unused}, nullptr);
     EXPECT_EQ(command->text(), "Configure Fixture Library");
     auto *made = command.get();
@@ -131,7 +131,7 @@ TEST_F(SetupCommands, LibraryConfigurationAddsModelsWithFunctionsAndRemovesUnuse
     EXPECT_EQ(changedArrays(trip.before.arrays, trip.undone.arrays),
               std::vector<quint32>{functionArray});
     CommandDatabase::expectSameProject(trip.redoneAgain, trip.redone);
-    EXPECT_EQ(made->addedModels().count(), 2u);
+    EXPECT_EQ(made->addedModels().count(), 2u) << "a key named twice comes in once";
     EXPECT_NE(modelOf(pixelBar), Archive::INVALID_OBJECT);
     EXPECT_NE(modelOf(cellWash), Archive::INVALID_OBJECT);
     EXPECT_EQ(modelOf(unused), Archive::INVALID_OBJECT);
