@@ -28,6 +28,8 @@
 #include "lx_objects/station.h"
 #include "lx_objects/station_records.h"
 
+#include "tarnix_core/io/archive_project.h"
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QTemporaryDir>
