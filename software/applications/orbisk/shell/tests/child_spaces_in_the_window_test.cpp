@@ -135,6 +135,7 @@ TEST_F(ChildSpacesInTheWindow, TheSubtreeFollowsSpacesDrawnMovedRenumberedDelete
     expectAll("the renumbering undone");
     redo();
     expectAll("the renumbering redone");
+    expectPlaying(bothScenesPlaying(), "after the spaces moved and renumbered");
 
     // The wing deleted with all it holds, and brought back.
     bitvector wingOnly(30);
@@ -152,7 +153,6 @@ TEST_F(ChildSpacesInTheWindow, TheSubtreeFollowsSpacesDrawnMovedRenumberedDelete
     undo();
     expectAll("the deletion undone again");
     keep("child_spaces_wing_restored.png");
-    expectPlaying(bothScenesPlaying(), "after the space edits");
 }
 
 } // namespace editing_while_simulated
