@@ -475,6 +475,9 @@ SpaceModel::SpaceModel(ObjectModelServices *services, QObject *parent)
 {
     if (services) {
         connect(services, &ObjectModelServices::spaceColoursChanged, this, [this] { refreshRole(ColourRole); });
+        // A moved or renumbered space reorders its whole subtree and the
+        // spaces after it, not only its own row: sorted lists re-read all.
+        connect(services, &ObjectModelServices::spaceOrderChanged, this, [this] { refreshRole(OrderRole); });
         connect(services, &ObjectModelServices::itemUnderMouseChanged, this, [this] { refreshRole(UnderMouseRole); });
     }
 }
