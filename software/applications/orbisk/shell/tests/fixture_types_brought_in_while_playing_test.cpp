@@ -8,6 +8,7 @@
 #include "orbisk/commands/discovered_fixtures_command.h"
 #include "orbisk/commands/fixture_library_command.h"
 #include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/models/object_list_models.h"
 #include "orbisk/widgets/fixture_library_widget.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 
