@@ -41,6 +41,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -57,7 +58,6 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <functional>
@@ -86,10 +86,12 @@ QList<qint64> programProcessesWith(const QStringList &words)
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
             continue;
-        // The kernel reports these files as empty: read to the end.
-        std::ifstream file(QStringLiteral("/proc/%1/cmdline").arg(pid).toStdString(), std::ios::binary);
-        const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const QStringList parts = QString::fromStdString(all).split(QChar(0));
+        // The kernel reports these files as empty: read to the end. A process
+        // that ends while it is read fails the read, and is no longer running.
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        const QByteArray all = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // The whole of it: the arguments are separated by NULs.
+        const QStringList parts = QString::fromUtf8(all.constData(), all.size()).split(QChar(0));
         if (std::all_of(words.begin(), words.end(), [&](const QString &word) { return parts.contains(word); }))
             found.append(pid);
     }
