@@ -301,12 +301,16 @@ TEST(MainWindow, GeometryAndSplittersAreSavedWhenTheWindowHides)
     LumekGui &gui = window();
     VersionedSettings &settings = VersionedSettings::instance();
     gui.move(40, 30);
-    gui.resize(1500, 700);
+    // A window alone with its first panels may not shrink to 700 high; ask
+    // for a size it can take, so what is saved is what was asked for.
+    const QSize wanted = QSize(1500, 700).expandedTo(gui.minimumSizeHint() + QSize(20, 20));
+    gui.resize(wanted);
+    ASSERT_EQ(gui.size(), wanted);
     gui.contextSplitter()->setSizes({500, 120});
     emit gui.contextSplitter()->splitterMoved(500, 1);
     gui.hide();
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Position")).toPoint(), gui.pos());
-    EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Size")).toSize(), QSize(1500, 700));
+    EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Size")).toSize(), wanted);
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Maximised")).toBool(), false);
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/ContextTabSplitterHeight")).toInt(),
               gui.contextSplitter()->sizes().at(1));
