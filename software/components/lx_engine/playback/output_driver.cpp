@@ -101,18 +101,26 @@ DriverRead driverRead(const OutputChannel &cell, const uint8_t *&live, uint8_t &
     return DriverRead::Fixed;
 }
 
-inline void driverGather(const uint8_t *const *bytes, uint8_t *out, size_t from, size_t to)
+// Back from the last slot to the first. A frame's batches write the
+// parameters in about patch order and the next frame's gather reads them:
+// read in the same order, each read found its line pushed out of the core's
+// cache by the writes after it. Backwards, the gather starts on the lines
+// written last, and ends on those the next batches write first.
+// Sixteen at a time with one induction variable: the loop's own
+// instructions stay a small share of the three loads and stores a slot.
+inline void driverGatherBack(const uint8_t *const *bytes, uint8_t *out, size_t from, size_t to)
 {
-    // Sixteen at a time with one induction variable: the loop's own
-    // instructions stay a small share of the three loads and stores a slot.
-    const uint8_t *const *source = bytes + from;
-    uint8_t *target = out + from;
+    const uint8_t *const *source = bytes + to;
+    uint8_t *target = out + to;
     size_t left = to - from;
-    for (; left >= 16; left -= 16, source += 16, target += 16)
-        for (int k = 0; k < 16; ++k)
+    for (; left >= 16; left -= 16) {
+        source -= 16;
+        target -= 16;
+        for (int k = 15; k >= 0; --k)
             target[k] = *source[k];
-    for (size_t k = 0; k < left; ++k)
-        target[k] = *source[k];
+    }
+    for (size_t k = left; k-- > 0;)
+        out[from + k] = *bytes[from + k];
 }
 
 bool driverHasPixels(const OutputChannels &cells)
@@ -302,17 +310,22 @@ void OutputDriver::computeBytes(const OutputChannels &cells, const ResolvedSourc
     }
     // Locals: the stores through out could alias the vectors' own pointers.
     const uint8_t *const *bytes = sources.bytes.data();
-    const ResolvedSources::Run *run = sources.runs.data();
-    const ResolvedSources::Run *const runsEnd = run + sources.runs.size();
-    size_t at = 0;
-    for (; run != runsEnd && run->first < count; ++run) {
+    const ResolvedSources::Run *const runs = sources.runs.data();
+    const ResolvedSources::Run *const runsEnd = runs + sources.runs.size();
+    // From the last run that starts within the count back to the first.
+    const ResolvedSources::Run *run = runs;
+    while (run != runsEnd && run->first < count)
+        ++run;
+    size_t at = count;
+    while (run != runs) {
+        --run;
         const size_t first = run->first;
         const size_t end = std::min<size_t>(first + run->count, count);
-        driverGather(bytes, out, at, first);
+        driverGatherBack(bytes, out, end, at);
         std::memcpy(out + first, bytes[first], end - first);
-        at = end;
+        at = first;
     }
-    driverGather(bytes, out, at, count);
+    driverGatherBack(bytes, out, 0, at);
 }
 
 // ---------------------------------------------------------------------------
@@ -436,7 +449,7 @@ void CellOutputDriver::unpark(const Universe &universe, int index)
     }
 }
 
-void UniverseBasedOutputDriver::postPacket(uint32_t key, const Entry &entry, int slotCount)
+OutputLive::Packet UniverseBasedOutputDriver::packetOf(uint32_t key, const Entry &entry, int slotCount) const
 {
     OutputLive::Packet packet = OutputLive::allocatePacket();
     OutputLive::initPacket(packet.get(), kind(), false);
@@ -444,7 +457,24 @@ void UniverseBasedOutputDriver::postPacket(uint32_t key, const Entry &entry, int
     packet[OutputLive::ADDRESS_OFFSET] = uint8_t(key >> 8);
     packet[OutputLive::ADDRESS_OFFSET + 1] = uint8_t(key);
     entry.computeBytes(packet.get() + 68, size_t(std::max(slotCount, 0)));
+    return packet;
+}
+
+void UniverseBasedOutputDriver::postPacket(uint32_t key, const Entry &entry, int slotCount)
+{
+    OutputLive::Packet packet = packetOf(key, entry, slotCount);
     OutputLive::postDmxOutput(controllerId(), packet);
+}
+
+void UniverseBasedOutputDriver::postPackets(int slotCount)
+{
+    m_packets.resize(m_entries.size());
+    size_t i = m_entries.size();
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        m_packets[--i] = packetOf(it->first, it->second, slotCount);
+    for (OutputLive::Packet &packet : m_packets)
+        OutputLive::postDmxOutput(controllerId(), packet);
+    m_packets.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -456,12 +486,13 @@ uint16_t ArtNetOutputDriver::kind() const
 
 bool ArtNetOutputDriver::output()
 {
-    for (const auto &[key, entry] : m_entries) {
-        // The bytes are computed even while nothing goes out live.
-        if (OutputLive::isActive())
-            postPacket(key, entry, DRIVER_MAX_SLOTS);
-        else
-            entry.computeBytes(m_bytes, DRIVER_MAX_SLOTS);
+    // The bytes are computed even while nothing goes out live, in the
+    // same order.
+    if (OutputLive::isActive()) {
+        postPackets(DRIVER_MAX_SLOTS);
+    } else {
+        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+            it->second.computeBytes(m_bytes, DRIVER_MAX_SLOTS);
     }
     return !m_entries.empty();
 }
@@ -473,10 +504,8 @@ uint16_t SacnOutputDriver::kind() const
 
 bool SacnOutputDriver::output()
 {
-    if (!OutputLive::isActive())
-        return !m_entries.empty();
-    for (const auto &[key, entry] : m_entries)
-        postPacket(key, entry, DRIVER_MAX_SLOTS);
+    if (OutputLive::isActive())
+        postPackets(DRIVER_MAX_SLOTS);
     return !m_entries.empty();
 }
 

@@ -231,10 +231,18 @@ protected:
     bool eraseEntry(const Universe &universe);
     using CellOutputDriver::entryOf;
     Entry *entryOf(const Universe &universe) override;
-    // Builds and posts one packet of the driver's kind for an entry.
+    // Builds one packet of the driver's kind for an entry.
+    std::unique_ptr<uint8_t[]> packetOf(uint32_t key, const Entry &entry, int slotCount) const;
     void postPacket(uint32_t key, const Entry &entry, int slotCount);
+    // Every entry's packet, posted in the entries' order; filled from the
+    // last entry back, as an entry's bytes are gathered.
+    void postPackets(int slotCount);
 
     std::map<uint32_t, Entry> m_entries;
+
+private:
+    // Kept between frames for its room.
+    std::vector<std::unique_ptr<uint8_t[]>> m_packets;
 };
 
 class ArtNetOutputDriver : public UniverseBasedOutputDriver

@@ -671,6 +671,56 @@ TEST_F(DriversTest, EverySlotIsWhatItsCellAnswersAroundStretchesOfFixedCells)
     }
 }
 
+// Several universes on one driver: every frame posts one packet each, in
+// the order of their numbers, each with its own number and bytes.
+TEST_F(DriversTest, EachUniverseOfADriverGoesOutInItsOwnPacketInTheOrderOfTheirNumbers)
+{
+    goLive();
+    const std::vector<uint32_t> numbers{9, 2, 0x0105};
+    std::vector<std::vector<uint16_t>> levels(numbers.size(), std::vector<uint16_t>(512));
+    for (const uint16_t kind : {UniverseKey::ArtNet, UniverseKey::Sacn}) {
+        ControllerOutputSet set(1);
+        std::vector<Universe> universes;
+        for (size_t u = 0; u < numbers.size(); ++u) {
+            universes.push_back(driversUniverse(Archive::ObjectId(2 + u), kind, numbers[u]));
+            set.addUniverse(universes.back());
+            // Live cells in every slot but a constant one, so that nothing
+            // goes out as a block, and a short tail.
+            OutputChannels cells(512);
+            for (size_t i = 0; i + 3 < cells.size(); ++i) {
+                cells[i].flags = OutputChannel::Bound;
+                cells[i].source = uint64_t(reinterpret_cast<uintptr_t>(&levels[u][i]));
+            }
+            cells[40].flags = OutputChannel::Constant;
+            cells[40].source = 0x40 + u;
+            set.swapChannels(universes.back(), cells);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            for (size_t u = 0; u < levels.size(); ++u)
+                for (size_t i = 0; i < levels[u].size(); ++i)
+                    levels[u][i] = uint16_t((u + 1) * 61 + i * 7 + frame * 13);
+            consumer.packets.clear();
+            set.output();
+            const std::vector<DriversPacket> &packets = deliver();
+            ASSERT_EQ(packets.size(), numbers.size()) << kind << " frame " << frame;
+            std::vector<size_t> byNumber{1, 0, 2};
+            for (size_t p = 0; p < packets.size(); ++p) {
+                const size_t u = byNumber[p];
+                EXPECT_EQ(packets[p].bytes[OutputLive::ADDRESS_OFFSET], uint8_t(numbers[u] >> 8)) << kind << " " << p;
+                EXPECT_EQ(packets[p].bytes[OutputLive::ADDRESS_OFFSET + 1], uint8_t(numbers[u])) << kind << " " << p;
+                const OutputChannel *begin = nullptr;
+                const OutputChannel *end = nullptr;
+                ASSERT_TRUE(set.channels(universes[u], begin, end));
+                std::vector<uint8_t> expected;
+                for (const OutputChannel *c = begin; c != end; ++c)
+                    expected.push_back(c->value());
+                EXPECT_EQ(expected[40], 0x40 + u);
+                EXPECT_EQ(driversSlots(packets[p], 68, 512), expected) << kind << " frame " << frame << " packet " << p;
+            }
+        }
+    }
+}
+
 // Two pixel elements: the first with a 16-bit intensity, an 8-bit amber and
 // an 8-bit function no pixel carries (default 0x21); the second with an
 // 8-bit yellow, a 16-bit white and a 16-bit function no pixel carries
