@@ -30,6 +30,7 @@
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -156,6 +157,8 @@ TEST_F(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
 
     // Opened again, the project knows its site but nobody is logged in.
     ASSERT_TRUE(app.openProjectFile(path));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app.project()->isModified()) << "taking up the stored site is no edit to save";
     EXPECT_EQ(facade->state(), LumekCloudFacade::NotAuthenticated);
     ASSERT_NE(facade->connection(), nullptr);
     EXPECT_EQ(facade->connection()->siteId(), QStringLiteral("site-1"));
