@@ -4,6 +4,7 @@
 #include "orbisk/cloud/cloud_connection_change.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
+#include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/commands/operations/open_period_operations.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -26,6 +27,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/bitvector.h"
 
 #include <QAction>
@@ -244,6 +246,40 @@ TEST_F(ProjectEdits, CloudFacadeFollowsTheProjectsConnection)
     ASSERT_EQ(changed.count(), 1) << "false even when it was false";
     EXPECT_FALSE(changed.at(0).at(0).toBool());
     commit([&] { facade.loadProject(db); });
+}
+
+// Whether an upload goes on to the controller is the user's own setting: on
+// unless stored off, and what the facade sets a restarted program reads.
+TEST_F(ProjectEdits, TheTransferAfterUploadPreferenceIsTheUsersStoredOne)
+{
+    LumekCloudFacade &facade = *app.engine()->cloudFacade();
+    const QString key = QStringLiteral("Preference/Cloud/TransferProjectAfterUpload");
+    VersionedSettings &settings = VersionedSettings::instance();
+    const QVariant before = settings.value(key, QVariant(), false);
+    const struct
+    {
+        const char *what;
+        std::function<void()> store;
+        bool transfer;
+    } cases[] = {
+        {"nothing stored", [&] { settings.remove(key, false); }, true},
+        {"set off", [&] { facade.setTransferProjectAfterUpload(false); }, false},
+        {"set on", [&] { facade.setTransferProjectAfterUpload(true); }, true},
+        {"stored off", [&] { settings.setValue(key, false); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.store();
+        LumekPreferences restarted;
+        EXPECT_EQ(restarted.value(LumekPreferences::TransferProjectAfterUpload).toBool(), c.transfer);
+        if (QLatin1String(c.what).startsWith(QLatin1String("set ")))
+            EXPECT_EQ(facade.transferProjectAfterUpload(), c.transfer) << "the running program reads its own value";
+    }
+    facade.setTransferProjectAfterUpload(true);
+    if (before.isValid())
+        settings.setValue(key, before);
+    else
+        settings.remove(key, false);
 }
 
 } // namespace

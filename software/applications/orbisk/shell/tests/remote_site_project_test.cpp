@@ -8,25 +8,39 @@
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/cloud/cloud_connection.h"
 #include "orbisk/cloud/cloud_device_discovery.h"
 #include "orbisk/cloud/cloud_records.h"
+#include "orbisk/commands/controller_commands.h"
 #include "orbisk/commands/project_settings_commands.h"
+#include "orbisk/models/action_helpers.h"
+#include "orbisk/models/discovered_device_models.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/properties/controller_property_widget.h"
 
 #include "hardware/controller_network/node_controller.h"
 
+#include "lx_objects/device_model_tables.h"
 #include "lx_objects/project_properties.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +52,15 @@ QJsonObject siteRoutes()
         return QJsonObject{{"status", 200}, {"body", QJsonDocument::fromJson(body).object()}};
     };
     return {
+        // A panel and a controller; the second site has a panel only.
         {"GET /projects/site-1/logical_devices", route(R"({"data":[
-            {"id":"dev-1","attributes":{"name":"Lobby","model":"YIG 5","serialNumber":"S100","online":true}}]})")},
+            {"id":"dev-1","attributes":{"name":"Lobby","model":"YIG 5","serialNumber":"S100","online":true}},
+            {"id":"dev-9","attributes":{"name":"Rack","model":"WOB","serialNumber":"C0FFEE","online":true}}]})")},
         {"GET /logical_devices/dev-1", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /logical_devices/dev-9", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /projects/site-2/logical_devices", route(R"({"data":[
+            {"id":"dev-3","attributes":{"name":"Annex","model":"YIG 5","serialNumber":"S300","online":true}}]})")},
+        {"GET /logical_devices/dev-3", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
         {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-1",
          route(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
         // A listing that renews the session's token.
@@ -137,6 +157,8 @@ TEST_F(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
 
     // Opened again, the project knows its site but nobody is logged in.
     ASSERT_TRUE(app.openProjectFile(path));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app.project()->isModified()) << "taking up the stored site is no edit to save";
     EXPECT_EQ(facade->state(), LumekCloudFacade::NotAuthenticated);
     ASSERT_NE(facade->connection(), nullptr);
     EXPECT_EQ(facade->connection()->siteId(), QStringLiteral("site-1"));
@@ -179,4 +201,145 @@ TEST_F(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
     emit nodes->requestCloudPoll();
     EXPECT_TRUE(CloudTest::waitFor([&] { return renewedListings() > before; }, 5000)) << front.log().join('\n').toStdString();
     EXPECT_FALSE(nodes->nodeInfo(lobby).cloud.deviceId.isNull());
+}
+
+// The controller page of the main window's properties panel as the project's
+// site is picked, switched, logged out of, removed and brought back by undo;
+// then the project closes while the site's controllers are being listed.
+TEST_F(RemoteSiteProject, TheControllerPageFollowsTheSiteThroughSwitchLogoutRemovalAndUndo)
+{
+    const QString ctl = deviceModelName(7, 0, false);
+    const NodeKey rack{7, QStringLiteral("C0FFEE")};
+    const NodeKey annex{8, QStringLiteral("S300")};
+    ASSERT_TRUE(engine->undoManager()->push(
+        std::make_unique<AssignDeviceToControllerCommand>(rack.serial, 1024, bitvector(), engine)));
+    engine->contextManager()->setContext(StationContext);
+    engine->selectionManager()->selectController(0, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    LumekGui *gui = LumekGui::mainWindow();
+    ASSERT_NE(gui, nullptr);
+    auto *page = qobject_cast<ControllerPropertyWidget *>(
+        gui->propertiesWidget()->editor(PropertiesWidget::ControllerProperties));
+    ASSERT_NE(page, nullptr);
+    PropertiesContainerWidget *container = nullptr;
+    for (QWidget *up = page->parentWidget(); up && !container; up = up->parentWidget())
+        container = qobject_cast<PropertiesContainerWidget *>(up);
+    ASSERT_NE(container, nullptr);
+    auto *siteButton = qobject_cast<QToolButton *>(container->toolBar()->widgetForAction(facade->action()));
+    ASSERT_NE(siteButton, nullptr) << "the panel's tool bar offers the remote-site action";
+    gui->resize(1400, 900);
+    gui->show();
+
+    // The service names sites as their owners typed them.
+    const QString harbour = QStringLiteral("Harbour <b>Quay</b> & Co");
+    const std::shared_ptr<CloudConnection> first = loggedIn(front);
+    first->setSite(QStringLiteral("site-1"), harbour);
+    const auto copyOf = [](const std::shared_ptr<CloudConnection> &from, const std::function<void(CloudConnection &)> &change) {
+        std::shared_ptr<CloudConnection> copy(from->clone());
+        change(*copy);
+        return copy;
+    };
+    const auto onSite = [&](const NodeKey &key) { return !nodes->nodeInfo(key).cloud.deviceId.isNull(); };
+    const auto pictureOf = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    QSignalSpy changed(facade, &LumekCloudFacade::connectedToSiteChanged);
+
+    const QString connected = QStringLiteral("%1 is connected to %2.").arg(ctl, harbour);
+    const QString notConnected = QStringLiteral("%1 is not connected to a Site.").arg(ctl);
+    QUndoStack *stack = engine->undoManager()->projectStack();
+    const struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        LumekCloudFacade::State state;
+        const char *icon;
+        bool rackOnSite, annexOnSite;
+        QString siteText;
+        QList<bool> signalled;
+    } steps[] = {
+        {"picked", [&] { EXPECT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(first, engine))); },
+         LumekCloudFacade::ConnectedToSite, "cloud_connected", true, false, connected, {true}},
+        {"switched",
+         [&] {
+             auto other = copyOf(first, [](CloudConnection &c) { c.setSite(QStringLiteral("site-2"), QStringLiteral("Annex")); });
+             EXPECT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(other, engine)));
+         },
+         LumekCloudFacade::ConnectedToSite, "cloud_connected", false, true, notConnected, {}},
+        {"logged out",
+         [&] {
+             auto out = copyOf(first, [](CloudConnection &c) {
+                 c.setSite(QStringLiteral("site-2"), QStringLiteral("Annex"));
+                 c.logout();
+             });
+             EXPECT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(out, engine)));
+         },
+         LumekCloudFacade::NotAuthenticated, "cloud_not_authenticated", false, false, notConnected, {false}},
+        {"back on the first site",
+         [&] {
+             auto back = copyOf(first, [](CloudConnection &) {});
+             EXPECT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(back, engine)));
+         },
+         LumekCloudFacade::ConnectedToSite, "cloud_connected", true, false, connected, {true}},
+        {"removed",
+         [&] { EXPECT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(nullptr, engine))); },
+         LumekCloudFacade::NotConfigured, "cloud_not_configured", false, false, notConnected, {false}},
+        {"removal undone", [&] { stack->undo(); }, LumekCloudFacade::ConnectedToSite, "cloud_connected", true, false,
+         connected, {true}},
+        {"removal redone", [&] { stack->redo(); }, LumekCloudFacade::NotConfigured, "cloud_not_configured", false, false,
+         notConnected, {false}},
+        {"undone again", [&] { stack->undo(); }, LumekCloudFacade::ConnectedToSite, "cloud_connected", true, false,
+         connected, {true}},
+    };
+    int shot = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        changed.clear();
+        step.act();
+        EXPECT_TRUE(CloudTest::waitFor([&] {
+            return onSite(rack) == step.rackOnSite && onSite(annex) == step.annexOnSite &&
+                   page->siteLabel()->text() == step.siteText;
+        })) << page->siteLabel()->text().toStdString() << "\n" << front.log().join('\n').toStdString();
+        EXPECT_EQ(facade->state(), step.state);
+        EXPECT_EQ(pictureOf(siteButton->icon()), pictureOf(themeIcon(QLatin1String(step.icon))));
+        QList<bool> signalled;
+        for (const QList<QVariant> &arguments : changed)
+            signalled << arguments.at(0).toBool();
+        EXPECT_EQ(signalled, step.signalled);
+        if (step.rackOnSite) {
+            // The name shows as it was typed, markup and all.
+            QLabel plain;
+            plain.setTextFormat(Qt::PlainText);
+            plain.setFont(page->siteLabel()->font());
+            plain.setWordWrap(true);
+            plain.setText(page->siteLabel()->text());
+            EXPECT_EQ(page->siteLabel()->sizeHint(), plain.sizeHint());
+            DiscoveredDevicesModel *found = engine->discoveredDevicesModel();
+            QStringList sites;
+            for (int row = 0; row < found->rowCount(); ++row)
+                sites << found->index(row, 6).data().toString();
+            EXPECT_TRUE(sites.contains(harbour)) << sites.join('|').toStdString();
+        }
+        QCoreApplication::processEvents();
+        gui->propertiesWidget()->grab().save(ShellTest::shotPath(
+            QStringLiteral("remote_site_page_%1.png").arg(++shot).toLatin1().constData()));
+    }
+
+    // Nothing the window shows carries the password or the token.
+    QStringList shown{gui->windowTitle()};
+    for (const QLabel *label : gui->findChildren<QLabel *>())
+        shown << label->text() << label->toolTip();
+    for (const QAction *action : gui->findChildren<QAction *>())
+        shown << action->text() << action->toolTip() << action->statusTip();
+    for (const QByteArray &secret : {QByteArray("session-token"), QByteArray("correct horse")})
+        EXPECT_EQ(shown.filter(QString::fromLatin1(secret)), QStringList()) << secret.constData();
+
+    // Closed while a listing of the site runs: nothing of the site stays.
+    engine->selectionManager()->clear(-1);
+    engine->contextManager()->setContext(NoContext);
+    emit nodes->requestCloudPoll();
+    ShellTest::closeProjectUnsaved();
+    CloudTest::settle(300);
+    EXPECT_FALSE(onSite(rack));
+    EXPECT_FALSE(onSite(annex));
+    EXPECT_EQ(facade->state(), LumekCloudFacade::NotConfigured);
+    EXPECT_EQ(facade->deviceDiscovery(), nullptr);
 }

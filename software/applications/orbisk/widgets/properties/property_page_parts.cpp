@@ -17,6 +17,9 @@
 QLabel *newStatusLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    // The lines carry names that controllers and the cloud service report:
+    // markup in them is shown as typed, never obeyed.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     QFont font = label->font();
