@@ -245,6 +245,20 @@ TEST_F(LiveOutputEdits, KinetSupplyEditsFollowOnTheWire)
     undo();
     PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
     EXPECT_TRUE(kinetShows(address)) << "deletion undone";
+    // The later runs replay the kept edit rather than deleting and creating anew.
+    redo();
+    EXPECT_TRUE(addressesNow().empty()) << "deletion redone";
+    undo();
+    PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
+    EXPECT_TRUE(kinetShows(address)) << "deletion undone again";
+    undo(); // the patch
+    undo(); // the supply
+    EXPECT_TRUE(addressesNow().empty()) << "supply undone";
+    redo();
+    EXPECT_EQ(addressesNow().size(), 2u) << "supply redone";
+    redo();
+    PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
+    EXPECT_TRUE(kinetShows(address)) << "patch redone";
 }
 
 // The controller dropping its session while live: once it is back, Live

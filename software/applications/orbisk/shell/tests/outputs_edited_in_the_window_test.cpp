@@ -2,7 +2,8 @@
 // outputs meets them in the running program: new and deleted outputs on the
 // patch page's chooser and view, supplies numbered and addressed through the
 // supply list, the patch that goes with a deleted output, each step undone
-// and redone, and the project saved and opened again.
+// and redone, and the project saved and opened again; found supplies' own
+// names, and their types in the supply library while their project is open.
 
 #include "engine_edit_steps.h"
 
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace outputs_edited {
 
@@ -120,6 +122,17 @@ protected:
         page = qobject_cast<PatchWidget *>(
             engine()->gui()->contextWidget()->selectionContext()->page(SelectionContextWidget::PatchTab));
         ASSERT_NE(page, nullptr);
+    }
+
+    // The universe on the patch page while the simulation plays.
+    SimulationController *showWhilePlaying(ObjectId universe)
+    {
+        engine()->selectionManager()->selectUniverse(universe, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+        SimulationController *simulation = engine()->simulationController();
+        simulation->actions().action(SimulatorActions::Play)->trigger();
+        QCoreApplication::processEvents();
+        return simulation;
     }
 
     // The window with its patch page up, kept for a look.
@@ -311,12 +324,8 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
 
     // Deleting the first supply, shown and playing, takes its ports, their
     // patch and its address.
-    engine()->selectionManager()->selectUniverse(port2, SelectionManager::Replace);
-    QCoreApplication::processEvents();
+    SimulationController *simulation = showWhilePlaying(port2);
     EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
-    SimulationController *simulation = engine()->simulationController();
-    simulation->actions().action(SimulatorActions::Play)->trigger();
-    QCoreApplication::processEvents();
     bitvector chosen(64);
     chosen.setBit(ids[0], true);
     ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
@@ -342,4 +351,110 @@ TEST_F(OutputsEdited, SuppliesNumberedAddressedAndDeletedAcrossAReopen)
     ASSERT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 1)));
     EXPECT_EQ(numbers(), (std::vector<quint32>{2, 3}));
     simulation->actions().action(SimulatorActions::Stop)->trigger();
+}
+
+TEST_F(OutputsEdited, FoundSuppliesKeepTheirNamesAndTheirTypesJoinTheLibraryOnceReopened)
+{
+    KinetPowerSupplyLibrary *library = engine()->kinetPowerSupplyLibrary();
+    ASSERT_EQ(library->rowCount(), 26);
+    const KinetPowerSupplyType feeder{QStringLiteral("Studio Feeder 9"), 3, 3, true};
+    const KinetPowerSupplyType listed{QStringLiteral("PDS-150e"), 1, 1, false};
+    constexpr quint32 stage = 0x0A010202, lobby = 0x0A010203; // 10.1.2.2, 10.1.2.3
+    // Ordered by address, so the stage's supply comes first and takes number 1.
+    ASSERT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(
+        engine(), std::multiset<VastelOperations::KinetPowerSupplyDescription>{
+                      {feeder, QStringLiteral("Lobby & Café\nnorth"), lobby},
+                      {listed, QStringLiteral("Сцена 東"), stage}})));
+    EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Add KiNET power supply"));
+    LumekKinetPowerSupplyModel *list = engine()->kinetPowerSupplyModel();
+    auto shown = [&] {
+        std::map<quint32, QStringList> out;
+        for (int row = 0; row < list->rowCount(); ++row)
+            out[list->index(row, 0).data().toUInt()] = QStringList{
+                list->index(row, 1).data().toString(), list->index(row, 2).data().toString(),
+                list->index(row, 3).data().toString()};
+        return out;
+    };
+    const std::map<quint32, QStringList> expected{
+        {1, {QStringLiteral("PDS-150e"), QStringLiteral("Сцена 東"), QStringLiteral("10.1.2.2")}},
+        {2, {QStringLiteral("Studio Feeder 9"), QStringLiteral("Lobby & Café north"), QStringLiteral("10.1.2.3")}}};
+    EXPECT_EQ(shown(), expected);
+    const QStringList ports{QStringLiteral("KiNET 1: Сцена 東 (port 1)"),
+                            QStringLiteral("KiNET 2: Lobby & Café north (port 1)"),
+                            QStringLiteral("KiNET 2: Lobby & Café north (port 3)")};
+    for (const QString &port : ports)
+        EXPECT_TRUE(chooserTexts().contains(port)) << port.toStdString() << " in "
+                                                   << chooserTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(library->rowCount(), 26) << "the project's types join when it is opened";
+
+    reopen(QStringLiteral("found.kmproj"));
+    list = engine()->kinetPowerSupplyModel();
+    EXPECT_EQ(shown(), expected);
+    for (const QString &port : ports)
+        EXPECT_TRUE(chooserTexts().contains(port)) << port.toStdString();
+    ASSERT_EQ(library->rowCount(), 27);
+    const QModelIndex row = library->indexOfName(QStringLiteral("studio feeder-9"));
+    EXPECT_EQ(row.row(), 26);
+    EXPECT_EQ(row.data(KinetPowerSupplyLibrary::PortCountRole).toUInt(), 3u);
+    EXPECT_EQ(row.data(KinetPowerSupplyLibrary::ChromasicRole).toBool(), true);
+    EXPECT_EQ(library->indexOfName(QStringLiteral("PDS-150e")).row(), 0);
+
+    ShellTest::closeProjectUnsaved();
+    EXPECT_EQ(library->rowCount(), 26);
+    EXPECT_FALSE(library->indexOfName(QStringLiteral("Studio Feeder 9")).isValid());
+    ASSERT_TRUE(app.newProject());
+    EXPECT_EQ(library->rowCount(), 26);
+}
+
+TEST_F(OutputsEdited, AWashMirroredOnADmxPortKeepsThatPatchWhenItsSupplyGoes)
+{
+    const KinetPowerSupplyType type{QStringLiteral("PDS-60ca 24V DMX/Ethernet"), 2, 2, true};
+    auto create = std::make_unique<CreateKinetPowerSuppliesCommand>(engine(), type, 1);
+    CreateKinetPowerSuppliesCommand *created = create.get();
+    ASSERT_TRUE(push(std::move(create)));
+    const ObjectId supply = ObjectId(created->supplies().find_first());
+    const ObjectId port = UsageTracker::universeOfKinetPort(supply, 0, db);
+    ObjectId dmx = Archive::INVALID_OBJECT;
+    for (const auto &entry : universes())
+        if (std::get<0>(entry.second) == UniverseKey::Dmx && dmx == Archive::INVALID_OBJECT)
+            dmx = entry.first;
+    ASSERT_NE(port, Archive::INVALID_OBJECT);
+    ASSERT_NE(dmx, Archive::INVALID_OBJECT);
+    const std::vector<quint32> washes = patchWashes(2, port, 0);
+    ASSERT_EQ(washes.size(), 2u);
+    PatchRecordContainer mirror;
+    mirror.patchFixture(washes[0], 0, quint32(dmx), 20);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(mirror, PatchRecordContainer(), engine(), nullptr)));
+    using Patched = std::map<int, quint32>;
+    const Patched onPort{{0, washes[0]}, {4, washes[1]}}, onDmx{{20, washes[0]}};
+    ASSERT_EQ(patchOf(port), onPort);
+    ASSERT_EQ(patchOf(dmx), onDmx);
+
+    SimulationController *simulation = showWhilePlaying(dmx);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 12 channels"));
+    bitvector chosen(64);
+    chosen.setBit(supply, true);
+    const auto check = [&](bool supplied, const char *when) {
+        EXPECT_EQ(patchOf(dmx), onDmx) << when;
+        EXPECT_EQ(patchOf(port), supplied ? onPort : Patched()) << when;
+        EXPECT_EQ(page->usageWidget()->text(),
+                  supplied ? QStringLiteral("Used 12 channels") : QStringLiteral("Used 4 channels"))
+            << when;
+        EXPECT_EQ(Archive::getObject<KinetPowerSupply>(supply, db).isValid(), supplied) << when;
+    };
+    ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
+    check(false, "deleted");
+    undo();
+    check(true, "undone");
+    redo();
+    check(false, "redone");
+    undo();
+    check(true, "undone again");
+    simulation->actions().action(SimulatorActions::Stop)->trigger();
+    reopen(QStringLiteral("mirrored.kmproj"));
+    engine()->selectionManager()->selectUniverse(dmx, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    check(true, "reopened");
+    ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
+    check(false, "deleted after the reopen");
 }
