@@ -391,6 +391,9 @@ void RectangularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, 
     case A::XProperty:
     case A::YProperty:
     case A::LocalPositionProperty:
+    // The tool puts the array where the pointer is in plan coordinates, in
+    // a batch of its own that names no other position.
+    case A::GlobalPositionProperty:
         refreshCorner();
         break;
     case A::SizeProperty:
@@ -554,6 +557,14 @@ void CircularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, con
     case A::LocalPositionProperty:
         updateLengthSpinBox(m_x, value.toPointF().x());
         updateLengthSpinBox(m_y, value.toPointF().y());
+        break;
+    case A::GlobalPositionProperty:
+        // A plan point: the boxes show the centre in the space.
+        if (m_arrayModel) {
+            const QPointF local = m_arrayModel->value(A::LocalPositionProperty).toPointF();
+            updateLengthSpinBox(m_x, local.x());
+            updateLengthSpinBox(m_y, local.y());
+        }
         break;
     case A::SizeProperty:
         updateSpinBox(m_count, value.toSize().width());

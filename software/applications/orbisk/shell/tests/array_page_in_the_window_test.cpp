@@ -1,0 +1,170 @@
+// The array tool's page of the properties panel in the main window, used as
+// a designer uses it: fields typed, segments clicked, the shape picked on
+// the panel's tool bar, undone and redone, then committed or cancelled.
+
+#include "array_tool_steps.h"
+#include "page_input_steps.h"
+
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/array_creation_property_widgets.h"
+#include "orbisk/widgets/array_creation_widget.h"
+
+#include "tarnix_widgets/delta_spin_box.h"
+#include "tarnix_widgets/input/segmented_control.h"
+#include "tarnix_widgets/length_spin_box.h"
+
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <cmath>
+
+namespace editing_while_simulated {
+
+namespace {
+
+namespace A = FixtureArrayTool;
+
+class ArrayPageInTheWindow : public ArrayToolSteps
+{
+protected:
+    void SetUp() override
+    {
+        ArrayToolSteps::SetUp();
+        if (HasFatalFailure())
+            return;
+        showTheWindow();
+    }
+
+    ArrayCreationWidget *page() const
+    {
+        return qobject_cast<ArrayCreationWidget *>(gui()->propertiesWidget()->editor(PropertiesWidget::ArrayCreation));
+    }
+    RectangularArrayCreationPropertyWidget *grid() const { return page()->rectangularPage(); }
+    CircularArrayCreationPropertyWidget *circle() const { return page()->circularPage(); }
+    static void type(QWidget *field, const QString &text) { PageInput::type(field, text); }
+    // A click in the middle of one segment, as the hand clicks it.
+    void click(Tarnix::SegmentedControl *segments, int index)
+    {
+        const QRect area = segments->rect();
+        const int x = area.left() + area.width() * (2 * index + 1) / (2 * segments->count());
+        QTest::mouseClick(segments, Qt::LeftButton, Qt::NoModifier, QPoint(x, area.center().y()));
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    // The panel's own button of the action, clicked.
+    void clickOnThePanel(QAction *action)
+    {
+        QToolButton *button = nullptr;
+        for (QToolBar *bar : gui()->propertiesWidget()->findChildren<QToolBar *>())
+            if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(action)); found && found->isVisible())
+                button = found;
+        ASSERT_NE(button, nullptr) << action->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    QPointF centre() const { return array()->value(A::LocalPositionProperty).toPointF(); }
+    QSize size() const { return array()->value(A::SizeProperty).toSize(); }
+    void shot(const char *name)
+    {
+        const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+        QDir().mkpath(shots);
+        EXPECT_TRUE(gui()->grab().save(shots + QLatin1Char('/') + QLatin1String(name)));
+    }
+};
+
+// Opened where the pointer was, the grid page shows the dimmer's corner;
+// the counts typed grow the grid from there, one step each on the tool's
+// own history, and the commit lays out what the page showed.
+TEST_F(ArrayPageInTheWindow, TheGridGrowsFromTheCornerWhereTheToolOpened)
+{
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}, {A::StartCornerProperty, 3}});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("ArrayCreationWidget"));
+    ASSERT_EQ(page()->stack()->currentWidget(), grid());
+    // The hall lies at (100, 100): the dimmer's middle at (300, 200) of it.
+    ASSERT_EQ(centre(), QPointF(300, 200));
+    EXPECT_DOUBLE_EQ(grid()->xBox()->value(), 280);
+    EXPECT_DOUBLE_EQ(grid()->yBox()->value(), 180);
+    EXPECT_DOUBLE_EQ(circle()->xBox()->value(), 300) << "the circle page shows the middle";
+    EXPECT_DOUBLE_EQ(circle()->yBox()->value(), 200);
+
+    const int opened = framework()->stack()->count();
+    type(grid()->columnsBox(), QStringLiteral("4"));
+    type(grid()->rowsBox(), QStringLiteral("3"));
+    EXPECT_EQ(size(), QSize(4, 3));
+    EXPECT_EQ(centre(), QPointF(360, 240));
+    EXPECT_DOUBLE_EQ(grid()->xBox()->value(), 280);
+    EXPECT_DOUBLE_EQ(grid()->yBox()->value(), 180);
+    EXPECT_EQ(framework()->stack()->count(), opened + 2);
+    shot("array_page_grid_typed.png");
+
+    undo();
+    EXPECT_EQ(size(), QSize(4, 1));
+    EXPECT_EQ(grid()->rowsBox()->value(), 1);
+    EXPECT_DOUBLE_EQ(grid()->yBox()->value(), 180);
+    redo();
+    EXPECT_EQ(grid()->rowsBox()->value(), 3);
+
+    clickOnThePanel(arrayState()->commitAction());
+    EXPECT_FALSE(inState("FixtureArrayPainter"));
+    const std::vector<Made> made = madeFrom(before + 1);
+    ASSERT_EQ(made.size(), 12u);
+    EXPECT_EQ(made.front().instance.location.spaceId, quint32(hall));
+    EXPECT_EQ(made.front().instance.location.position, QPointF(300, 200)) << "the corner the page showed";
+    EXPECT_EQ(made.back().instance.location.position, QPointF(420, 280)) << "the third row runs right again";
+}
+
+// The shape picked on the panel's tool bar, a circle tuned in its page: the
+// ring round where the tool opened, run the way its segment says; a cancel
+// afterwards leaves the project as it was.
+TEST_F(ArrayPageInTheWindow, ACircleTunedInItsPageAndACancel)
+{
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    click(page()->shapeSelector(), 1);
+    ASSERT_TRUE(inState("CircularFixtureArrayPainter"));
+    ASSERT_EQ(page()->stack()->currentWidget(), circle());
+    EXPECT_DOUBLE_EQ(circle()->xBox()->value(), 300);
+    EXPECT_DOUBLE_EQ(circle()->yBox()->value(), 200);
+    set({{A::AngleProperty, 0}, {A::FixtureAngleProperty, 0}});
+    type(circle()->countBox(), QStringLiteral("4"));
+    type(circle()->radiusBox(), QStringLiteral("10"));
+    click(circle()->directionSegments(), 1);
+    EXPECT_EQ(array()->value(A::DirectionProperty).toInt(), 6);
+    EXPECT_EQ(array()->value(A::RadiusProperty).toDouble(), 100.0) << "typed in centimetres";
+    shot("array_page_circle_typed.png");
+
+    clickOnThePanel(arrayState()->commitAction());
+    const std::vector<Made> made = madeFrom(before + 1);
+    ASSERT_EQ(made.size(), 4u);
+    const QPointF want[] = {{300, 100}, {200, 200}, {300, 300}, {400, 200}};
+    for (size_t k = 0; k < made.size(); ++k) {
+        const QPointF at = made[k].instance.location.position;
+        EXPECT_LT(std::hypot(at.x() - want[k].x(), at.y() - want[k].y()), 1e-6) << "fixture " << k + 1;
+    }
+
+    engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
+    flushQueuedCalls(engine()->stateMachine());
+    openTheToolAt(QPointF(600, 300));
+    if (HasFatalFailure())
+        return;
+    type(grid()->columnsBox(), QStringLiteral("3"));
+    clickOnThePanel(arrayState()->cancelAction());
+    EXPECT_FALSE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(madeFrom(before + 5).size(), 0u);
+    EXPECT_EQ(grid()->columnsBox()->value(), 1) << "the page follows the reset";
+}
+
+} // namespace
+
+} // namespace editing_while_simulated
