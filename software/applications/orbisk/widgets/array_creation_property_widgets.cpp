@@ -366,6 +366,9 @@ void RectangularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, 
     switch (propertyId) {
     case A::SpaceProperty:
         selectSpace(value);
+        // The array keeps its place on the plan, so its position in the
+        // new space changed too; a batch names the space alone.
+        refreshCorner();
         break;
     case A::PlanSizeProperty: {
         const QSize canvas = value.toSize();
@@ -391,8 +394,8 @@ void RectangularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, 
     case A::XProperty:
     case A::YProperty:
     case A::LocalPositionProperty:
-    // The tool puts the array where the pointer is in plan coordinates, in
-    // a batch of its own that names no other position.
+    // The tool puts the array under the pointer by a plan point, in a batch
+    // that names no other position.
     case A::GlobalPositionProperty:
         refreshCorner();
         break;
@@ -523,11 +526,23 @@ void CircularArrayCreationPropertyWidget::setFixtureDimension(int propertyId, co
     setModelValue(propertyId, QVariant(int(value.toDouble())));
 }
 
+// The boxes show the middle in the array's space, whatever moved it: a plan
+// point or another space, each of which a batch names alone.
+void CircularArrayCreationPropertyWidget::showCentre()
+{
+    if (!m_arrayModel)
+        return;
+    const QPointF local = m_arrayModel->value(A::LocalPositionProperty).toPointF();
+    updateLengthSpinBox(m_x, local.x());
+    updateLengthSpinBox(m_y, local.y());
+}
+
 void CircularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, const QVariant &value)
 {
     switch (propertyId) {
     case A::SpaceProperty:
         selectSpace(value);
+        showCentre();
         break;
     case A::PlanSizeProperty: {
         const QSize canvas = value.toSize();
@@ -559,12 +574,7 @@ void CircularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, con
         updateLengthSpinBox(m_y, value.toPointF().y());
         break;
     case A::GlobalPositionProperty:
-        // A plan point: the boxes show the centre in the space.
-        if (m_arrayModel) {
-            const QPointF local = m_arrayModel->value(A::LocalPositionProperty).toPointF();
-            updateLengthSpinBox(m_x, local.x());
-            updateLengthSpinBox(m_y, local.y());
-        }
+        showCentre();
         break;
     case A::SizeProperty:
         updateSpinBox(m_count, value.toSize().width());

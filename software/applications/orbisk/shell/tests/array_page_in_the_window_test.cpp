@@ -12,12 +12,17 @@
 #include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/input/segmented_control.h"
 #include "tarnix_widgets/length_spin_box.h"
+#include "tarnix_widgets/plan_tool_tip.h"
 
+#include <QComboBox>
+#include <QPainter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <QComboBox>
+#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -68,11 +73,25 @@ protected:
     }
     QPointF centre() const { return array()->value(A::LocalPositionProperty).toPointF(); }
     QSize size() const { return array()->value(A::SizeProperty).toSize(); }
-    void shot(const char *name)
+    QString positionTip() const { return engine()->planScene()->arrayCreationTool()->positionToolTip()->text(); }
+    static QString shotPath(const char *name)
     {
         const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
         QDir().mkpath(shots);
-        EXPECT_TRUE(gui()->grab().save(shots + QLatin1Char('/') + QLatin1String(name)));
+        return shots + QLatin1Char('/') + QLatin1String(name);
+    }
+    void shot(const char *name) { EXPECT_TRUE(gui()->grab().save(shotPath(name))); }
+    // The plan around the hall at full size with the tool's preview over it.
+    void previewShot(const char *name)
+    {
+        const QRectF source(0, 0, 1500, 800);
+        QImage image(source.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        engine()->planScene()->render(&painter, QRectF(QPointF(), source.size()), source);
+        engine()->planScene()->arrayCreationTool()->drawForeground(&painter, gui()->palette());
+        painter.end();
+        EXPECT_TRUE(image.save(shotPath(name)));
     }
 };
 
@@ -163,6 +182,95 @@ TEST_F(ArrayPageInTheWindow, ACircleTunedInItsPageAndACancel)
     EXPECT_FALSE(inState("FixtureArrayPainter"));
     EXPECT_EQ(madeFrom(before + 5).size(), 0u);
     EXPECT_EQ(grid()->columnsBox()->value(), 1) << "the page follows the reset";
+}
+
+// The array moved to the project space by the page's space list keeps its
+// place on the plan; the corner shown, the tip beside it and the next count
+// typed go from there. Undone, redone, committed and read again after
+// saving and opening the project.
+TEST_F(ArrayPageInTheWindow, AnotherSpaceKeepsThePlanPlaceAndTheCornerShown)
+{
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}, {A::StartCornerProperty, 3}});
+    auto *spaces = grid()->findChild<QComboBox *>();
+    ASSERT_NE(spaces, nullptr);
+    ASSERT_EQ(spaces->currentText(), QStringLiteral("Space 2"));
+    const int project = spaces->findText(QStringLiteral("Project Space"));
+    ASSERT_GE(project, 0);
+    PageInput::pick(spaces, project);
+    ASSERT_EQ(array()->value(A::SpaceProperty).toInt(), 0);
+    EXPECT_EQ(centre(), QPointF(400, 300)) << "the hall lies at (100, 100) of the project space";
+    EXPECT_DOUBLE_EQ(grid()->xBox()->value(), 380);
+    EXPECT_DOUBLE_EQ(grid()->yBox()->value(), 280);
+    EXPECT_DOUBLE_EQ(circle()->xBox()->value(), 400);
+    EXPECT_EQ(positionTip(), QStringLiteral("38.0cm, 28.0cm"));
+    type(grid()->columnsBox(), QStringLiteral("3"));
+    EXPECT_EQ(centre(), QPointF(440, 300));
+    previewShot("array_page_project_space_preview.png");
+
+    undo();
+    undo();
+    EXPECT_EQ(array()->value(A::SpaceProperty).toInt(), int(hall));
+    EXPECT_EQ(spaces->currentText(), QStringLiteral("Space 2"));
+    EXPECT_DOUBLE_EQ(grid()->xBox()->value(), 280);
+    EXPECT_DOUBLE_EQ(grid()->yBox()->value(), 180);
+    EXPECT_EQ(positionTip(), QStringLiteral("28.0cm, 18.0cm"));
+    redo();
+    EXPECT_DOUBLE_EQ(grid()->xBox()->value(), 380);
+    redo();
+    EXPECT_EQ(centre(), QPointF(440, 300));
+
+    clickOnThePanel(arrayState()->commitAction());
+    const auto where = [&] {
+        std::vector<std::pair<quint32, QPointF>> at;
+        for (const Made &made : madeFrom(before + 1))
+            at.emplace_back(made.instance.location.spaceId, made.instance.location.position);
+        return at;
+    };
+    const std::vector<std::pair<quint32, QPointF>> want = {{0, {400, 300}}, {0, {440, 300}}, {0, {480, 300}}};
+    EXPECT_EQ(where(), want);
+    undo();
+    EXPECT_TRUE(where().empty());
+    redo();
+    EXPECT_EQ(where(), want);
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("array_page.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    EXPECT_EQ(where(), want);
+}
+
+// Past the project's room the commit is refused and the tool stays with
+// what was typed; brought back within it, the same page commits.
+TEST_F(ArrayPageInTheWindow, PastTheCapacityTheCommitWaits)
+{
+    const quint32 before = highestNumber();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    const quint64 room = array()->errorStatus()->capacity();
+    ASSERT_GT(room, 5u);
+    ASSERT_LT(room, 2000u);
+    const int steps = engine()->undoManager()->projectStack()->count();
+    type(grid()->columnsBox(), QStringLiteral("2000"));
+    EXPECT_TRUE(array()->errorStatus()->countExceeded());
+    const int toolSteps = framework()->stack()->count();
+    clickOnThePanel(arrayState()->commitAction());
+    EXPECT_TRUE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(framework()->stack()->count(), toolSteps);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps);
+    EXPECT_EQ(grid()->columnsBox()->value(), 2000);
+    EXPECT_TRUE(madeFrom(before + 1).empty());
+
+    type(grid()->columnsBox(), QStringLiteral("5"));
+    EXPECT_FALSE(array()->errorStatus()->hasError());
+    clickOnThePanel(arrayState()->commitAction());
+    EXPECT_FALSE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(madeFrom(before + 1).size(), 5u);
 }
 
 } // namespace
