@@ -71,6 +71,18 @@ protected:
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
+    // The mode's own button on the bar under the plan, clicked.
+    void clickOnTheStateBar(QAction *action)
+    {
+        QToolButton *button = nullptr;
+        for (QToolBar *bar : gui()->findChildren<QToolBar *>(QStringLiteral("pStateToolBar")))
+            if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(action)); found && found->isVisible())
+                button = found;
+        ASSERT_NE(button, nullptr) << action->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
     QPointF centre() const { return array()->value(A::LocalPositionProperty).toPointF(); }
     QSize size() const { return array()->value(A::SizeProperty).toSize(); }
     QString positionTip() const { return engine()->planScene()->arrayCreationTool()->positionToolTip()->text(); }
@@ -271,6 +283,46 @@ TEST_F(ArrayPageInTheWindow, PastTheCapacityTheCommitWaits)
     clickOnThePanel(arrayState()->commitAction());
     EXPECT_FALSE(inState("FixtureArrayPainter"));
     EXPECT_EQ(madeFrom(before + 1).size(), 5u);
+}
+
+// A count typed and not yet entered when the array ends: the bar's Commit
+// under the plan takes it, as the panel's own does; Escape and Cancel drop
+// it, and the next array starts with one fixture.
+TEST_F(ArrayPageInTheWindow, ACountTypedButNotEnteredWhenTheArrayEnds)
+{
+    enum End { StateBarCommit, Escape, StateBarCancel };
+    const struct
+    {
+        const char *name;
+        End end;
+        size_t made;
+    } ends[] = {{"the bar's Commit", StateBarCommit, 4}, {"Escape", Escape, 0}, {"the bar's Cancel", StateBarCancel, 0}};
+    for (const auto &e : ends) {
+        SCOPED_TRACE(e.name);
+        const quint32 before = highestNumber();
+        openTheToolAt(QPointF(400, 300));
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(size(), QSize(1, 1));
+        QSpinBox *columns = grid()->columnsBox();
+        columns->setFocus(Qt::MouseFocusReason);
+        columns->selectAll();
+        QTest::keyClicks(columns, QStringLiteral("4"));
+        if (e.end == StateBarCommit)
+            clickOnTheStateBar(arrayState()->commitAction());
+        else if (e.end == StateBarCancel)
+            clickOnTheStateBar(arrayState()->cancelAction());
+        else
+            QTest::keyClick(columns, Qt::Key_Escape);
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(inState("FixtureArrayPainter"));
+        EXPECT_EQ(madeFrom(before + 1).size(), e.made);
+        EXPECT_EQ(size(), QSize(1, 1)) << "nothing left for the next array";
+        EXPECT_EQ(columns->value(), 1);
+        engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
+        flushQueuedCalls(engine()->stateMachine());
+    }
 }
 
 } // namespace
