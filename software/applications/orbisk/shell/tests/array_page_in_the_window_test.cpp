@@ -325,6 +325,39 @@ TEST_F(ArrayPageInTheWindow, ACountTypedButNotEnteredWhenTheArrayEnds)
     }
 }
 
+// Play pressed while an array is being laid out ends the array unmade and
+// runs the show; the project's history is the one undo reaches then, and
+// the next array, laid out while nothing plays, is made whole.
+TEST_F(ArrayPageInTheWindow, PlayEndsAnArrayInTheMaking)
+{
+    const quint32 before = highestNumber();
+    const int steps = engine()->undoManager()->projectStack()->count();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    type(grid()->columnsBox(), QStringLiteral("3"));
+    ASSERT_EQ(size(), QSize(3, 1));
+    play({hallScene});
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(engine()->undoManager()->group()->activeStack(), engine()->undoManager()->projectStack());
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps);
+    EXPECT_TRUE(madeFrom(before + 1).empty());
+    EXPECT_EQ(size(), QSize(1, 1));
+    EXPECT_EQ(grid()->columnsBox()->value(), 1);
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50)}, "the show plays on");
+
+    stop();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    type(grid()->columnsBox(), QStringLiteral("2"));
+    clickOnThePanel(arrayState()->commitAction());
+    EXPECT_EQ(madeFrom(before + 1).size(), 2u);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps + 1);
+}
+
 } // namespace
 
 } // namespace editing_while_simulated
