@@ -9,7 +9,6 @@
 #include "orbisk/widgets/array_creation_property_widgets.h"
 #include "orbisk/widgets/array_creation_widget.h"
 
-#include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/input/segmented_control.h"
 #include "tarnix_widgets/length_spin_box.h"
 #include "tarnix_widgets/plan_tool_tip.h"
@@ -21,8 +20,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
-#include <QComboBox>
-#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -59,11 +56,12 @@ protected:
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
-    // The panel's own button of the action, clicked.
-    void clickOnThePanel(QAction *action)
+    // The action's button clicked on one of the window's bars: the panel's
+    // own above the page, or the mode's under the plan.
+    void clickOnABar(QAction *action, QList<QToolBar *> bars)
     {
         QToolButton *button = nullptr;
-        for (QToolBar *bar : gui()->propertiesWidget()->findChildren<QToolBar *>())
+        for (QToolBar *bar : bars)
             if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(action)); found && found->isVisible())
                 button = found;
         ASSERT_NE(button, nullptr) << action->text().toStdString();
@@ -71,17 +69,18 @@ protected:
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
-    // The mode's own button on the bar under the plan, clicked.
+    void clickOnThePanel(QAction *action) { clickOnABar(action, gui()->propertiesWidget()->findChildren<QToolBar *>()); }
     void clickOnTheStateBar(QAction *action)
     {
-        QToolButton *button = nullptr;
-        for (QToolBar *bar : gui()->findChildren<QToolBar *>(QStringLiteral("pStateToolBar")))
-            if (auto *found = qobject_cast<QToolButton *>(bar->widgetForAction(action)); found && found->isVisible())
-                button = found;
-        ASSERT_NE(button, nullptr) << action->text().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
+        clickOnABar(action, gui()->findChildren<QToolBar *>(QStringLiteral("pStateToolBar")));
+    }
+    // One dimmer under the pointer at (400, 300) of the plan, (300, 200) of
+    // the hall, without the spacing, turn or corner of an earlier array.
+    void openTheTool()
+    {
+        openTheToolAt(QPointF(400, 300));
+        if (!HasFatalFailure())
+            set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}, {A::StartCornerProperty, 3}});
     }
     QPointF centre() const { return array()->value(A::LocalPositionProperty).toPointF(); }
     QSize size() const { return array()->value(A::SizeProperty).toSize(); }
@@ -113,10 +112,9 @@ protected:
 TEST_F(ArrayPageInTheWindow, TheGridGrowsFromTheCornerWhereTheToolOpened)
 {
     const quint32 before = highestNumber();
-    openTheToolAt(QPointF(400, 300));
+    openTheTool();
     if (HasFatalFailure())
         return;
-    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}, {A::StartCornerProperty, 3}});
     QCoreApplication::processEvents();
     ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("ArrayCreationWidget"));
     ASSERT_EQ(page()->stack()->currentWidget(), grid());
@@ -159,7 +157,7 @@ TEST_F(ArrayPageInTheWindow, TheGridGrowsFromTheCornerWhereTheToolOpened)
 TEST_F(ArrayPageInTheWindow, ACircleTunedInItsPageAndACancel)
 {
     const quint32 before = highestNumber();
-    openTheToolAt(QPointF(400, 300));
+    openTheTool();
     if (HasFatalFailure())
         return;
     click(page()->shapeSelector(), 1);
@@ -203,10 +201,9 @@ TEST_F(ArrayPageInTheWindow, ACircleTunedInItsPageAndACancel)
 TEST_F(ArrayPageInTheWindow, AnotherSpaceKeepsThePlanPlaceAndTheCornerShown)
 {
     const quint32 before = highestNumber();
-    openTheToolAt(QPointF(400, 300));
+    openTheTool();
     if (HasFatalFailure())
         return;
-    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}, {A::StartCornerProperty, 3}});
     auto *spaces = grid()->findChild<QComboBox *>();
     ASSERT_NE(spaces, nullptr);
     ASSERT_EQ(spaces->currentText(), QStringLiteral("Space 2"));
@@ -261,7 +258,7 @@ TEST_F(ArrayPageInTheWindow, AnotherSpaceKeepsThePlanPlaceAndTheCornerShown)
 TEST_F(ArrayPageInTheWindow, PastTheCapacityTheCommitWaits)
 {
     const quint32 before = highestNumber();
-    openTheToolAt(QPointF(400, 300));
+    openTheTool();
     if (HasFatalFailure())
         return;
     const quint64 room = array()->errorStatus()->capacity();
@@ -300,7 +297,7 @@ TEST_F(ArrayPageInTheWindow, ACountTypedButNotEnteredWhenTheArrayEnds)
     for (const auto &e : ends) {
         SCOPED_TRACE(e.name);
         const quint32 before = highestNumber();
-        openTheToolAt(QPointF(400, 300));
+        openTheTool();
         if (HasFatalFailure())
             return;
         ASSERT_EQ(size(), QSize(1, 1));
@@ -332,7 +329,7 @@ TEST_F(ArrayPageInTheWindow, PlayEndsAnArrayInTheMaking)
 {
     const quint32 before = highestNumber();
     const int steps = engine()->undoManager()->projectStack()->count();
-    openTheToolAt(QPointF(400, 300));
+    openTheTool();
     if (HasFatalFailure())
         return;
     type(grid()->columnsBox(), QStringLiteral("3"));
@@ -349,7 +346,7 @@ TEST_F(ArrayPageInTheWindow, PlayEndsAnArrayInTheMaking)
     expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50)}, "the show plays on");
 
     stop();
-    openTheToolAt(QPointF(400, 300));
+    openTheTool();
     if (HasFatalFailure())
         return;
     type(grid()->columnsBox(), QStringLiteral("2"));
