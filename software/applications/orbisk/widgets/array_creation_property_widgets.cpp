@@ -366,6 +366,9 @@ void RectangularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, 
     switch (propertyId) {
     case A::SpaceProperty:
         selectSpace(value);
+        // The array keeps its place on the plan, so its position in the
+        // new space changed too; a batch names the space alone.
+        refreshCorner();
         break;
     case A::PlanSizeProperty: {
         const QSize canvas = value.toSize();
@@ -391,6 +394,9 @@ void RectangularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, 
     case A::XProperty:
     case A::YProperty:
     case A::LocalPositionProperty:
+    // The tool puts the array under the pointer by a plan point, in a batch
+    // that names no other position.
+    case A::GlobalPositionProperty:
         refreshCorner();
         break;
     case A::SizeProperty:
@@ -520,11 +526,23 @@ void CircularArrayCreationPropertyWidget::setFixtureDimension(int propertyId, co
     setModelValue(propertyId, QVariant(int(value.toDouble())));
 }
 
+// The boxes show the middle in the array's space, whatever moved it: a plan
+// point or another space, each of which a batch names alone.
+void CircularArrayCreationPropertyWidget::showCentre()
+{
+    if (!m_arrayModel)
+        return;
+    const QPointF local = m_arrayModel->value(A::LocalPositionProperty).toPointF();
+    updateLengthSpinBox(m_x, local.x());
+    updateLengthSpinBox(m_y, local.y());
+}
+
 void CircularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, const QVariant &value)
 {
     switch (propertyId) {
     case A::SpaceProperty:
         selectSpace(value);
+        showCentre();
         break;
     case A::PlanSizeProperty: {
         const QSize canvas = value.toSize();
@@ -554,6 +572,9 @@ void CircularArrayCreationPropertyWidget::onValueChanged(int32_t propertyId, con
     case A::LocalPositionProperty:
         updateLengthSpinBox(m_x, value.toPointF().x());
         updateLengthSpinBox(m_y, value.toPointF().y());
+        break;
+    case A::GlobalPositionProperty:
+        showCentre();
         break;
     case A::SizeProperty:
         updateSpinBox(m_count, value.toSize().width());

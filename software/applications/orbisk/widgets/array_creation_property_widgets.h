@@ -136,6 +136,8 @@ protected:
     void onFlagsChanged(int32_t propertyId, AbstractPropertyModel::Flags flags) override;
 
 private:
+    void showCentre();
+
     QGridLayout *m_grid;
     std::map<int, QLabel *> m_labels;
     Tarnix::LengthSpinBox *m_x, *m_y;

@@ -10,7 +10,9 @@
 #include "tarnix_widgets/input/segmented_control.h"
 
 #include <QAbstractState>
+#include <QApplication>
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -54,6 +56,8 @@ ArrayCreationWidget::ArrayCreationWidget(const Parts &parts, QWidget *parent)
         connect(parts.rectangular, &QAbstractState::entered, this, [this] { showShape(0); });
     if (parts.circular)
         connect(parts.circular, &QAbstractState::entered, this, [this] { showShape(1); });
+    if (parts.arrayPainter)
+        connect(parts.arrayPainter, &QAbstractState::exited, this, &ArrayCreationWidget::dropUnfinishedEdit);
     if (auto *painter = qobject_cast<CommittableState *>(parts.arrayPainter)) {
         if (painter->commitAction())
             addLeadingAction(painter->commitAction());
@@ -70,6 +74,24 @@ ArrayCreationWidget::~ArrayCreationWidget()
 {
     // The selector lives in the action, which may be on a tool bar elsewhere.
     m_shapeAction.reset();
+}
+
+void ArrayCreationWidget::dropUnfinishedEdit()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
+    // The array is gone: a number typed but not entered would reach the
+    // next array when the hidden page lets the focus go.
+    {
+        const QSignalBlocker blocker(focused);
+        focused->clearFocus();
+    }
+    for (ArrayCreationPropertyWidget *page : {static_cast<ArrayCreationPropertyWidget *>(m_rectangular),
+                                              static_cast<ArrayCreationPropertyWidget *>(m_circular)})
+        if (AbstractPropertyModel *model = page->model())
+            for (int32_t id : model->properties())
+                page->refreshValue(id);
 }
 
 void ArrayCreationWidget::showShape(int shape)

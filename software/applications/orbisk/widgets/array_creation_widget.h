@@ -48,6 +48,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void dropUnfinishedEdit();
+
     ArrayCreationToolPropertyModel *m_model;
     Tarnix::SegmentedControl *m_shapes;
     std::unique_ptr<QWidgetAction> m_shapeAction;

@@ -18,10 +18,15 @@
 #include <ostream>
 #include <set>
 
+// The application tests' printers have the same one; one build batch may
+// bring in both.
+#ifndef TIRNEL_TEST_PRINTS_QSTRING
+#define TIRNEL_TEST_PRINTS_QSTRING
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+#endif
 
 namespace OperationsTestSupport {
 

@@ -14,6 +14,9 @@ StateToolBar::StateToolBar(LumekStateStack *stack, QWidget *parent)
     : ProppedUpToolBar(parent), m_stack(stack), m_title(new QLabel), m_tip(new ElidedLabel)
 {
     setObjectName(QStringLiteral("pStateToolBar"));
+    // A click on the bar's Commit or Finish takes the focus first, so that
+    // a number typed in the panel but not yet entered counts.
+    setFocusPolicy(Qt::ClickFocus);
     m_title->setObjectName(QStringLiteral("stateTitleLabel"));
     m_tip->setObjectName(QStringLiteral("stateTipLabel"));
     // The labels live in actions of the bar's own, added again on every

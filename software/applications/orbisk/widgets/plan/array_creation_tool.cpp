@@ -701,6 +701,9 @@ void ArrayCreationTool::updateToolTips(int propertyId, const QVariant &value)
     // The tip shows the first corner, which moves with the array's extent
     // while its middle stays.
     switch (propertyId) {
+    // The array keeps its plan place in another space, so its corner there
+    // is new; a batch names the space alone.
+    case FixtureArrayTool::SpaceProperty:
     case FixtureArrayTool::FixtureDimensionsProperty:
     case FixtureArrayTool::FixtureWidthProperty:
     case FixtureArrayTool::FixtureHeightProperty:
