@@ -185,11 +185,10 @@ TEST_F(SamplerHandlesByMouse, TheGridStretchedByItsEdgeAndCornerWhileAClipPlays)
     expectColours("undone", asPlaced);
 }
 
-// Bands drawn from the surround above and left of the canvas (every space
-// is an item that takes a press) over the hall, whose three fixtures (40
-// wide) stand at plan x 200, 300 and 400, y 200: a band selects exactly the
-// fixtures whose outlines it meets and clears what was selected in the
-// foyer; with Ctrl it adds and keeps; Escape puts back what was selected
+// Bands drawn from the surround above and left of the canvas over the
+// hall, whose three fixtures (40 wide) stand at plan x 200, 300 and 400,
+// y 200: a band selects exactly the fixtures whose outlines it meets and
+// clears what was selected in the foyer; with Ctrl it adds and keeps; Escape puts back what was selected
 // when it began.
 TEST_F(PlanOfTheWindowUnderX, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBack)
 {
