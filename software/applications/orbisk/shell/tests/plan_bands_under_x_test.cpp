@@ -3,10 +3,15 @@
 // inside a space, on the project's canvas between spaces, on the surround;
 // in any direction and at any zoom it selects the fixtures it meets, drawn
 // over them. What the plan draws selected stays what the selection holds.
+// While a static scene is edited, a band and an Alt click pick the elements
+// of the scene's fixtures.
 
 #include "plan_under_x_fixture.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+
+#include "lx_objects/fixture_element.h"
 
 #include <QImage>
 #include <QTimer>
@@ -187,6 +192,36 @@ TEST_F(BandsOnThePlan, ThePlanDrawsSelectedWhatTheSelectionHolds)
             EXPECT_EQ(engine()->selectionManager()->isSelected(Space::ARRAY_ID, hall), *step.hall) << step.what;
         }
     }
+}
+
+// The hall's static scene in the editor: a band from the foyer over its
+// dimmer to the hall's middle fixture picks the elements of the hall's two
+// fixtures it meets only, and the editor stays open; an Alt click picks the
+// element under the pointer alone.
+TEST_F(BandsOnThePlan, InTheStaticSceneEditorABandAndAnAltClickPickElements)
+{
+    if (!runsHere())
+        return;
+    engine()->sceneEditor()->editScene(hallScene);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), hallScene);
+    showAt(0.5, QPointF(1000, 300));
+    engine()->selectionManager()->clearSelection(FixtureElement::ARRAY_ID);
+    QCoreApplication::processEvents();
+
+    // The foyer's dimmer at plan x 1500, the hall's at 200 and 300, its
+    // colour fixture at 400.
+    run(band(QPointF(1550, 240), QPointF(250, 150)));
+    EXPECT_EQ(selected(FixtureElement::ARRAY_ID), (std::vector<ObjectId>{dimmerB.element, colourA.element}));
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), hallScene);
+
+    run(to(middleOf(colourA.instance)) << QStringLiteral("keydown") << QStringLiteral("alt") << QStringLiteral("click")
+                                       << QStringLiteral("1") << QStringLiteral("keyup") << QStringLiteral("alt")
+                                       << QStringLiteral("sleep") << QStringLiteral("0.3"));
+    EXPECT_EQ(selected(FixtureElement::ARRAY_ID), std::vector<ObjectId>{colourA.element});
+    engine()->sceneEditor()->cancelAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
 }
 
 } // namespace
