@@ -40,14 +40,7 @@ protected:
                         << QStringLiteral("0.2") << to((from + to_) / 2) << to(to_, hold) << QStringLiteral("mouseup")
                         << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
     }
-    void run(const QStringList &steps)
-    {
-        RealXDrag::PointerRun pointer(steps);
-        EXPECT_TRUE(pointer.finish());
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
+    void run(const QStringList &steps) { runPointer(engine(), steps); }
     void showAt(double scale, const QPointF &centre)
     {
         view->setTransform(QTransform::fromScale(scale, scale));

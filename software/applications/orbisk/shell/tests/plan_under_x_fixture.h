@@ -53,6 +53,17 @@ inline std::vector<quint32> selectedFixtureInstances(LumekAppEngine *engine)
     return found;
 }
 
+// Runs the pointer program's steps, then what they left for the events and
+// the state machine.
+inline void runPointer(LumekAppEngine *engine, const QStringList &steps)
+{
+    RealXDrag::PointerRun pointer(steps);
+    EXPECT_TRUE(pointer.finish());
+    QCoreApplication::processEvents();
+    flushQueuedCalls(engine->stateMachine());
+    QCoreApplication::processEvents();
+}
+
 // The engine's plan in a window of its own at full size, the only window on
 // the screen, with the pointer's plan points worked out from the view.
 template <class Base> class OnThePlanUnderX : public Base
@@ -170,12 +181,7 @@ protected:
     // end before letting go, with Ctrl held and Escape pressed when asked.
     void drag(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
     {
-        const QStringList steps = RealXDrag::heldDragSteps(onScreen(from), onScreen(to), ctrl, 0.3, escape);
-        RealXDrag::PointerRun pointer(steps);
-        EXPECT_TRUE(pointer.finish());
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
+        runPointer(engine(), RealXDrag::heldDragSteps(onScreen(from), onScreen(to), ctrl, 0.3, escape));
     }
     std::vector<ObjectId> instanceIds() const
     {
