@@ -368,9 +368,10 @@ void PlanScene::press(QGraphicsSceneMouseEvent *event)
     m_lastPressTime = now;
 
     if (m_interaction == 0 || m_interaction >= 128) {
+        // Presses go to the interaction hook only: an item taking one would
+        // keep the rubber band from starting over it, and QGraphicsScene would
+        // change the items' selected state behind the subclass's selection.
         interactionPress(event, m_clickCount);
-        if (m_interaction == 0 && !event->isAccepted())
-            QGraphicsScene::mousePressEvent(event);
         if (m_interaction == 0 && event->button() == Qt::MiddleButton) {
             showSelectionItem(event->scenePos());
             changeInteraction(5);

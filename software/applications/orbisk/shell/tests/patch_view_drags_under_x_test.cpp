@@ -78,14 +78,7 @@ protected:
         return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
                 QStringLiteral("0.1")};
     }
-    void run(const QStringList &steps)
-    {
-        RealXDrag::PointerRun pointer(steps);
-        EXPECT_TRUE(pointer.finish());
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
+    void run(const QStringList &steps) { runPointer(engine(), steps); }
     // Real clicks on channels, the later ones with Ctrl held.
     void pick(const std::vector<int> &channels)
     {

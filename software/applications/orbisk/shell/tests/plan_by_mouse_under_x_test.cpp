@@ -185,69 +185,10 @@ TEST_F(SamplerHandlesByMouse, TheGridStretchedByItsEdgeAndCornerWhileAClipPlays)
     expectColours("undone", asPlaced);
 }
 
-// The main window itself, so that its own shortcuts see the keys the band
-// needs (Ctrl held, Escape).
-class PlanOfTheWindowUnderX : public EditingWhileSimulated
-{
-protected:
-    void SetUp() override
-    {
-        if (!RealXDrag::inChild(PlanByMouseMarker))
-            return;
-        EditingWhileSimulated::SetUp();
-        if (HasFatalFailure())
-            return;
-        LumekGui *window = engine()->gui();
-        ASSERT_NE(window, nullptr);
-        window->resize(1280, 800);
-        ASSERT_TRUE(RealXDrag::showAt(window, QPoint(0, 0)));
-        view = engine()->planScene()->views().value(0);
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(view->isVisible());
-        // Half size: the hall and the surround above and left of the canvas
-        // in sight.
-        view->setTransform(QTransform::fromScale(0.5, 0.5));
-        view->centerOn(QPointF(700, 300));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(view->viewport()->rect().contains(view->mapFromScene(QPointF(-40, -40))));
-    }
-    void TearDown() override
-    {
-        if (RealXDrag::inChild(PlanByMouseMarker))
-            EditingWhileSimulated::TearDown();
-    }
-    QPoint onScreen(const QPointF &planPoint) const
-    {
-        return view->viewport()->mapToGlobal(view->mapFromScene(planPoint));
-    }
-    // A left-button drag from one plan point to another, held still at the
-    // end before letting go, with Ctrl held and Escape pressed when asked.
-    void drag(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
-    {
-        const QStringList steps = RealXDrag::heldDragSteps(onScreen(from), onScreen(to), ctrl, 0.3, escape);
-        RealXDrag::PointerRun pointer(steps);
-        EXPECT_TRUE(pointer.finish());
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
-    std::vector<ObjectId> instanceIds() const
-    {
-        std::vector<ObjectId> found;
-        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();)
-            found.push_back(instances->objectId());
-        return found;
-    }
-    std::vector<quint32> selectedInstances() const { return selectedFixtureInstances(engine()); }
-
-    QGraphicsView *view = nullptr;
-};
-
-// Bands drawn from the surround above and left of the canvas (every space
-// is an item that takes a press) over the hall, whose three fixtures (40
-// wide) stand at plan x 200, 300 and 400, y 200: a band selects exactly the
-// fixtures whose outlines it meets and clears what was selected in the
-// foyer; with Ctrl it adds and keeps; Escape puts back what was selected
+// Bands drawn from the surround above and left of the canvas over the
+// hall, whose three fixtures (40 wide) stand at plan x 200, 300 and 400,
+// y 200: a band selects exactly the fixtures whose outlines it meets and
+// clears what was selected in the foyer; with Ctrl it adds and keeps; Escape puts back what was selected
 // when it began.
 TEST_F(PlanOfTheWindowUnderX, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBack)
 {

@@ -53,6 +53,17 @@ inline std::vector<quint32> selectedFixtureInstances(LumekAppEngine *engine)
     return found;
 }
 
+// Runs the pointer program's steps, then what they left for the events and
+// the state machine.
+inline void runPointer(LumekAppEngine *engine, const QStringList &steps)
+{
+    RealXDrag::PointerRun pointer(steps);
+    EXPECT_TRUE(pointer.finish());
+    QCoreApplication::processEvents();
+    flushQueuedCalls(engine->stateMachine());
+    QCoreApplication::processEvents();
+}
+
 // The engine's plan in a window of its own at full size, the only window on
 // the screen, with the pointer's plan points worked out from the view.
 template <class Base> class OnThePlanUnderX : public Base
@@ -129,6 +140,59 @@ protected:
     LumekPlanScene *plan = nullptr;
     std::unique_ptr<QGraphicsView> view;
     uint64_t tick = 0;
+};
+
+// The main window itself, so that its own shortcuts see the keys the band
+// needs (Ctrl held, Escape).
+class PlanOfTheWindowUnderX : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        if (!RealXDrag::inChild(PlanByMouseMarker))
+            return;
+        EditingWhileSimulated::SetUp();
+        if (HasFatalFailure())
+            return;
+        LumekGui *window = engine()->gui();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        ASSERT_TRUE(RealXDrag::showAt(window, QPoint(0, 0)));
+        view = engine()->planScene()->views().value(0);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        // Half size: the hall and the surround above and left of the canvas
+        // in sight.
+        view->setTransform(QTransform::fromScale(0.5, 0.5));
+        view->centerOn(QPointF(700, 300));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view->viewport()->rect().contains(view->mapFromScene(QPointF(-40, -40))));
+    }
+    void TearDown() override
+    {
+        if (RealXDrag::inChild(PlanByMouseMarker))
+            EditingWhileSimulated::TearDown();
+    }
+    QPoint onScreen(const QPointF &planPoint) const
+    {
+        return view->viewport()->mapToGlobal(view->mapFromScene(planPoint));
+    }
+    // A left-button drag from one plan point to another, held still at the
+    // end before letting go, with Ctrl held and Escape pressed when asked.
+    void drag(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
+    {
+        runPointer(engine(), RealXDrag::heldDragSteps(onScreen(from), onScreen(to), ctrl, 0.3, escape));
+    }
+    std::vector<ObjectId> instanceIds() const
+    {
+        std::vector<ObjectId> found;
+        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();)
+            found.push_back(instances->objectId());
+        return found;
+    }
+    std::vector<quint32> selectedInstances() const { return selectedFixtureInstances(engine()); }
+
+    QGraphicsView *view = nullptr;
 };
 
 class ArrayByMouse : public OnThePlanUnderX<ArrayToolSteps>

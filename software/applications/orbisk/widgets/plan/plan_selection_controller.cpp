@@ -23,12 +23,36 @@ namespace {
 
 constexpr Archive::ObjectId None = 0xFFFFFFFFu;
 
+// Without hooks of their own, elements are found as the fixture item's
+// renderer draws them, in the item's place on the plan.
+PlanSelectionTools withElementLookups(PlanSelectionTools tools)
+{
+    if (!tools.elementAt) {
+        tools.elementAt = [](QGraphicsItem *item, const QPointF &scenePos) -> Archive::ObjectId {
+            const PlanFixtureRenderer *renderer =
+                item && item->type() == LumekPlanFixtureItem::Type ? static_cast<LumekPlanFixtureItem *>(item)->renderer()
+                                                                   : nullptr;
+            return renderer ? renderer->elementAt(scenePos, item->sceneTransform()) : None;
+        };
+    }
+    if (!tools.elementsIn) {
+        tools.elementsIn = [](QGraphicsItem *item, const QRectF &sceneRect) {
+            const PlanFixtureRenderer *renderer =
+                item && item->type() == LumekPlanFixtureItem::Type ? static_cast<LumekPlanFixtureItem *>(item)->renderer()
+                                                                   : nullptr;
+            // The cells the rectangle meets, not only those wholly inside it.
+            return renderer ? renderer->elementsIn(sceneRect, item->sceneTransform(), 1) : bitvector();
+        };
+    }
+    return tools;
+}
+
 } // namespace
 
 PlanSelectionController::PlanSelectionController(const PlanSelectionTools &tools, LumekPlanItemProvider *provider)
-    : m_tools(tools), m_provider(provider),
-      m_rubberBand(std::make_unique<RubberBandSelector>(tools.contexts, tools.selection, tools.sceneEditor, provider,
-                                                        tools.elementsIn))
+    : m_tools(withElementLookups(tools)), m_provider(provider),
+      m_rubberBand(std::make_unique<RubberBandSelector>(m_tools.contexts, m_tools.selection, m_tools.sceneEditor,
+                                                        provider, m_tools.elementsIn))
 {
 }
 
