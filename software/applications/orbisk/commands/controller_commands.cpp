@@ -153,15 +153,23 @@ void SetDmxMirroredCommand::doRedo()
 {
     recordOrReplay(m_undo, [&] {
         Archive::editObject<Controller>(controllerCommandsController, 0)->setDmxMirrored(m_mirrored);
-        if (m_toRemove == Archive::INVALID_OBJECT)
+        if (m_toRemove == Archive::INVALID_OBJECT) {
             m_created = VastelOperations::createUniverse(controllerCommandsController, mirroredUniverseKey());
-        else
-            VastelOperations::deleteUniverse(m_toRemove);
+            return;
+        }
+        // DMX 2 plays DMX 1's patch now: its own goes with it, counted and
+        // rebuilt as any unpatching is.
+        bitvector universe(Archive::arrayCapacity(Universe::ARRAY_ID, 0));
+        universe.setBit(m_toRemove, false);
+        VastelOperations::removePatchesWithUsers(patchCache().records().subsetOfUniverses(universe), nullptr,
+                                                 m_pending);
+        VastelOperations::deleteUniverse(m_toRemove);
     });
 }
 
 void SetDmxMirroredCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (m_toRemove == Archive::INVALID_OBJECT)
         return;
     bitvector universe(Archive::arrayCapacity(Universe::ARRAY_ID, 0));
