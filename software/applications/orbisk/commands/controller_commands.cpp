@@ -144,6 +144,12 @@ bool SetDmxMirroredCommand::canExecute()
     const auto controller = Archive::getObject<Controller>(controllerCommandsController, 0);
     if (!controller || controller->dmxMirrored() == m_mirrored)
         return false;
+    // A kind that cannot mirror keeps the flag off, and DMX 2 with its patch
+    // would go for nothing, past switching back.
+    Controller trial(*controller);
+    trial.setDmxMirrored(m_mirrored);
+    if (trial.dmxMirrored() != m_mirrored)
+        return false;
     m_toRemove = UsageTracker::universeForKey(controllerCommandsController, mirroredUniverseKey());
     const bool exists = m_toRemove != Archive::INVALID_OBJECT;
     return exists == m_mirrored;

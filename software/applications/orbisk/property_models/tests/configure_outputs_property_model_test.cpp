@@ -2,7 +2,10 @@
 
 #include "orbisk/property_models/configure_outputs_property_model.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
+
 #include "lx_objects/controller.h"
+#include "lx_objects/universe.h"
 
 #include <QAction>
 #include <QProcess>
@@ -130,6 +133,60 @@ TEST_F(Outputs, AnUnusableAlternateAddressIsFixedInOneStep)
     EXPECT_EQ(outputs->value(ConfigureOutputsPropertyModel::AlternateIpProblems).toUInt(), 0u);
     EXPECT_EQ(outputs->flags(ConfigureOutputsPropertyModel::AlternateIpProblems), Hid);
     EXPECT_FALSE(fix->isEnabled());
+}
+
+// An older project's controller of another kind has no place for some
+// settings: such an edit is refused, with no undo step that changes
+// nothing, and mirroring it cannot keep leaves DMX 2 in the project.
+TEST_F(Outputs, SettingsTheControllerKindCannotKeepAreRefused)
+{
+    using P = ConfigureOutputsPropertyModel;
+    struct Case
+    {
+        quint8 kind;
+        int id;
+        QVariant value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {2, P::UseAlternateIp, true, false},
+        {2, P::VlanTag, 12, false},
+        {2, P::DmxMirrored, true, false},
+        {2, P::AlternateIpAddress, QStringLiteral("10.1.0.5"), true},
+        {4, P::UseAlternateIp, true, false},
+        {1, P::DmxMirrored, true, false},
+        {1, P::UseAlternateIp, true, true},
+        {1, P::VlanTag, 12, true},
+        {7, P::DmxMirrored, true, true},
+    };
+    ConfigureOutputsPropertyModel *outputs = model();
+    auto shown = [outputs](int id) {
+        const QVariant value = outputs->value(id);
+        return value.userType() == qMetaTypeId<QHostAddress>() ? value.value<QHostAddress>().toString()
+                                                                : value.toString();
+    };
+    const UniverseKey dmx2{UniverseKey::Dmx, 1};
+    const Archive::ObjectId second = UsageTracker::universeForKey(0, dmx2, db);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    for (const Case &c : cases) {
+        commit([&] { Archive::editObject<Controller>(0, db)->setKind(c.kind); });
+        QCoreApplication::processEvents();
+        const QString before = shown(c.id);
+        const int steps = stack()->index();
+        EXPECT_EQ(outputs->setValue(c.id, c.value), c.taken) << int(c.kind) << " " << c.id;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack()->index(), steps + (c.taken ? 1 : 0)) << int(c.kind) << " " << c.id;
+        if (!c.taken) {
+            EXPECT_EQ(shown(c.id), before) << int(c.kind) << " " << c.id;
+            EXPECT_TRUE(Archive::getObject<Universe>(second, db)) << int(c.kind) << " " << c.id;
+            continue;
+        }
+        EXPECT_NE(shown(c.id), before) << int(c.kind) << " " << c.id;
+        stack()->undo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(c.id), before) << int(c.kind) << " " << c.id;
+        EXPECT_TRUE(Archive::getObject<Universe>(second, db)) << int(c.kind) << " " << c.id;
+    }
 }
 
 // Python's own address library says what is wrong with each pair, in the
