@@ -144,6 +144,12 @@ bool SetDmxMirroredCommand::canExecute()
     const auto controller = Archive::getObject<Controller>(controllerCommandsController, 0);
     if (!controller || controller->dmxMirrored() == m_mirrored)
         return false;
+    // A kind that cannot mirror keeps the flag off, and DMX 2 with its patch
+    // would go for nothing, past switching back.
+    Controller trial(*controller);
+    trial.setDmxMirrored(m_mirrored);
+    if (trial.dmxMirrored() != m_mirrored)
+        return false;
     m_toRemove = UsageTracker::universeForKey(controllerCommandsController, mirroredUniverseKey());
     const bool exists = m_toRemove != Archive::INVALID_OBJECT;
     return exists == m_mirrored;
@@ -153,15 +159,23 @@ void SetDmxMirroredCommand::doRedo()
 {
     recordOrReplay(m_undo, [&] {
         Archive::editObject<Controller>(controllerCommandsController, 0)->setDmxMirrored(m_mirrored);
-        if (m_toRemove == Archive::INVALID_OBJECT)
+        if (m_toRemove == Archive::INVALID_OBJECT) {
             m_created = VastelOperations::createUniverse(controllerCommandsController, mirroredUniverseKey());
-        else
-            VastelOperations::deleteUniverse(m_toRemove);
+            return;
+        }
+        // DMX 2 plays DMX 1's patch now: its own goes with it, counted and
+        // rebuilt as any unpatching is.
+        bitvector universe(Archive::arrayCapacity(Universe::ARRAY_ID, 0));
+        universe.setBit(m_toRemove, false);
+        VastelOperations::removePatchesWithUsers(patchCache().records().subsetOfUniverses(universe), nullptr,
+                                                 m_pending);
+        VastelOperations::deleteUniverse(m_toRemove);
     });
 }
 
 void SetDmxMirroredCommand::beforeEdit()
 {
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (m_toRemove == Archive::INVALID_OBJECT)
         return;
     bitvector universe(Archive::arrayCapacity(Universe::ARRAY_ID, 0));

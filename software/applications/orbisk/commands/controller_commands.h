@@ -97,13 +97,18 @@ protected:
     void doRedo() override;
     void doUndo() override { replayUndoData(m_undo); }
     void beforeEdit() override;
-    void afterEdit() override { std::swap(m_toRemove, m_created); }
+    void afterEdit() override
+    {
+        std::swap(m_toRemove, m_created);
+        queueBuilds(m_pending);
+    }
 
 private:
     bool m_mirrored;
     Archive::ObjectId m_toRemove = Archive::INVALID_OBJECT;
     Archive::ObjectId m_created = Archive::INVALID_OBJECT;
     Archive::EditUndoData m_undo;
+    PendingBuilds m_pending;
 };
 
 class ConfigureSimpleEthernetApiCommand : public LumekUndoCommand

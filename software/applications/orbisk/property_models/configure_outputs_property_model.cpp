@@ -46,6 +46,18 @@ const AbstractPropertyModel::Flags OutputsHidden = AbstractPropertyModel::Flags(
 const AbstractPropertyModel::Flags OutputsBoth =
     AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible);
 
+// A controller kind without a place for a setting ignores its write: that
+// edit would be an undo step that changes nothing.
+template <class Write, class Read> bool controllerKeeps(Write write, Read read)
+{
+    const auto controller = Archive::findObject<Controller>(0, 0);
+    if (!controller)
+        return true;
+    Controller trial(*controller);
+    write(trial);
+    return read(trial);
+}
+
 } // namespace
 
 ConfigureOutputsPropertyModel::ConfigureOutputsPropertyModel(LumekAppEngine *engine,
@@ -210,6 +222,9 @@ template <class Value>
 bool ConfigureOutputsPropertyModel::pushSetting(const char *text, Value value, void (Controller::*setter)(Value),
                                                 Value (Controller::*getter)() const, bool merging)
 {
+    if (!controllerKeeps([&](Controller &c) { (c.*setter)(value); },
+                         [&](const Controller &c) { return (c.*getter)() == value; }))
+        return false;
     return push(std::make_unique<SetPropertyCommand<Controller, Value, Value>>(
         QCoreApplication::translate("AbstractPropertyModel", text), std::vector<Archive::ObjectId>{0}, value, setter,
         [getter](const Controller &c) { return (c.*getter)(); }, merging, -1));
@@ -247,7 +262,13 @@ bool ConfigureOutputsPropertyModel::setValue(int32_t id, const QVariant &value)
         return pushSetting<quint32>(QT_TRANSLATE_NOOP("AbstractPropertyModel", "Set Subnet Mask"),
                                     ipv4Of(addressOf(value)), &Controller::setSubnetMask, &Controller::subnetMask,
                                     true);
-    case VlanTag: return push(std::make_unique<SetControllerVlanTagCommand>(quint16(value.toUInt())));
+    case VlanTag: {
+        const quint16 tag = quint16(value.toUInt());
+        if (!controllerKeeps([tag](Controller &c) { c.setVlanTag(0, tag); },
+                             [tag](const Controller &c) { return c.vlanTag(0) == tag; }))
+            return false;
+        return push(std::make_unique<SetControllerVlanTagCommand>(tag));
+    }
     case DmxMirrored: return push(std::make_unique<SetDmxMirroredCommand>(value.toBool(), m_engine));
     case ArtNetBroadcastDisabled:
         return pushSetting<bool>(QT_TRANSLATE_NOOP("AbstractPropertyModel", "Set Art-Net Broadcast Disabled"),

@@ -2,11 +2,17 @@
 
 #include "orbisk/property_models/configure_outputs_property_model.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
+
 #include "lx_objects/controller.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAction>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -130,6 +136,118 @@ TEST_F(Outputs, AnUnusableAlternateAddressIsFixedInOneStep)
     EXPECT_EQ(outputs->value(ConfigureOutputsPropertyModel::AlternateIpProblems).toUInt(), 0u);
     EXPECT_EQ(outputs->flags(ConfigureOutputsPropertyModel::AlternateIpProblems), Hid);
     EXPECT_FALSE(fix->isEnabled());
+}
+
+// What the settings page shows comes back with the saved project, an
+// unusable address with its problem and fix; a new project starts afresh.
+TEST_F(Outputs, SettingsComeBackWithTheReopenedProject)
+{
+    using P = ConfigureOutputsPropertyModel;
+    ConfigureOutputsPropertyModel *outputs = model();
+    QAction *fix = outputs->action(P::FixAlternateIpAction);
+    const std::pair<int, QVariant> edits[] = {
+        {P::UseAlternateIp, true},
+        {P::AlternateIpAddress, QStringLiteral("10.1.0.0")},
+        {P::AlternateSubnetMask, QStringLiteral("255.255.255.0")},
+        {P::VlanTag, 12},
+        {P::RefreshRate, QVariant::fromValue(RefreshFast)},
+        {P::ArtPollEnabled, false},
+        {P::ArtSyncEnabled, true},
+        {P::KinetSyncEnabled, true},
+    };
+    for (const auto &edit : edits)
+        ASSERT_TRUE(outputs->setValue(edit.first, edit.second)) << edit.first;
+    QCoreApplication::processEvents();
+    auto expectShown = [&](bool saved, const char *when) {
+        EXPECT_EQ(outputs->value(P::UseAlternateIp).toBool(), saved) << when;
+        EXPECT_EQ(outputs->value(P::AlternateIpAddress).value<QHostAddress>(),
+                  saved ? QHostAddress(QStringLiteral("10.1.0.0")) : QHostAddress(QHostAddress::AnyIPv4))
+            << when;
+        EXPECT_EQ(outputs->value(P::VlanTag).toInt(), saved ? 12 : 0) << when;
+        EXPECT_EQ(outputs->value(P::RefreshRate).value<DmxRefreshRate>(), saved ? RefreshFast : RefreshNormal)
+            << when;
+        EXPECT_EQ(outputs->value(P::ArtPollEnabled).toBool(), !saved) << when;
+        EXPECT_EQ(outputs->value(P::ArtSyncEnabled).toBool(), saved) << when;
+        EXPECT_EQ(outputs->value(P::KinetSyncEnabled).toBool(), saved) << when;
+        // 10.1.0.0/24 is the network's own address.
+        EXPECT_EQ(outputs->value(P::AlternateIpProblems).toUInt(), saved ? 8u : 0u) << when;
+        EXPECT_EQ(outputs->flags(P::AlternateIpAddress), saved ? Both : Vis) << when;
+        EXPECT_EQ(fix->isEnabled(), saved) << when;
+    };
+    expectShown(true, "edited");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, folder.filePath(QStringLiteral("outputs.kmproj"))));
+    QCoreApplication::processEvents();
+    db = uint32_t(app.project()->dbId());
+    ASSERT_EQ(model(), outputs);
+    expectShown(true, "reopened");
+    EXPECT_EQ(stack()->count(), 0);
+    fix->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stack()->undoText(), "Use Alternate IP Address");
+    EXPECT_FALSE(fix->isEnabled());
+
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.newProject());
+    QCoreApplication::processEvents();
+    db = uint32_t(app.project()->dbId());
+    expectShown(false, "new project");
+}
+
+// An older project's controller of another kind has no place for some
+// settings: such an edit is refused, with no undo step that changes
+// nothing, and mirroring it cannot keep leaves DMX 2 in the project.
+TEST_F(Outputs, SettingsTheControllerKindCannotKeepAreRefused)
+{
+    using P = ConfigureOutputsPropertyModel;
+    struct Case
+    {
+        quint8 kind;
+        int id;
+        QVariant value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {2, P::UseAlternateIp, true, false},
+        {2, P::VlanTag, 12, false},
+        {2, P::DmxMirrored, true, false},
+        {2, P::AlternateIpAddress, QStringLiteral("10.1.0.5"), true},
+        {4, P::UseAlternateIp, true, false},
+        {1, P::DmxMirrored, true, false},
+        {1, P::UseAlternateIp, true, true},
+        {1, P::VlanTag, 12, true},
+        {7, P::DmxMirrored, true, true},
+    };
+    ConfigureOutputsPropertyModel *outputs = model();
+    auto shown = [outputs](int id) {
+        const QVariant value = outputs->value(id);
+        return value.userType() == qMetaTypeId<QHostAddress>() ? value.value<QHostAddress>().toString()
+                                                                : value.toString();
+    };
+    const UniverseKey dmx2{UniverseKey::Dmx, 1};
+    const Archive::ObjectId second = UsageTracker::universeForKey(0, dmx2, db);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    for (const Case &c : cases) {
+        commit([&] { Archive::editObject<Controller>(0, db)->setKind(c.kind); });
+        QCoreApplication::processEvents();
+        const QString before = shown(c.id);
+        const int steps = stack()->index();
+        EXPECT_EQ(outputs->setValue(c.id, c.value), c.taken) << int(c.kind) << " " << c.id;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack()->index(), steps + (c.taken ? 1 : 0)) << int(c.kind) << " " << c.id;
+        if (!c.taken) {
+            EXPECT_EQ(shown(c.id), before) << int(c.kind) << " " << c.id;
+            EXPECT_TRUE(Archive::getObject<Universe>(second, db)) << int(c.kind) << " " << c.id;
+            continue;
+        }
+        EXPECT_NE(shown(c.id), before) << int(c.kind) << " " << c.id;
+        stack()->undo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(c.id), before) << int(c.kind) << " " << c.id;
+        EXPECT_TRUE(Archive::getObject<Universe>(second, db)) << int(c.kind) << " " << c.id;
+    }
 }
 
 // Python's own address library says what is wrong with each pair, in the

@@ -1,11 +1,17 @@
 #include "shell_project_fixture.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/property_models/touch_station_property_model.h"
 
 #include "lx_objects/touch_station.h"
 
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+
+#include <QAction>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -89,6 +95,82 @@ TEST_F(TouchStations, CellsOverTheSetAndACommitOfFourCommandsInOrder)
     }
     stack()->undo();
     EXPECT_EQ(stored(first)->accessCodeText(), "0042");
+}
+
+// The wizard's commit while the project plays: a station deleted meanwhile
+// is passed over, every step undoes and redoes, and the stations keep it all
+// in the saved file.
+TEST_F(TouchStations, ACommitWhilePlayingUndoesStepByStepAndIsSaved)
+{
+    Archive::ObjectId gone = 0;
+    commit([&] { gone = add(Station::ARRAY_ID, station(1, QStringLiteral("0042"))); });
+    QCoreApplication::processEvents();
+    bitvector three = both;
+    three.setBit(gone, false);
+    TouchStationPropertyModel model(three, engine());
+    commit([&] { Archive::removeObject(Station::ARRAY_ID, Archive::getObject(Station::ARRAY_ID, gone, db), db); });
+    QCoreApplication::processEvents();
+
+    QAction *play = engine()->simulationController()->actions().action(SimulatorActions::Play);
+    ASSERT_TRUE(play->isEnabled());
+    play->trigger();
+    QCoreApplication::processEvents();
+
+    const std::pair<int, QVariant> edits[] = {
+        {TouchStationPropertyModel::DefaultSkin, 5},
+        {TouchStationPropertyModel::WakeOnProximity, true},
+        {TouchStationPropertyModel::AccessCodeRequired, true},
+        {TouchStationPropertyModel::AccessCode, QStringLiteral("0007")},
+    };
+    for (const auto &edit : edits)
+        ASSERT_TRUE(model.setValue(edit.first, edit.second)) << edit.first;
+    ASSERT_TRUE(model.commit());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stack()->count(), 4);
+    EXPECT_FALSE(stored(gone));
+    struct Kept
+    {
+        quint8 skin;
+        bool wake, required;
+        QString code;
+        bool operator==(const Kept &o) const
+        {
+            return skin == o.skin && wake == o.wake && required == o.required && code == o.code;
+        }
+    };
+    auto kept = [&](Archive::ObjectId id) {
+        const auto s = stored(id);
+        return Kept{s->defaultSkin, s->wakeOnProximity, s->accessCodeRequired, s->accessCodeText()};
+    };
+    const Kept committed{5, true, true, QStringLiteral("0007")};
+    const Kept firstBefore{1, false, false, QStringLiteral("0042")};
+    const Kept secondBefore{3, false, false, QStringLiteral("0042")};
+    EXPECT_TRUE(kept(first) == committed);
+    EXPECT_TRUE(kept(second) == committed);
+    for (int i = 0; i < 4; ++i)
+        stack()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kept(first) == firstBefore);
+    EXPECT_TRUE(kept(second) == secondBefore);
+    for (int i = 0; i < 4; ++i)
+        stack()->redo();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kept(second) == committed);
+    engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+    QCoreApplication::processEvents();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, folder.filePath(QStringLiteral("panels.kmproj"))));
+    QCoreApplication::processEvents();
+    db = uint32_t(app.project()->dbId());
+    TouchStationPropertyModel reopened(both, engine());
+    EXPECT_EQ(reopened.value(TouchStationPropertyModel::DefaultSkin).toUInt(), 5u);
+    EXPECT_TRUE(reopened.value(TouchStationPropertyModel::WakeOnProximity).toBool());
+    EXPECT_EQ(reopened.value(TouchStationPropertyModel::AccessCode).toString(), "0007");
+    EXPECT_EQ(reopened.flags(TouchStationPropertyModel::AccessCode),
+              AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible));
+    EXPECT_FALSE(reopened.commit()) << "nothing differs";
+    EXPECT_EQ(stack()->count(), 0);
 }
 
 TEST_F(TouchStations, AccessCodesThatTheStationCannotHoldAreRefused)

@@ -1,9 +1,10 @@
 // Universes and KiNET supplies as the person setting up a building's
 // outputs meets them in the running program: new and deleted outputs on the
 // patch page's chooser and view, supplies numbered and addressed through the
-// supply list, the patch that goes with a deleted output, each step undone
-// and redone, and the project saved and opened again; found supplies' own
-// names, and their types in the supply library while their project is open.
+// supply list, the patch that goes with a deleted output or with DMX 2 when
+// DMX 1 is mirrored on it, each step undone and redone, and the project
+// saved and opened again; found supplies' own names, and their types in the
+// supply library while their project is open.
 
 #include "engine_edit_steps.h"
 
@@ -15,6 +16,7 @@
 #include "orbisk/commands/universe_commands.h"
 #include "orbisk/models/lumek_kinet_power_supply_model.h"
 #include "orbisk/models/patch_model.h"
+#include "orbisk/property_models/configure_outputs_property_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
@@ -24,6 +26,7 @@
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
 
+#include "lx_engine/appengine/usage_patch_tally.h"
 #include "lx_engine/programming/patch_cache.h"
 
 #include "lx_objects/fixture.h"
@@ -457,4 +460,73 @@ TEST_F(OutputsEdited, AWashMirroredOnADmxPortKeepsThatPatchWhenItsSupplyGoes)
     check(true, "reopened");
     ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
     check(false, "deleted after the reopen");
+}
+
+// Mirroring DMX 1 on DMX 2 from the outputs settings while the project
+// plays: DMX 2 goes with its patch, which the channel count no longer
+// counts; undo brings both back; the project keeps the mirroring.
+TEST_F(OutputsEdited, MirroringTakesThePatchOfDmx2AndUndoGivesItBack)
+{
+    ConfigureOutputsPropertyModel *outputs = engine()->configureOutputsPropertyModel();
+    const ObjectId first = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 0}, db);
+    const ObjectId second = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    const QStringList before = chooserTexts();
+    ASSERT_TRUE(before.contains(QStringLiteral("DMX 2")));
+    const std::vector<quint32> kept = patchWashes(1, first, 0);
+    const std::vector<quint32> taken = patchWashes(2, second, 10);
+    ASSERT_EQ(kept.size() + taken.size(), 3u);
+    const std::map<int, quint32> patched{{10, taken[0]}, {14, taken[1]}};
+    ASSERT_EQ(patchOf(second), patched);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 12 channels"));
+    SimulationController *simulation = engine()->simulationController();
+    simulation->actions().action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
+
+    const int steps = engine()->undoManager()->projectStack()->count();
+    ASSERT_TRUE(outputs->setValue(ConfigureOutputsPropertyModel::DmxMirrored, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps + 1);
+    EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Set DMX Mirrored"));
+    EXPECT_TRUE(outputs->value(ConfigureOutputsPropertyModel::DmxMirrored).toBool());
+    EXPECT_FALSE(Archive::getObject<Universe>(second, db));
+    EXPECT_FALSE(chooserTexts().contains(QStringLiteral("DMX 2")));
+    auto recordsOf = [](quint32 fixture) {
+        return LumekAppEngine::patchCache()->records().recordsOfFixture(fixture).size();
+    };
+    for (const quint32 fixture : taken)
+        EXPECT_EQ(recordsOf(fixture), 0u) << "no patch left on the gone universe";
+    EXPECT_EQ(recordsOf(kept[0]), 1u);
+    EXPECT_EQ(UsageTracker::controllerPatchTotal(0, db), 4);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 4 channels"));
+
+    undo();
+    EXPECT_FALSE(outputs->value(ConfigureOutputsPropertyModel::DmxMirrored).toBool());
+    EXPECT_EQ(chooserTexts(), before);
+    EXPECT_EQ(patchOf(second), patched);
+    EXPECT_EQ(UsageTracker::controllerPatchTotal(0, db), 12);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 12 channels"));
+    redo();
+    EXPECT_TRUE(outputs->value(ConfigureOutputsPropertyModel::DmxMirrored).toBool());
+    for (const quint32 fixture : taken)
+        EXPECT_EQ(recordsOf(fixture), 0u);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 4 channels"));
+    simulation->actions().action(SimulatorActions::Stop)->trigger();
+    QCoreApplication::processEvents();
+
+    reopen(QStringLiteral("mirrored.kmproj"));
+    outputs = engine()->configureOutputsPropertyModel();
+    EXPECT_TRUE(outputs->value(ConfigureOutputsPropertyModel::DmxMirrored).toBool());
+    EXPECT_EQ(UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db), Archive::INVALID_OBJECT);
+    for (const quint32 fixture : taken)
+        EXPECT_EQ(recordsOf(fixture), 0u);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 4 channels"));
+    // Switched off, DMX 2 comes back empty and can be patched again.
+    ASSERT_TRUE(outputs->setValue(ConfigureOutputsPropertyModel::DmxMirrored, false));
+    QCoreApplication::processEvents();
+    const ObjectId back = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db);
+    ASSERT_NE(back, Archive::INVALID_OBJECT);
+    EXPECT_TRUE(patchOf(back).empty());
+    EXPECT_EQ(patchWashes(1, back, 10).size(), 1u);
+    EXPECT_EQ(page->usageWidget()->text(), QStringLiteral("Used 8 channels"));
 }
