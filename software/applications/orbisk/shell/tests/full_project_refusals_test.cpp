@@ -107,6 +107,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Escape until the plan is back to selecting.
+    void leaveThePainter()
+    {
+        for (int i = 0; i < 3 && inState("Painter"); ++i) {
+            engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(inState("Painter"));
+    }
+
     // The boxes that come up while the step runs, each answered with OK.
     std::vector<AppTestSupport::SeenDialog> boxesOf(const std::function<void()> &step)
     {
@@ -163,8 +174,7 @@ TEST_P(FullProjectRefusals, PaintingFromTheLibraryStopsAtTheLastFixture)
     EXPECT_EQ(counts(), full) << "nothing made, no undo step";
     EXPECT_TRUE(inState("SingleFixturePainter")) << "the painter stays in hand";
 
-    engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
-    flushQueuedCalls(engine()->stateMachine());
+    leaveThePainter();
     undo();
     EXPECT_EQ(counts().fixtures, before.fixtures);
     EXPECT_EQ(remainingCapacity(Fixture::ARRAY_ID), 1u);
@@ -264,6 +274,55 @@ TEST_P(FullProjectRefusals, AnArrayOfMoreFixturesThanFitIsNotCommitted)
     EXPECT_FALSE(inState("FixtureArrayPainter"));
     EXPECT_EQ(counts(), (Counts{before.fixtures + 2, before.instances + 2, before.elements + 2, before.steps + 1}));
     EXPECT_EQ(remainingCapacity(Fixture::ARRAY_ID), 0u);
+}
+
+// The tool weighs the array against the room the project has when it
+// opens, not when the model was first picked: room freed since then takes
+// the array, room taken since then refuses it before any box.
+TEST_P(FullProjectRefusals, TheArrayToolWeighsTheRoomLeftWhenItOpens)
+{
+    leaveRoomFor(2);
+    if (playing())
+        play({hallScene});
+    addFixtures(dimmerKey, hall, {{600, 500}, {700, 500}});
+    ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID), 0u);
+    paintTheDimmerFromTheLibrary();
+    if (HasFatalFailure())
+        return;
+    leaveThePainter();
+    undo();
+    ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID), 2u);
+
+    const Counts freed = counts();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}});
+    set({{A::LocalPositionProperty, QPointF(600, 300)}, {A::SizeProperty, QSize(2, 1)}});
+    EXPECT_FALSE(array()->errorStatus()->countExceeded()) << "two fit again";
+    EXPECT_TRUE(boxesOf([&] { commit(); }).empty());
+    EXPECT_FALSE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(counts().fixtures, freed.fixtures + 2);
+    leaveThePainter();
+    undo();
+
+    // One placed by a click, then an array of two.
+    paintTheDimmerFromTheLibrary();
+    if (HasFatalFailure())
+        return;
+    placeAt(onPlan(hall, {900, 500}));
+    ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID), 1u);
+    leaveThePainter();
+    const Counts taken = counts();
+    openTheToolAt(QPointF(400, 300));
+    if (HasFatalFailure())
+        return;
+    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}});
+    set({{A::LocalPositionProperty, QPointF(600, 300)}, {A::SizeProperty, QSize(2, 1)}});
+    EXPECT_TRUE(array()->errorStatus()->countExceeded()) << "one fits, not two";
+    EXPECT_TRUE(boxesOf([&] { commit(); }).empty());
+    EXPECT_TRUE(inState("FixtureArrayPainter"));
+    EXPECT_EQ(counts(), taken);
 }
 
 // Every space comes with its Off scene: with the scenes full a new space is
