@@ -1,8 +1,9 @@
-// A project filled up to its fixture limit and edited as a designer edits
-// it, with the simulation playing and not: the box that the application
-// shows for each refusal, word for word, and that a refused edit leaves the
-// project, the undo history and the tool in hand as they were; the limit
-// still holds once the full project is saved and opened again.
+// A project filled up to its fixture or scene limit and edited as a
+// designer edits it, begun with the simulation playing and not (taking a
+// painter ends the simulation): the box that the application shows for each
+// refusal, word for word, and that a refused edit leaves the project, the
+// undo history and the tool in hand as they were; the limit still holds
+// once the full project is saved and opened again.
 
 #include "array_tool_steps.h"
 
