@@ -108,6 +108,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The array tool opened on the hall with a row of dimmers of that size,
+    // side by side.
+    void openAnArrayOf(const QSize &size)
+    {
+        openTheToolAt(QPointF(400, 300));
+        if (HasFatalFailure())
+            return;
+        set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}});
+        set({{A::LocalPositionProperty, QPointF(600, 300)}, {A::SizeProperty, size}});
+    }
+
     // Escape until the plan is back to selecting.
     void leaveThePainter()
     {
@@ -257,11 +268,9 @@ TEST_P(FullProjectRefusals, AnArrayOfMoreFixturesThanFitIsNotCommitted)
     if (playing())
         play({hallScene});
     const Counts before = counts();
-    openTheToolAt(QPointF(400, 300));
+    openAnArrayOf(QSize(3, 1));
     if (HasFatalFailure())
         return;
-    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}});
-    set({{A::LocalPositionProperty, QPointF(600, 300)}, {A::SizeProperty, QSize(3, 1)}});
     EXPECT_TRUE(array()->errorStatus()->countExceeded());
     const int toolSteps = framework()->stack()->count();
     EXPECT_TRUE(boxesOf([&] { commit(); }).empty());
@@ -294,16 +303,19 @@ TEST_P(FullProjectRefusals, TheArrayToolWeighsTheRoomLeftWhenItOpens)
     undo();
     ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID), 2u);
 
-    const Counts freed = counts();
-    openTheToolAt(QPointF(400, 300));
-    if (HasFatalFailure())
-        return;
-    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}});
-    set({{A::LocalPositionProperty, QPointF(600, 300)}, {A::SizeProperty, QSize(2, 1)}});
-    EXPECT_FALSE(array()->errorStatus()->countExceeded()) << "two fit again";
-    EXPECT_TRUE(boxesOf([&] { commit(); }).empty());
-    EXPECT_FALSE(inState("FixtureArrayPainter"));
-    EXPECT_EQ(counts().fixtures, freed.fixtures + 2);
+    // A commit that fits closes the tool; one that does not keeps it open,
+    // with no box either way.
+    auto anArrayOfTwo = [&](bool fits, const char *why) {
+        const Counts before = counts();
+        openAnArrayOf(QSize(2, 1));
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(array()->errorStatus()->countExceeded(), !fits) << why;
+        EXPECT_TRUE(boxesOf([&] { commit(); }).empty()) << why;
+        EXPECT_EQ(inState("FixtureArrayPainter"), !fits) << why;
+        EXPECT_EQ(counts().fixtures, before.fixtures + (fits ? 2 : 0)) << why;
+    };
+    anArrayOfTwo(true, "two fit again");
     leaveThePainter();
     undo();
 
@@ -314,16 +326,7 @@ TEST_P(FullProjectRefusals, TheArrayToolWeighsTheRoomLeftWhenItOpens)
     placeAt(onPlan(hall, {900, 500}));
     ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID), 1u);
     leaveThePainter();
-    const Counts taken = counts();
-    openTheToolAt(QPointF(400, 300));
-    if (HasFatalFailure())
-        return;
-    set({{A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0}});
-    set({{A::LocalPositionProperty, QPointF(600, 300)}, {A::SizeProperty, QSize(2, 1)}});
-    EXPECT_TRUE(array()->errorStatus()->countExceeded()) << "one fits, not two";
-    EXPECT_TRUE(boxesOf([&] { commit(); }).empty());
-    EXPECT_TRUE(inState("FixtureArrayPainter"));
-    EXPECT_EQ(counts(), taken);
+    anArrayOfTwo(false, "one fits, not two");
 }
 
 // Every space comes with its Off scene: with the scenes full a new space is
