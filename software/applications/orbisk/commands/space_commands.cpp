@@ -23,6 +23,7 @@
 #include "lx_objects/scene.h"
 #include "lx_objects/space_hierarchy.h"
 #include "lx_objects/space.h"
+#include "lx_objects/static_scene.h"
 #include "lx_objects/station.h"
 #include "lx_objects/touch_station.h"
 
@@ -118,6 +119,10 @@ CreateSpaceCommand::~CreateSpaceCommand() = default;
 bool CreateSpaceCommand::canExecute()
 {
     if (!confirmSpaceCapacity(1) || !confirmPixelMatrixCapacity(1))
+        return false;
+    // The new space's Off scene needs a scene and its content; a full array
+    // found only half way through the edit would end it as an internal error.
+    if (!confirmCapacity(Scene::ARRAY_ID, 1) || !confirmCapacity(StaticScene::ARRAY_ID, 1))
         return false;
     // A parent that is gone leaves nothing to draw in.
     if (!Archive::getObject<Space>(m_parent, 0))

@@ -178,7 +178,13 @@ void ArrayCreationToolPropertyModel::attachStates(QAbstractState *arrayPainter, 
                                                   QAbstractState *circular)
 {
     if (arrayPainter) {
-        connect(arrayPainter, &QAbstractState::entered, this, [this] { m_initialising = true; });
+        connect(arrayPainter, &QAbstractState::entered, this, [this] {
+            m_initialising = true;
+            // The room counted when the model was picked is gone or grown
+            // by every edit since; the new array is weighed against today's.
+            m_errorStatus->updateCapacity(m_fixtureType);
+            m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
+        });
         connect(arrayPainter, &QAbstractState::exited, this, [this] { reset(); });
     }
     if (rectangular)
