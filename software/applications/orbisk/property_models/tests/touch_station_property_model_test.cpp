@@ -1,8 +1,10 @@
 #include "shell_project_fixture.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/property_models/touch_station_property_model.h"
 
 #include "lx_objects/touch_station.h"
@@ -216,4 +218,59 @@ TEST_F(TouchStations, ThemeOrDefaultFallsBackToTheSmallestLibraryTheme)
     EXPECT_EQ(model.themeOrDefault(), high);
     EXPECT_FALSE(model.setValue(TouchStationPropertyModel::Theme, high));
     library->themes = kept;
+}
+
+TEST_F(TouchStations, UnlockRequirementThatDiffersHidesTheCodeUntilItIsSet)
+{
+    commit([&] { Archive::editObject<TouchStation>(second, db)->accessCodeRequired = true; });
+    TouchStationPropertyModel model(both, engine());
+    EXPECT_FALSE(model.value(TouchStationPropertyModel::AccessCodeRequired).isValid());
+    EXPECT_EQ(model.flags(TouchStationPropertyModel::AccessCode),
+              AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled));
+
+    QSignalSpy flags(&model, &AbstractPropertyModel::flagsChanged);
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::AccessCodeRequired, true));
+    ASSERT_EQ(flags.count(), 1);
+    EXPECT_EQ(model.flags(TouchStationPropertyModel::AccessCode),
+              AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible));
+    EXPECT_TRUE(model.commit());
+    EXPECT_TRUE(stored(first)->accessCodeRequired);
+    EXPECT_TRUE(stored(second)->accessCodeRequired);
+    stack()->undo();
+    EXPECT_FALSE(stored(first)->accessCodeRequired);
+    EXPECT_TRUE(stored(second)->accessCodeRequired);
+}
+
+// The wizard may be open while a station of its set is deleted: the commit
+// reaches the stations that are left, and undoing the deletion gives back
+// the station as it was, not with the pending values.
+TEST_F(TouchStations, AStationDeletedWhileOpenKeepsItsOwnValues)
+{
+    TouchStationPropertyModel model(both, engine());
+    bitvector gone(100);
+    gone.setBit(second, false);
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<DeleteStationCommand>(gone, engine())));
+    ASSERT_FALSE(stored(second));
+    const int steps = stack()->count();
+
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::DefaultSkin, 7));
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::AccessCode, QStringLiteral("98765432")));
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(stack()->count(), steps + 2);
+    EXPECT_EQ(stored(first)->defaultSkin, 7);
+    EXPECT_EQ(stored(first)->accessCodeText(), "98765432");
+    EXPECT_FALSE(stored(second));
+
+    while (stack()->index() > steps)
+        stack()->undo();
+    EXPECT_EQ(stored(first)->defaultSkin, 1);
+    EXPECT_EQ(stored(first)->accessCodeText(), "0042");
+    stack()->undo();
+    ASSERT_TRUE(stored(second));
+    EXPECT_EQ(stored(second)->defaultSkin, 3);
+    EXPECT_EQ(stored(second)->accessCodeText(), "0042");
+    while (stack()->canRedo())
+        stack()->redo();
+    EXPECT_FALSE(stored(second));
+    EXPECT_EQ(stored(first)->defaultSkin, 7);
 }
