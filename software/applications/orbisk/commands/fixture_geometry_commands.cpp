@@ -13,6 +13,7 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -83,11 +84,36 @@ void PositionRecord::add(quint32 instanceId, std::optional<qreal> x, std::option
         return;
     const QPointF current = instance->location.position;
     const QPointF wanted(x.value_or(current.x()), y.value_or(current.y()));
-    const QPointF allowed = constrainPointMove(instance->location.spaceId, current, wanted - current);
-    if (allowed.isNull())
+    place(instanceId, current, wanted, instance->location.spaceId, true);
+}
+
+void PositionRecord::addStep(quint32 instanceId, const QPointF &offset)
+{
+    const auto instance = Archive::getObject<FixtureInstance>(instanceId, 0);
+    if (!instance)
         return;
-    m_positions[instanceId] = current + allowed;
-    geometryMarkSpace(m_spaces, instance->location.spaceId);
+    const QPointF current = instance->location.position;
+    place(instanceId, current, current + offset, instance->location.spaceId, false);
+}
+
+void PositionRecord::place(quint32 instanceId, const QPointF &current, const QPointF &wanted, quint32 spaceId,
+                           bool exact)
+{
+    const QPointF move = wanted - current;
+    const QPointF allowed = constrainPointMove(spaceId, current, move);
+    QPointF target = current + allowed;
+    // The bounds answer in whole units: a place they do not limit is taken
+    // as given, or an instance dropped between whole units would stop short
+    // of every typed, aligned or mirrored place by that fraction.
+    const QPointF whole(std::trunc(move.x()), std::trunc(move.y()));
+    if (exact && allowed == whole && isPointInSpaceId(wanted, spaceId))
+        target = wanted;
+    else if (allowed.isNull())
+        return;
+    if (target == current)
+        return;
+    m_positions[instanceId] = target;
+    geometryMarkSpace(m_spaces, spaceId);
 }
 
 bool PositionRecord::sameInstances(const PositionRecord &o) const
@@ -158,12 +184,7 @@ void SetFixtureInstancePositionCommand::afterEdit()
 OffsetFixtureInstancePositionCommand::OffsetFixtureInstancePositionCommand(const bitvector &instances,
                                                                            const QPointF &offset)
 {
-    forEachId(instances, [&](quint32 id) {
-        if (const auto instance = Archive::getObject<FixtureInstance>(id, 0)) {
-            const QPointF wanted = instance->location.position + offset;
-            m_record.add(id, wanted.x(), wanted.y());
-        }
-    });
+    forEachId(instances, [&](quint32 id) { m_record.addStep(id, offset); });
 }
 
 OffsetFixtureInstancePositionCommand::~OffsetFixtureInstancePositionCommand() = default;

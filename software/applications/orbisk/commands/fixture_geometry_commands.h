@@ -25,7 +25,11 @@ class PositionRecord
 {
 public:
     PositionRecord();
+    // To a place given in the space: where the bounds let it through, the
+    // instance lands on it exactly.
     void add(quint32 instanceId, std::optional<qreal> x, std::optional<qreal> y);
+    // By a step, kept to whole units as the bounds keep it.
+    void addStep(quint32 instanceId, const QPointF &offset);
     bool empty() const { return m_positions.empty(); }
     bool sameInstances(const PositionRecord &o) const;
     void swap();
@@ -33,6 +37,8 @@ public:
     const std::map<quint32, QPointF> &positions() const { return m_positions; }
 
 private:
+    void place(quint32 instanceId, const QPointF &current, const QPointF &wanted, quint32 spaceId, bool exact);
+
     std::map<quint32, QPointF> m_positions;
     bitvector m_spaces;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace CommandsTestSupport;
 using Archive::ObjectId;
 using OperationsTestSupport::CommandDatabase;
@@ -89,6 +91,40 @@ TEST_F(GeometryCommands, PositionsAndNudgesShareOneStepAndStayInTheirSpace)
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetFixtureInstancePositionCommand>(
                                                      bitvector(4000), 1.0, std::nullopt)));
     EXPECT_EQ(SetFixtureInstancePositionCommand(setOf(ids), 1.0, 1.0).text(), "");
+}
+
+// Instances dropped between whole units: a place given lands exactly, also
+// one less than a unit away; a step stays whole; the bounds still stop both.
+TEST_F(GeometryCommands, APlaceGivenIsReachedExactlyAndAStepStaysWhole)
+{
+    const auto ids = place({QPointF(10.25, 10.5), QPointF(60.75, 20.5)});
+    using Make = std::function<std::unique_ptr<ArchiveCommand>()>;
+    const struct
+    {
+        const char *what;
+        Make make;
+        QPointF first, second;
+    } cases[] = {
+        {"typed", [&] { return std::make_unique<SetFixtureInstancePositionCommand>(setOf(ids), 30.0, std::nullopt); },
+         {30, 10.5}, {30, 20.5}},
+        {"under a unit", [&] { return std::make_unique<SetFixtureInstancePositionCommand>(setOf(ids), 10.0, 10.75); },
+         {10, 10.75}, {10, 10.75}},
+        {"stepped",
+         [&] { return std::make_unique<OffsetFixtureInstancePositionCommand>(setOf(ids), QPointF(5.5, 0)); },
+         {15.25, 10.5}, {65.75, 20.5}},
+        {"past the bounds",
+         [&] { return std::make_unique<SetFixtureInstancePositionCommand>(setOf(ids), 140.0, std::nullopt); },
+         {99.25, 10.5}, {99.75, 20.5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = projectDump();
+        ASSERT_TRUE(CommandTestSupport::push(stack, c.make()));
+        EXPECT_EQ(instance(ids[0])->location.position, c.first);
+        EXPECT_EQ(instance(ids[1])->location.position, c.second);
+        stack.undo();
+        CommandDatabase::expectSameProject(projectDump(), before);
+    }
 }
 
 TEST_F(GeometryCommands, DistributeSpreadsDistinctCoordinates)

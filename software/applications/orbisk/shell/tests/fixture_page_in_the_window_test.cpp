@@ -474,6 +474,55 @@ TEST_F(FixturePageInTheWindow, TheMembersOfANewCircle)
     EXPECT_EQ(page()->widthBox()->value(), double(circle.front().instance.width));
 }
 
+// Fixtures dropped by the pointer lie between whole millimetres. A place
+// typed on the page, an alignment, a distribution and a reflection put
+// them exactly where asked, not short of it by the fraction they started
+// from; each is one step, and undo gives back the dropped places.
+TEST_F(FixturePageInTheWindow, FixturesBetweenWholeMillimetresGoExactlyWhereAsked)
+{
+    ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Units,
+                                                                  QVariant::fromValue(Tarnix::UnitMillimeters)));
+    QCoreApplication::processEvents();
+    // As a drag off the grid drops them.
+    const std::pair<Placed, QPointF> drops[] = {
+        {dimmerA, {12.375, 0.625}}, {dimmerB, {-3.25, 7.75}}, {colourA, {40.5, -20.125}}};
+    for (const auto &[placed, by] : drops)
+        ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(bitsOf({placed.instance}), by, engine())));
+    const auto places = [&] {
+        std::vector<QPointF> at;
+        for (const Placed &p : {dimmerA, dimmerB, colourA})
+            at.push_back(instance(p).location.position);
+        return at;
+    };
+    const std::vector<QPointF> dropped = places();
+    ASSERT_EQ(dropped, (std::vector<QPointF>{{112.375, 100.625}, {196.75, 107.75}, {340.5, 79.875}}));
+    const int before = steps();
+
+    select({dimmerA});
+    type(page()->xBox(), QStringLiteral("250"));
+    EXPECT_EQ(instance(dimmerA).location.position, QPointF(250, 100.625));
+
+    select({dimmerA, dimmerB, colourA});
+    model()->action(FPM::AlignTopAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), (std::vector<QPointF>{{250, 79.875}, {196.75, 79.875}, {340.5, 79.875}}));
+    EXPECT_FALSE(page()->yBox()->widget()->cleanText().isEmpty()) << "one place, not three near it";
+
+    model()->action(FPM::DistributeHorizontallyAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), (std::vector<QPointF>{{268.625, 79.875}, {196.75, 79.875}, {340.5, 79.875}}));
+
+    // About the middle of the three, 268.625: the outer two change places.
+    model()->action(FPM::ReflectHorizontallyAction)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), (std::vector<QPointF>{{268.625, 79.875}, {340.5, 79.875}, {196.75, 79.875}}));
+
+    EXPECT_EQ(steps(), before + 4);
+    for (int k = 0; k < 4; ++k)
+        undo();
+    EXPECT_EQ(places(), dropped);
+}
+
 // The project's unit changed through feet, inches and back: the place and
 // size fields of a fixture and of a scene show in each unit what a fresh
 // selection shows, never a value rounded through the unit before, and the

@@ -7,12 +7,15 @@
 #include "media_on_pixels_fixture.h"
 
 #include "orbisk/commands/media_clip_commands.h"
+#include "orbisk/property_models/canvas_property_model.h"
+#include "orbisk/property_models/fixture_property_model.h"
 
 #include "lx_objects/media_clip.h"
 #include "lx_objects/vastel_project_resource_manager.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 
 namespace editing_while_simulated {
@@ -121,6 +124,68 @@ TEST_F(MediaOnPixels, EditingThePixelsWhilePlayingFollowsTheStoredGrid)
     expectColours("the added pixel taken away again", asPlaced);
     wallShot(QStringLiteral("media_on_pixels_after_pixel_edits.png"));
     expectStoppedToEditLook("the pixels edited while a clip played", editLook);
+}
+
+// The pixels moved over the stored grid while the clip plays, as the user
+// moves them: one nudged a cell along by the arrow keys (the run of
+// presses one step), one placed by its X on the fixture page, the top row
+// mirrored about its middle. Each plays the cell it is moved onto, and one
+// undo of each puts the pixels back on their own cells.
+TEST_F(MediaOnPixels, PixelsNudgedPlacedAndMirroredWhilePlayingTakeTheirNewCells)
+{
+    addMediaScene();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerRowCountCommand>(quint32(wall), 2)));
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(160, 120))));
+    // Steps of a centimetre: Shift steps past the grid.
+    engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Units,
+                                                     QVariant::fromValue(Tarnix::UnitCentimeters));
+    ASSERT_TRUE(built());
+    start();
+    expectColours("played over the stored grid", asPlaced);
+    const auto selectPixels = [&](std::initializer_list<size_t> which) {
+        bitvector fixtures(2000);
+        for (size_t p : which)
+            fixtures.setBit(pixels[p].fixture, true);
+        engine()->selectionManager()->selectFixtures(fixtures, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+    };
+    const auto steps = [&] { return engine()->undoManager()->projectStack()->index(); };
+    const int before = steps();
+
+    // Four presses of a centimetre: the first pixel over the second cell.
+    selectPixels({0});
+    for (int press = 0; press < 4; ++press) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(engine()->planScene(), &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(engine()->planScene(), &up);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(pixels[0].instance, db)->location.position, QPointF(140, 100));
+    EXPECT_EQ(steps(), before + 1);
+    expectColours("the first pixel nudged a cell right",
+                  [](int second, size_t p) { return asPlaced(second, p == 0 ? 1 : p); });
+    undo();
+    expectColours("the nudge undone", asPlaced);
+
+    // The first of the bottom row typed to the last one's X.
+    selectPixels({4});
+    ASSERT_TRUE(engine()->fixturePropertyModel()->setValue(FixturePropertyModel::X, 220.0));
+    expectColours("the bottom row's first pixel placed at its end",
+                  [](int second, size_t p) { return asPlaced(second, p == 4 ? 7 : p); });
+    undo();
+    expectColours("the placing undone", asPlaced);
+
+    selectPixels({0, 1, 2, 3});
+    QAction *mirror = engine()->fixturePropertyModel()->action(FixturePropertyModel::ReflectHorizontallyAction);
+    ASSERT_TRUE(mirror->isEnabled());
+    mirror->trigger();
+    expectColours("the top row mirrored",
+                  [](int second, size_t p) { return asPlaced(second, p < 4 ? 3 - p : p); });
+    undo();
+    expectColours("the mirror undone", asPlaced);
+    EXPECT_EQ(steps(), before);
+    expectStoppedToEditLook("the pixels moved while a clip played", editLook);
 }
 
 // Saved with a turned grid and opened again: the clip, the stored grid and
