@@ -116,7 +116,7 @@ void AstronomicalEventCalculator::update(const QDateTime &reference)
         utc = m_zoneRules->toStandard(naive);
     else
         utc = QDateTime(date, reference.time(), Qt::LocalTime).toUTC();
-    const QDateTime base(utc.date(), QTime(0, 0), Qt::UTC);
+    QDateTime base(utc.date(), QTime(0, 0), Qt::UTC);
 
     auto toNaiveLocal = [&](qint64 seconds) {
         const QDateTime at = base.addSecs(seconds);
@@ -125,6 +125,11 @@ void AstronomicalEventCalculator::update(const QDateTime &reference)
         const QDateTime local = at.toLocalTime();
         return QDateTime(local.date(), local.time(), Qt::UTC);
     };
+
+    // Near the date line, or early or late in the day, the reference's UTC
+    // date is not the one whose solar noon falls on the day asked: the
+    // events would land on the day before or after.
+    base = base.addDays(toNaiveLocal(((noon + 0x8000) >> 16) * 60).date().daysTo(date));
 
     const Which pairs[3][2] = {{Sunrise, Sunset}, {CivilDawn, CivilDusk}, {NauticalDawn, NauticalDusk}};
     for (int i = 0; i < 3; ++i) {

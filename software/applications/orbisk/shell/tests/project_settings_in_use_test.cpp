@@ -219,6 +219,52 @@ TEST_F(SiteMoves, ZonesOffTheHourGiveTheSitesOwnSunTimes)
     }
 }
 
+// Sites near the date line, in zones twelve to fourteen hours from UTC (New
+// Zealand's summer time among them): the sun's times and the foyer's entry
+// after sunset on that day stay on the day asked, not the day before or
+// after.
+TEST_F(SiteMoves, SitesByTheDateLineKeepTheSunOnTheirOwnDay)
+{
+    const struct
+    {
+        const char *city;
+        QDate day;
+        QTime sunrise, sunset;
+    } sites[] = {
+        {"Auckland,", QDate(2026, 12, 23), QTime(5, 59), QTime(20, 40)},
+        {"Auckland,", QDate(2026, 7, 23), QTime(7, 27), QTime(17, 27)},
+        {"Fiji,", QDate(2026, 12, 23), QTime(5, 28), QTime(18, 41)},
+        {"Apia,", QDate(2026, 12, 23), QTime(5, 57), QTime(18, 53)},
+        {"Tongatapu,", QDate(2026, 12, 23), QTime(5, 57), QTime(19, 22)},
+        {"Kiritimati,", QDate(2026, 12, 23), QTime(6, 27), QTime(18, 28)},
+        {"Adak,", QDate(2026, 7, 23), QTime(6, 54), QTime(22, 51)},
+    };
+    for (const auto &site : sites) {
+        SCOPED_TRACE(std::string(site.city) + " " + site.day.toString(Qt::ISODate).toStdString());
+        setSite(QString::fromLatin1(site.city));
+        // Once, on that day alone: a daily entry would hide a day's slip.
+        const ObjectId entry =
+            schedule(dusk, site.day, {QTime(), {Scheduling::AstroType::Sunset, 30 * 60}, 3600, {}, {}});
+        const QDateTime shown = shownStart(foyerCalendar(site.day), entry, site.day);
+        EXPECT_TRUE(shown.isValid());
+        EXPECT_LE(std::abs(minutesBetween(QDateTime(site.day, site.sunset, Qt::UTC).addSecs(30 * 60), shown)), 4)
+            << shown.toString(Qt::ISODate).toStdString();
+        // Whatever time of the day a caller asks at; a day's first question
+        // fills the cache, so each asks a calculator of its own.
+        for (const QTime &at : {QTime(0, 0), QTime(12, 0), QTime(23, 59)}) {
+            AstronomicalEventCalculator sky;
+            sky.setLocation(cityLocation(engine(), QString::fromLatin1(site.city)));
+            const QDateTime reference(site.day, at, Qt::UTC);
+            const QDateTime sunrise = sky.sunrise(reference);
+            const QDateTime sunset = sky.sunset(reference);
+            EXPECT_LE(std::abs(minutesBetween(QDateTime(site.day, site.sunrise, Qt::UTC), sunrise)), 4)
+                << at.toString().toStdString() << " " << sunrise.toString(Qt::ISODate).toStdString();
+            EXPECT_LE(std::abs(minutesBetween(QDateTime(site.day, site.sunset, Qt::UTC), sunset)), 4)
+                << at.toString().toStdString() << " " << sunset.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 } // namespace scheduled_days
 
 namespace {
