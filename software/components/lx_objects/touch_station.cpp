@@ -7,6 +7,9 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 using ModelStreams::LIST_TAG;
 using ModelStreams::MAP_TAG;
@@ -55,6 +58,12 @@ void TouchStation::read(InStream &in)
         readStreamValue<quint8>(in);
     }
     in >> settingD >> flagE >> wakeOnProximity >> accessCodeRequired >> accessCode >> accessCodeDigits;
+    // The digit count is a padding width wherever the code is shown; a stored
+    // count wider than any code would have the program build a string of
+    // whatever length the file names.
+    if (accessCodeDigits < 0 || accessCodeDigits > MAX_ACCESS_CODE_DIGITS)
+        throw std::runtime_error("Touch station access code digits out of range: " + std::to_string(accessCodeDigits) +
+                                 " (0 to " + std::to_string(MAX_ACCESS_CODE_DIGITS) + ")");
 
     if (v >= 375) {
         in.beginTag(PAIR_TAG);

@@ -59,6 +59,8 @@ public:
     bool accessCodeRequired = false;
     qint32 accessCode = 0;
     qint32 accessCodeDigits = 4;
+    // The widest decimal form of an int32 code.
+    static constexpr qint32 MAX_ACCESS_CODE_DIGITS = 10;
 
 private:
     std::map<quint8, TouchStationEntry> m_welcomeImages;

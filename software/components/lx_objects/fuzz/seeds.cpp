@@ -4,6 +4,7 @@
 // program's project classes.
 
 #include "lx_objects/registrations.h"
+#include "lx_objects/touch_station.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 
@@ -50,6 +51,16 @@ void writeReproducers(const QString &objects)
     out.open(objects + QStringLiteral("/huge-legacy-mask.wrel"));
     writeHugeLegacyAdjustment(out);
     out.close();
+
+    // A touch station whose access code is padded to a billion digits.
+    TouchStation station;
+    station.accessCodeDigits = 1 << 30;
+    BinaryOutStream wide(CurrentStreamVersion);
+    wide.open(objects + QStringLiteral("/huge-access-code-digits.wrel"));
+    wide.beginTag(TouchStation::TYPE_CODE, true);
+    station.write(wide);
+    wide.endTag(TouchStation::TYPE_CODE);
+    wide.close();
 }
 
 } // namespace

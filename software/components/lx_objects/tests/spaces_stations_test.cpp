@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -138,6 +140,29 @@ TEST(Stations, RoundTripsAndClones)
         EXPECT_EQ(physicalCopy->extra, physical.extra);
     }
     EXPECT_EQ(Station().clone(), nullptr);
+}
+
+// The digit count pads the code wherever it is shown, so a stored count that
+// no code can have is refused instead of driving a string of that length.
+TEST(Stations, StoredAccessCodeDigitsOutOfRangeAreRefused)
+{
+    struct Case
+    {
+        qint32 digits;
+        const char *readBack;
+    };
+    const Case kept[] = {{0, "42"}, {4, "0042"}, {9, "000000042"}, {10, "0000000042"}};
+    for (const Case &c : kept) {
+        TouchStation station = sampleTouchStation();
+        station.accessCodeDigits = c.digits;
+        EXPECT_EQ(throughBinary(station).accessCodeText(), QString(c.readBack)) << c.digits;
+    }
+    for (qint32 digits : {11, 1 << 30, std::numeric_limits<qint32>::max(), -1, std::numeric_limits<qint32>::min()}) {
+        TouchStation station = sampleTouchStation();
+        station.accessCodeDigits = digits;
+        EXPECT_THROW(throughBinary(station), std::runtime_error) << digits;
+        EXPECT_THROW(SpacesStreams::throughText(station), std::runtime_error) << digits;
+    }
 }
 
 TEST(Stations, MadeFromAModelByItsClass)

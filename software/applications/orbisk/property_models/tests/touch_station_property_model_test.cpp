@@ -3,15 +3,19 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/property_models/touch_station_property_model.h"
+#include "orbisk/widgets/simulation/station_simulation_widget.h"
 
 #include "lx_objects/touch_station.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -173,6 +177,57 @@ TEST_F(TouchStations, ACommitWhilePlayingUndoesStepByStepAndIsSaved)
               AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible));
     EXPECT_FALSE(reopened.commit()) << "nothing differs";
     EXPECT_EQ(stack()->count(), 0);
+}
+
+// An open panel reloads on every step of the commit, its undo and its redo
+// while the project plays, and the delayed first load of the panel lands in
+// between.
+TEST_F(TouchStations, AnOpenPanelReloadsThroughACommitItsUndoAndRedoWhilePlaying)
+{
+    StationSimulationManager &manager = *engine()->stationSimulationManager();
+    manager.openStation(first);
+    QPointer<StationSimulationWidget> panel = manager.window(first);
+    ASSERT_TRUE(panel);
+    engine()->simulationController()->actions().action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
+
+    TouchStationPropertyModel model(both, engine());
+    ASSERT_TRUE(model.setValue(TouchStationPropertyModel::DefaultSkin, 5));
+    ASSERT_TRUE(model.setValue(TouchStationPropertyModel::WakeOnProximity, true));
+    ASSERT_TRUE(model.setValue(TouchStationPropertyModel::AccessCode, QStringLiteral("0007")));
+    ASSERT_TRUE(model.commit());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel);
+    int reloads = panel->reloads();
+    EXPECT_GT(reloads, 0);
+
+    auto step = [&](bool undo, int i) {
+        undo ? stack()->undo() : stack()->redo();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel) << (undo ? "undo " : "redo ") << i;
+        EXPECT_GT(panel->reloads(), reloads) << (undo ? "undo " : "redo ") << i;
+        reloads = panel->reloads();
+    };
+    const int steps = stack()->count();
+    step(true, 0);
+    // The panel's own first load, due a while after it opened.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < StationSimulationWidget::LOAD_DELAY_MS + 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 1; i < steps; ++i)
+        step(true, i);
+    EXPECT_EQ(stored(first)->defaultSkin, 1);
+    for (int i = 0; i < steps; ++i)
+        step(false, i);
+    EXPECT_EQ(stored(first)->accessCodeText(), "0007");
+
+    engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+    QCoreApplication::processEvents();
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(panel);
+    EXPECT_EQ(manager.window(first), nullptr);
 }
 
 TEST_F(TouchStations, AccessCodesThatTheStationCannotHoldAreRefused)
