@@ -58,8 +58,10 @@ TEST(TemplatesCParticles, OutbreakColoursLoopAndDensity)
     f.set(LoopTime, QStringLiteral("later"));
     EXPECT_EQ(f.get(LoopTime).toUInt(), 1000u);
 
+    // 96 densities drawn: 500 draws missed an end about once in a hundred
+    // runs; 5000 miss one about once in 10^22.
     std::set<int> counts;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         f.preset.randomise(f.content);
         const auto p = f.content.get<OutbreakParameters>();
         counts.insert(p.densityPermille);
