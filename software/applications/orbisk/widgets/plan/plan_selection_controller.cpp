@@ -23,23 +23,25 @@ namespace {
 
 constexpr Archive::ObjectId None = 0xFFFFFFFFu;
 
+const PlanFixtureRenderer *fixtureRendererOf(QGraphicsItem *item)
+{
+    return item && item->type() == LumekPlanFixtureItem::Type ? static_cast<LumekPlanFixtureItem *>(item)->renderer()
+                                                              : nullptr;
+}
+
 // Without hooks of their own, elements are found as the fixture item's
 // renderer draws them, in the item's place on the plan.
 PlanSelectionTools withElementLookups(PlanSelectionTools tools)
 {
     if (!tools.elementAt) {
         tools.elementAt = [](QGraphicsItem *item, const QPointF &scenePos) -> Archive::ObjectId {
-            const PlanFixtureRenderer *renderer =
-                item && item->type() == LumekPlanFixtureItem::Type ? static_cast<LumekPlanFixtureItem *>(item)->renderer()
-                                                                   : nullptr;
+            const PlanFixtureRenderer *renderer = fixtureRendererOf(item);
             return renderer ? renderer->elementAt(scenePos, item->sceneTransform()) : None;
         };
     }
     if (!tools.elementsIn) {
         tools.elementsIn = [](QGraphicsItem *item, const QRectF &sceneRect) {
-            const PlanFixtureRenderer *renderer =
-                item && item->type() == LumekPlanFixtureItem::Type ? static_cast<LumekPlanFixtureItem *>(item)->renderer()
-                                                                   : nullptr;
+            const PlanFixtureRenderer *renderer = fixtureRendererOf(item);
             // The cells the rectangle meets, not only those wholly inside it.
             return renderer ? renderer->elementsIn(sceneRect, item->sceneTransform(), 1) : bitvector();
         };
