@@ -17,6 +17,8 @@
 #include "lx_gui/models/tag_model.h"
 #include "lx_gui/operations/tag_set_builder.h"
 
+#include "lx_engine/appengine/usage_user_numbers.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -247,6 +249,9 @@ TEST_F(TagSetsByHand, PresetSetsListedUndoneAndKeptInTheFile)
 
     undo();
     EXPECT_EQ(listed(), before) << describeListed(listed());
+    // The undone sets gave their numbers back: the next set would take the
+    // first of them.
+    EXPECT_EQ(UsageTracker::peekUserNumber(TagSet::ARRAY_ID, Archive::INVALID_OBJECT, db), numbered[made[0]].first);
     redo();
     EXPECT_EQ(listed(), after) << describeListed(listed());
 
@@ -276,6 +281,10 @@ TEST_F(TagSetsByHand, ATagAddedChosenRenamedAndDeletedWhilePlaying)
     EXPECT_EQ(listedSet("Opening").tags, (QStringList{"Closed", "Open", "Late"}));
     const ObjectId hallLate = addScene(hall, hallDimmer, 100, QPointF(400, 550));
     ASSERT_TRUE(push(std::make_unique<ToggleSceneTagCommand>(bits({hallLate}), qint32(late))));
+    Scheduling::Recurrence daily;
+    daily.setDaily(1);
+    const ObjectId lateEvening =
+        schedule(late, QDate(2026, 3, 2), {QTime(20, 0), {}, 3600, daily, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
     click(late);
     expectPlaying({hallLate, 100, foyerOff, 0}, "Late chosen");
     EXPECT_TRUE(within([&] { return shownActiveTags() == std::vector<ObjectId>{late}; }));
@@ -295,6 +304,7 @@ TEST_F(TagSetsByHand, ATagAddedChosenRenamedAndDeletedWhilePlaying)
     EXPECT_FALSE(Archive::getObject<Tag>(late, db).isValid());
     EXPECT_EQ(listedSet("Opening & Closing").tags, (QStringList{"Closed", "Open"}));
     EXPECT_FALSE(Archive::getObject<Scene>(hallLate, db)->hasTag(qint32(late)));
+    EXPECT_FALSE(Archive::getObject<Lumek::SchedulingEvent>(lateEvening, db).isValid()) << "its evening went with it";
     EXPECT_TRUE(within([&] { return activeIn(openingSet) != late; }));
     expectPlaying({hallClosed, 25, foyerOff, 0}, "the active tag deleted");
     EXPECT_FALSE(push(std::make_unique<DeleteTagsCommand>(engine(), bits({open}))))
@@ -303,11 +313,45 @@ TEST_F(TagSetsByHand, ATagAddedChosenRenamedAndDeletedWhilePlaying)
     undo();
     EXPECT_EQ(listedSet("Opening & Closing").tags, (QStringList{"Closed", "Open", odd}));
     EXPECT_TRUE(Archive::getObject<Scene>(hallLate, db)->hasTag(qint32(late)));
+    EXPECT_TRUE(Archive::getObject<Lumek::SchedulingEvent>(lateEvening, db).isValid());
     click(late);
     expectPlaying({hallLate, 100, foyerOff, 0}, "Late chosen after the undo");
+    click(closed);
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "Closed chosen");
+    setClock(QDate(2026, 3, 23), QTime(20, 0, 30));
+    expectPlaying({hallLate, 100, foyerOff, 0}, "the evening's Late back with the undo");
     redo();
     EXPECT_EQ(listedSet("Opening & Closing").tags, (QStringList{"Closed", "Open"}));
     expectPlaying({hallClosed, 25, foyerOff, 0}, "the delete redone");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(ShellTest::saveAsAndReopen(folder.filePath(QStringLiteral("three tags.kmproj"))));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listedSet("Opening & Closing").tags, (QStringList{"Closed", "Open"}));
+    EXPECT_FALSE(Archive::getObject<Tag>(late, db).isValid());
+    EXPECT_TRUE(UsageTracker::scenesWithTag(late, db).none());
+}
+
+// The opening set's "Open" made its default while the simulation plays:
+// its scheduled opening goes, so nothing switches the set away from it and
+// the spaces play its scenes; the undo brings the opening and "Closed" back.
+TEST_F(TagSetsByHand, ADefaultTagMadeWhilePlaying)
+{
+    setClock(QDate(2026, 3, 23), QTime(8, 0));
+    play();
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "closed at eight");
+    ASSERT_TRUE(push(std::make_unique<ReorderTagCommand>(qint32(open), 0)));
+    EXPECT_EQ(listedSet("Opening").tags, (QStringList{"Open", "Closed"}));
+    EXPECT_FALSE(Archive::getObject<Lumek::SchedulingEvent>(opening, db).isValid());
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "Open is the default");
+    EXPECT_TRUE(within([&] { return shownActiveTags() == std::vector<ObjectId>{open}; }));
+    undo();
+    EXPECT_EQ(listedSet("Opening").tags, (QStringList{"Closed", "Open"}));
+    EXPECT_TRUE(Archive::getObject<Lumek::SchedulingEvent>(opening, db).isValid());
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "Closed is the default again");
+    setClock(QDate(2026, 3, 23), QTime(9, 30));
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "the opening at nine back");
 }
 
 // Four tags of a custom set, the last made its default, then the new default
