@@ -9,10 +9,6 @@
 #include "orbisk/commands/operations/tag_operations.h"
 #include "orbisk/commands/tag_commands.h"
 #include "orbisk/models/card_painting.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
-#include "orbisk/widgets/context/control_context_widget.h"
-#include "orbisk/widgets/simulation/tag_simulation_widget.h"
-#include "orbisk/widgets/tags_view.h"
 
 #include "lx_gui/models/tag_model.h"
 #include "lx_gui/operations/tag_set_builder.h"
@@ -20,7 +16,6 @@
 #include "lx_engine/appengine/usage_user_numbers.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 
 namespace scheduled_days {
 
@@ -75,25 +70,9 @@ std::string describeListed(const std::vector<ListedSet> &sets)
 
 } // namespace
 
-class TagSetsByHand : public ScheduledTags
+class TagSetsByHand : public TagChipsInTheControlTab
 {
 protected:
-    void SetUp() override
-    {
-        ScheduledTags::SetUp();
-        LumekGui *gui = engine()->gui();
-        gui->resize(1500, 950);
-        gui->show();
-        QCoreApplication::processEvents();
-        SelectionContextWidget *tabs = gui->contextWidget()->selectionContext();
-        tabs->tabWidget()->setCurrentIndex(SelectionContextWidget::ControlTab);
-        QCoreApplication::processEvents();
-        auto *control = qobject_cast<ControlContextWidget *>(tabs->page(SelectionContextWidget::ControlTab));
-        ASSERT_NE(control, nullptr);
-        chips = control->tagSimulation()->view();
-        ASSERT_TRUE(chips->isVisible());
-    }
-
     bool edit(std::function<void()> step) { return push(std::make_unique<WizardEdit>(std::move(step))); }
 
     ObjectId addTag(ObjectId set, const QString &name)
@@ -160,29 +139,6 @@ protected:
         return rows;
     }
 
-    QModelIndex chipOf(ObjectId tag) const
-    {
-        QAbstractItemModel *model = chips->model();
-        for (int set = 0; set < model->rowCount(); ++set) {
-            const QModelIndex parent = model->index(set, 0);
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex index = model->index(row, 0, parent);
-                if (ObjectId(index.data(TagSetSimulationProxyModel::TagIdRole).toUInt()) == tag)
-                    return index;
-            }
-        }
-        return QModelIndex();
-    }
-    void click(ObjectId tag)
-    {
-        const QModelIndex chip = chipOf(tag);
-        ASSERT_TRUE(chip.isValid());
-        chips->scrollTo(chip);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(chip).center());
-        QCoreApplication::processEvents();
-    }
-
     ObjectId activeIn(ObjectId set) const
     {
         const bitvector tags = PlaybackAPI::activeTags();
@@ -196,8 +152,6 @@ protected:
     {
         EXPECT_TRUE(chips->grab().save(ShellTest::shotPath((std::string(name) + ".png").c_str())));
     }
-
-    TagsView *chips = nullptr;
 };
 
 // Each kind's preset as the wizard adds it: its tags listed under a header
@@ -285,7 +239,7 @@ TEST_F(TagSetsByHand, ATagAddedChosenRenamedAndDeletedWhilePlaying)
     daily.setDaily(1);
     const ObjectId lateEvening =
         schedule(late, QDate(2026, 3, 2), {QTime(20, 0), {}, 3600, daily, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
-    click(late);
+    click(chipOf(late));
     expectPlaying({hallLate, 100, foyerOff, 0}, "Late chosen");
     EXPECT_TRUE(within([&] { return shownActiveTags() == std::vector<ObjectId>{late}; }));
 
@@ -314,9 +268,9 @@ TEST_F(TagSetsByHand, ATagAddedChosenRenamedAndDeletedWhilePlaying)
     EXPECT_EQ(listedSet("Opening & Closing").tags, (QStringList{"Closed", "Open", odd}));
     EXPECT_TRUE(Archive::getObject<Scene>(hallLate, db)->hasTag(qint32(late)));
     EXPECT_TRUE(Archive::getObject<Lumek::SchedulingEvent>(lateEvening, db).isValid());
-    click(late);
+    click(chipOf(late));
     expectPlaying({hallLate, 100, foyerOff, 0}, "Late chosen after the undo");
-    click(closed);
+    click(chipOf(closed));
     expectPlaying({hallClosed, 25, foyerOff, 0}, "Closed chosen");
     setClock(QDate(2026, 3, 23), QTime(20, 0, 30));
     expectPlaying({hallLate, 100, foyerOff, 0}, "the evening's Late back with the undo");
