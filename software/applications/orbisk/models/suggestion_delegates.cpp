@@ -175,7 +175,10 @@ QSize TaggingItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     const int kind = rowKind(index);
     int width;
     if (kind == TagRow) {
-        const double advance = QFontMetricsF(option.font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        // Whole pixels up: a width cut down by a fraction leaves the title a
+        // hair too narrow, and a short name is elided to nothing but "...".
+        const double advance =
+            std::ceil(QFontMetricsF(option.font).horizontalAdvance(index.data(Qt::DisplayRole).toString()));
         width = int(std::min(dpiScaled(250), advance) + 2 * (cardInset() + cardPadding()));
     } else {
         width = int(dpiScaled(kind == TagSetRow ? 200 : 100));

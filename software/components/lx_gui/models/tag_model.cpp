@@ -321,10 +321,16 @@ void TagModel::onTagsChanged(const Archive::ArrayChangeSignal &changes)
         const QModelIndex parent = indexForTagSet(setId);
         ChildList &list = m_children[setId];
         const auto set = Archive::getObject<TagSet>(setId, 0);
-        int position = set ? positionIn(tagListOf(set), id) : -1;
-        if (position < 0)
-            position = set ? int(set->tagIds.size()) : int(list.size());
-        position = std::min(position, int(list.size()));
+        const ChildList order = tagListOf(set);
+        // Before the first child that follows it in the set's list: tags that
+        // come back together (an undone delete) need not arrive in list order.
+        const int place = positionIn(order, id);
+        int position = int(list.size());
+        if (place >= 0) {
+            const auto after = std::find_if(list.begin(), list.end(),
+                                            [&](Archive::ObjectId child) { return positionIn(order, child) > place; });
+            position = int(after - list.begin());
+        }
         if (parent.isValid())
             beginInsertRows(parent, position, position);
         const bool blocked = m_tags.blockSignals(true);

@@ -125,6 +125,27 @@ TEST_F(TagModelTest, TagRemovalAndInsertionAreChildRows)
     EXPECT_EQ(childNames(model), (std::vector<std::string>{"A", "D", "C"}));
 }
 
+// Tags that arrive in one commit out of their list order, as an undone
+// delete of several brings them back: each child row lands at its place in
+// the set's list.
+TEST_F(TagModelTest, TagsAddedTogetherTakeTheirPlacesInTheList)
+{
+    committed([&] {
+        std::vector<ObjectId> added;
+        for (const char *name : {"X", "Y"}) {
+            auto *tag = new Tag;
+            tag->id = UserObjectId(quint32(10 + added.size()), QString::fromLatin1(name));
+            added.push_back(addObject(Tag::ARRAY_ID, tag));
+        }
+        ASSERT_LT(added[0], added[1]);
+        auto set = Archive::editObject<TagSet>(setId, db);
+        set->tagIds.assign({added[1], tags[0], added[0], tags[1], tags[2]});
+    });
+    buildIndex();
+    EXPECT_EQ(childNames(model), (std::vector<std::string>{"Y", "A", "X", "B", "C"}));
+    EXPECT_EQ(model.indexForTag(tags[2]).row(), 4);
+}
+
 TEST_F(TagModelTest, DefaultTagMoveAndItsUndoKeepEveryViewInOrder)
 {
     QSignalSpy moves(&model, &QAbstractItemModel::rowsAboutToBeMoved);

@@ -9,6 +9,10 @@
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/commands/schedule_commands.h"
 #include "orbisk/models/simulation_proxy_models.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/context/control_context_widget.h"
+#include "orbisk/widgets/simulation/tag_simulation_widget.h"
+#include "orbisk/widgets/tags_view.h"
 
 #include "lx_engine/programming/build_queue.h"
 
@@ -16,6 +20,8 @@
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
+
+#include <QTest>
 
 #include <tuple>
 
@@ -196,6 +202,55 @@ protected:
 
     ObjectId hallClosed = 0, hallOpen = 0, foyerOpen = 0, event = 0;
     ObjectId opening = 0, noon = 0;
+};
+
+// The same with the main window shown on its Control tab, whose tag chips a
+// test clicks as a user would.
+class TagChipsInTheControlTab : public ScheduledTags
+{
+protected:
+    void SetUp() override
+    {
+        ScheduledTags::SetUp();
+        LumekGui *gui = engine()->gui();
+        gui->resize(1500, 950);
+        gui->show();
+        QCoreApplication::processEvents();
+        SelectionContextWidget *tabs = gui->contextWidget()->selectionContext();
+        tabs->tabWidget()->setCurrentIndex(SelectionContextWidget::ControlTab);
+        QCoreApplication::processEvents();
+        auto *control = qobject_cast<ControlContextWidget *>(tabs->page(SelectionContextWidget::ControlTab));
+        ASSERT_NE(control, nullptr);
+        chips = control->tagSimulation()->view();
+        ASSERT_TRUE(chips->isVisible()) << "the tag list shows in the Control tab";
+    }
+
+    QModelIndex chipOf(ObjectId tag) const
+    {
+        QAbstractItemModel *model = chips->model();
+        for (int set = 0; set < model->rowCount(); ++set) {
+            const QModelIndex parent = model->index(set, 0);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (ObjectId(index.data(TagSetSimulationProxyModel::TagIdRole).toUInt()) == tag)
+                    return index;
+            }
+        }
+        return QModelIndex();
+    }
+
+    void click(const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ASSERT_TRUE(index.isValid());
+        chips->scrollTo(index);
+        QCoreApplication::processEvents();
+        const QRect r = chips->visualRect(index);
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(chips->viewport(), button, {}, r.center());
+        QCoreApplication::processEvents();
+    }
+
+    TagsView *chips = nullptr;
 };
 
 } // namespace scheduled_days

@@ -6,10 +6,6 @@
 #include "real_x_drag.h"
 #include "scheduled_tags_fixture.h"
 
-#include "orbisk/shell/widgets/widget_stand_ins.h"
-#include "orbisk/widgets/context/control_context_widget.h"
-#include "orbisk/widgets/simulation/tag_simulation_widget.h"
-#include "orbisk/widgets/tags_view.h"
 
 #include "tarnix_widgets/popover_widget.h"
 
@@ -18,47 +14,9 @@
 
 namespace scheduled_days {
 
-class TagsAndClockByHand : public ScheduledTags
+class TagsAndClockByHand : public TagChipsInTheControlTab
 {
 protected:
-    void SetUp() override
-    {
-        ScheduledTags::SetUp();
-        LumekGui *gui = engine()->gui();
-        gui->resize(1500, 950);
-        gui->show();
-        QCoreApplication::processEvents();
-        SelectionContextWidget *tabs = gui->contextWidget()->selectionContext();
-        tabs->tabWidget()->setCurrentIndex(SelectionContextWidget::ControlTab);
-        QCoreApplication::processEvents();
-        auto *control = qobject_cast<ControlContextWidget *>(tabs->page(SelectionContextWidget::ControlTab));
-        ASSERT_NE(control, nullptr);
-        chips = control->tagSimulation()->view();
-        ASSERT_TRUE(chips->isVisible()) << "the tag list shows in the Control tab";
-    }
-
-    QModelIndex chipOf(ObjectId tag) const
-    {
-        QAbstractItemModel *model = chips->model();
-        for (int set = 0; set < model->rowCount(); ++set) {
-            const QModelIndex parent = model->index(set, 0);
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex index = model->index(row, 0, parent);
-                if (ObjectId(index.data(TagSetSimulationProxyModel::TagIdRole).toUInt()) == tag)
-                    return index;
-            }
-        }
-        return QModelIndex();
-    }
-
-    void click(const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QRect r = chips->visualRect(index);
-        ASSERT_TRUE(r.isValid());
-        QTest::mouseClick(chips->viewport(), button, {}, r.center());
-        QCoreApplication::processEvents();
-    }
-
     QColor fillOf(const QModelIndex &index) const
     {
         const QImage image = chips->viewport()->grab().toImage();
@@ -70,8 +28,6 @@ protected:
     {
         EXPECT_TRUE(engine()->gui()->grab().save(QDir::tempPath() + QStringLiteral("/tags_by_hand_%1.png").arg(name)));
     }
-
-    TagsView *chips = nullptr;
 };
 
 TEST_F(TagsAndClockByHand, AClickedChipSwitchesTheTagAndTheSpacesScenes)
