@@ -924,6 +924,63 @@ const BatchCase kBatchCases[] = {
          c.secondCueChase = true;
          return c;
      }()},
+    // At each loop's end (the steps of frames 62, 124, 187 and 249) the
+    // chase's members stay in their batches for the next pass's elements.
+    // Here the frame before an end's step changes what that pass builds
+    // onto: an update of the pixels, a release or stop of the chase, a
+    // jump over or up to the end, a priority move.
+    {"UpdatedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 62)
+             f.widen();
+         if (frame == 124)
+             f.restore();
+         if (frame == 187)
+             f.narrow();
+         if (frame == 188)
+             f.restore();
+     },
+     BatchChase{90, 0, false, true}},
+    {"ReleasedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 62)
+             f.chase->releaseAt(engine.clock(), 30);
+         if (frame == 66)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 128)
+             f.releaseChannel(1, 2, 0);
+         if (frame == 191)
+             f.releaseChannel(0, 3, 20);
+         if (frame == 253)
+             f.chase->stop();
+     }},
+    {"JumpedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         // Over the end into the next pass, then up to just before the end.
+         if (frame == 55)
+             f.chase->setPosition(0x11000);
+         if (frame == 115)
+             f.chase->setPosition(0xFF00);
+         if (frame == 116)
+             f.chase->setPosition(0x2000);
+     },
+     BatchChase{90, 0, false, true}},
+    {"PriorityMovedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         const auto place = [&engine](TimelinePlayback *playback, qint16 priority) {
+             playback->setPriority(priority);
+             engine.attachToElements(playback);
+         };
+         if (frame == 10)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 62)
+             place(f.over, -4);
+         if (frame == 124)
+             place(f.chase, 8);
+         if (frame == 187)
+             place(f.over, 12);
+     },
+     BatchChase{90, 0, false, false, true}},
     // Each pixel its own timing, more than the batch's table of reused
     // levels holds near their places: some members find no entry and work
     // theirs out alone, and the table is laid out again while they chase;
