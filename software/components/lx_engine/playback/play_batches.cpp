@@ -56,20 +56,20 @@ struct BatchKey
     BatchKind kind = BatchKind::Sequence;
     uint8_t unused = 0;
 
-    // Word by word: a copy of the whole key first became a string move
-    // where one side lies in memory.
-    bool operator==(const BatchKey &o) const
+    // Field by field, each load as wide as the store that wrote it: a key
+    // is mostly compared just after it was built on the stack, and a load
+    // across two narrower stores waits until both have left the store
+    // buffer. (A copy of the whole key first became a string move.)
+    inline __attribute__((always_inline)) bool operator==(const BatchKey &o) const
     {
-        const char *x = reinterpret_cast<const char *>(this);
-        const char *y = reinterpret_cast<const char *>(&o);
-        uint64_t differ = 0;
-        for (size_t at = 0; at < sizeof(BatchKey); at += sizeof(uint64_t)) {
-            uint64_t a, b;
-            std::memcpy(&a, x + at, sizeof a);
-            std::memcpy(&b, y + at, sizeof b);
-            differ |= a ^ b;
-        }
-        return differ == 0;
+        const uint64_t pointers = (uint64_t(reinterpret_cast<uintptr_t>(playback)) ^
+                                   uint64_t(reinterpret_cast<uintptr_t>(o.playback))) |
+                                  (uint64_t(reinterpret_cast<uintptr_t>(clock)) ^
+                                   uint64_t(reinterpret_cast<uintptr_t>(o.clock)));
+        const uint32_t words = uint32_t(start ^ o.start) | uint32_t(fade ^ o.fade) | uint32_t(cycle ^ o.cycle) |
+                               uint32_t(valueCount ^ o.valueCount) | (width ^ o.width) | uint32_t(word ^ o.word) |
+                               uint32_t(uint8_t(kind) ^ uint8_t(o.kind)) | uint32_t(unused ^ o.unused);
+        return (pointers | words) == 0;
     }
 };
 static_assert(sizeof(BatchKey) == 40 && std::has_unique_object_representations_v<BatchKey>,
