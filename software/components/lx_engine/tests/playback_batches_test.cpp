@@ -507,6 +507,13 @@ TEST_P(PlaybackBatches, FramesMatchTheWalk)
     }
 }
 
+// The playback's elements move to the priority's place in every list.
+void placeAt(PlaybackEngine &engine, TimelinePlayback *playback, qint16 priority)
+{
+    playback->setPriority(priority);
+    engine.attachToElements(playback);
+}
+
 int batchHookCalls = 0;
 // Outside the engine, like a group fader's state: its level is set here.
 GroupFaderState batchGroupFader;
@@ -709,12 +716,8 @@ const BatchCase kBatchCases[] = {
     // elements are released while its time runs on, from below and on top.
     {"UnderAndOver",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
-         const auto place = [&engine](TimelinePlayback *playback, qint16 priority) {
-             playback->setPriority(priority);
-             engine.attachToElements(playback);
-         };
          if (frame == 0)
-             place(f.over, -4);
+             placeAt(engine, f.over, -4);
          // With a start fade the chased elements let the walk on past them.
          if (frame == 20)
              f.chase->startTimeline(engine.clock(), 30);
@@ -724,15 +727,15 @@ const BatchCase kBatchCases[] = {
          if (frame == 60)
              engine.fadeFromElements(f.over, 0, 20);
          if (frame == 90)
-             place(f.over, 6);
+             placeAt(engine, f.over, 6);
          if (frame == 100)
              engine.fadeFromElements(f.chase, 0, 25);
          if (frame == 120)
-             place(f.over, -6);
+             placeAt(engine, f.over, -6);
          if (frame == 150)
-             place(f.chase, -8);
+             placeAt(engine, f.chase, -8);
          if (frame == 151)
-             place(f.chase, -2);
+             placeAt(engine, f.chase, -2);
          if (frame == 200)
              f.over->releaseAt(engine.clock(), 20);
          if (frame == 230)
@@ -967,18 +970,14 @@ const BatchCase kBatchCases[] = {
      BatchChase{90, 0, false, true}},
     {"PriorityMovedAtALoopEnd",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
-         const auto place = [&engine](TimelinePlayback *playback, qint16 priority) {
-             playback->setPriority(priority);
-             engine.attachToElements(playback);
-         };
          if (frame == 10)
              f.over->startTimeline(engine.clock(), 0);
          if (frame == 62)
-             place(f.over, -4);
+             placeAt(engine, f.over, -4);
          if (frame == 124)
-             place(f.chase, 8);
+             placeAt(engine, f.chase, 8);
          if (frame == 187)
-             place(f.over, 12);
+             placeAt(engine, f.over, 12);
      },
      BatchChase{90, 0, false, false, true}},
     // Each pixel its own timing, more than the batch's table of reused
