@@ -56,20 +56,20 @@ struct BatchKey
     BatchKind kind = BatchKind::Sequence;
     uint8_t unused = 0;
 
-    // Word by word: a copy of the whole key first became a string move
-    // where one side lies in memory.
-    bool operator==(const BatchKey &o) const
+    // Field by field, each load as wide as the store that wrote it: a key
+    // is mostly compared just after it was built on the stack, and a load
+    // across two narrower stores waits until both have left the store
+    // buffer. (A copy of the whole key first became a string move.)
+    inline __attribute__((always_inline)) bool operator==(const BatchKey &o) const
     {
-        const char *x = reinterpret_cast<const char *>(this);
-        const char *y = reinterpret_cast<const char *>(&o);
-        uint64_t differ = 0;
-        for (size_t at = 0; at < sizeof(BatchKey); at += sizeof(uint64_t)) {
-            uint64_t a, b;
-            std::memcpy(&a, x + at, sizeof a);
-            std::memcpy(&b, y + at, sizeof b);
-            differ |= a ^ b;
-        }
-        return differ == 0;
+        const uint64_t pointers = (uint64_t(reinterpret_cast<uintptr_t>(playback)) ^
+                                   uint64_t(reinterpret_cast<uintptr_t>(o.playback))) |
+                                  (uint64_t(reinterpret_cast<uintptr_t>(clock)) ^
+                                   uint64_t(reinterpret_cast<uintptr_t>(o.clock)));
+        const uint32_t words = uint32_t(start ^ o.start) | uint32_t(fade ^ o.fade) | uint32_t(cycle ^ o.cycle) |
+                               uint32_t(valueCount ^ o.valueCount) | (width ^ o.width) | uint32_t(word ^ o.word) |
+                               uint32_t(uint8_t(kind) ^ uint8_t(o.kind)) | uint32_t(unused ^ o.unused);
+        return (pointers | words) == 0;
     }
 };
 static_assert(sizeof(BatchKey) == 40 && std::has_unique_object_representations_v<BatchKey>,
@@ -146,6 +146,7 @@ public:
         m_placeFailed = false;
         m_reuseOn = true;
         m_pending.clear();
+        m_noticeLeft = 0;
     }
 
     const BatchKey &key() const { return m_key; }
@@ -204,15 +205,59 @@ public:
         SequenceChannel &c = m.channels[slot];
         c.param = &param;
         c.values = values;
-        // The range mapping with the inversion folded in. Only the output's
-        // 16 bits are kept, so the sum can wrap at 32 bits.
-        const int64_t span = int64_t(range.high) - range.low;
-        const bool inverted = range.flags & ParamRange::Inverted;
-        c.scale = uint32_t(inverted ? -span : span);
-        c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
+        mapRange(range, c.scale, c.bias);
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
                              (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
         m.keepDirect();
+    }
+
+    // At a loop's end: every chase member stays, on notice, its place and
+    // its entry in the table of reused levels kept for the next pass.
+    void putOnNotice()
+    {
+        if (m_key.kind != BatchKind::Sequence)
+            return;
+        for (const SequenceMember &m : m_sequences)
+            for (uint32_t k = 0; k < m.count; ++k) {
+                PlayParamBase &p = *m.channels[k].param;
+                p.m_batchNotice = 1;
+                p.m_pendingSlot = 0;
+            }
+        m_pending.clear();
+        m_noticeLeft = uint32_t(channelCount());
+        // As of the members that are taken up, as a join's.
+        m_readyAt = INT64_MIN;
+    }
+
+    // The next pass's element on top of a member on notice: what the
+    // member's join would keep of it must be what the member holds (the
+    // key was compared), or it joins again. Taken up, it waits for its
+    // first walk as a join's does.
+    bool takeUp(PlayParamBase &param, int64_t ready, const SequenceEl &e)
+    {
+        const SequenceMember &m = m_sequences[param.m_batchIndex / MEMBER_CHANNELS];
+        const SequenceChannel &c = m.channels[param.m_batchIndex % MEMBER_CHANNELS];
+        uint32_t scale, bias;
+        mapRange(*e.m_range, scale, bias);
+        if (m.timing.offset != e.m_timer.offset || m.timing.hold != std::min<uint32_t>(e.m_steps.hold, 0xFFFF) ||
+            c.values != e.m_sequence->constData() || c.scale != scale || c.bias != bias)
+            return false;
+        param.m_batchNotice = 0;
+        --m_noticeLeft;
+        m_readyAt = std::max(m_readyAt, ready);
+        addPending(param);
+        return true;
+    }
+
+    uint32_t noticeLeft() const { return m_noticeLeft; }
+    // The members no element took up go, as they would have at the loop's
+    // end. From the last back: a removal moves only members already passed.
+    void dropUnconfirmed()
+    {
+        for (size_t i = m_sequences.size(); i-- > 0;)
+            for (uint32_t k = m_sequences[i].count; k-- > 0;)
+                if (m_sequences[i].channels[k].param->m_batchNotice)
+                    removeChannel(i, k);
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -527,6 +572,16 @@ private:
 
     static uint32_t channelIndex(size_t member, uint32_t slot) { return uint32_t(member * MEMBER_CHANNELS + slot); }
 
+    // The range mapping with the inversion folded in. Only the output's 16
+    // bits are kept, so the sum can wrap at 32 bits.
+    static void mapRange(const ParamRange &range, uint32_t &scale, uint32_t &bias)
+    {
+        const int64_t span = int64_t(range.high) - range.low;
+        const bool inverted = range.flags & ParamRange::Inverted;
+        scale = uint32_t(inverted ? -span : span);
+        bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
+    }
+
     // writesOutput: the batch writes the parameter's output with its level.
     void enrol(PlayParamBase &param, size_t index, bool writesOutput = false)
     {
@@ -550,6 +605,10 @@ private:
 
     void release(PlayParamBase &param)
     {
+        if (param.m_batchNotice) {
+            param.m_batchNotice = 0;
+            --m_noticeLeft;
+        }
         if (BatchTally *tally = param.m_tally) {
             if (param.m_tallyIntensity)
                 tally->intensityWritten = false;
@@ -663,7 +722,7 @@ private:
                           offsetof(PlayParamBase, m_batchFrame) == AT + 12 &&
                           offsetof(PlayParamBase, m_batchRefused) == AT + 13 &&
                           offsetof(PlayParamBase, m_outputFrame) == AT + 14 &&
-                          offsetof(PlayParamBase, m_batchSpare) == AT + 15 && sizeof(PlayParamBase::m_batchSpare) == 1,
+                          offsetof(PlayParamBase, m_batchNotice) == AT + 15 && sizeof(PlayParamBase::m_batchNotice) == 1,
                       "a direct channel's write is one block");
 #pragma GCC diagnostic pop
         std::memcpy(reinterpret_cast<char *>(&p) + AT, &w, sizeof w);
@@ -1081,6 +1140,8 @@ private:
     // This frame's members that worked their levels out: kept here rather
     // than in a register the loop needs.
     size_t m_missed = 0;
+    // Members on notice that no element has taken up yet.
+    uint32_t m_noticeLeft = 0;
 };
 
 namespace {
@@ -1222,6 +1283,8 @@ void PlayBatches::runFrame(const uint8_t *const *steps)
     size_t i = 0;
     while (i < set.batches.size()) {
         PlayBatch &batch = *set.batches[i];
+        if (__builtin_expect(batch.noticeLeft() != 0, 0))
+            batch.dropUnconfirmed();
         if (batch.empty()) {
             if (batch.keptEmpty()) {
                 ++i;
@@ -1354,7 +1417,9 @@ void PlayBatches::offerInserted(PlayParamBase &param)
     // A thread that plays no frames has no batches to join: the walk, on
     // the thread that plays the parameter, offers it there.
     BatchSet *set = threadSet;
-    if (!set || !batchesEnabled.load(std::memory_order_relaxed) || param.m_batch ||
+    // A member on notice is either taken up below or joins again; until
+    // then the batches' frame would let it go.
+    if (!set || !batchesEnabled.load(std::memory_order_relaxed) || (param.m_batch && !param.m_batchNotice) ||
         PlayParamHooks::installed.load(std::memory_order_acquire) || !batchedType(param))
         return;
     const PlayEl *top = param.m_elements.front().get();
@@ -1371,8 +1436,14 @@ void PlayBatches::offerInserted(PlayParamBase &param)
     if (param.previousOwner == top->playback())
         flags |= PlayEl::Continuation;
     key.word = uint16_t(top->stateWord() | unsigned(flags) << 8);
+    const int64_t ready = PlayBatch::readyTime(top->startTime(), 0);
+    if (PlayBatch *kept = param.m_batch) {
+        if (kept->key() == key && kept->takeUp(param, ready, *sequence))
+            return;
+        leave(param);
+    }
     PlayBatch *batch = set->find(key);
-    batch->addSequence(param, PlayBatch::readyTime(top->startTime(), 0), *sequence);
+    batch->addSequence(param, ready, *sequence);
     batch->addPending(param);
 }
 
@@ -1383,14 +1454,19 @@ void PlayBatches::leave(PlayParamBase &param)
     param.m_batchFrame = 0;
 }
 
-void PlayBatches::leavePlayback(const PlaybackBase *playback)
+void PlayBatches::leavePlayback(const PlaybackBase *playback, bool loopEnd)
 {
     BatchSet *set = threadSet;
     if (!set)
         return;
-    for (const auto &batch : set->batches)
-        if (batch->key().playback == playback)
+    for (const auto &batch : set->batches) {
+        if (batch->key().playback != playback)
+            continue;
+        if (loopEnd)
+            batch->putOnNotice();
+        if (!loopEnd || batch->noticeLeft() == 0)
             batch->releaseMembers();
+    }
 }
 
 void PlayBatches::descriptionChanged(PlayParamBase &param)

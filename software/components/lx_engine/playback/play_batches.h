@@ -78,7 +78,13 @@ public:
     // Before the playback's elements are released everywhere: a member's
     // top is its batch's playback's, so every member of its batches on the
     // calling thread leaves.
-    static void leavePlayback(const PlaybackBase *playback);
+    // loopEnd: the playback's loop ends and its next pass may start in the
+    // same step. Its chases' members stay, on notice: the next pass's
+    // element of the same timing and values takes its member up at its
+    // insert (offerInserted), and the batches' frame lets go of those none
+    // took up before anything plays. The pass after a loop's end mostly
+    // chases as the last did, so its members are not made again.
+    static void leavePlayback(const PlaybackBase *playback, bool loopEnd = false);
     // The channel description the parameter maps into was replaced or
     // rewritten in place.
     static void descriptionChanged(PlayParamBase &param);

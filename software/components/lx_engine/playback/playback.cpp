@@ -863,6 +863,11 @@ bool TimelinePlayback::endOfCues(bool lastWasCurrent)
     // Simulated, it stays at its end, so that a move back plays it again.
     const bool keep = (m_sourceBus != 0 && !(flags() & StopAtEnd)) || (simulation && m_sourceBus == 0);
     const int32_t fade = hasContent(cues[last].look) ? cues[last].look.fadeTime() : INT_MAX;
+    // The next pass starts in this step, at its first cue, unless what
+    // follows the release stops it: its chases may play on in their batches.
+    const bool restarts = (flags() & LoopAtEnd) && (lastWasCurrent || m_sourceBus == 0) &&
+                          m_loopPosition != overshoot && overshoot >= cues[0].time;
+    engine.setLoopEnding(restarts);
     if (!lastWasCurrent) {
         if (flags() & EndFiresEventsOnly) {
             fireEvents(last, at);
@@ -875,6 +880,7 @@ bool TimelinePlayback::endOfCues(bool lastWasCurrent)
     } else if (!(flags() & EndFiresEventsOnly)) {
         release(at, elapsed, fade, keep, 0);
     }
+    engine.setLoopEnding(false);
     m_currentCue = -1;
     if ((m_sourceBus == 0 && !m_paused) || (flags() & StopAtEnd) || engine.timelineStartMode() == 0)
         setRunning(false);

@@ -994,7 +994,7 @@ void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t position, 
 {
     if (fade == PlaybackCommand::DEFAULT_FADE)
         fade = 200;
-    PlayBatches::leavePlayback(playback);
+    PlayBatches::leavePlayback(playback, m_loopEnding);
     if (!playback || !m_releaseAsked) {
         for (PlayFixElementBase *element : m_activeElements)
             element->releasePlayback(playback, fade);

@@ -207,6 +207,9 @@ public:
     void fadeFromElements(PlaybackBase *playback, int64_t time, int32_t fade);
     // Set while a release asked for at a given moment is carried out.
     void setReleaseAsked(bool asked) { m_releaseAsked = asked; }
+    // Set while a loop's end whose next pass may start in the same step
+    // releases its playback's elements.
+    void setLoopEnding(bool ending) { m_loopEnding = ending; }
 
     // Group faders.
     void setGroupFader(uint32_t key, int64_t startTime, int32_t level, int32_t fadeTime, int32_t delay);
@@ -421,6 +424,7 @@ private:
     uint32_t m_clockShifts = 0;
     bool m_paused = false;
     bool m_releaseAsked = false;
+    bool m_loopEnding = false;
     QString m_frameArrayFolder;
     std::unique_ptr<Tarnix::Thread> m_thread;
     std::atomic<bool> m_threadRunning{false};

@@ -288,10 +288,11 @@ void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceS
 #pragma GCC diagnostic pop
     // A batch member keeps its batch through an insert below where its last
     // walk stopped: that walk, and every walk until the list changes again,
-    // reads the same elements.
-    if (!m_batch || !m_walkStopped || (replaceSamePlayback && hasPlayback(element->playback()))) {
+    // reads the same elements. One on notice waits for the offer after the
+    // insert, or for the batches' frame.
+    if (!m_batchNotice && (!m_batch || !m_walkStopped || (replaceSamePlayback && hasPlayback(element->playback())))) {
         leaveBatch();
-    } else {
+    } else if (!m_batchNotice) {
         const int16_t priority = element->playback()->priority();
         const ptrdiff_t visited = visitedEnd();
         ptrdiff_t i = 0;
@@ -356,8 +357,9 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
     // Releasing another playback's elements, or ones below where the walk
-    // stopped, leaves a batch member's walk as it was.
-    if (!m_batch || !walkReadsNone(playback, -1))
+    // stopped, leaves a batch member's walk as it was. A loop's end put its
+    // chase's members on notice before it released them.
+    if (!m_batchNotice && (!m_batch || !walkReadsNone(playback, -1)))
         leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;

@@ -121,8 +121,10 @@ protected:
     // chase's store clears it; joins, leaves and changes of m_batchOutput
     // too, so that an old stamp coming round again never matches.
     uint8_t m_outputFrame = 0;
-    // The rest of the batch's store: read by nothing.
-    uint8_t m_batchSpare = 0;
+    // A chase member kept over its playback's loop end, until the next
+    // pass's element takes it up or the batches' frame lets it go. The
+    // chase's store clears it: no member still on notice is played.
+    uint8_t m_batchNotice = 0;
 
 public:
     // At most STACK_SIZE: a byte, which leaves room in the first line for

@@ -507,6 +507,13 @@ TEST_P(PlaybackBatches, FramesMatchTheWalk)
     }
 }
 
+// The playback's elements move to the priority's place in every list.
+void placeAt(PlaybackEngine &engine, TimelinePlayback *playback, qint16 priority)
+{
+    playback->setPriority(priority);
+    engine.attachToElements(playback);
+}
+
 int batchHookCalls = 0;
 // Outside the engine, like a group fader's state: its level is set here.
 GroupFaderState batchGroupFader;
@@ -709,12 +716,8 @@ const BatchCase kBatchCases[] = {
     // elements are released while its time runs on, from below and on top.
     {"UnderAndOver",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
-         const auto place = [&engine](TimelinePlayback *playback, qint16 priority) {
-             playback->setPriority(priority);
-             engine.attachToElements(playback);
-         };
          if (frame == 0)
-             place(f.over, -4);
+             placeAt(engine, f.over, -4);
          // With a start fade the chased elements let the walk on past them.
          if (frame == 20)
              f.chase->startTimeline(engine.clock(), 30);
@@ -724,15 +727,15 @@ const BatchCase kBatchCases[] = {
          if (frame == 60)
              engine.fadeFromElements(f.over, 0, 20);
          if (frame == 90)
-             place(f.over, 6);
+             placeAt(engine, f.over, 6);
          if (frame == 100)
              engine.fadeFromElements(f.chase, 0, 25);
          if (frame == 120)
-             place(f.over, -6);
+             placeAt(engine, f.over, -6);
          if (frame == 150)
-             place(f.chase, -8);
+             placeAt(engine, f.chase, -8);
          if (frame == 151)
-             place(f.chase, -2);
+             placeAt(engine, f.chase, -2);
          if (frame == 200)
              f.over->releaseAt(engine.clock(), 20);
          if (frame == 230)
@@ -924,6 +927,59 @@ const BatchCase kBatchCases[] = {
          c.secondCueChase = true;
          return c;
      }()},
+    // At each loop's end (the steps of frames 62, 124, 187 and 249) the
+    // chase's members stay in their batches for the next pass's elements.
+    // Here the frame before an end's step changes what that pass builds
+    // onto: an update of the pixels, a release or stop of the chase, a
+    // jump over or up to the end, a priority move.
+    {"UpdatedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 62)
+             f.widen();
+         if (frame == 124)
+             f.restore();
+         if (frame == 187)
+             f.narrow();
+         if (frame == 188)
+             f.restore();
+     },
+     BatchChase{90, 0, false, true}},
+    {"ReleasedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 62)
+             f.chase->releaseAt(engine.clock(), 30);
+         if (frame == 66)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 128)
+             f.releaseChannel(1, 2, 0);
+         if (frame == 191)
+             f.releaseChannel(0, 3, 20);
+         if (frame == 253)
+             f.chase->stop();
+     }},
+    {"JumpedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         // Over the end into the next pass, then up to just before the end.
+         if (frame == 55)
+             f.chase->setPosition(0x11000);
+         if (frame == 115)
+             f.chase->setPosition(0xFF00);
+         if (frame == 116)
+             f.chase->setPosition(0x2000);
+     },
+     BatchChase{90, 0, false, true}},
+    {"PriorityMovedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 10)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 62)
+             placeAt(engine, f.over, -4);
+         if (frame == 124)
+             placeAt(engine, f.chase, 8);
+         if (frame == 187)
+             placeAt(engine, f.over, 12);
+     },
+     BatchChase{90, 0, false, false, true}},
     // Each pixel its own timing, more than the batch's table of reused
     // levels holds near their places: some members find no entry and work
     // theirs out alone, and the table is laid out again while they chase;
