@@ -61,6 +61,28 @@ protected:
     }
     std::vector<quint32> tagsOf(ObjectId set) const { return Archive::getObject<TagSet>(set, db)->tagIds; }
 
+    // The season preset over the hall and the foyer, with its four tags.
+    struct Seasons
+    {
+        ObjectId set = Archive::INVALID_OBJECT, spring = Archive::INVALID_OBJECT, summer = Archive::INVALID_OBJECT,
+                 autumn = Archive::INVALID_OBJECT, winter = Archive::INVALID_OBJECT;
+    };
+    Seasons newSeasons()
+    {
+        addHallAndFoyer();
+        Seasons s;
+        s.set = newSet(TagSet::Season);
+        const std::vector<quint32> tags = tagsOf(s.set);
+        EXPECT_EQ(tags.size(), 4u);
+        if (tags.size() == 4) {
+            s.spring = tags[0];
+            s.summer = tags[1];
+            s.autumn = tags[2];
+            s.winter = tags[3];
+        }
+        return s;
+    }
+
     // The set's tag that the engine holds active.
     ObjectId activeTagOf(ObjectId set) const
     {
@@ -530,11 +552,8 @@ TEST_F(OpeningTimesSimulated, TheNightsTheClocksChange)
 // dates and time changed by their commands, with undo.
 TEST_F(TagSetsSimulated, TheSeasonsThroughTheYear)
 {
-    addHallAndFoyer();
-    const ObjectId seasons = newSet(TagSet::Season);
-    const std::vector<quint32> tags = tagsOf(seasons);
-    ASSERT_EQ(tags.size(), 4u);
-    const ObjectId spring = tags[0], summer = tags[1], autumn = tags[2], winter = tags[3];
+    const auto [seasons, spring, summer, autumn, winter] = newSeasons();
+    ASSERT_NE(winter, none);
     addHallScene(spring, 10);
     addHallScene(summer, 20);
     addHallScene(autumn, 30);
@@ -574,11 +593,9 @@ TEST_F(TagSetsSimulated, TheSeasonsThroughTheYear)
 // 28 February.
 TEST_F(TagSetsSimulated, TheLeapDayAndASeasonThatBeginsOnIt)
 {
-    addHallAndFoyer();
-    const ObjectId seasons = newSet(TagSet::Season);
-    const std::vector<quint32> tags = tagsOf(seasons);
-    ASSERT_EQ(tags.size(), 4u);
-    const ObjectId spring = tags[0], summer = tags[1], winter = tags[3];
+    const Seasons s = newSeasons();
+    ASSERT_NE(s.winter, none);
+    const ObjectId seasons = s.set, spring = s.spring, summer = s.summer, winter = s.winter;
     addHallScene(spring, 10);
     addHallScene(winter, 40);
     setClock(QDate(2028, 2, 28), QTime(12, 0));
@@ -606,11 +623,8 @@ TEST_F(TagSetsSimulated, TheLeapDayAndASeasonThatBeginsOnIt)
 // old order back.
 TEST_F(TagSetsSimulated, ASeasonMovedPastTheNextOne)
 {
-    addHallAndFoyer();
-    const ObjectId seasons = newSet(TagSet::Season);
-    const std::vector<quint32> tags = tagsOf(seasons);
-    ASSERT_EQ(tags.size(), 4u);
-    const ObjectId spring = tags[0], summer = tags[1], autumn = tags[2], winter = tags[3];
+    const auto [seasons, spring, summer, autumn, winter] = newSeasons();
+    ASSERT_NE(winter, none);
     setClock(QDate(2027, 4, 1), QTime(12, 0));
     play();
     ASSERT_TRUE(push(std::make_unique<SetAnnualEventTagDateCommand>(qint32(spring), 1, 9)));
