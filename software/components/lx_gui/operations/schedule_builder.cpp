@@ -370,7 +370,12 @@ std::vector<std::pair<quint32, QDate>> ScheduleBuilder::seasonOrder(const TagSet
         const auto *tag = tagAs<AnnualEventTag>(tagId, m_dbId, holder);
         if (!tag)
             continue;
-        const QDate date(2000, tag->month, tag->day);
+        QDate date(2000, tag->month, tag->day);
+        // A yearly series on the leap day comes only every fourth year, which
+        // would leave the set without its season in the years between: such a
+        // season begins on the day after 28 February, every year.
+        if (date == QDate(2000, 2, 29))
+            date = QDate(2000, 3, 1);
         if (date.isValid())
             byDate.emplace(date, tagId); // the first tag keeps a date
     }

@@ -17,6 +17,17 @@ EventSeries dailySeries(const QDate &start, quint16 interval)
     return s;
 }
 
+EventSeries yearlySeries(const QDate &start, const QTime &startTime, const QDate &end, const QTime &endTime)
+{
+    EventSeries s;
+    s.extent.setStartDate(start);
+    s.extent.setStartTime(startTime);
+    s.extent.setEndDate(end);
+    s.extent.setEndTime(endTime);
+    s.recurrence.setType(RecurrenceType::Yearly);
+    return s;
+}
+
 } // namespace
 
 TEST(EventSeries, DailyOccurrencesStartAtTheSeriesStart)
@@ -53,36 +64,44 @@ TEST(EventSeries, RecurrenceEndDateIsTheLastDayThatOccurs)
 
 TEST(EventSeries, YearlyEndsKeepTheirCalendarDay)
 {
-    EventSeries overNewYear;
-    overNewYear.extent.setStartDate(QDate(2024, 12, 31));
-    overNewYear.extent.setStartTime(QTime(22, 0));
-    overNewYear.extent.setEndDate(QDate(2025, 1, 1));
-    overNewYear.extent.setEndTime(QTime(2, 0));
-    overNewYear.recurrence.setType(RecurrenceType::Yearly);
+    const EventSeries overNewYear = yearlySeries(QDate(2024, 12, 31), QTime(22, 0), QDate(2025, 1, 1), QTime(2, 0));
     const Extent later = overNewYear.occurrenceOn(QDate(2027, 12, 31)).extent;
     EXPECT_EQ(later.startDate, QDate(2027, 12, 31));
     EXPECT_EQ(later.getEndDate(), QDate(2028, 1, 1));
     EXPECT_EQ(later.getEndTime(), QTime(2, 0));
 
-    EventSeries leap;
-    leap.extent.setStartDate(QDate(2024, 2, 29));
-    leap.extent.setStartTime(QTime(10, 0));
-    leap.extent.setEndDate(QDate(2024, 2, 29));
-    leap.extent.setEndTime(QTime(11, 0));
-    leap.recurrence.setType(RecurrenceType::Yearly);
+    const EventSeries leap = yearlySeries(QDate(2024, 2, 29), QTime(10, 0), QDate(2024, 2, 29), QTime(11, 0));
     for (const QDate &d : {QDate(2025, 2, 28), QDate(2025, 3, 1), QDate(2026, 2, 28)})
         EXPECT_TRUE(leap.occurrenceOn(d).extent.isDefault()) << d.toString().toStdString();
     EXPECT_EQ(leap.occurrenceOn(QDate(2028, 2, 29)).extent.getEndDate(), QDate(2028, 2, 29));
 
     // An end on 29 February falls back to the start date in a common year.
-    EventSeries toLeapDay;
-    toLeapDay.extent.setStartDate(QDate(2024, 2, 28));
-    toLeapDay.extent.setStartTime(QTime(20, 0));
-    toLeapDay.extent.setEndDate(QDate(2024, 2, 29));
-    toLeapDay.recurrence.setType(RecurrenceType::Yearly);
+    const EventSeries toLeapDay = yearlySeries(QDate(2024, 2, 28), QTime(20, 0), QDate(2024, 2, 29), QTime(0, 0));
     const Extent common = toLeapDay.occurrenceOn(QDate(2025, 2, 28)).extent;
     EXPECT_FALSE(common.endDate.isValid());
     EXPECT_EQ(common.getEndDate(), QDate(2025, 2, 28));
+
+    // What plays and what the views show take the same end; an end day the
+    // year lacks is counted in days.
+    const EventSeries winter = yearlySeries(QDate(2000, 12, 1), QTime(0, 0), QDate(2001, 3, 1), QTime(0, 0));
+    const struct
+    {
+        const EventSeries &series;
+        QDate on;
+        QDate end;
+    } rows[] = {
+        {winter, QDate(2027, 12, 1), QDate(2028, 3, 1)},
+        {winter, QDate(2026, 12, 1), QDate(2027, 3, 1)},
+        {overNewYear, QDate(2027, 12, 31), QDate(2028, 1, 1)},
+        {toLeapDay, QDate(2025, 2, 28), QDate(2025, 3, 1)},
+        {toLeapDay, QDate(2028, 2, 28), QDate(2028, 2, 29)},
+    };
+    for (const auto &row : rows) {
+        const Extent e = row.series.extentOnDate(row.on);
+        EXPECT_EQ(e.startDate, row.on);
+        EXPECT_EQ(e.getEndDate(), row.end) << row.on.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(e.getEndTime(), row.series.extent.getEndTime());
+    }
 }
 
 TEST(EventSeries, ExceptionsAndExclusions)

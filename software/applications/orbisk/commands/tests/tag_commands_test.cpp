@@ -350,7 +350,8 @@ TEST_F(TagCommands, AnnualDatesMustExistInALeapYear)
     EXPECT_EQ(stack.command(0)->text(), "Set annual event");
     EXPECT_EQ(tag<AnnualEventTag>(spring)->day, 29);
     EXPECT_EQ(tag<AnnualEventTag>(spring)->getMonthIndex(), 1);
-    EXPECT_EQ(Archive::getObject<Lumek::SchedulingEvent>(eventOf(spring), db)->extent.startDate, QDate(2000, 2, 29));
+    // The leap day's season is scheduled from the day after 28 February, so that it comes every year.
+    EXPECT_EQ(Archive::getObject<Lumek::SchedulingEvent>(eventOf(spring), db)->extent.startDate, QDate(2000, 3, 1));
     // A change of the day alone merges; then one of both does not.
     ASSERT_TRUE(push<SetAnnualEventTagDateCommand>(qint32(spring), 28, 1));
     EXPECT_EQ(stack.count(), 1);

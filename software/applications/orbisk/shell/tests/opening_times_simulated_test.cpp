@@ -61,6 +61,28 @@ protected:
     }
     std::vector<quint32> tagsOf(ObjectId set) const { return Archive::getObject<TagSet>(set, db)->tagIds; }
 
+    // The season preset over the hall and the foyer, with its four tags.
+    struct Seasons
+    {
+        ObjectId set = Archive::INVALID_OBJECT, spring = Archive::INVALID_OBJECT, summer = Archive::INVALID_OBJECT,
+                 autumn = Archive::INVALID_OBJECT, winter = Archive::INVALID_OBJECT;
+    };
+    Seasons newSeasons()
+    {
+        addHallAndFoyer();
+        Seasons s;
+        s.set = newSet(TagSet::Season);
+        const std::vector<quint32> tags = tagsOf(s.set);
+        EXPECT_EQ(tags.size(), 4u);
+        if (tags.size() == 4) {
+            s.spring = tags[0];
+            s.summer = tags[1];
+            s.autumn = tags[2];
+            s.winter = tags[3];
+        }
+        return s;
+    }
+
     // The set's tag that the engine holds active.
     ObjectId activeTagOf(ObjectId set) const
     {
@@ -530,11 +552,8 @@ TEST_F(OpeningTimesSimulated, TheNightsTheClocksChange)
 // dates and time changed by their commands, with undo.
 TEST_F(TagSetsSimulated, TheSeasonsThroughTheYear)
 {
-    addHallAndFoyer();
-    const ObjectId seasons = newSet(TagSet::Season);
-    const std::vector<quint32> tags = tagsOf(seasons);
-    ASSERT_EQ(tags.size(), 4u);
-    const ObjectId spring = tags[0], summer = tags[1], autumn = tags[2], winter = tags[3];
+    const auto [seasons, spring, summer, autumn, winter] = newSeasons();
+    ASSERT_NE(winter, none);
     addHallScene(spring, 10);
     addHallScene(summer, 20);
     addHallScene(autumn, 30);
@@ -567,6 +586,61 @@ TEST_F(TagSetsSimulated, TheSeasonsThroughTheYear)
     expectMoments(seasons, {{"the date undone", at(2027, 3, 10, 12, 0), spring}});
     undo();
     expectMoments(seasons, {{"the time undone", at(2027, 3, 1, 0, 1), spring}});
+}
+
+// The leap day belongs to the winter that runs up to the first of March;
+// a season set to begin on the leap day comes every year, on the day after
+// 28 February.
+TEST_F(TagSetsSimulated, TheLeapDayAndASeasonThatBeginsOnIt)
+{
+    const Seasons s = newSeasons();
+    ASSERT_NE(s.winter, none);
+    const ObjectId seasons = s.set, spring = s.spring, summer = s.summer, winter = s.winter;
+    addHallScene(spring, 10);
+    addHallScene(winter, 40);
+    setClock(QDate(2028, 2, 28), QTime(12, 0));
+    play();
+    expectMoments(seasons, {
+                               {"the leap day", at(2028, 2, 29, 12, 0), winter},
+                               {"the end of the leap day", at(2028, 2, 29, 23, 59), winter},
+                               {"the first of March of a leap year", at(2028, 3, 1, 0, 1), spring},
+                           });
+    ASSERT_TRUE(push(std::make_unique<SetAnnualEventTagDateCommand>(qint32(spring), 29, 1)));
+    expectMoments(seasons, {
+                               {"December", at(2026, 12, 20, 12, 0), winter},
+                               {"the last of February", at(2027, 2, 28, 23, 59), winter},
+                               {"the first of March", at(2027, 3, 1, 0, 1), spring},
+                               {"May", at(2027, 5, 15, 12, 0), spring},
+                               {"June", at(2027, 6, 1, 12, 0), summer},
+                               {"the leap day, spring set on it", at(2028, 2, 29, 23, 59), winter},
+                               {"March of a leap year", at(2028, 3, 1, 0, 1), spring},
+                               {"a century that is not a leap year", at(2100, 3, 1, 0, 1), spring},
+                           });
+}
+
+// A season moved past the next one changes the order of the year: each
+// season then lasts until the one that now follows it, and undo brings the
+// old order back.
+TEST_F(TagSetsSimulated, ASeasonMovedPastTheNextOne)
+{
+    const auto [seasons, spring, summer, autumn, winter] = newSeasons();
+    ASSERT_NE(winter, none);
+    setClock(QDate(2027, 4, 1), QTime(12, 0));
+    play();
+    ASSERT_TRUE(push(std::make_unique<SetAnnualEventTagDateCommand>(qint32(spring), 1, 9)));
+    expectMoments(seasons, {
+                               {"April, winter lasting to summer", at(2027, 4, 1, 12, 0), winter},
+                               {"June", at(2027, 6, 1, 0, 1), summer},
+                               {"September", at(2027, 9, 15, 12, 0), autumn},
+                               {"October", at(2027, 10, 1, 0, 1), spring},
+                               {"December", at(2027, 12, 1, 0, 1), winter},
+                               {"the next May", at(2028, 5, 31, 23, 59), winter},
+                           });
+    undo();
+    expectMoments(seasons, {
+                               {"undone: March", at(2028, 3, 1, 0, 1), spring},
+                               {"undone: October", at(2028, 10, 1, 0, 1), autumn},
+                           });
 }
 
 // The type-of-day preset over a weekend, with a day moved between its tags

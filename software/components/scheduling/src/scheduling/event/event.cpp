@@ -416,15 +416,25 @@ Occurrence EventSeries::occurrenceOn(const QDate &date) const
         return {};
 
     Extent moved = extent;
-    if (recurrence.type == RecurrenceType::Yearly && extent.hasEndDate()) {
-        // The end keeps its calendar day: the length may differ across 29 February.
-        const QDate end = extent.getEndDate();
+    if (keepsCalendarEnd()) {
         moved.setStartDateOnly(date);
-        moved.setEndDate(QDate(end.year() + date.year() - start.year(), end.month(), end.day()));
+        moved.setEndDate(yearlyEndOn(date));
     } else {
         moved.setStartDate(date);
     }
     return {moved, QDate()};
+}
+
+bool EventSeries::keepsCalendarEnd() const
+{
+    return recurrence.type == RecurrenceType::Yearly && extent.hasEndDate();
+}
+
+QDate EventSeries::yearlyEndOn(const QDate &date) const
+{
+    // The end keeps its calendar day: the length may differ across 29 February.
+    const QDate end = extent.getEndDate();
+    return QDate(end.year() + date.year() - extent.startDate.year(), end.month(), end.day());
 }
 
 Extent EventSeries::extentOnDate(const QDate &date) const
@@ -432,7 +442,15 @@ Extent EventSeries::extentOnDate(const QDate &date) const
     if (const Extent *exception = findException(date))
         return *exception;
     Extent onDate = extent;
-    onDate.setStartDate(date);
+    // What plays and what the views show end a yearly occurrence where the
+    // occurrence test does; an end day the year lacks counts days instead.
+    const QDate end = keepsCalendarEnd() ? yearlyEndOn(date) : QDate();
+    if (end.isValid()) {
+        onDate.setStartDateOnly(date);
+        onDate.setEndDate(end);
+    } else {
+        onDate.setStartDate(date);
+    }
     return onDate;
 }
 

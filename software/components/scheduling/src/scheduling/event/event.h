@@ -179,6 +179,11 @@ public:
     RecurrenceEnd recurrenceEnd;
     std::set<DateRange> excludedRanges;
     std::map<QDate, Extent> exceptions;
+
+private:
+    bool keepsCalendarEnd() const;
+    // Invalid when the year lacks the end's day.
+    QDate yearlyEndOn(const QDate &date) const;
 };
 
 // The persistent scheduled event.
