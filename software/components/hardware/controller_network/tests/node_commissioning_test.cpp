@@ -1,8 +1,9 @@
 // Commissioning a site against fake controllers: two controllers with their
 // own passwords, a controller whose password changed or whose session
-// dropped, one's own account renamed or given a new password, what each
-// security group may do on the node, the clock set and read back, and the
-// node logs. Every test runs itself again inside a network namespace of its own.
+// dropped, one's own account renamed or given a new password, another
+// account added beside it, what each security group may do on the node, the
+// clock set and read back, and the node logs. Every test runs itself again
+// inside a network namespace of its own.
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
@@ -216,6 +217,26 @@ TEST(NodeCommissioning, OwnAccountRenamedOrGivenANewPasswordStaysLoggedIn)
     ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
 
     expectNoSecretsIn(log, {"secret-1", "secret-2", "secret-3", "night-pw"});
+}
+
+TEST(NodeCommissioning, AddingAnotherAccountKeepsOneOwnLogin)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QJsonObject spec = withAccounts(nodeSpec(), {{"boss", "secret-1"}});
+    spec["account_groups"] = QJsonObject{{"boss", 7}, {"night", 2}};
+    ASSERT_TRUE(n.start(spec));
+    ASSERT_TRUE(n.controller.login(n.key, "boss", "secret-1"));
+
+    // An operator's account made from this desktop does not become its login.
+    EXPECT_EQ(n.controller.addNodeUser(n.key, "night", 2, "night-pw"), 0);
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
+    EXPECT_FALSE(n.controller.isLoggedInAs(n.key, "night"));
+    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
+    EXPECT_EQ(replay.mid(13, 28), QByteArray("boss").leftJustified(28, '\0'));
+    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-1", 0x1234));
+    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
 }
 
 TEST(NodeCommissioning, EachGroupMayDoWhatTheNodeGrants)
