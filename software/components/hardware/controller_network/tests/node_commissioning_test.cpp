@@ -80,6 +80,15 @@ QByteArray loginAfterDrop(NetTest::FakeNode &fake, const char *serial)
     return sent.empty() ? QByteArray() : sent.front();
 }
 
+// The next session logs in by itself as this account with this password, and is granted.
+void expectReplayedLogin(FoundNode &n, const char *user, const char *password)
+{
+    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
+    EXPECT_EQ(replay.mid(13, 28), QByteArray(user).leftJustified(28, '\0'));
+    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex(password, 0x1234));
+    EXPECT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
+}
+
 // No log line carries a password or a digest made from it.
 void expectNoSecretsIn(const LogCapture &log, const QStringList &passwords)
 {
@@ -232,10 +241,7 @@ TEST(NodeCommissioning, AddingAnotherAccountKeepsOneOwnLogin)
     EXPECT_EQ(n.controller.addNodeUser(n.key, "night", 2, "night-pw"), 0);
     EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
     EXPECT_FALSE(n.controller.isLoggedInAs(n.key, "night"));
-    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
-    EXPECT_EQ(replay.mid(13, 28), QByteArray("boss").leftJustified(28, '\0'));
-    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-1", 0x1234));
-    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
+    expectReplayedLogin(n, "boss", "secret-1");
     EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
 }
 
@@ -346,10 +352,7 @@ TEST(NodeCommissioning, RefusedPasswordLeavesTheLoginThatWorks)
     EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
 
     // The next session logs in with the password the node kept.
-    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
-    EXPECT_EQ(replay.mid(13, 28), QByteArray("boss").leftJustified(28, '\0'));
-    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-1", 0x1234));
-    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
+    expectReplayedLogin(n, "boss", "secret-1");
 
     // A controller whose security is not yet set up refuses its first password: nobody is
     // logged in as that account.
