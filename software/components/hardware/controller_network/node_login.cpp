@@ -207,6 +207,8 @@ int NodeController::setNodePassword(const NodeKey &key, const QString &user, con
     const int result = waitForResult(entry, NetMessage::AUTH);
     if (result != 0)
         restore();
+    else if (password.isEmpty())
+        m_credentials.erase(key); // the node holds no password they could prove
     return result;
 }
 
@@ -238,7 +240,10 @@ int NodeController::addNodeUser(const NodeKey &key, const QString &name, int gro
     NetMessage::buildUserAdd(message, name, uint32_t(groups), digest);
     QPointer<NodeEntry> alive(entry);
     const int result = sendAndWaitResult(key, message);
-    if (result == 0 && alive && entryOf(key) == entry && (entry->info.config.flags & ACCOUNT_SETUP_FLAGS) == 0)
+    // The new account becomes this desktop's login only where it holds none:
+    // an administrator adding an operator stays logged in as themself.
+    if (result == 0 && alive && entryOf(key) == entry && (entry->info.config.flags & ACCOUNT_SETUP_FLAGS) == 0 &&
+        !credentialsFor(key, entry))
         storeCredentials(key, entry, name, digest);
     return result;
 }

@@ -165,6 +165,9 @@ bool NodeController::setNodeClock(const NodeKey &key, const QDateTime &localTime
     if (!entry || !entry->info.isUsable() || isWaiting() || !localTime.isValid())
         return false;
     const QDate date = localTime.date();
+    // The year travels as one byte from 2000; a later one would set another year.
+    if (date.year() - 2000 > 255)
+        return false;
     const QTime time = localTime.time();
     NetMessage::ClockFields clock;
     clock.second = uint8_t(time.second());

@@ -194,6 +194,11 @@ TEST(NodeUsers, AddEditGuestAndDeleteReachTheNode)
     const LoginDigest digest = passwordDigest(NetTest::testLoginConstants(), QStringLiteral("dimmer"));
     EXPECT_EQ(sent[0].mid(74, 32), QByteArray(reinterpret_cast<const char *>(digest.data()), 32));
     EXPECT_EQ(started.count(), 5);
+
+    // The account added does not take the place of one's own: Admin stays fixed on it.
+    editor.beginEditUser(QStringLiteral("boss"));
+    EXPECT_EQ(editor.editableGroups(), 0x3u);
+    editor.cancel();
 }
 
 TEST(NodeUsers, LimitsRefusalsAndTheModel)

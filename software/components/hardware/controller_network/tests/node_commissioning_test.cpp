@@ -1,8 +1,9 @@
 // Commissioning a site against fake controllers: two controllers with their
 // own passwords, a controller whose password changed or whose session
-// dropped, one's own account renamed or given a new password, what each
-// security group may do on the node, the clock set and read back, and the
-// node logs. Every test runs itself again inside a network namespace of its own.
+// dropped, one's own account renamed or given a new password, another
+// account added beside it, what each security group may do on the node, the
+// clock set and read back, and the node logs. Every test runs itself again
+// inside a network namespace of its own.
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
@@ -77,6 +78,15 @@ QByteArray loginAfterDrop(NetTest::FakeNode &fake, const char *serial)
     waitUntil([&] { return !sessionMessages(fake, serial, NetMessage::AUTH, from).empty(); }, 15000);
     const auto sent = sessionMessages(fake, serial, NetMessage::AUTH, from);
     return sent.empty() ? QByteArray() : sent.front();
+}
+
+// The next session logs in by itself as this account with this password, and is granted.
+void expectReplayedLogin(FoundNode &n, const char *user, const char *password)
+{
+    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
+    EXPECT_EQ(replay.mid(13, 28), QByteArray(user).leftJustified(28, '\0'));
+    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex(password, 0x1234));
+    EXPECT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
 }
 
 // No log line carries a password or a digest made from it.
@@ -218,6 +228,23 @@ TEST(NodeCommissioning, OwnAccountRenamedOrGivenANewPasswordStaysLoggedIn)
     expectNoSecretsIn(log, {"secret-1", "secret-2", "secret-3", "night-pw"});
 }
 
+TEST(NodeCommissioning, AddingAnotherAccountKeepsOneOwnLogin)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QJsonObject spec = withAccounts(nodeSpec(), {{"boss", "secret-1"}});
+    spec["account_groups"] = QJsonObject{{"boss", 7}, {"night", 2}};
+    ASSERT_TRUE(n.start(spec));
+    ASSERT_TRUE(n.controller.login(n.key, "boss", "secret-1"));
+
+    // An operator's account made from this desktop does not become its login.
+    EXPECT_EQ(n.controller.addNodeUser(n.key, "night", 2, "night-pw"), 0);
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
+    EXPECT_FALSE(n.controller.isLoggedInAs(n.key, "night"));
+    expectReplayedLogin(n, "boss", "secret-1");
+    EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
+}
+
 TEST(NodeCommissioning, EachGroupMayDoWhatTheNodeGrants)
 {
     NETTEST_IN_NAMESPACE();
@@ -325,10 +352,7 @@ TEST(NodeCommissioning, RefusedPasswordLeavesTheLoginThatWorks)
     EXPECT_TRUE(n.controller.isLoggedInAs(n.key, "boss"));
 
     // The next session logs in with the password the node kept.
-    const QByteArray replay = loginAfterDrop(n.fake, "C0FFEE");
-    EXPECT_EQ(replay.mid(13, 28), QByteArray("boss").leftJustified(28, '\0'));
-    EXPECT_EQ(replay.mid(41, 32).toHex(), loginHex("secret-1", 0x1234));
-    ASSERT_TRUE(waitUntil([&] { return n.controller.isNodeAuthenticated(n.key); }, 5000));
+    expectReplayedLogin(n, "boss", "secret-1");
 
     // A controller whose security is not yet set up refuses its first password: nobody is
     // logged in as that account.

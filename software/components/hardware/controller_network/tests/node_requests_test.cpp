@@ -137,6 +137,11 @@ TEST(NodeRequests, SettingsClockProvisioningAndLogs)
     from = n.fake.eventCount();
     EXPECT_TRUE(n.controller.setNodeClock(n.key, QDateTime(QDate(1999, 12, 31), QTime(23, 0, 0))));
     EXPECT_EQ(waitForMessage(n.fake, "tcp", NetMessage::CLOCK_SET, from).at(18), 0) << "no year before 2000";
+    // A year the message cannot carry is refused rather than sent as another one.
+    from = n.fake.eventCount();
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, QDateTime(QDate(2256, 1, 1), QTime(0, 0, 0))));
+    spin(200);
+    EXPECT_EQ(receivedCount(n.fake, "tcp", NetMessage::CLOCK_SET, from), 0u);
 
     from = n.fake.eventCount();
     EXPECT_EQ(n.controller.sendProvisioning(n.key, QByteArray(1040, 'p')), 0);
