@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <map>
 
 using namespace CommandsTestSupport;
@@ -416,13 +415,7 @@ TEST_F(SceneCommands, APlaceGivenIsReachedExactlyAndANudgeStaysWhole)
             Archive::editObject<Scene>(b, db)->location.position = QPointF(60.75, 20.5);
         });
     };
-    using Make = std::function<std::unique_ptr<ArchiveCommand>()>;
-    const struct
-    {
-        const char *what;
-        Make make;
-        QPointF first, second;
-    } cases[] = {
+    const TwoPlacesCase cases[] = {
         {"typed", [&] { return std::make_unique<SetScenePositionCommand>(sceneSet({a, b}), 30.0, std::nullopt); },
          {30, 10.5}, {30, 20.5}},
         {"under a unit", [&] { return std::make_unique<SetScenePositionCommand>(sceneSet({a, b}), 10.0, 10.75); },

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace CommandsTestSupport;
 using Archive::ObjectId;
 using OperationsTestSupport::CommandDatabase;
@@ -303,13 +301,7 @@ TEST_F(StationCommands, APlaceTypedIsReachedExactlyAndANudgeStaysWhole)
     const ObjectId panel = created(touchModel, at(10.25, 10.5));
     const ObjectId keypad = created(stationTestPhysicalModel, at(60.75, 20.5));
     const bitvector both = stationSet({panel, keypad});
-    using Make = std::function<std::unique_ptr<ArchiveCommand>()>;
-    const struct
-    {
-        const char *what;
-        Make make;
-        QPointF first, second;
-    } cases[] = {
+    const TwoPlacesCase cases[] = {
         {"typed", [&] { return std::make_unique<SetStationPositionCommand>(both, 30.0, std::nullopt); },
          {30, 10.5}, {30, 20.5}},
         {"under a unit", [&] { return std::make_unique<SetStationPositionCommand>(both, 10.0, 10.75); },
