@@ -13,7 +13,6 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -84,7 +83,8 @@ void PositionRecord::add(quint32 instanceId, std::optional<qreal> x, std::option
         return;
     const QPointF current = instance->location.position;
     const QPointF wanted(x.value_or(current.x()), y.value_or(current.y()));
-    place(instanceId, current, wanted, instance->location.spaceId, true);
+    const quint32 spaceId = instance->location.spaceId;
+    record(instanceId, current, constrainPointPlace(spaceId, current, wanted), spaceId);
 }
 
 void PositionRecord::addStep(quint32 instanceId, const QPointF &offset)
@@ -93,23 +93,13 @@ void PositionRecord::addStep(quint32 instanceId, const QPointF &offset)
     if (!instance)
         return;
     const QPointF current = instance->location.position;
-    place(instanceId, current, current + offset, instance->location.spaceId, false);
+    const quint32 spaceId = instance->location.spaceId;
+    record(instanceId, current, current + constrainPointMove(spaceId, current, offset), spaceId);
 }
 
-void PositionRecord::place(quint32 instanceId, const QPointF &current, const QPointF &wanted, quint32 spaceId,
-                           bool exact)
+void PositionRecord::record(quint32 instanceId, const QPointF &current, const QPointF &target,
+                            quint32 spaceId)
 {
-    const QPointF move = wanted - current;
-    const QPointF allowed = constrainPointMove(spaceId, current, move);
-    QPointF target = current + allowed;
-    // The bounds answer in whole units: a place they do not limit is taken
-    // as given, or an instance dropped between whole units would stop short
-    // of every typed, aligned or mirrored place by that fraction.
-    const QPointF whole(std::trunc(move.x()), std::trunc(move.y()));
-    if (exact && allowed == whole && isPointInSpaceId(wanted, spaceId))
-        target = wanted;
-    else if (allowed.isNull())
-        return;
     if (target == current)
         return;
     m_positions[instanceId] = target;

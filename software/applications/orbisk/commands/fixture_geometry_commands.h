@@ -37,7 +37,7 @@ public:
     const std::map<quint32, QPointF> &positions() const { return m_positions; }
 
 private:
-    void place(quint32 instanceId, const QPointF &current, const QPointF &wanted, quint32 spaceId, bool exact);
+    void record(quint32 instanceId, const QPointF &current, const QPointF &target, quint32 spaceId);
 
     std::map<quint32, QPointF> m_positions;
     bitvector m_spaces;

@@ -244,7 +244,7 @@ SetScenePositionCommand::SetScenePositionCommand(const bitvector &scenes, std::o
 {
     for (auto id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id)) {
         addMove(quint32(id), [&](const QPointF &current) {
-            return QPointF(x.value_or(current.x()), y.value_or(current.y())) - current;
+            return QPointF(x.value_or(current.x()), y.value_or(current.y()));
         });
     }
 }
@@ -254,20 +254,31 @@ SetScenePositionCommand::SetScenePositionCommand(const std::map<quint32, SpaceLo
 {
     m_merges = false;
     for (const auto &entry : locations)
-        addMove(entry.first, [&](const QPointF &current) { return entry.second.position - current; });
+        addMove(entry.first, [&](const QPointF &) { return entry.second.position; });
 }
 
 SetScenePositionCommand::~SetScenePositionCommand() = default;
 
-void SetScenePositionCommand::addMove(quint32 sceneId, const std::function<QPointF(const QPointF &)> &offset)
+void SetScenePositionCommand::addMove(quint32 sceneId, const std::function<QPointF(const QPointF &)> &wanted)
 {
-    const auto scene = Archive::getObject<Scene>(sceneId, 0);
-    if (!scene)
-        return;
-    const QPointF current = scene->location.position;
-    const QPointF allowed = constrainPointMove(scene->location.spaceId, current, offset(current));
-    if (!allowed.isNull())
-        m_positions[sceneId] = current + allowed;
+    if (const auto object = Archive::getObject<Scene>(sceneId, 0)) {
+        const QPointF current = object->location.position;
+        keep(sceneId, current, constrainPointPlace(object->location.spaceId, current, wanted(current)));
+    }
+}
+
+void SetScenePositionCommand::addStep(quint32 sceneId, const QPointF &offset)
+{
+    if (const auto object = Archive::getObject<Scene>(sceneId, 0)) {
+        const QPointF current = object->location.position;
+        keep(sceneId, current, current + constrainPointMove(object->location.spaceId, current, offset));
+    }
+}
+
+void SetScenePositionCommand::keep(quint32 sceneId, const QPointF &current, const QPointF &target)
+{
+    if (target != current)
+        m_positions[sceneId] = target;
 }
 
 int SetScenePositionCommand::id() const
@@ -305,7 +316,7 @@ void SetScenePositionCommand::doUndo()
 OffsetScenePositionCommand::OffsetScenePositionCommand(const bitvector &scenes, const QPointF &offset)
 {
     for (auto id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id))
-        addMove(quint32(id), [&](const QPointF &) { return offset; });
+        addStep(quint32(id), offset);
 }
 
 OffsetScenePositionCommand::~OffsetScenePositionCommand() = default;

@@ -138,13 +138,15 @@ public:
 
 protected:
     SetScenePositionCommand();
-    // The scene's move by the offset as far as its space allows; nothing
-    // when it cannot move at all.
-    void addMove(quint32 sceneId, const std::function<QPointF(const QPointF &current)> &offset);
+    // The scene moves as far as its space allows, nothing when it cannot
+    // move at all: to a wanted place exactly, by a step in whole units.
+    void addMove(quint32 sceneId, const std::function<QPointF(const QPointF &current)> &wanted);
+    void addStep(quint32 sceneId, const QPointF &offset);
     void doRedo() override;
     void doUndo() override;
 
 private:
+    void keep(quint32 sceneId, const QPointF &current, const QPointF &target);
     void swap();
 
     std::map<quint32, QPointF> m_positions;

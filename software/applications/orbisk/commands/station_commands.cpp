@@ -267,7 +267,7 @@ SetStationPositionCommand::SetStationPositionCommand(const bitvector &stations, 
 {
     for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         addMove(Archive::ObjectId(id), [&](const QPointF &current) {
-            return QPointF(x.value_or(current.x()), y.value_or(current.y())) - current;
+            return QPointF(x.value_or(current.x()), y.value_or(current.y()));
         });
     }
 }
@@ -275,15 +275,27 @@ SetStationPositionCommand::SetStationPositionCommand(const bitvector &stations, 
 SetStationPositionCommand::~SetStationPositionCommand() = default;
 
 void SetStationPositionCommand::addMove(Archive::ObjectId stationId,
-                                        const std::function<QPointF(const QPointF &)> &offset)
+                                        const std::function<QPointF(const QPointF &)> &wanted)
 {
-    const auto station = Archive::getObject<Station>(stationId, 0);
-    if (!station)
-        return;
-    const QPointF current = station->location.position;
-    const QPointF allowed = constrainPointMove(station->location.spaceId, current, offset(current));
-    if (!allowed.isNull())
-        m_positions[stationId] = current + allowed;
+    if (const auto object = Archive::getObject<Station>(stationId, 0)) {
+        const QPointF current = object->location.position;
+        keep(stationId, current, constrainPointPlace(object->location.spaceId, current, wanted(current)));
+    }
+}
+
+void SetStationPositionCommand::addStep(Archive::ObjectId stationId, const QPointF &offset)
+{
+    if (const auto object = Archive::getObject<Station>(stationId, 0)) {
+        const QPointF current = object->location.position;
+        keep(stationId, current, current + constrainPointMove(object->location.spaceId, current, offset));
+    }
+}
+
+void SetStationPositionCommand::keep(Archive::ObjectId stationId, const QPointF &current,
+                                     const QPointF &target)
+{
+    if (target != current)
+        m_positions[stationId] = target;
 }
 
 int SetStationPositionCommand::id() const
@@ -315,7 +327,7 @@ void SetStationPositionCommand::doUndo()
 OffsetStationPositionCommand::OffsetStationPositionCommand(const bitvector &stations, const QPointF &offset)
 {
     for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id))
-        addMove(Archive::ObjectId(id), [&](const QPointF &) { return offset; });
+        addStep(Archive::ObjectId(id), offset);
 }
 
 // --- Space

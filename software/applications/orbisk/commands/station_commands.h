@@ -137,11 +137,15 @@ public:
 
 protected:
     SetStationPositionCommand();
-    void addMove(Archive::ObjectId stationId, const std::function<QPointF(const QPointF &current)> &offset);
+    // As the scene's: to a wanted place exactly, by a step in whole units.
+    void addMove(Archive::ObjectId stationId, const std::function<QPointF(const QPointF &current)> &wanted);
+    void addStep(Archive::ObjectId stationId, const QPointF &offset);
     void doRedo() override;
     void doUndo() override;
 
 private:
+    void keep(Archive::ObjectId stationId, const QPointF &current, const QPointF &target);
+
     std::map<Archive::ObjectId, QPointF> m_positions;
 };
 

@@ -215,6 +215,18 @@ QPointF constrainPointMove(quint32 spaceId, const QPointF &start, const QPointF 
     return outlineTruncated(candidates.begin()->second);
 }
 
+QPointF constrainPointPlace(quint32 spaceId, const QPointF &start, const QPointF &place)
+{
+    const QPointF move = place - start;
+    const QPointF allowed = constrainPointMove(spaceId, start, move);
+    // The bounds answer in whole units: a place they do not limit is taken
+    // as given, or a point lying between whole units would stop short of
+    // every typed, dropped, aligned or mirrored place by that fraction.
+    if (allowed == QPointF(std::trunc(move.x()), std::trunc(move.y())) && isPointInSpaceId(place, spaceId))
+        return place;
+    return start + allowed;
+}
+
 QPointF constrainSpaceMove(const Space &space, const QPointF &offset, const SpaceGeometry::PointMapping &mapping)
 {
     const auto parent = Archive::getObject<Space>(space.location.spaceId, 0);

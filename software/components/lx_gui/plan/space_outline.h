@@ -50,6 +50,9 @@ bitvector enclosedChildSpaces(quint32 spaceId, const QPolygonF &polygon);
 // the offset itself for a missing space.
 QPointF constrainPointMove(quint32 spaceId, const QPointF &start, const QPointF &offset,
                            const SpaceGeometry::PointMapping &mapping = SpaceGeometry::identityMapping);
+// Where a point of the space sent to a place lands: on the place itself
+// where the bounds let it through, else where they stop it.
+QPointF constrainPointPlace(quint32 spaceId, const QPointF &start, const QPointF &place);
 // How far a child space may move inside its parent; (0, 0) when it cannot.
 QPointF constrainSpaceMove(const Space &space, const QPointF &offset,
                            const SpaceGeometry::PointMapping &mapping = SpaceGeometry::identityMapping);

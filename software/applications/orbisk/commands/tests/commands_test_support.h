@@ -26,9 +26,21 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/selection/selection_manager.h"
 
+#include <QPointF>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace CommandsTestSupport {
+
+// A move of two placed objects, and where each of them lands.
+struct TwoPlacesCase
+{
+    const char *what;
+    std::function<std::unique_ptr<ArchiveCommand>()> make;
+    QPointF first, second;
+};
 
 inline QApplication &application()
 {

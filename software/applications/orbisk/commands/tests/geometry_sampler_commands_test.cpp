@@ -98,13 +98,7 @@ TEST_F(GeometryCommands, PositionsAndNudgesShareOneStepAndStayInTheirSpace)
 TEST_F(GeometryCommands, APlaceGivenIsReachedExactlyAndAStepStaysWhole)
 {
     const auto ids = place({QPointF(10.25, 10.5), QPointF(60.75, 20.5)});
-    using Make = std::function<std::unique_ptr<ArchiveCommand>()>;
-    const struct
-    {
-        const char *what;
-        Make make;
-        QPointF first, second;
-    } cases[] = {
+    const TwoPlacesCase cases[] = {
         {"typed", [&] { return std::make_unique<SetFixtureInstancePositionCommand>(setOf(ids), 30.0, std::nullopt); },
          {30, 10.5}, {30, 20.5}},
         {"under a unit", [&] { return std::make_unique<SetFixtureInstancePositionCommand>(setOf(ids), 10.0, 10.75); },

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace CommandsTestSupport;
 using Archive::ObjectId;
@@ -399,6 +400,50 @@ TEST_F(SceneCommands, PositionsStayInsideTheSpaceAndNudgesMerge)
     const int steps = stack.count();
     ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<OffsetScenePositionCommand>(sceneSet({a}), QPointF(1, 0))));
     EXPECT_EQ(stack.count(), steps + 1) << "another set of scenes does not merge";
+}
+
+// Scenes dropped between whole units: a place typed or dragged to lands
+// exactly, also one less than a unit away; a nudge stays whole; the
+// outline still stops both.
+TEST_F(SceneCommands, APlaceGivenIsReachedExactlyAndANudgeStaysWhole)
+{
+    const ObjectId a = staticScene();
+    const ObjectId b = staticScene();
+    const auto drop = [&] {
+        committed([&] {
+            Archive::editObject<Scene>(a, db)->location.position = QPointF(10.25, 10.5);
+            Archive::editObject<Scene>(b, db)->location.position = QPointF(60.75, 20.5);
+        });
+    };
+    const TwoPlacesCase cases[] = {
+        {"typed", [&] { return std::make_unique<SetScenePositionCommand>(sceneSet({a, b}), 30.0, std::nullopt); },
+         {30, 10.5}, {30, 20.5}},
+        {"under a unit", [&] { return std::make_unique<SetScenePositionCommand>(sceneSet({a, b}), 10.0, 10.75); },
+         {10, 10.75}, {10, 10.75}},
+        {"dragged",
+         [&] {
+             return std::make_unique<SetScenePositionCommand>(
+                 std::map<quint32, SpaceLocation>{{a, at(40.625, 70.375)}, {b, at(60.5, 20.25)}});
+         },
+         {40.625, 70.375}, {60.5, 20.25}},
+        {"nudged", [&] { return std::make_unique<OffsetScenePositionCommand>(sceneSet({a, b}), QPointF(5.5, 0)); },
+         {15.25, 10.5}, {65.75, 20.5}},
+        {"past the outline",
+         [&] { return std::make_unique<SetScenePositionCommand>(sceneSet({a, b}), 140.0, std::nullopt); },
+         {99.25, 10.5}, {99.75, 20.5}},
+        {"dragged past it",
+         [&] { return std::make_unique<SetScenePositionCommand>(std::map<quint32, SpaceLocation>{{a, at(10.25, -40)}}); },
+         {10.25, 0.5}, {60.75, 20.5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        drop();
+        const auto trip = exactTrip(c.make());
+        ASSERT_TRUE(trip.pushed);
+        EXPECT_EQ(scene(a)->location.position, c.first);
+        EXPECT_EQ(scene(b)->location.position, c.second);
+        stack.clear();
+    }
 }
 
 TEST_F(SceneCommands, FadeTimesChangeStaticAndDynamicScenesOnly)

@@ -293,6 +293,35 @@ TEST_F(StationCommands, SkinsGoToTouchStationsAndMovesMerge)
     EXPECT_EQ(station(keypad)->location.position, QPointF(30, 9));
 }
 
+// Stations dropped between whole units: a place typed lands exactly, also
+// one less than a unit away; a nudge stays whole; the outline still stops
+// both.
+TEST_F(StationCommands, APlaceTypedIsReachedExactlyAndANudgeStaysWhole)
+{
+    const ObjectId panel = created(touchModel, at(10.25, 10.5));
+    const ObjectId keypad = created(stationTestPhysicalModel, at(60.75, 20.5));
+    const bitvector both = stationSet({panel, keypad});
+    const TwoPlacesCase cases[] = {
+        {"typed", [&] { return std::make_unique<SetStationPositionCommand>(both, 30.0, std::nullopt); },
+         {30, 10.5}, {30, 20.5}},
+        {"under a unit", [&] { return std::make_unique<SetStationPositionCommand>(both, 10.0, 10.75); },
+         {10, 10.75}, {10, 10.75}},
+        {"nudged", [&] { return std::make_unique<OffsetStationPositionCommand>(both, QPointF(5.5, 0)); },
+         {15.25, 10.5}, {65.75, 20.5}},
+        {"past the outline", [&] { return std::make_unique<SetStationPositionCommand>(both, 140.0, std::nullopt); },
+         {99.25, 10.5}, {99.75, 20.5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto trip = checkedRoundTrip(c.make());
+        CommandDatabase::expectExactRoundTrip(trip);
+        EXPECT_EQ(station(panel)->location.position, c.first);
+        EXPECT_EQ(station(keypad)->location.position, c.second);
+        stack.undo();
+        EXPECT_EQ(station(panel)->location.position, QPointF(10.25, 10.5));
+    }
+}
+
 TEST_F(StationCommands, MovingToAnotherSpaceKeepsThePlanPosition)
 {
     committed([&] {

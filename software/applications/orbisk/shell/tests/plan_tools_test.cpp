@@ -19,6 +19,8 @@
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
+#include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -45,6 +47,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -470,6 +473,58 @@ TEST_F(PlanTools, ASceneDraggedOnThePlanStaysInsideItsSpace)
     EXPECT_EQ(engine->scenePainter()->sourceSceneId(), None);
     EXPECT_EQ(engine->scenePainter()->sourceSpaceId(), None);
     EXPECT_EQ(engine->scenePainter()->ghostItem()->scene(), nullptr);
+}
+
+// A scene and a station lying between whole units, as a click at a zoom
+// drops them: the arrow key moves them a whole step; a place typed on the
+// properties panel and a drag on the plan put them exactly there; undo gives
+// back the dropped place.
+TEST_F(PlanTools, ScenesAndStationsBetweenWholeUnitsGoExactlyWhereAsked)
+{
+    const SpaceLocation dropped{a, {200.375, 600.625}};
+    ASSERT_TRUE(engine->undoManager()->push(
+        std::make_unique<CreateSceneCommand>(quint8(Scene::Static), dropped, false, engine)));
+    const ObjectId scene = ids<Scene>().back();
+    ASSERT_TRUE(engine->undoManager()->push(
+        std::make_unique<CreateStationCommand>(engine->stationLibrary()->at(0)->modelId, dropped, engine)));
+    const ObjectId station = ids<Station>().back();
+    const auto sceneAt = [&] { return Archive::getObject<Scene>(scene, db)->location; };
+    const auto stationAt = [&] { return Archive::getObject<Station>(station, db)->location; };
+    const auto nudgeRight = [&] {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            // Past the grid: a step of the project's unit.
+            QKeyEvent key(type, Qt::Key_Right, Qt::ShiftModifier);
+            QCoreApplication::sendEvent(plan, &key);
+        }
+        QCoreApplication::processEvents();
+    };
+    QUndoStack *project = engine->undoManager()->projectStack();
+    const int steps = project->index();
+
+    engine->selectionManager()->selectScene(scene, 5);
+    QCoreApplication::processEvents();
+    nudgeRight();
+    EXPECT_EQ(sceneAt(), (SpaceLocation{a, {210.375, 600.625}}));
+    ASSERT_TRUE(engine->scenePropertyModel()->setValue(ScenePropertyModel::X, 250.0));
+    EXPECT_EQ(sceneAt(), (SpaceLocation{a, {250, 600.625}}));
+    drag(plan->sceneItem(scene)->sceneBoundingRect().center(), plane(a, QPointF(300, 400)));
+    EXPECT_EQ(undoText(), "Set Scene Position");
+    EXPECT_EQ(sceneAt(), (SpaceLocation{a, {300, 400}}));
+
+    engine->selectionManager()->selectStation(station, 5);
+    QCoreApplication::processEvents();
+    nudgeRight();
+    EXPECT_EQ(stationAt(), (SpaceLocation{a, {210.375, 600.625}}));
+    ASSERT_TRUE(engine->stationPropertyModel()->setValue(StationPropertyModel::X, 250.0));
+    ASSERT_TRUE(engine->stationPropertyModel()->setValue(StationPropertyModel::Y, 400.0));
+    EXPECT_EQ(stationAt(), (SpaceLocation{a, {250, 400}}));
+
+    // A nudge and the places typed after it are one step each object.
+    EXPECT_EQ(project->index(), steps + 3);
+    for (int k = 0; k < 3; ++k)
+        project->undo();
+    EXPECT_EQ(sceneAt(), dropped);
+    EXPECT_EQ(stationAt(), dropped);
 }
 
 TEST_F(PlanTools, ALibraryDragEndsThePainterFromHalfASecond)

@@ -4,15 +4,18 @@
 // and opened again.
 #include "station_panel_fixture.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/property_models/canvas_property_model.h"
+#include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 #include "orbisk/widgets/station_library_widget.h"
@@ -515,4 +518,55 @@ TEST_F(StationsOnTheirPage, ADeletedPanelsDeviceNumberGoesToTheNextAndUndoKeepsE
     const ObjectId after = place(model, hall, QPointF(600, 200));
     EXPECT_EQ(deviceNumber(after), 4);
     expectDistinct({first, last, next, after}, "one more");
+}
+
+// Odd names typed for a scene and a station while the project plays:
+// ampersands, markup, other scripts and a very long one are kept as typed,
+// shown in the plan's tool tips and on the page, kept through undo and redo
+// and after saving and opening again.
+TEST_F(StationsOnTheirPage, OddNamesAreKeptShownAndSaved)
+{
+    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
+    ASSERT_NE(qint32(panel), -1);
+    play();
+    const QString names[] = {QStringLiteral("Bar & Grill"), QStringLiteral("<b>Stage</b> &amp; pit"),
+                             QStringLiteral(u"B\u00fchne \u821e\u53f0 \u0645\u0633\u0631\u062d"),
+                             QString(3000, QLatin1Char('w'))};
+    const auto sceneName = [&] { return Archive::getObject<Scene>(evening, db)->name(); };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        engine()->selectionManager()->selectScene(evening, 5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->scenePropertyModel()->setValue(ScenePropertyModel::Name, name));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sceneName(), name);
+        EXPECT_EQ(engine()->planScene()->sceneItem(evening)->toolTip(), name + QStringLiteral("\nStatic"));
+        engine()->selectionManager()->selectStation(panel, 5);
+        ASSERT_EQ(shownEditor(), "StationPropertyWidget");
+        // Inserted as an input method would: the test's key clicks know ASCII only.
+        QLineEdit *edit = page()->nameEdit();
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored(panel)->name(), name);
+        EXPECT_EQ(page()->nameEdit()->text(), name);
+        EXPECT_EQ(engine()->planScene()->stationItem(panel)->toolTip(), Station::getDisplayName(panel, false));
+        EXPECT_TRUE(engine()->planScene()->stationItem(panel)->toolTip().contains(name));
+        undo();
+        undo();
+        EXPECT_NE(sceneName(), name);
+        redo();
+        redo();
+        EXPECT_EQ(sceneName(), name);
+        EXPECT_EQ(stored(panel)->name(), name);
+    }
+    EXPECT_TRUE(simulating());
+    stop();
+    QTemporaryDir folder;
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(folder.filePath(QStringLiteral("names.kmproj"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sceneName(), names[3]);
+    EXPECT_EQ(stored(panel)->name(), names[3]);
 }
