@@ -55,6 +55,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    if (size == 0)
+        return 0;
     Names names;
     Writer writer;
     RdmDeviceModel model(&names, &writer);
