@@ -2,7 +2,7 @@
 // the device table that lists them: every cell in every role, and edits of
 // personality and start address as a user might type them.
 //
-// The input is a run of pieces: a length byte, then that many bytes of one
+// The input is a run of chunks: a length byte, then that many bytes of one
 // message. Reports carry the names the table looks up under their keys.
 
 #include "hardware/controller_network/net_message.h"
