@@ -178,7 +178,9 @@ bool RdmDeviceModel::setData(const QModelIndex &index, const QVariant &value, in
         if (!value.canConvert<RdmPersonality>())
             return false;
         const uint8_t personality = value.value<RdmPersonality>().current;
-        if (personality == d.currentPersonality)
+        // The device would refuse one it does not have, and the table would
+        // show what it never took.
+        if (personality == d.currentPersonality || personality < 1 || personality > d.personalityCount)
             return false;
         // The device's answer is not awaited, but a request that could not be sent keeps
         // the old value.
@@ -186,7 +188,12 @@ bool RdmDeviceModel::setData(const QModelIndex &index, const QVariant &value, in
             return false;
         d.currentPersonality = personality;
     } else if (index.column() == START_ADDRESS) {
-        const uint16_t address = uint16_t(value.toUInt());
+        // Only a channel of the universe: a wider number must not wrap onto one.
+        bool ok = false;
+        const uint number = value.toUInt(&ok);
+        if (!ok || number < 1 || number > 512)
+            return false;
+        const uint16_t address = uint16_t(number);
         if (address == d.startAddress)
             return false;
         if (!m_writer || !m_writer->setStartAddress(d, address))

@@ -3,6 +3,8 @@
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/programming/fixture_element_resolver.h"
 
+#include "hardware/dali/dali_helpers.h"
+
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_model.h"
@@ -235,6 +237,11 @@ void Editor::setFadeTime(qint32 time)
     if (time == m_fadeTime)
         return;
     m_fadeTime = time;
+    // The ballasts fade themselves: their levels carry the scene's fade as a
+    // DALI code, which must follow the new time as the other fixtures do.
+    const quint8 code = daliFadeTimeCode(time < 0 ? 0u : quint32(time));
+    for (auto &dali : m_daliEdits)
+        dali.second.option = code;
     noteEdit();
     commit();
 }

@@ -21,6 +21,8 @@
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
+#include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/widgets/patch_view.h"
 #include "orbisk/widgets/patch_widget.h"
@@ -49,6 +51,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_widgets/input/natural_time_edit_widget.h"
 
 #include <QAbstractState>
 #include <QAction>
@@ -62,6 +65,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace dali_commissioning {
@@ -339,6 +343,24 @@ protected:
         PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
     }
 
+    // The patch page shown on the DALI line.
+    PatchView *showLine(PatchWidget &page)
+    {
+        page.resize(900, 480);
+        page.show();
+        engine()->selectionManager()->selectUniverse(line, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
+        return page.patchView();
+    }
+
+    static QPoint cellOf(const PatchView &view, int channel)
+    {
+        const PatchView::Geometry &g = view.geometry();
+        return QPoint((channel % g.columns) * g.cellWidth + g.cellWidth / 2,
+                      (channel / g.columns) * g.cellHeight + g.cellHeight / 2);
+    }
+
     uint32_t db = 0;
     QUuid uuid;
     ObjectId line = Archive::INVALID_OBJECT;
@@ -611,12 +633,7 @@ TEST_F(DaliCommissioning, ThePatchPageShowsTheShortAddressesAndLightsTheChosenBa
         recordsAt({{dimmers[0], 0}, {dimmers[1], 5}, {dimmers[2], 63}}), PatchRecordContainer(), engine(), nullptr)));
 
     PatchWidget page(engine(), nullptr, engine()->universeModel());
-    page.resize(900, 480);
-    page.show();
-    engine()->selectionManager()->selectUniverse(line, SelectionManager::Replace);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
-    PatchView *view = page.patchView();
+    PatchView *view = showLine(page);
     const PatchView::Geometry &g = view->geometry();
     EXPECT_EQ(g.channelCount, 64);
     std::vector<qint32> starts;
@@ -627,10 +644,7 @@ TEST_F(DaliCommissioning, ThePatchPageShowsTheShortAddressesAndLightsTheChosenBa
 
     // A free cell clears the choice, then the cell of short address 5
     // (numbered 6) chooses its ballast.
-    const auto cell = [&](int channel) {
-        return QPoint((channel % g.columns) * g.cellWidth + g.cellWidth / 2,
-                      (channel / g.columns) * g.cellHeight + g.cellHeight / 2);
-    };
+    const auto cell = [&](int channel) { return cellOf(*view, channel); };
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
     LiveOutputManager *live = engine()->liveOutputManager();
     live->highlightAction()->setChecked(true);
@@ -677,4 +691,125 @@ TEST_F(DaliCommissioning, LevelsSetInTheSceneEditorReachTheBallastsAsTheyAreSet)
     icmy->setIntensity(255);
     got = sentTo(from, {7});
     EXPECT_EQ(got[7], (Sent{7, 0, 4, 254, 0}));
+}
+
+// Fade times typed for the hall's scene on each side of every step of the
+// DALI fade table: the scene's ballasts take the code of the longest DALI
+// fade not above the typed time, played so, and given back by undo.
+TEST_F(DaliCommissioning, TypedFadeTimesTakeTheDaliCodeOfEachStep)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const Hall hall = commissionHall();
+    ASSERT_FALSE(HasFatalFailure());
+    bitvector chosen(150);
+    chosen.setBit(hall.scene, true);
+    engine()->selectionManager()->select(Scene::ARRAY_ID, chosen, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const auto codes = [&] {
+        std::set<int> out;
+        for (const auto &entry : Archive::getObject<StaticScene>(contentOf(hall.scene), db)->look.daliElements())
+            out.insert(entry.second.option);
+        return out;
+    };
+    const auto type = [&](const QString &text) {
+        const int ms = NaturalTimeValidator::parseTime(text);
+        return engine()->scenePropertyModel()->setValue(ScenePropertyModel::FadeTime,
+                                                        QVariant::fromValue(std::chrono::milliseconds(ms)));
+    };
+
+    // Where each code begins, in hundredths.
+    const int steps[] = {70, 100, 140, 200, 280, 400, 560, 800, 1130, 1600, 2260, 3200, 4520, 6400, 9050};
+    for (int code = 1; code <= 15; ++code) {
+        const int begins = steps[code - 1];
+        for (const int hundredths : {begins - 1, begins}) {
+            const QString text = QStringLiteral("%1.%2s").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_TRUE(type(text));
+            EXPECT_EQ(codes(), (std::set<int>{hundredths == begins ? code : code - 1}));
+        }
+    }
+    ASSERT_TRUE(type(QStringLiteral("10m")));
+    EXPECT_EQ(codes(), (std::set<int>{15})) << "anything longer takes the longest DALI fade";
+
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+    ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
+    play();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = fake.eventCount();
+    PlaybackAPI::startScene(hall.scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    EXPECT_EQ(sentTo(from, {5})[5], (Sent{5, 0, 15, 254, 0}));
+
+    // The typing is one edit: undone, the scene fades in its 2 s again.
+    undo();
+    EXPECT_EQ(codes(), (std::set<int>{4}));
+    ASSERT_TRUE(type(QStringLiteral("0")));
+    EXPECT_EQ(codes(), (std::set<int>{0}));
+    from = fake.eventCount();
+    restart(hall.scene);
+    EXPECT_EQ(sentTo(from, {5})[5], (Sent{5, 0, 0, 254, 0})) << "no fade";
+}
+
+// The fade typed in the scene editor's transition field while the scene is
+// open: its ballasts fade over that time too, not the one the scene had.
+TEST_F(DaliCommissioning, TheSceneEditorsFadeTimeReachesTheBallasts)
+{
+    NETTEST_IN_NAMESPACE();
+    const Hall hall = commissionHall();
+    ASSERT_FALSE(HasFatalFailure());
+    editWith(hall.scene, {hall.dimmers[0]});
+    ASSERT_TRUE(engine()->sceneTransitionPropertyModel()->setValue(
+        SceneTransitionPropertyModel::FadeTime, QVariant::fromValue(std::chrono::milliseconds(10000))));
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    const auto still = Archive::getObject<StaticScene>(contentOf(hall.scene), db);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->look.fadeTime(), 1000);
+    ASSERT_EQ(still->look.daliElements().size(), 3u);
+    for (const auto &entry : still->look.daliElements())
+        EXPECT_EQ(entry.second.option, 8) << "the DALI fade code of 10 s, element " << entry.first;
+}
+
+// Highlight switched on and off on the patch page while the simulation
+// plays, then left on as the project closes: each time off, the line is
+// reset (every ballast to 0), so no ballast stays lit.
+TEST_F(DaliCommissioning, AChosenBallastGoesDarkWhenHighlightEndsWhilePlayingAndOnClose)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<quint32> dimmers = placeDimmers(1).fixtures;
+    ASSERT_EQ(dimmers.size(), 1u);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(recordsAt({{dimmers[0], 5}}), PatchRecordContainer(),
+                                                            engine(), nullptr)));
+    PatchWidget page(engine(), nullptr, engine()->universeModel());
+    PatchView *view = showLine(page);
+    play();
+    ASSERT_FALSE(HasFatalFailure());
+    QAction *highlight = engine()->liveOutputManager()->highlightAction();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        size_t from = fake.eventCount();
+        highlight->setChecked(true);
+        ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::Highlight);
+        if (round == 0)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(*view, 5));
+        EXPECT_EQ(sentTo(from, {5})[5].value0, 254) << "lit";
+        from = fake.eventCount();
+        highlight->setChecked(false);
+        EXPECT_EQ(sentTo(from, {Broadcast})[Broadcast].value0, 0) << "the line reset";
+        EXPECT_FALSE(sent(from).count(5));
+    }
+
+    highlight->setChecked(true);
+    size_t from = fake.eventCount();
+    ASSERT_TRUE(ShellTest::within([&] { return sent(0).count(5); }, 5000));
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    EXPECT_EQ(sentTo(from, {Broadcast})[Broadcast].value0, 0) << "the line reset as the project closed";
+    EXPECT_FALSE(sent(from).count(5));
+    EXPECT_FALSE(highlight->isChecked());
 }

@@ -207,6 +207,48 @@ TEST(RdmDeviceModel, TextsRolesAndEdits)
     EXPECT_EQ(reset.count(), 1);
 }
 
+// What is typed into the table goes to the device only when the device can
+// take it: a start address of the universe's 512 channels, one of the
+// device's own personalities. Anything else is refused, nothing is sent and
+// the table keeps what the device holds.
+TEST(RdmDeviceModel, TypedValuesOutsideWhatTheDeviceTakesAreRefused)
+{
+    widgetsApplication();
+    Writer writer;
+    RdmDeviceModel model(nullptr, &writer);
+    model.addDevice(device(0x4C55, 0x21)); // at 1, personality 1 of 3
+    struct Case
+    {
+        const char *what;
+        int column;
+        QVariant typed;
+        bool taken;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the last channel", 5, 512u, true, QStringLiteral("512")},
+        {"the first channel", 5, 1u, true, QStringLiteral("1")},
+        {"no channel 0", 5, 0u, false, QStringLiteral("1")},
+        {"past the universe", 5, 513u, false, QStringLiteral("1")},
+        {"what would wrap to channel 1", 5, 65537u, false, QStringLiteral("1")},
+        {"a negative number", 5, -3, false, QStringLiteral("1")},
+        {"text", 5, QStringLiteral("twelve"), false, QStringLiteral("1")},
+        {"an empty field", 5, QString(), false, QStringLiteral("1")},
+        {"a typed number", 5, QStringLiteral("25"), true, QStringLiteral("25")},
+        {"the device's last personality", 3, QVariant::fromValue(RdmPersonality{3, 3}), true, QStringLiteral("3")},
+        {"a personality it does not have", 3, QVariant::fromValue(RdmPersonality{4, 3}), false, QStringLiteral("3")},
+        {"personality 0", 3, QVariant::fromValue(RdmPersonality{0, 3}), false, QStringLiteral("3")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writer.calls.clear();
+        const QModelIndex index = model.index(0, c.column);
+        EXPECT_EQ(model.setData(index, c.typed, Qt::EditRole), c.taken);
+        EXPECT_EQ(writer.calls.size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), c.shown);
+    }
+}
+
 TEST(RdmDeviceModel, ProgressIsThePositionInTheUidSpace)
 {
     Rdm::DeviceId id;

@@ -110,6 +110,26 @@ int main(int argc, char **argv)
              ok;
     }
 
+    // One search's reports, each behind its length byte: a known wash with
+    // sub-devices, a device of an unknown maker at no address, the final
+    // report, and a report cut short.
+    const auto report = [](int manufacturer, int device, int model, int personality, int count, int footprint,
+                           int start, int flags) {
+        const QByteArray m = incoming(RDM, 37,
+                                      {{12, 1}, {14, 1}, {18, 7}, {19, manufacturer >> 8}, {20, manufacturer & 0xFF},
+                                       {21, 0}, {22, 2}, {25, device >> 8}, {26, device & 0xFF}, {27, model >> 8},
+                                       {28, model & 0xFF}, {29, personality}, {30, count}, {31, footprint >> 8},
+                                       {32, footprint & 0xFF}, {33, start >> 8}, {34, start & 0xFF}, {36, flags}});
+        return QByteArray(1, char(m.size())) + m;
+    };
+    const QByteArray search = report(0x4C55, 0x21, 0x0101, 2, 3, 12, 1, 0x0B) +
+                              report(0x7FF0, 0x22, 0x0102, 1, 1, 513, 0xFFFF, 0) +
+                              report(0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0);
+    ok = write(corpus + QStringLiteral("/rdm_device_reports_fuzz"), QStringLiteral("search"), search) && ok;
+    ok = write(corpus + QStringLiteral("/rdm_device_reports_fuzz"), QStringLiteral("cut_short"),
+               search + report(0x4C55, 0x23, 0x0101, 1, 3, 12, 13, 0).left(20)) &&
+         ok;
+
     const QByteArray replies[] = {
         "(type=WOB),(serial=C0FFEE),(port=38100),(version=1.0.1),(subnet=24),(web=80/443),(multicastKey=7),"
         "(dhcp=yes),(variant=Vardel),(patchCapacity=512),(uninitialised=no),(ipv4=10.0.0.2)",
