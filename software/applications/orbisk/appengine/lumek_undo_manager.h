@@ -25,8 +25,9 @@ public:
     QUndoGroup *group() { return &m_group; }
     QUndoStack *projectStack() { return &m_projectStack; }
 
-    // True when the command ran and was kept; a refused command is deleted
-    // unrun.
+    // True when the command ran and was kept (or merged into the one
+    // before); a refused command is deleted unrun, and one whose first run
+    // failed is dropped.
     bool push(std::unique_ptr<ArchiveCommand> command);
     // The caller keeps the stack; nested stacks close last-in first-out.
     void pushStack(QUndoStack *stack);

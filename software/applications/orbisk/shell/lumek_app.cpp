@@ -2,6 +2,7 @@
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -46,6 +47,12 @@ LumekApp::LumekApp(int &argc, char **argv) : TarnixApp(argc, argv)
     setAttribute(Qt::AA_UseHighDpiPixmaps);
     setOrganizationName(QStringLiteral("Tirnel Controls"));
     setApplicationName(QStringLiteral("Orbisk"));
+    // Edits after a save start a step of their own, not folded into the one
+    // before it, so that one undo goes back to what was saved.
+    connect(this, &TarnixApp::saveOperationCompleted, this, [this] {
+        if (m_engine && m_engine->undoManager())
+            m_engine->undoManager()->projectStack()->setClean();
+    });
     const QString projectPath = parseCommandLine();
     QCoreApplication::postEvent(this, new ApplicationLaunchedEvent, Qt::HighEventPriority);
     if (!projectPath.isEmpty())

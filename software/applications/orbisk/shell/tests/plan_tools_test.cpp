@@ -699,6 +699,48 @@ TEST_F(PlanTools, ARectangleSpaceComesFromADragAndAnEmptyOrCrossingOneFromNothin
     }
 }
 
+// A space whose making fails half way leaves nothing behind: no space, no
+// undo step, and the tool does not go on to edit a space that is not there.
+TEST_F(PlanTools, ASpaceThatFailsToBeMadeOpensNoEditor)
+{
+    struct FailingColours
+    {
+        FailingColours() : kept(SpaceCommandHooks::installed()), keptError(std::move(EditHooks::otherError()))
+        {
+            SpaceCommandHooks failing = kept;
+            failing.nextColour = [](LumekAppEngine *, quint32) -> quint32 { throw std::runtime_error("no colour"); };
+            SpaceCommandHooks::install(failing);
+            EditHooks::otherError() = [this](const QString &text) { failures << text; };
+        }
+        ~FailingColours()
+        {
+            SpaceCommandHooks::install(kept);
+            EditHooks::otherError() = std::move(keptError);
+        }
+        SpaceCommandHooks kept;
+        std::function<void(const QString &)> keptError;
+        QStringList failures;
+    };
+    const size_t spaces = ids<Space>().size();
+    {
+        FailingColours failing;
+        post(new ActivateSpacePainterType);
+        drag(plane(b, {100, 100}), plane(b, {500, 300}));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(failing.failures, QStringList{"Create Space command"});
+    }
+    EXPECT_EQ(ids<Space>().size(), spaces);
+    EXPECT_EQ(engine->undoManager()->projectStack()->count(), 0);
+    EXPECT_FALSE(engine->stateMachine()->spaceEditActive()->active()) << "the editor opened on no new space";
+
+    // The tool draws again once making spaces works.
+    post(new ActivateSpacePainterType);
+    drag(plane(b, {100, 100}), plane(b, {500, 300}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ids<Space>().size(), spaces + 1);
+    EXPECT_TRUE(engine->stateMachine()->spaceEditActive()->active());
+}
+
 // A space drawn later around a1 holds it and has the higher id: the plan
 // still answers a1, the innermost space, for a point inside a1, so a
 // rectangle drawn there becomes a1's child.

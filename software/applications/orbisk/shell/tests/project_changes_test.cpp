@@ -521,11 +521,11 @@ TEST_F(ProjectChanges, TheUndoManagerRunsAcceptedCommandsAndDropsTheRest)
     EXPECT_EQ(undo.undoAction()->text(), "Undo Notes");
 
     {
-        // A first run that fails leaves no step behind; push still says it
-        // took the command, and the failure is reported once.
+        // A first run that fails leaves no step behind, push says the edit
+        // did not happen, and the failure is reported once.
         QuietEditFailures quiet;
         auto failing = std::make_shared<NotesCommand::Trace>();
-        EXPECT_TRUE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("x"), failing, true, true)));
+        EXPECT_FALSE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("x"), failing, true, true)));
         EXPECT_EQ(failing->redone, 1);
         EXPECT_TRUE(failing->deleted);
         EXPECT_EQ(project->count(), 1);

@@ -1,0 +1,205 @@
+// The undo history as a designer meets it in the main window while the
+// project plays: a field typed several times, the project saved in between,
+// undone past the save and redone back; objects deleted while selected, in
+// more ways than one, and brought back; the selection of a project closed
+// and opened again.
+
+#include "editing_while_simulated_fixture.h"
+#include "page_input_steps.h"
+
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/properties/space_properties_widget.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/station.h"
+
+#include "tarnix_widgets/length_spin_box.h"
+
+#include <QUndoGroup>
+
+namespace editing_while_simulated {
+
+namespace {
+
+using PageInput::type;
+
+class UndoHistoryInTheWindow : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        EditingWhileSimulated::SetUp();
+        if (!HasFatalFailure())
+            showTheWindow();
+    }
+
+    SpacePropertiesWidget *spacePage() const
+    {
+        return qobject_cast<SpacePropertiesWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::SpaceProperties));
+    }
+    QUndoStack *history() const { return engine()->undoManager()->projectStack(); }
+    qreal hallX() const { return Archive::getObject<Space>(hall, db)->location.position.x(); }
+    void selectSpace(ObjectId space)
+    {
+        engine()->selectionManager()->selectSpace(space, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+    }
+    // Selected ids of the plan's kinds that name no object of the project.
+    std::vector<std::string> dangling() const
+    {
+        std::vector<std::string> found;
+        const auto check = [&](Archive::ArrayId array, const char *kind, auto exists) {
+            for (ObjectId id : selected(array)) {
+                if (!exists(id))
+                    found.push_back(std::string(kind) + " " + std::to_string(id));
+            }
+        };
+        check(Fixture::ARRAY_ID, "fixture", [&](ObjectId id) { return bool(Archive::getObject<Fixture>(id, db)); });
+        check(FixtureInstance::ARRAY_ID, "instance",
+              [&](ObjectId id) { return bool(Archive::getObject<FixtureInstance>(id, db)); });
+        check(Scene::ARRAY_ID, "scene", [&](ObjectId id) { return bool(Archive::getObject<Scene>(id, db)); });
+        check(Space::ARRAY_ID, "space", [&](ObjectId id) { return bool(Archive::getObject<Space>(id, db)); });
+        check(Station::ARRAY_ID, "station", [&](ObjectId id) { return bool(Archive::getObject<Station>(id, db)); });
+        return found;
+    }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// Moves typed into one field are one step until the project is saved; the
+// first move after the save is a step of its own, so that one undo goes
+// back to what was saved and not past it. Undo and redo are edits: each
+// marks the window modified again, also back at the saved state.
+TEST_F(UndoHistoryInTheWindow, TypedMovesMergeUntilSavedAndUndoStopsAtTheSavedValue)
+{
+    play({hallScene, foyerScene});
+    selectSpace(hall);
+    ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("SpacePropertiesWidget"));
+    ASSERT_EQ(hallX(), 100);
+
+    type(spacePage()->xBox(), QStringLiteral("35"));
+    type(spacePage()->xBox(), QStringLiteral("40"));
+    ASSERT_EQ(hallX(), 400);
+    EXPECT_EQ(history()->count(), 1) << "moves of one space typed in turn are one step";
+    ASSERT_TRUE(saveAsNew(folder.filePath(QStringLiteral("moved.kmproj"))));
+    EXPECT_FALSE(gui()->isWindowModified());
+
+    type(spacePage()->xBox(), QStringLiteral("50"));
+    ASSERT_EQ(hallX(), 500);
+    EXPECT_TRUE(gui()->isWindowModified());
+    EXPECT_EQ(history()->count(), 2) << "a move after the save is not folded into the one before it";
+
+    undo();
+    EXPECT_EQ(hallX(), 400) << "one undo goes back to what was saved";
+    EXPECT_TRUE(gui()->isWindowModified());
+    undo();
+    EXPECT_EQ(hallX(), 100);
+    redo();
+    redo();
+    EXPECT_EQ(hallX(), 500);
+    EXPECT_EQ(spacePage()->xBox()->value(), 500);
+    expectPlaying(bothScenesPlaying(), "undone and redone");
+
+    // What was saved is what opens.
+    ASSERT_TRUE(closeAndOpen(folder.filePath(QStringLiteral("moved.kmproj"))));
+    EXPECT_EQ(hallX(), 400);
+    EXPECT_EQ(history()->count(), 0);
+    EXPECT_FALSE(gui()->isWindowModified());
+}
+
+// Whatever takes a selected object out of the project takes it out of the
+// selection, and neither undo nor redo leaves the selection naming an
+// object that is not there.
+TEST_F(UndoHistoryInTheWindow, ASelectedObjectDeletedAnyWayLeavesTheSelection)
+{
+    play({hallScene, foyerScene});
+    LumekSelectionManager &selection = *engine()->selectionManager();
+    const struct
+    {
+        const char *how;
+        std::function<void()> select;
+        std::function<void()> remove;
+        std::function<bool()> gone;
+    } ways[] = {
+        {"a scene deleted from its page", [&] { selection.selectScene(foyerScene, SelectionManager::Replace); },
+         [&] { engine()->scenePropertyModel()->action(ScenePropertyModel::DeleteAction)->trigger(); },
+         [&] { return !Archive::getObject<Scene>(foyerScene, db); }},
+        {"a scene that goes with its space", [&] { selection.selectScene(hallScene, SelectionManager::Replace); },
+         [&] {
+             bitvector spaces(30);
+             spaces.setBit(hall, false);
+             push(std::make_unique<DeleteSpacesCommand>(spaces, engine()));
+         },
+         [&] { return !Archive::getObject<Scene>(hallScene, db); }},
+        {"a fixture that goes with its space",
+         [&] { selection.selectFixtureInstance(dimmerF.instance, SelectionManager::Replace); },
+         [&] {
+             bitvector spaces(30);
+             spaces.setBit(foyer, false);
+             push(std::make_unique<DeleteSpacesCommand>(spaces, engine()));
+         },
+         [&] { return !Archive::getObject<FixtureInstance>(dimmerF.instance, db); }},
+        {"a space whose drawing is undone",
+         [&] {
+             const ObjectId drawn = drawSpace(QPointF(100, 900));
+             ASSERT_NE(drawn, Archive::INVALID_OBJECT);
+             selectSpace(drawn);
+         },
+         [&] { undo(); }, [&] { return selected(Space::ARRAY_ID).empty(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        const int steps = history()->index();
+        way.select();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(selected(Scene::ARRAY_ID).empty() && selected(FixtureInstance::ARRAY_ID).empty() &&
+                     selected(Space::ARRAY_ID).empty());
+        way.remove();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(way.gone());
+        EXPECT_EQ(dangling(), std::vector<std::string>{});
+
+        if (history()->index() > steps) {
+            undo();
+            EXPECT_FALSE(way.gone());
+            EXPECT_EQ(dangling(), std::vector<std::string>{});
+            redo();
+            EXPECT_TRUE(way.gone());
+            EXPECT_EQ(dangling(), std::vector<std::string>{});
+            undo();
+        }
+    }
+    expectPlaying(bothScenesPlaying(), "everything brought back");
+}
+
+// A project closed with objects selected opens with only its defaults
+// selected: nothing of the plan, the first controller, the project space
+// active.
+TEST_F(UndoHistoryInTheWindow, ASelectionDoesNotOutliveItsProject)
+{
+    const QString path = folder.filePath(QStringLiteral("selected.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    LumekSelectionManager &selection = *engine()->selectionManager();
+    selection.selectScene(hallScene, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    selection.selectSpace(foyer, SelectionManager::Add);
+    QCoreApplication::processEvents();
+    ASSERT_NE(selection.activeSpace(), 0);
+
+    ASSERT_TRUE(closeAndOpen(path));
+    for (Archive::ArrayId array : {Fixture::ARRAY_ID, FixtureInstance::ARRAY_ID, Scene::ARRAY_ID, Space::ARRAY_ID,
+                                   Station::ARRAY_ID})
+        EXPECT_EQ(selected(array), std::vector<ObjectId>{}) << "array " << array;
+    EXPECT_EQ(selected(Controller::ARRAY_ID), std::vector<ObjectId>{0});
+    EXPECT_EQ(selection.activeSpace(), 0);
+    EXPECT_EQ(dangling(), std::vector<std::string>{});
+}
+
+} // namespace editing_while_simulated
