@@ -18,6 +18,8 @@
 #include <QKeySequence>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 LumekTimelineElEditor::LumekTimelineElEditor(LumekAppEngine *engine, LumekTimelineRowModel *rowModel)
@@ -107,7 +109,11 @@ LumekTimelineElEditor::selectedValues(const std::function<qint64(quint32)> &curr
 {
     TimeMap values;
     for (auto it = selectedElements(); !it.atEnd(); it.next()) {
-        const qint64 value = wanted(it.id());
+        // A start plus a typed length can pass what 32 bits hold; held at
+        // the largest, it ends where the timeline's longest end lies
+        // instead of wrapping round into a short element.
+        const qint64 value = std::clamp<qint64>(wanted(it.id()), std::numeric_limits<qint32>::min(),
+                                                std::numeric_limits<qint32>::max());
         if (value != current(it.id()))
             values[it.id()] = qint32(value);
     }
