@@ -78,6 +78,7 @@ TEST_F(TimelineElementsInTheWindow, TheDeleteKeyTakesTheClickedElementAwayAndUnd
     clickOn(3500);
     ASSERT_TRUE(elements()->isSelected(element));
     ASSERT_TRUE(elements()->deleteAction()->isEnabled());
+    shot(gui(), "timeline_element_clicked_in_the_window");
     shown()->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
     const int before = steps()->index();
@@ -125,6 +126,53 @@ TEST_F(TimelineElementsInTheWindow, LengthsTypedFarPastTheLongestDayEndAtTheLong
         ASSERT_TRUE(settled()) << t.text;
         EXPECT_EQ(describe(span(element)), describe(t.then)) << "typed " << t.text << " in row " << t.row;
     }
+}
+
+} // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+class TimelineRowsOfADeletedSpace : public ScrubbedSceneEditor<EditingWhileSimulated>
+{
+};
+
+// The wing's timeline with an element on the hall's row: the hall deleted
+// while the scene is open takes the element and its row away, the timing
+// column shows nothing of it, and undo brings both back.
+TEST_F(TimelineRowsOfADeletedSpace, TheRowsElementGoesWithTheSpaceAndComesBackOnUndo)
+{
+    const ObjectId wing = drawWing();
+    const ObjectId wingScene = addScene(Scene::TimelineScene, wing, QPointF(1100, 600));
+    const ObjectId timeline = contentOf(wingScene);
+    ASSERT_TRUE(addWhite(timeline, Span{1000, 4000, 0, 0}));
+    ASSERT_TRUE(settled());
+    engine()->undoManager()->projectStack()->clear();
+    openEditor(wingScene);
+    ASSERT_EQ(rows()->rowCount(), 2);
+    const quint32 onHall = quint32(elementIds().find_first());
+    elements()->select(onHall, 5);
+    QCoreApplication::processEvents();
+    TimelineElementTimeWidget *column = panel->elementTimeWidget();
+    ASSERT_TRUE(column->timeEdit(0)->isVisibleTo(column));
+    EXPECT_EQ(column->timeEdit(0)->time(), 1000);
+
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(hall)}), engine())));
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(elementIds().count(), 0u);
+    EXPECT_EQ(rows()->rowCount(), 1);
+    EXPECT_FALSE(elements()->deleteAction()->isEnabled()) << "nothing is left to delete";
+    EXPECT_FALSE(column->timeEdit(0)->isVisibleTo(column)) << "nor to time";
+    shot(panel.get(), "timeline_rows_of_a_deleted_space");
+
+    undo();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(elementIds().testBit(onHall));
+    EXPECT_EQ(rows()->rowCount(), 2);
+    EXPECT_EQ(describe(span(onHall)), describe(Span{1000, 4000, 0, 0}));
 }
 
 } // namespace editing_while_simulated
