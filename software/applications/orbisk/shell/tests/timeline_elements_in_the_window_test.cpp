@@ -132,14 +132,59 @@ TEST_F(TimelineElementsInTheWindow, LengthsTypedFarPastTheLongestDayEndAtTheLong
 
 namespace editing_while_simulated {
 
-class TimelineRowsOfADeletedSpace : public ScrubbedSceneEditor<EditingWhileSimulated>
+class TimelineElementsOverDeletedTargets : public ScrubbedSceneEditor<EditingWhileSimulated>
 {
+protected:
+    // Dimmer B plays the span, dimmer A the span or nothing, at times that
+    // tell the span apart.
+    void expectPlays(const Span &s, bool onA, const std::string &step)
+    {
+        ASSERT_TRUE(settled()) << step;
+        for (qint64 t : telling(s)) {
+            holdAt(t);
+            EXPECT_NEAR(level(dimmerB.element), whiteAt(s, t), 1.5) << step << ": dimmer B at " << t;
+            if (onA)
+                EXPECT_NEAR(level(dimmerA.element), whiteAt(s, t), 1.5) << step << ": dimmer A at " << t;
+            else
+                EXPECT_EQ(channel(universe, int(startOf[dimmerA.fixture])), 0) << step << ": dimmer A at " << t;
+        }
+        letGo();
+    }
 };
+
+// A fixture of the row's space deleted while its timeline plays: the
+// element stays on the row and plays on the fixtures left; undo and redo
+// bring the fixture in and out of it, and the element's times hold.
+TEST_F(TimelineElementsOverDeletedTargets, AFixtureOfTheRowDeletedWhileItPlays)
+{
+    const ObjectId timeline = contentOf(timelineScene);
+    const Span made{1000, 4000, 1000, 1000};
+    ASSERT_TRUE(addWhite(timeline, made));
+    ASSERT_TRUE(settled());
+    engine()->undoManager()->projectStack()->clear();
+    openEditor(timelineScene);
+    const quint32 element = quint32(elementIds().find_first());
+    elements()->select(element, 5);
+    startPlaying();
+    expectPlays(made, true, "as made");
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerA.fixture}), engine())));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(elementIds().testBit(element));
+    EXPECT_TRUE(elements()->isSelected(element)) << "the element stays selected";
+    expectPlays(made, false, "dimmer A deleted");
+    undo();
+    expectPlays(made, true, "deletion undone");
+    redo();
+    expectPlays(made, false, "deletion redone");
+    undo();
+    expectPlays(made, true, "undone again");
+    EXPECT_EQ(describe(span(element)), describe(made));
+}
 
 // The wing's timeline with an element on the hall's row: the hall deleted
 // while the scene is open takes the element and its row away, the timing
 // column shows nothing of it, and undo brings both back.
-TEST_F(TimelineRowsOfADeletedSpace, TheRowsElementGoesWithTheSpaceAndComesBackOnUndo)
+TEST_F(TimelineElementsOverDeletedTargets, TheRowsElementGoesWithTheSpaceAndComesBackOnUndo)
 {
     const ObjectId wing = drawWing();
     const ObjectId wingScene = addScene(Scene::TimelineScene, wing, QPointF(1100, 600));
