@@ -79,6 +79,18 @@ TEST_F(TimelineElementsInTheWindow, TheDeleteKeyTakesTheClickedElementAwayAndUnd
     ASSERT_TRUE(elements()->isSelected(element));
     ASSERT_TRUE(elements()->deleteAction()->isEnabled());
     shot(gui(), "timeline_element_clicked_in_the_window");
+    // In the timing column the key edits the text only.
+    Tarnix::NaturalTimeEditWidget *start = window->elementTimeWidget()->timeEdit(0);
+    start->setFocus(Qt::MouseFocusReason);
+    start->setCursorPosition(0);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(start->text(), QStringLiteral(".00"));
+    EXPECT_TRUE(elementIds().testBit(element)) << "Delete in the timing column keeps the element";
+    QTest::keyClicks(start, QStringLiteral("2"));
+    start->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(describe(span(element)), describe(made));
     shown()->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
     const int before = steps()->index();
