@@ -18,6 +18,8 @@
 #include <QKeySequence>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 LumekTimelineElEditor::LumekTimelineElEditor(LumekAppEngine *engine, LumekTimelineRowModel *rowModel)
@@ -50,6 +52,7 @@ LumekTimelineElEditor::LumekTimelineElEditor(LumekAppEngine *engine, LumekTimeli
         m_elementEditor->onElementsChanged(ids);
     });
     connect(rowModel, &TimelineRowModel::elementsDeleted, this, &TimelineElEditor::deselectElements);
+    connect(rowModel, &TimelineRowModel::modelReset, this, &LumekTimelineElEditor::onRowsReset);
     connect(m_mergeTimer, &QTimer::timeout, this, &LumekTimelineElEditor::closeGroup);
     rowModel->setElementEditor(this);
 }
@@ -107,7 +110,11 @@ LumekTimelineElEditor::selectedValues(const std::function<qint64(quint32)> &curr
 {
     TimeMap values;
     for (auto it = selectedElements(); !it.atEnd(); it.next()) {
-        const qint64 value = wanted(it.id());
+        // A start plus a typed length can pass what 32 bits hold; held at
+        // the largest, it ends where the timeline's longest end lies
+        // instead of wrapping round into a short element.
+        const qint64 value = std::clamp<qint64>(wanted(it.id()), std::numeric_limits<qint32>::min(),
+                                                std::numeric_limits<qint32>::max());
         if (value != current(it.id()))
             values[it.id()] = qint32(value);
     }
@@ -235,6 +242,27 @@ void LumekTimelineElEditor::deleteSelected()
     if (ids.empty() || !rowModel()->timeline())
         return;
     push(std::make_unique<DeleteTimelineElCommand>(rowModel()->timelineId(), ids));
+}
+
+void LumekTimelineElEditor::onRowsReset()
+{
+    // Elements taken away with their target (a deleted space, group or
+    // fixture) leave the selection, so that neither the timing column nor
+    // the Delete action offers what is gone; the others may have new times.
+    const Timeline *timeline = rowModel()->timeline();
+    bitvector gone;
+    const bitvector &selected = selection();
+    for (auto id = selected.find_first(); id != bitvector::npos; id = selected.find_next(id)) {
+        if (timeline && !timeline->hasElement(quint32(id))) {
+            if (gone.size() <= id)
+                gone.resize(id + 1);
+            gone.set(id);
+        }
+    }
+    if (gone.any())
+        deselectElements(gone);
+    else
+        m_timeModel->refresh();
 }
 
 bool LumekTimelineElEditor::snapEnabled() const

@@ -83,6 +83,8 @@ private:
                    const std::function<std::unique_ptr<TimelineElCommand>(quint32 timeline, qint32 mergeId)> &make);
     bool push(std::unique_ptr<TimelineElCommand> command);
     void closeGroup();
+    // The timeline read again after an edit outside these commands.
+    void onRowsReset();
 
     LumekAppEngine *m_engine;
     LumekTimelineRowModel *m_lumekRows;
