@@ -124,9 +124,18 @@ QString ResourceManager::filePath(const QUuid &uuid) const
 QString ResourceManager::storedFileName(const ResourceRecord &record)
 {
     const QString &path = record.storedPath.isEmpty() ? record.sourcePath : record.storedPath;
-    const QString suffix = QFileInfo(path).completeSuffix();
+    const QFileInfo source(path);
     const QString braced = record.uuid.toString(QUuid::WithBraces);
-    return suffix.isEmpty() ? braced : braced + QLatin1Char('.') + suffix;
+    // A long name with an early dot would make a copy no file system takes,
+    // and a packed entry that no later opening could unpack: the last suffix
+    // then stands for the rest. The uuid alone names the file on reading.
+    constexpr int LongestFileName = 255;
+    for (const QString &suffix : {source.completeSuffix(), source.suffix()}) {
+        const QString name = suffix.isEmpty() ? braced : braced + QLatin1Char('.') + suffix;
+        if (suffix.isEmpty() || QFile::encodeName(name).size() <= LongestFileName)
+            return name;
+    }
+    return braced;
 }
 
 void ResourceManager::setUsage(const QUuid &uuid, uint32_t kindBit, bool add)

@@ -224,3 +224,30 @@ TEST(ResourceManager, PackFailsWhenAResourceCannotBeWrittenWhole)
     ASSERT_TRUE(archive.close());
     EXPECT_TRUE(tarEntries(buffer.data()).isEmpty());
 }
+
+TEST(ResourceManager, StoredNamesStayWithinTheFileSystemsLimit)
+{
+    ResourceRecord record;
+    record.uuid = QUuid::createUuid();
+    const QString braced = record.uuid.toString(QUuid::WithBraces);
+    const QString longRest = QString(82, QChar(0x591C));
+    struct Case
+    {
+        QString file, stored;
+    };
+    const Case cases[] = {
+        {"clip.png", braced + ".png"},
+        {"backdrop.tar.gz", braced + ".tar.gz"},
+        {"README", braced},
+        // 255 bytes in all, its first dot early: the whole suffix would not fit.
+        {"v1.2 " + longRest + ".png", braced + ".png"},
+        {"v1.2 night" + QString(50, QChar(0x591C)) + ".png", braced + ".2 night" + QString(50, QChar(0x591C)) + ".png"},
+        {"a." + QString(250, QLatin1Char('b')), braced},
+    };
+    for (const Case &c : cases) {
+        record.sourcePath = "/clips/" + c.file;
+        const QString stored = ResourceManager::storedFileName(record);
+        EXPECT_EQ(stored, c.stored) << c.file.toStdString();
+        EXPECT_LE(QFile::encodeName(stored).size(), 255) << c.file.toStdString();
+    }
+}

@@ -15,6 +15,7 @@
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "tarnix_core/util/duration_text.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -300,6 +301,75 @@ TEST_F(MediaClipsOnTheirPage, NamesAndReadingsAfterSavingAndOpening)
 }
 
 
+// Files named as users name them come in under their names, are packed into
+// the project and come back from it after their own files are gone; a file
+// that is missing or only text stays out.
+TEST_F(MediaClipsOnTheirPage, OddFileNamesComeInAndBackFromTheSavedProject)
+{
+    struct Case
+    {
+        QString name;
+        const char *size;
+    };
+    const Case cases[] = {
+        {QStringLiteral("two words.png"), "20x10"},
+        {QStringLiteral("Light & Shadow.png"), "22x10"},
+        {QStringLiteral("夜景 ночь.png"), "24x10"},
+        // The longest name the file system takes, its dots early.
+        {QStringLiteral("v1.2 ") + QString(82, QChar(0x591C)) + QStringLiteral(".png"), "26x10"},
+    };
+    QStringList files;
+    for (const Case &c : cases) {
+        std::string why;
+        ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc=size=%1").arg(QLatin1String(c.size)),
+                            "-frames:v", "1", clipFolder.filePath(c.name)},
+                           &why))
+            << c.name.toStdString() << ": " << why;
+        files << clipFolder.filePath(c.name);
+    }
+    {
+        QFile text(file("notes.mp4"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Cue list for the opening night.\n");
+    }
+    auto clips = import(files + QStringList{file("notes.mp4"), file("never there.png")});
+    EXPECT_EQ(clips.size(), std::size(cases)) << "the text and the missing file stay out";
+
+    const auto expectEach = [&](const char *when) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(when + (": " + c.name.toStdString()));
+            ASSERT_TRUE(clips.count(c.name));
+            select({clips.at(c.name)});
+            EXPECT_EQ(shown().placeholder, c.name);
+            const QStringList readings{"png", QLatin1String(c.size)};
+            EXPECT_EQ(readingsOnceRead(readings), readings);
+        }
+    };
+    expectEach("imported");
+
+    const QString saved = clipFolder.filePath(QStringLiteral("odd names.kmproj"));
+    ASSERT_TRUE(ShellTest::saveAsAndReopen(saved));
+    for (const QString &f : files)
+        ASSERT_TRUE(QFile::remove(f));
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(saved));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    showTheWindow();
+    std::map<QString, ObjectId> reopened;
+    for (const auto &[name, id] : clips) {
+        auto c = Archive::getObject<MediaClip>(id, db);
+        ASSERT_TRUE(c) << name.toStdString();
+        reopened[QFileInfo(c->filePath).fileName()] = id;
+        auto index = Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+        ASSERT_TRUE(index);
+        EXPECT_TRUE(QFile::exists(index->filePath(c->resourceId))) << name.toStdString() << ": the project's copy";
+    }
+    EXPECT_EQ(reopened, clips);
+    expectEach("reopened without the original files");
+    shotOfThePage("media_clip_page_odd_name.png");
+}
+
 // The page's Delete key takes an unused clip away while the wall plays its
 // own; Backspace in the name field only edits the name.
 TEST_F(MediaClipsOnTheirPage, DeleteKeyOnThePage)
@@ -328,6 +398,58 @@ TEST_F(MediaClipsOnTheirPage, DeleteKeyOnThePage)
     ASSERT_TRUE(Archive::getObject<MediaClip>(spare, db));
     EXPECT_EQ(storedName(spare), "Spare");
     expectColours("the wall's clip plays on", asPlaced);
+}
+
+// Delete pressed on the page over the clip the wall plays: the user is told
+// and nothing goes; with a spare clip beside it only the spare goes, undo
+// brings it back, and the wall plays on throughout.
+TEST_F(MediaClipsOnTheirPage, DeletingTheClipThatPlaysAsksFirst)
+{
+    addMediaScene();
+    start();
+    const ObjectId spare = importStill("spare & more.png", "32x16");
+    ASSERT_NE(spare, Archive::INVALID_OBJECT);
+    const int steps = engine()->undoManager()->projectStack()->index();
+    const auto pressDelete = [&](const QString &answer) {
+        AppTestSupport::ModalScript script;
+        script.then([&](QWidget *box) {
+            script.seen.push_back(AppTestSupport::describeModal(box));
+            AppTestSupport::clickButton(box, answer);
+        });
+        // As the user's click back into the window after an earlier box.
+        QApplication::setActiveWindow(page()->window());
+        page()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(page(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(script.finished());
+        return script.seen.empty() ? AppTestSupport::SeenDialog() : script.seen[0];
+    };
+
+    select({clip});
+    AppTestSupport::SeenDialog seen = pressDelete(QStringLiteral("OK"));
+    EXPECT_EQ(seen.title, QStringLiteral("Delete Media"));
+    EXPECT_EQ(seen.text, QStringLiteral("stripes.mkv is in use and cannot be deleted."));
+    EXPECT_TRUE(Archive::getObject<MediaClip>(clip, db));
+    EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps) << "no step for a refusal";
+
+    select({clip, spare});
+    seen = pressDelete(QStringLiteral("Cancel"));
+    EXPECT_EQ(seen.text, QStringLiteral("Some of the selected media is in use and cannot be deleted.\n"
+                                        "Do you want to delete the unused media?"));
+    EXPECT_TRUE(Archive::getObject<MediaClip>(spare, db)) << "cancelled";
+    seen = pressDelete(QStringLiteral("Delete unused media"));
+    EXPECT_TRUE(Archive::getObject<MediaClip>(clip, db));
+    EXPECT_FALSE(Archive::getObject<MediaClip>(spare, db));
+    expectColours("the clip in use plays on", asPlaced);
+    undo();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(spare, db));
+    select({spare});
+    EXPECT_EQ(shown().placeholder, "spare & more.png");
+    EXPECT_EQ(readingsOnceRead({"png", "32x16"}), QStringList({"png", "32x16"}));
+    redo();
+    EXPECT_FALSE(Archive::getObject<MediaClip>(spare, db));
+    EXPECT_TRUE(Archive::getObject<MediaClip>(clip, db));
+    expectColours("after undo and redo", asPlaced);
 }
 
 } // namespace editing_while_simulated
