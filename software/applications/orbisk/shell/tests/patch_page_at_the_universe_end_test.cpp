@@ -192,6 +192,22 @@ TEST_F(PatchPageAtTheEnd, FourCellFixturesDrawnAtTheEndAndOverThePatch)
     }
 }
 
+// Fixtures drawn over the patch at once after Play and undone: the hall's
+// scene plays its dimmers again.
+TEST_F(PatchPageAtTheEnd, DISABLED_DrawnOverAsTheSceneStartsAndUndone)
+{
+    ASSERT_TRUE(addToTheLibrary(engine(), fourCells, db));
+    play({hallScene});
+    engine()->fixturePainter()->paintFromLibrary(fourCells, false);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    draw(0, 30);
+    ASSERT_EQ(records(), (Records{{0, 24}, {24, 24}}));
+    undo();
+    ASSERT_EQ(records(), Patched);
+    expectBytes(0, {255, 255, 128, 128}, "back on the wire");
+}
+
 } // namespace
 
 } // namespace editing_while_simulated
