@@ -296,7 +296,12 @@ void IoMHttpReply::onError(int code)
 {
     const IoMHttpShared held(this);
     dispatch(ERROR, "Response error handler", 1, code, 0);
-    release();
+    // A network reply signals finished after its error: the entry may be
+    // the response's last reference, and released now it would take the
+    // finished handler and the callback with it.
+    const QNetworkReply *network = networkReply();
+    if (!network || network->isFinished())
+        release();
 }
 
 void IoMHttpReply::release()

@@ -351,13 +351,20 @@ r.download_progress_handler = function(me, got, total) if got > 0 then note('pro
             QNetworkRequest request(
                 QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QString::fromLatin1(c.path ? c.path : "/"))));
             request.setRawHeader("X-Module", "yes");
-            reply->setDevice(network->get(request));
+            QNetworkReply *sent = network->get(request);
+            reply->setDevice(sent);
+            // A collection between the reply's error and its finish takes
+            // whatever Lua still held of the response from its handlers.
+            QObject::connect(
+                sent, &QNetworkReply::errorOccurred, sent, [this] { luaHere("collectgarbage() collectgarbage()"); },
+                Qt::DirectConnection);
         });
         wired = IoModulesAPI::webRequests()->registeredCount();
+        // Lua drops its handle before the reply can signal anything: the
+        // registry alone keeps the wired response alive to its end.
+        luaHere("r = nil collectgarbage()");
     });
     EXPECT_EQ(wired, 1u);
-    // Lua drops its handle: the registry keeps the wired response alive.
-    lua("r = nil collectgarbage()");
     QElapsedTimer clock;
     clock.start();
     std::string seen;

@@ -55,7 +55,14 @@ protected:
     std::string lua(const char *code, const SoftwareVersion &version = SoftwareVersion(2, 4, 0))
     {
         std::string result;
-        iomruntimeOnIoThread([&] {
+        iomruntimeOnIoThread([&] { result = luaHere(code, version); });
+        return result;
+    }
+    // lua() on the IO-module thread itself, within the caller's turn.
+    std::string luaHere(const char *code, const SoftwareVersion &version = SoftwareVersion(2, 4, 0))
+    {
+        std::string result;
+        [&] {
             lua_State *state = moduleState();
             QUuid &environment = m_environments[version.toString(true).toStdString()];
             if (environment.isNull())
@@ -75,7 +82,7 @@ protected:
             const char *text = luaL_tolstring(state, -1, nullptr);
             result = text ? text : "";
             lua_pop(state, 2);
-        });
+        }();
         return result;
     }
 
