@@ -192,20 +192,25 @@ TEST_F(PatchPageAtTheEnd, FourCellFixturesDrawnAtTheEndAndOverThePatch)
     }
 }
 
-// Fixtures drawn over the patch at once after Play and undone: the hall's
-// scene plays its dimmers again.
-TEST_F(PatchPageAtTheEnd, DISABLED_DrawnOverAsTheSceneStartsAndUndone)
+// Fixtures drawn over the patch at once after Play, before the hall's scene
+// has played a frame, and undone. Painting ends the simulation, so the hall
+// stays as it was before Play; played again, it plays its patch as before.
+TEST_F(PatchPageAtTheEnd, DrawnOverAsTheSceneStartsAndUndone)
 {
     ASSERT_TRUE(addToTheLibrary(engine(), fourCells, db));
     play({hallScene});
     engine()->fixturePainter()->paintFromLibrary(fourCells, false);
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
+    EXPECT_FALSE(simulating()) << "painting ends the simulation";
     draw(0, 30);
     ASSERT_EQ(records(), (Records{{0, 24}, {24, 24}}));
     undo();
     ASSERT_EQ(records(), Patched);
-    expectBytes(0, {255, 255, 128, 128}, "back on the wire");
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, centreOf(200));
+    flushQueuedCalls(engine()->stateMachine());
+    play({hallScene});
+    expectBytes(0, {255, 255, 128, 0}, "played again");
 }
 
 } // namespace
