@@ -131,6 +131,9 @@ TEST_F(ClockStripOverYearEnds, TheNextDaysEntryPlaysOnTheSecondTheStripTurnsToIt
         pass(1000);
         expectShown(typed.addSecs(1), n.step);
         expectPlaying(hallOnly(night, 50), std::string(n.step) + ", the last second of the day");
+        // The plan is drawn on its own timer, after the engine's feedback.
+        if (night50.isValid())
+            within([&] { return drawnIn(hall) == night50; });
         const QColor before = drawnIn(hall);
         if (!night50.isValid())
             night50 = before;
@@ -140,6 +143,8 @@ TEST_F(ClockStripOverYearEnds, TheNextDaysEntryPlaysOnTheSecondTheStripTurnsToIt
         expectShown(n.next, n.step);
         expectPlaying(hallOnly(firstHour, 75), std::string(n.step) + ", the first second of the day");
         EXPECT_TRUE(within([&] { return drawnIn(hall) != night50; })) << n.step << ": the plan after midnight";
+        if (hour75.isValid())
+            within([&] { return drawnIn(hall) == hour75; });
         const QColor after = drawnIn(hall);
         if (!hour75.isValid())
             hour75 = after;
