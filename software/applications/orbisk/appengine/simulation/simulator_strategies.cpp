@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QStateMachine>
 
+#include <algorithm>
+
 void SimulationPlayback::runClock() { PlaybackAPI::resume(); }
 void SimulationPlayback::haltClock() { PlaybackAPI::suspend(); }
 void SimulationPlayback::sync() { PlaybackAPI::sync(); }
@@ -214,7 +216,10 @@ void TimelineSimulatorStrategy::restart()
 
 void TimelineSimulatorStrategy::skip(int64_t distance)
 {
-    m_playback->skip(distance / 10);
+    // The timeline started when the engine's clock already ran: a jump back
+    // past its start would leave it before the start, shown at 0 but late by
+    // the rest for every later jump, scrub and play.
+    m_playback->skip(std::max(distance, -position()) / 10);
 }
 
 void TimelineSimulatorStrategy::seek(int64_t target)

@@ -375,13 +375,22 @@ TEST_F(SimulatorMachine, SnapshotsRestoreWithoutResettingAndSeekUnscaled)
     machine.stop(true);
     EXPECT_TRUE(playback.take().contains("resetPlayback"));
 
-    // Backward past 0 leaves the engine at 0 (timeline controls for Backward).
+    // Backward past 0 leaves the engine at 0 (timeline controls for Backward);
+    // a timeline that started after the engine's clock ran goes back to its
+    // own start, not before it.
     TimelineSimulatorStrategy timeline(&playback, 41);
     machine.setStrategy(&timeline);
     machine.setControls(&timelineControls);
-    playback.clock = 300;
-    machine.skipBackward();
-    EXPECT_EQ(playback.clock, 0);
+    const struct
+    {
+        int64_t clock, position, clockAfter;
+    } backwards[] = {{300, 3000, 0}, {6300, 3000, 6000}, {6300, 3005, 6000}, {6300, 0, 6300}, {9000, 15000, 8000}};
+    for (const auto &b : backwards) {
+        playback.clock = b.clock;
+        playback.timeline = b.position;
+        machine.skipBackward();
+        EXPECT_EQ(playback.clock, b.clockAfter) << b.clock << " at " << b.position;
+    }
 
     // Both mode events went to the mode machine's queue: activate on each start,
     // deactivate on each stop.

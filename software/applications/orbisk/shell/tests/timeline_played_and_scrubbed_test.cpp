@@ -137,4 +137,65 @@ TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTime
     letGo();
 }
 
+// Backward and Forward pressed on a paused timeline, as a designer steps
+// through it: each jump moves the timeline by ten seconds, never before its
+// start, and the ruler's cursor and the fixtures follow at once.
+TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
+{
+    {
+        Archive::EditTransaction edit(db);
+        auto timeline = Archive::editObject<Timeline>(edited, db);
+        timeline->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
+        timeline->properties().length = 30000;
+        edit.commit();
+    }
+    ASSERT_TRUE(within([&] {
+        const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
+        return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
+    }));
+    SimulatorActions &actions = engine()->simulationController()->actions();
+    const auto press = [&](int kind) {
+        ASSERT_TRUE(actions.action(kind)->isEnabled()) << kind;
+        actions.action(kind)->trigger();
+        QCoreApplication::processEvents();
+    };
+    play("Play");
+    holdAt(3200);
+    letGo();
+    press(SimulatorActions::Pause);
+    const qint64 paused = position();
+    ASSERT_GE(paused, 3200);
+    ASSERT_LT(paused, 3800) << "paused on the first element's hold";
+
+    // Where each press leaves the timeline: from where it was paused, on
+    // the first element's hold, back before its start and on again.
+    const struct
+    {
+        const char *step;
+        int action;
+        qint64 at;
+    } steps[] = {
+        {"forward from the hold", SimulatorActions::Forward, paused + 10000},
+        {"back onto the hold", SimulatorActions::Backward, paused},
+        {"back past the start", SimulatorActions::Backward, 0},
+        {"back at the start", SimulatorActions::Backward, 0},
+        {"forward from the start", SimulatorActions::Forward, 10000},
+        {"forward again", SimulatorActions::Forward, 20000},
+        {"back", SimulatorActions::Backward, 10000},
+        {"back to the start", SimulatorActions::Backward, 0},
+    };
+    for (const auto &step : steps) {
+        press(step.action);
+        EXPECT_TRUE(within([&] { return position() == step.at; })) << step.step << ": at " << position();
+        EXPECT_EQ(engine()->timeCursor()->time().count(), step.at) << step.step;
+        EXPECT_TRUE(engine()->timeCursor()->isVisible()) << step.step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(position(), step.at) << step.step << ": a paused timeline stands";
+        EXPECT_NEAR(level(dimmerA.element), wanted(step.at), 1.5) << step.step;
+    }
+    press(SimulatorActions::Play);
+    EXPECT_TRUE(within([&] { return position() > 500; })) << "plays on from the start, at " << position();
+}
+
 } // namespace editing_while_simulated
