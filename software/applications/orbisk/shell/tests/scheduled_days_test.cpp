@@ -272,4 +272,55 @@ TEST_F(ScheduledDays, TheClockShowsItsWallTimeWithoutAZone)
     }
 }
 
+// Far from the schedule's own year: the daily night entry made in 2026
+// still plays nine thousand years on, over the last year end the editor's
+// four-digit years can name and into the year after it; centuries before
+// the first entry nothing plays. The strip names each year it stands in.
+TEST_F(ScheduledDays, FarYearsPlayTheSameSchedule)
+{
+    const struct
+    {
+        const char *step;
+        QDate date;   // a jump in the editor to this moment, or
+        QTime time;   //
+        int64_t ms;   // real time passing at rate 60
+        QDateTime at; // where the clock then stands
+        Playing plays;
+    } steps[] = {
+        {"a weekday evening of 9999", QDate(9999, 12, 30), QTime(18, 30), 0,
+         QDateTime(QDate(9999, 12, 30), QTime(18, 30), Qt::UTC), hallOnly(evening, 100)},
+        {"the foyer's dusk in 9999", QDate(9999, 12, 31), QTime(17, 0), 0,
+         QDateTime(QDate(9999, 12, 31), QTime(17, 0), Qt::UTC), {hallOff, 0, dusk, 100}},
+        {"the last night of 9999", QDate(9999, 12, 31), QTime(23, 59), 0,
+         QDateTime(QDate(9999, 12, 31), QTime(23, 59), Qt::UTC), hallOnly(night, 50)},
+        {"into the year 10000", {}, {}, 2000, QDateTime(QDate(10000, 1, 1), QTime(0, 1), Qt::UTC),
+         hallOnly(night, 50)},
+        {"that night ends at two", {}, {}, 120000, QDateTime(QDate(10000, 1, 1), QTime(2, 1), Qt::UTC),
+         hallOnly(none, 0)},
+        {"a night of 1900, before the first entry", QDate(1900, 3, 5), QTime(22, 30), 0,
+         QDateTime(QDate(1900, 3, 5), QTime(22, 30), Qt::UTC), hallOnly(none, 0)},
+        {"a night of the year 1", QDate(1, 1, 1), QTime(22, 30), 0, QDateTime(QDate(1, 1, 1), QTime(22, 30), Qt::UTC),
+         hallOnly(none, 0)},
+        {"the first night", QDate(2026, 3, 2), QTime(22, 30), 0, QDateTime(QDate(2026, 3, 2), QTime(22, 30), Qt::UTC),
+         hallOnly(night, 50)},
+        {"back to 9999", QDate(9999, 12, 31), QTime(22, 30), 0,
+         QDateTime(QDate(9999, 12, 31), QTime(22, 30), Qt::UTC), hallOnly(night, 50)},
+    };
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    for (int i = 0; i < 3; ++i)
+        clockWidget()->increaseAction()->trigger();
+    ASSERT_EQ(clock()->rate(), 60u);
+    for (const auto &step : steps) {
+        if (step.date.isValid())
+            setClock(step.date, step.time);
+        if (step.ms)
+            pass(step.ms);
+        EXPECT_EQ(clock()->dateTime(), step.at) << step.step;
+        expectPlaying(step.plays, step.step);
+        const QString strip = clockWidget()->dateTimeButton()->text();
+        EXPECT_TRUE(strip.contains(QString::number(step.at.date().year()))) << step.step << ": " << strip.toStdString();
+    }
+}
+
 } // namespace scheduled_days
