@@ -6,8 +6,12 @@
 
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_objects/programming/look.h"
+#include "lx_objects/programming/timeline.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QCoreApplication>
 #include <QStateMachine>
@@ -30,6 +34,15 @@ void SimulationPlayback::stopTimeline(uint32_t timelineId) { PlaybackAPI::simula
 void SimulationPlayback::restartLiveLook() { PlaybackAPI::stopLiveLook(); }
 int64_t SimulationPlayback::currentTime() { return PlaybackAPI::currentTime(); }
 int64_t SimulationPlayback::timelinePosition(uint32_t timelineId) { return PlaybackAPI::timelinePosition(timelineId); }
+
+int64_t SimulationPlayback::timelineEnd(uint32_t timelineId)
+{
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject<Timeline>(Archive::ObjectId(timelineId), 0);
+    if (!timeline || (timeline->options().optionFlags & TimedPlayback::LoopAtEnd))
+        return -1;
+    const int64_t length = timeline->properties().length;
+    return length > 0 ? length : -1;
+}
 
 void SimulationPlayback::setLiveLookFromEdit()
 {
@@ -216,10 +229,17 @@ void TimelineSimulatorStrategy::restart()
 
 void TimelineSimulatorStrategy::skip(int64_t distance)
 {
-    // The timeline started when the engine's clock already ran: a jump back
-    // past its start would leave it before the start, shown at 0 but late by
-    // the rest for every later jump, scrub and play.
-    m_playback->skip(std::max(distance, -position()) / 10);
+    // A jump never leaves the timeline: its position reads 0 before its start
+    // and the end past the end of one that does not loop, so the part of a
+    // jump beyond would stay hidden and make the next jump, scrub or Play
+    // land off what the ruler shows. (The timeline started when the engine's
+    // clock already ran, so the clock's own floor of 0 is no bound.)
+    const int64_t at = position();
+    int64_t move = std::max(distance, -at);
+    const int64_t end = m_playback->timelineEnd(uint32_t(m_timeline));
+    if (end >= 0)
+        move = std::min(move, std::max<int64_t>(0, end - at));
+    m_playback->skip(move / 10);
 }
 
 void TimelineSimulatorStrategy::seek(int64_t target)

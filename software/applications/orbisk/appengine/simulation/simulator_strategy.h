@@ -67,4 +67,7 @@ public:
     virtual int64_t currentTime();
     // Milliseconds.
     virtual int64_t timelinePosition(uint32_t timelineId);
+    // Milliseconds: where a timeline that does not loop ends; -1 for one
+    // that loops or has no length.
+    virtual int64_t timelineEnd(uint32_t timelineId);
 };

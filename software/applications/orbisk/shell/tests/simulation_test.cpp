@@ -70,6 +70,8 @@ public:
     void setLiveLookFromEdit() override { calls << "setLiveLookFromEdit"; }
     int64_t currentTime() override { return clock; }
     int64_t timelinePosition(uint32_t) override { return timeline; }
+    int64_t timelineEnd(uint32_t) override { return timelineEnd_; }
+    int64_t timelineEnd_ = -1;
 
     QStringList take()
     {
@@ -376,22 +378,34 @@ TEST_F(SimulatorMachine, SnapshotsRestoreWithoutResettingAndSeekUnscaled)
     EXPECT_TRUE(playback.take().contains("resetPlayback"));
 
     // Backward past 0 leaves the engine at 0 (timeline controls for Backward);
-    // a timeline that started after the engine's clock ran goes back to its
-    // own start, not before it.
+    // a jump never leaves the timeline: back to its own start when it started
+    // after the engine's clock ran, forward to the end of one that does not
+    // loop (-1: it loops).
     TimelineSimulatorStrategy timeline(&playback, 41);
     machine.setStrategy(&timeline);
     machine.setControls(&timelineControls);
     const struct
     {
-        int64_t clock, position, clockAfter;
-    } backwards[] = {{300, 3000, 0}, {6300, 3000, 6000}, {6300, 3005, 6000}, {6300, 0, 6300}, {9000, 15000, 8000}};
-    for (const auto &b : backwards) {
-        playback.clock = b.clock;
-        playback.timeline = b.position;
-        machine.skipBackward();
-        EXPECT_EQ(playback.clock, b.clockAfter) << b.clock << " at " << b.position;
+        bool forward;
+        int64_t clock, position, end, clockAfter;
+    } jumps[] = {
+        {false, 300, 3000, -1, 0},      {false, 6300, 3000, -1, 6000},   {false, 6300, 3005, -1, 6000},
+        {false, 6300, 0, -1, 6300},     {false, 9000, 15000, -1, 8000},  {true, 6300, 3000, -1, 7300},
+        {true, 6300, 25000, -1, 7300},  {true, 6300, 25000, 30000, 6800}, {true, 6300, 30000, 30000, 6300},
+        {true, 6300, 3000, 30000, 7300}, {false, 6300, 30000, 30000, 5300},
+    };
+    for (const auto &j : jumps) {
+        playback.clock = j.clock;
+        playback.timeline = j.position;
+        playback.timelineEnd_ = j.end;
+        if (j.forward)
+            machine.skipForward();
+        else
+            machine.skipBackward();
+        EXPECT_EQ(playback.clock, j.clockAfter)
+            << (j.forward ? "forward " : "back ") << j.clock << " at " << j.position << " of " << j.end;
     }
-
+    playback.timelineEnd_ = -1;
     // Both mode events went to the mode machine's queue: activate on each start,
     // deactivate on each stop.
     QCoreApplication::removePostedEvents(&modes);

@@ -168,7 +168,8 @@ TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
     ASSERT_LT(paused, 3800) << "paused on the first element's hold";
 
     // Where each press leaves the timeline: from where it was paused, on
-    // the first element's hold, back before its start and on again.
+    // the first element's hold, on to its end and past it, back before its
+    // start and on again.
     const struct
     {
         const char *step;
@@ -177,11 +178,19 @@ TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
     } steps[] = {
         {"forward from the hold", SimulatorActions::Forward, paused + 10000},
         {"back onto the hold", SimulatorActions::Backward, paused},
+        {"forward", SimulatorActions::Forward, paused + 10000},
+        {"forward again", SimulatorActions::Forward, paused + 20000},
+        {"forward to the end", SimulatorActions::Forward, 30000},
+        {"back from the end", SimulatorActions::Backward, 20000},
+        {"back", SimulatorActions::Backward, 10000},
         {"back past the start", SimulatorActions::Backward, 0},
         {"back at the start", SimulatorActions::Backward, 0},
         {"forward from the start", SimulatorActions::Forward, 10000},
-        {"forward again", SimulatorActions::Forward, 20000},
-        {"back", SimulatorActions::Backward, 10000},
+        {"forward to 20 s", SimulatorActions::Forward, 20000},
+        {"forward onto the end", SimulatorActions::Forward, 30000},
+        {"forward at the end", SimulatorActions::Forward, 30000},
+        {"back from the end again", SimulatorActions::Backward, 20000},
+        {"back to 10 s", SimulatorActions::Backward, 10000},
         {"back to the start", SimulatorActions::Backward, 0},
     };
     for (const auto &step : steps) {
@@ -194,8 +203,10 @@ TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
         EXPECT_EQ(position(), step.at) << step.step << ": a paused timeline stands";
         EXPECT_NEAR(level(dimmerA.element), wanted(step.at), 1.5) << step.step;
     }
-    press(SimulatorActions::Play);
-    EXPECT_TRUE(within([&] { return position() > 500; })) << "plays on from the start, at " << position();
+    expectHeldAt(5200, "scrubbed after the jumps");
+    expectHeldAt(2500, "scrubbed after the jumps");
+    letGo();
+    EXPECT_TRUE(within([&] { return position() > 3000; })) << "plays on from the held time, at " << position();
 }
 
 } // namespace editing_while_simulated
