@@ -35,13 +35,16 @@ void SimulationPlayback::restartLiveLook() { PlaybackAPI::stopLiveLook(); }
 int64_t SimulationPlayback::currentTime() { return PlaybackAPI::currentTime(); }
 int64_t SimulationPlayback::timelinePosition(uint32_t timelineId) { return PlaybackAPI::timelinePosition(timelineId); }
 
-int64_t SimulationPlayback::timelineEnd(uint32_t timelineId)
+int64_t SimulationPlayback::timelineLength(uint32_t timelineId)
 {
     const Archive::ObjectPtr<Timeline> timeline = Archive::findObject<Timeline>(Archive::ObjectId(timelineId), 0);
-    if (!timeline || (timeline->options().optionFlags & TimedPlayback::LoopAtEnd))
-        return -1;
-    const int64_t length = timeline->properties().length;
-    return length > 0 ? length : -1;
+    return timeline ? timeline->properties().length : -1;
+}
+
+bool SimulationPlayback::timelineLoops(uint32_t timelineId)
+{
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject<Timeline>(Archive::ObjectId(timelineId), 0);
+    return timeline && (timeline->options().optionFlags & TimedPlayback::LoopAtEnd);
 }
 
 void SimulationPlayback::setLiveLookFromEdit()
@@ -197,6 +200,7 @@ void StaticSimulatorStrategy::restart()
 
 void TimelineSimulatorStrategy::start(bool)
 {
+    m_startClock = m_playback->currentTime() * 10;
     m_playback->setTimelineSimulation(true);
     m_playback->startTimeline(uint32_t(m_timeline));
     m_playback->runClock();
@@ -232,13 +236,23 @@ void TimelineSimulatorStrategy::skip(int64_t distance)
     // A jump never leaves the timeline: its position reads 0 before its start
     // and the end past the end of one that does not loop, so the part of a
     // jump beyond would stay hidden and make the next jump, scrub or Play
-    // land off what the ruler shows. (The timeline started when the engine's
-    // clock already ran, so the clock's own floor of 0 is no bound.)
+    // land off what the ruler shows. The engine's clock ran before the
+    // timeline started, so the clock's own floor of 0 is no bound.
+    const auto id = uint32_t(m_timeline);
     const int64_t at = position();
-    int64_t move = std::max(distance, -at);
-    const int64_t end = m_playback->timelineEnd(uint32_t(m_timeline));
-    if (end >= 0)
-        move = std::min(move, std::max<int64_t>(0, end - at));
+    const int64_t length = m_playback->timelineLength(id);
+    const bool loops = m_playback->timelineLoops(id);
+    // The clock's time since the start, the timeline's own time give or take
+    // the frame it started in, tells a loop's first pass from the later
+    // ones, whose position reads the time within the pass.
+    const int64_t sinceStart = m_playback->currentTime() * 10 - m_startClock;
+    int64_t move = distance;
+    if (!loops || length <= 0 || sinceStart < at + length)
+        move = std::max(move, -at);
+    else
+        move = std::max(move, -sinceStart);
+    if (!loops && length > 0)
+        move = std::min(move, std::max<int64_t>(0, length - at));
     m_playback->skip(move / 10);
 }
 

@@ -6,9 +6,12 @@
 
 #include "scrubbed_scene_editor.h"
 
+#include "orbisk/commands/timeline_length_command.h"
+
 #include "lx_engine/playback/playback.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace editing_while_simulated {
@@ -46,6 +49,13 @@ protected:
     void play(const std::string &step)
     {
         ASSERT_TRUE(ShellTest::pressPlay(engine())) << step;
+    }
+
+    // The timeline made as long as the length, as the length field sets it.
+    bool lastFor(qint32 length)
+    {
+        return push(std::make_unique<SetTimelineLengthCommand>(edited, length)) && settled() &&
+               Archive::getObject<Timeline>(edited, db)->properties().length == length;
     }
 
     // The second starts as the first's release ends.
@@ -142,11 +152,10 @@ TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTime
 // start, and the ruler's cursor and the fixtures follow at once.
 TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
 {
+    ASSERT_TRUE(lastFor(30000));
     {
         Archive::EditTransaction edit(db);
-        auto timeline = Archive::editObject<Timeline>(edited, db);
-        timeline->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
-        timeline->properties().length = 30000;
+        Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
         edit.commit();
     }
     ASSERT_TRUE(within([&] {
@@ -207,6 +216,47 @@ TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
     expectHeldAt(2500, "scrubbed after the jumps");
     letGo();
     EXPECT_TRUE(within([&] { return position() > 3000; })) << "plays on from the held time, at " << position();
+}
+
+// Backward on a timeline that loops, as a new timeline scene does: in its
+// first pass it goes back to the start and no further, so Forward lands ten
+// seconds on; in a later pass it goes back into the pass before.
+TEST_F(TimelinePlayedAndScrubbed, BackwardOnALoopingTimeline)
+{
+    ASSERT_TRUE(lastFor(30000));
+    ASSERT_TRUE(Archive::getObject<Timeline>(edited, db)->options().optionFlags & TimedPlayback::LoopAtEnd);
+    SimulatorActions &actions = engine()->simulationController()->actions();
+    const auto press = [&](int kind, qint64 at, const char *step) {
+        actions.action(kind)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(within([&] { return position() == at; })) << step << ": at " << position() << ", not " << at;
+        EXPECT_EQ(engine()->timeCursor()->time().count(), at) << step;
+    };
+    play("Play");
+    holdAt(3200);
+    letGo();
+    actions.action(SimulatorActions::Pause)->trigger();
+    QCoreApplication::processEvents();
+    const qint64 paused = position();
+    ASSERT_LT(paused, 13200);
+    press(SimulatorActions::Backward, 0, "back past the first start");
+    press(SimulatorActions::Forward, 10000, "forward from the start");
+    EXPECT_NEAR(level(dimmerA.element), wanted(10000), 1.5);
+
+    // Into the second pass, paused a little after its start.
+    holdAt(29500);
+    letGo();
+    ASSERT_TRUE(within([&] { return position() > 600 && position() < 20000; }, 5000)) << "looped, at " << position();
+    actions.action(SimulatorActions::Pause)->trigger();
+    QCoreApplication::processEvents();
+    const qint64 second = position();
+    ASSERT_LT(second, 10000);
+    // The pass before ends where the loop turned, within the frame it turned in.
+    actions.action(SimulatorActions::Backward)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(within([&] { return std::abs(position() - (second + 20000)) <= 60; }))
+        << "back into the first pass: at " << position() << ", not " << second + 20000;
+    EXPECT_EQ(engine()->timeCursor()->time().count(), position());
 }
 
 } // namespace editing_while_simulated
