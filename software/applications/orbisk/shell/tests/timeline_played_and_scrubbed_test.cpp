@@ -51,6 +51,20 @@ protected:
         ASSERT_TRUE(ShellTest::pressPlay(engine())) << step;
     }
 
+    // The timeline made not to loop, and the engine's playback with it.
+    void stopLooping()
+    {
+        {
+            Archive::EditTransaction edit(db);
+            Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
+            edit.commit();
+        }
+        ASSERT_TRUE(within([&] {
+            const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
+            return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
+        }));
+    }
+
     // The timeline made as long as the length, as the length field sets it.
     bool lastFor(qint32 length)
     {
@@ -105,15 +119,7 @@ TEST_F(TimelinePlayedAndScrubbed, TheHeldCursorShowsEachTimesLevelWhereverItIsMo
 // Also after the timeline has played on to its end by itself.
 TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTimesLevel)
 {
-    {
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
-        edit.commit();
-    }
-    ASSERT_TRUE(within([&] {
-        const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
-        return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
-    }));
+    stopLooping();
     const qint64 end = Archive::getObject<Timeline>(edited, db)->properties().length;
     ASSERT_GT(end, spans.back().end + spans.back().release);
     play("Play");
@@ -153,15 +159,7 @@ TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTime
 TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
 {
     ASSERT_TRUE(lastFor(30000));
-    {
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
-        edit.commit();
-    }
-    ASSERT_TRUE(within([&] {
-        const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
-        return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
-    }));
+    stopLooping();
     SimulatorActions &actions = engine()->simulationController()->actions();
     const auto press = [&](int kind) {
         ASSERT_TRUE(actions.action(kind)->isEnabled()) << kind;
