@@ -234,9 +234,9 @@ void TimelineSimulatorStrategy::restart()
 void TimelineSimulatorStrategy::skip(int64_t distance)
 {
     // A jump never leaves the timeline: its position reads 0 before its start
-    // and the end past the end of one that does not loop, so the part of a
-    // jump beyond would stay hidden and make the next jump, scrub or Play
-    // land off what the ruler shows. The engine's clock ran before the
+    // and the end past the end of one that does not loop, so whatever of a
+    // jump lies beyond would stay hidden and make the next jump, scrub or
+    // Play land off what the ruler shows. The engine's clock ran before the
     // timeline started, so the clock's own floor of 0 is no bound.
     const auto id = uint32_t(m_timeline);
     const int64_t at = position();
