@@ -6,11 +6,17 @@
 
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_objects/programming/look.h"
+#include "lx_objects/programming/timeline.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QCoreApplication>
 #include <QStateMachine>
+
+#include <algorithm>
 
 void SimulationPlayback::runClock() { PlaybackAPI::resume(); }
 void SimulationPlayback::haltClock() { PlaybackAPI::suspend(); }
@@ -28,6 +34,18 @@ void SimulationPlayback::stopTimeline(uint32_t timelineId) { PlaybackAPI::simula
 void SimulationPlayback::restartLiveLook() { PlaybackAPI::stopLiveLook(); }
 int64_t SimulationPlayback::currentTime() { return PlaybackAPI::currentTime(); }
 int64_t SimulationPlayback::timelinePosition(uint32_t timelineId) { return PlaybackAPI::timelinePosition(timelineId); }
+
+int64_t SimulationPlayback::timelineLength(uint32_t timelineId)
+{
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject<Timeline>(Archive::ObjectId(timelineId), 0);
+    return timeline ? timeline->properties().length : -1;
+}
+
+bool SimulationPlayback::timelineLoops(uint32_t timelineId)
+{
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject<Timeline>(Archive::ObjectId(timelineId), 0);
+    return timeline && (timeline->options().optionFlags & TimedPlayback::LoopAtEnd);
+}
 
 void SimulationPlayback::setLiveLookFromEdit()
 {
@@ -182,6 +200,7 @@ void StaticSimulatorStrategy::restart()
 
 void TimelineSimulatorStrategy::start(bool)
 {
+    m_startClock = m_playback->currentTime() * 10;
     m_playback->setTimelineSimulation(true);
     m_playback->startTimeline(uint32_t(m_timeline));
     m_playback->runClock();
@@ -214,7 +233,27 @@ void TimelineSimulatorStrategy::restart()
 
 void TimelineSimulatorStrategy::skip(int64_t distance)
 {
-    m_playback->skip(distance / 10);
+    // A jump never leaves the timeline: its position reads 0 before its start
+    // and the end past the end of one that does not loop, so whatever of a
+    // jump lies beyond would stay hidden and make the next jump, scrub or
+    // Play land off what the ruler shows. The engine's clock ran before the
+    // timeline started, so the clock's own floor of 0 is no bound.
+    const auto id = uint32_t(m_timeline);
+    const int64_t at = position();
+    const int64_t length = m_playback->timelineLength(id);
+    const bool loops = m_playback->timelineLoops(id);
+    // The clock's time since the start, the timeline's own time give or take
+    // the frame it started in, tells a loop's first pass from the later
+    // ones, whose position reads the time within the pass.
+    const int64_t sinceStart = m_playback->currentTime() * 10 - m_startClock;
+    int64_t move = distance;
+    if (!loops || length <= 0 || sinceStart < at + length)
+        move = std::max(move, -at);
+    else
+        move = std::max(move, -sinceStart);
+    if (!loops && length > 0)
+        move = std::min(move, std::max<int64_t>(0, length - at));
+    m_playback->skip(move / 10);
 }
 
 void TimelineSimulatorStrategy::seek(int64_t target)

@@ -89,4 +89,6 @@ public:
 private:
     SimulationPlayback *m_playback;
     int32_t m_timeline;
+    // Milliseconds of the engine's clock when the timeline was started.
+    int64_t m_startClock = 0;
 };

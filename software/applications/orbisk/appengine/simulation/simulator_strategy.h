@@ -67,4 +67,7 @@ public:
     virtual int64_t currentTime();
     // Milliseconds.
     virtual int64_t timelinePosition(uint32_t timelineId);
+    // Milliseconds, -1 when there is no such timeline.
+    virtual int64_t timelineLength(uint32_t timelineId);
+    virtual bool timelineLoops(uint32_t timelineId);
 };

@@ -483,6 +483,32 @@ protected:
                             << ": plays " << describe(playing()) << ", expected " << describe(expected);
     }
 
+    // One step of a walk over the schedule while playing: a jump in the
+    // clock's editor to a moment, or real time passing; where the clock then
+    // stands and what plays there.
+    struct Walk
+    {
+        const char *step;
+        QDate date;   // a jump in the editor to this moment, or
+        QTime time;   //
+        int64_t ms;   // real time passing
+        QDateTime at; // where the clock then stands
+        Playing plays;
+    };
+    void walk(const std::vector<Walk> &steps, const std::function<void(const Walk &)> &also = {})
+    {
+        for (const Walk &step : steps) {
+            if (step.date.isValid())
+                setClock(step.date, step.time);
+            if (step.ms)
+                pass(step.ms);
+            EXPECT_EQ(clock()->dateTime(), step.at) << step.step;
+            expectPlaying(step.plays, step.step);
+            if (also)
+                also(step);
+        }
+    }
+
     // What the plan draws at the centre of the space's one fixture; the
     // space's part of the plan saved for a look.
     QColor drawnIn(ObjectId space, const QString &shot = QString()) const

@@ -78,58 +78,41 @@ TEST_F(ScheduledDays, AWeekOfTheHallsSchedule)
     clockWidget()->increaseAction()->trigger();
     ASSERT_EQ(clock()->rate(), 60u);
 
-    const struct
-    {
-        const char *step;
-        QDate date;   // a jump in the editor to this moment, or
-        QTime time;   //
-        int64_t ms;   // real time passing at rate 60
-        QDateTime at; // where the clock then stands
-        ObjectId hallScene;
-        int hallLevel;
-    } steps[] = {
-        {"before the evening", {}, {}, 0, QDateTime(QDate(2026, 3, 23), QTime(17, 58), Qt::UTC), none, 0},
-        {"evening starts", {}, {}, 2000, QDateTime(QDate(2026, 3, 23), QTime(18, 0), Qt::UTC), evening, 100},
+    walk({
+        {"before the evening", {}, {}, 0, QDateTime(QDate(2026, 3, 23), QTime(17, 58), Qt::UTC), hallOnly(none, 0)},
+        {"evening starts", {}, {}, 2000, QDateTime(QDate(2026, 3, 23), QTime(18, 0), Qt::UTC), hallOnly(evening, 100)},
         {"night starts over the evening", QDate(2026, 3, 23), QTime(21, 59), 60000,
-         QDateTime(QDate(2026, 3, 23), QTime(22, 59), Qt::UTC), night, 50},
+         QDateTime(QDate(2026, 3, 23), QTime(22, 59), Qt::UTC), hallOnly(night, 50)},
         {"the evening's end hands nothing on", {}, {}, 2000, QDateTime(QDate(2026, 3, 23), QTime(23, 1), Qt::UTC),
-         night, 50},
+         hallOnly(night, 50)},
         {"the night across midnight", {}, {}, 60000, QDateTime(QDate(2026, 3, 24), QTime(0, 1), Qt::UTC),
-         night, 50},
+         hallOnly(night, 50)},
         {"the night ends at two", QDate(2026, 3, 24), QTime(1, 59), 2000,
-         QDateTime(QDate(2026, 3, 24), QTime(2, 1), Qt::UTC), none, 0},
+         QDateTime(QDate(2026, 3, 24), QTime(2, 1), Qt::UTC), hallOnly(none, 0)},
         {"the range's last morning", QDate(2026, 3, 24), QTime(7, 30), 0,
-         QDateTime(QDate(2026, 3, 24), QTime(7, 30), Qt::UTC), morning, 25},
+         QDateTime(QDate(2026, 3, 24), QTime(7, 30), Qt::UTC), hallOnly(morning, 25)},
         {"no morning after the range", QDate(2026, 3, 25), QTime(7, 30), 0,
-         QDateTime(QDate(2026, 3, 25), QTime(7, 30), Qt::UTC), none, 0},
+         QDateTime(QDate(2026, 3, 25), QTime(7, 30), Qt::UTC), hallOnly(none, 0)},
         {"back to Monday evening", QDate(2026, 3, 23), QTime(18, 40), 0,
-         QDateTime(QDate(2026, 3, 23), QTime(18, 40), Qt::UTC), evening, 100},
+         QDateTime(QDate(2026, 3, 23), QTime(18, 40), Qt::UTC), hallOnly(evening, 100)},
         {"back within the day", QDate(2026, 3, 23), QTime(18, 20), 0,
-         QDateTime(QDate(2026, 3, 23), QTime(18, 20), Qt::UTC), evening, 100},
+         QDateTime(QDate(2026, 3, 23), QTime(18, 20), Qt::UTC), hallOnly(evening, 100)},
         {"back before the evening", QDate(2026, 3, 23), QTime(17, 0), 0,
-         QDateTime(QDate(2026, 3, 23), QTime(17, 0), Qt::UTC), none, 0},
+         QDateTime(QDate(2026, 3, 23), QTime(17, 0), Qt::UTC), hallOnly(none, 0)},
         {"Friday: of two starting together the scene made later wins", QDate(2026, 3, 27), QTime(18, 15), 0,
-         QDateTime(QDate(2026, 3, 27), QTime(18, 15), Qt::UTC), holiday, 100},
+         QDateTime(QDate(2026, 3, 27), QTime(18, 15), Qt::UTC), hallOnly(holiday, 100)},
         {"its end gives the evening back", {}, {}, 16000, QDateTime(QDate(2026, 3, 27), QTime(18, 31), Qt::UTC),
-         evening, 100},
+         hallOnly(evening, 100)},
         {"the one-off Saturday", QDate(2026, 3, 28), QTime(12, 30), 0,
-         QDateTime(QDate(2026, 3, 28), QTime(12, 30), Qt::UTC), holiday, 100},
-        {"after the one-off", {}, {}, 90000, QDateTime(QDate(2026, 3, 28), QTime(14, 0), Qt::UTC), none, 0},
+         QDateTime(QDate(2026, 3, 28), QTime(12, 30), Qt::UTC), hallOnly(holiday, 100)},
+        {"after the one-off", {}, {}, 90000, QDateTime(QDate(2026, 3, 28), QTime(14, 0), Qt::UTC), hallOnly(none, 0)},
         {"no evening on Saturday", QDate(2026, 3, 28), QTime(18, 30), 0,
-         QDateTime(QDate(2026, 3, 28), QTime(18, 30), Qt::UTC), none, 0},
+         QDateTime(QDate(2026, 3, 28), QTime(18, 30), Qt::UTC), hallOnly(none, 0)},
         {"the night of the clock change", QDate(2026, 3, 29), QTime(0, 59), 60000,
-         QDateTime(QDate(2026, 3, 29), QTime(1, 59), Qt::UTC), night, 50},
+         QDateTime(QDate(2026, 3, 29), QTime(1, 59), Qt::UTC), hallOnly(night, 50)},
         {"the clock-change night ends at two", {}, {}, 2000, QDateTime(QDate(2026, 3, 29), QTime(2, 1), Qt::UTC),
-         none, 0},
-    };
-    for (const auto &step : steps) {
-        if (step.date.isValid())
-            setClock(step.date, step.time);
-        if (step.ms)
-            pass(step.ms);
-        EXPECT_EQ(clock()->dateTime(), step.at) << step.step;
-        expectPlaying(hallOnly(step.hallScene, step.hallLevel), step.step);
-    }
+         hallOnly(none, 0)},
+    });
 }
 
 // The foyer's entry half an hour after London's sunset, in winter time
@@ -270,6 +253,43 @@ TEST_F(ScheduledDays, TheClockShowsItsWallTimeWithoutAZone)
             EXPECT_FALSE(edited.contains(QLatin1String(zone))) << when << ": " << edited.toStdString();
         }
     }
+}
+
+// Far from the schedule's own year: the daily night entry made in 2026
+// still plays nine thousand years on, over the last year end the editor's
+// four-digit years can name and into the year after it; centuries before
+// the first entry nothing plays. The strip names each year it stands in.
+TEST_F(ScheduledDays, FarYearsPlayTheSameSchedule)
+{
+    const std::vector<Walk> steps = {
+        {"a weekday evening of 9999", QDate(9999, 12, 30), QTime(18, 30), 0,
+         QDateTime(QDate(9999, 12, 30), QTime(18, 30), Qt::UTC), hallOnly(evening, 100)},
+        {"the foyer's dusk in 9999", QDate(9999, 12, 31), QTime(17, 0), 0,
+         QDateTime(QDate(9999, 12, 31), QTime(17, 0), Qt::UTC), {hallOff, 0, dusk, 100}},
+        {"the last night of 9999", QDate(9999, 12, 31), QTime(23, 59), 0,
+         QDateTime(QDate(9999, 12, 31), QTime(23, 59), Qt::UTC), hallOnly(night, 50)},
+        {"into the year 10000", {}, {}, 2000, QDateTime(QDate(10000, 1, 1), QTime(0, 1), Qt::UTC),
+         hallOnly(night, 50)},
+        {"that night ends at two", {}, {}, 120000, QDateTime(QDate(10000, 1, 1), QTime(2, 1), Qt::UTC),
+         hallOnly(none, 0)},
+        {"a night of 1900, before the first entry", QDate(1900, 3, 5), QTime(22, 30), 0,
+         QDateTime(QDate(1900, 3, 5), QTime(22, 30), Qt::UTC), hallOnly(none, 0)},
+        {"a night of the year 1", QDate(1, 1, 1), QTime(22, 30), 0, QDateTime(QDate(1, 1, 1), QTime(22, 30), Qt::UTC),
+         hallOnly(none, 0)},
+        {"the first night", QDate(2026, 3, 2), QTime(22, 30), 0, QDateTime(QDate(2026, 3, 2), QTime(22, 30), Qt::UTC),
+         hallOnly(night, 50)},
+        {"back to 9999", QDate(9999, 12, 31), QTime(22, 30), 0,
+         QDateTime(QDate(9999, 12, 31), QTime(22, 30), Qt::UTC), hallOnly(night, 50)},
+    };
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    for (int i = 0; i < 3; ++i)
+        clockWidget()->increaseAction()->trigger();
+    ASSERT_EQ(clock()->rate(), 60u);
+    walk(steps, [&](const Walk &step) {
+        const QString strip = clockWidget()->dateTimeButton()->text();
+        EXPECT_TRUE(strip.contains(QString::number(step.at.date().year()))) << step.step << ": " << strip.toStdString();
+    });
 }
 
 } // namespace scheduled_days

@@ -70,6 +70,10 @@ public:
     void setLiveLookFromEdit() override { calls << "setLiveLookFromEdit"; }
     int64_t currentTime() override { return clock; }
     int64_t timelinePosition(uint32_t) override { return timeline; }
+    int64_t timelineLength(uint32_t) override { return length; }
+    bool timelineLoops(uint32_t) override { return loops; }
+    int64_t length = -1;
+    bool loops = false;
 
     QStringList take()
     {
@@ -375,14 +379,42 @@ TEST_F(SimulatorMachine, SnapshotsRestoreWithoutResettingAndSeekUnscaled)
     machine.stop(true);
     EXPECT_TRUE(playback.take().contains("resetPlayback"));
 
-    // Backward past 0 leaves the engine at 0 (timeline controls for Backward).
+    // Backward past 0 leaves the engine at 0 (timeline controls for Backward);
+    // a jump never leaves the timeline: back to its own start when it started
+    // after the engine's clock ran, forward to the end of one that does not
+    // loop. A loop's later passes go back into the pass before.
     TimelineSimulatorStrategy timeline(&playback, 41);
     machine.setStrategy(&timeline);
     machine.setControls(&timelineControls);
-    playback.clock = 300;
-    machine.skipBackward();
-    EXPECT_EQ(playback.clock, 0);
-
+    const struct
+    {
+        bool forward;
+        int64_t clock, position, length;
+        bool loops;
+        int64_t clockAfter;
+    } jumps[] = {
+        {false, 300, 3000, -1, false, 0},         {false, 6300, 3000, -1, false, 6000},
+        {false, 6300, 3005, -1, false, 6000},     {false, 6300, 0, -1, false, 6300},
+        {false, 9000, 15000, -1, false, 8000},    {true, 6300, 3000, -1, false, 7300},
+        {true, 6300, 25000, 30000, false, 6800},  {true, 6300, 30000, 30000, false, 6300},
+        {true, 6300, 3000, 30000, false, 7300},   {false, 6300, 30000, 30000, false, 5300},
+        {false, 500, 5000, 20000, true, 0},       {false, 2500, 5000, 20000, true, 1500},
+        {true, 2500, 15000, 20000, true, 3500},   {false, 900, 5000, 20000, true, 400},
+    };
+    for (const auto &j : jumps) {
+        playback.clock = j.clock;
+        playback.timeline = j.position;
+        playback.length = j.length;
+        playback.loops = j.loops;
+        if (j.forward)
+            machine.skipForward();
+        else
+            machine.skipBackward();
+        EXPECT_EQ(playback.clock, j.clockAfter) << (j.forward ? "forward " : "back ") << j.clock << " at "
+                                                << j.position << " of " << j.length << (j.loops ? " looping" : "");
+    }
+    playback.length = -1;
+    playback.loops = false;
     // Both mode events went to the mode machine's queue: activate on each start,
     // deactivate on each stop.
     QCoreApplication::removePostedEvents(&modes);

@@ -6,6 +6,8 @@
 
 #include "scrubbed_scene_editor.h"
 
+#include "orbisk/commands/timeline_length_command.h"
+
 #include "lx_engine/playback/playback.h"
 
 #include <algorithm>
@@ -46,6 +48,27 @@ protected:
     void play(const std::string &step)
     {
         ASSERT_TRUE(ShellTest::pressPlay(engine())) << step;
+    }
+
+    // The timeline made not to loop, and the engine's playback with it.
+    void stopLooping()
+    {
+        {
+            Archive::EditTransaction edit(db);
+            Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
+            edit.commit();
+        }
+        ASSERT_TRUE(within([&] {
+            const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
+            return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
+        }));
+    }
+
+    // The timeline made as long as the length, as the length field sets it.
+    bool lastFor(qint32 length)
+    {
+        return push(std::make_unique<SetTimelineLengthCommand>(edited, length)) && settled() &&
+               Archive::getObject<Timeline>(edited, db)->properties().length == length;
     }
 
     // The second starts as the first's release ends.
@@ -95,15 +118,7 @@ TEST_F(TimelinePlayedAndScrubbed, TheHeldCursorShowsEachTimesLevelWhereverItIsMo
 // Also after the timeline has played on to its end by itself.
 TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTimesLevel)
 {
-    {
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Timeline>(edited, db)->options().optionFlags &= ~quint32(TimedPlayback::LoopAtEnd);
-        edit.commit();
-    }
-    ASSERT_TRUE(within([&] {
-        const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(quint32(edited));
-        return playback && !(playback->flags() & TimedPlayback::LoopAtEnd);
-    }));
+    stopLooping();
     const qint64 end = Archive::getObject<Timeline>(edited, db)->properties().length;
     ASSERT_GT(end, spans.back().end + spans.back().release);
     play("Play");
@@ -135,6 +150,111 @@ TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTime
                 QStringLiteral("/timeline_dragged_back_from_its_end_plan.png"));
     expectHeldAt(2250, "played to its end, dragged back");
     letGo();
+}
+
+// Backward and Forward pressed on a paused timeline, as a designer steps
+// through it: each jump moves the timeline by ten seconds, never before its
+// start, and the ruler's cursor and the fixtures follow at once.
+TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
+{
+    ASSERT_TRUE(lastFor(30000));
+    stopLooping();
+    SimulatorActions &actions = engine()->simulationController()->actions();
+    const auto press = [&](int kind) {
+        ASSERT_TRUE(actions.action(kind)->isEnabled()) << kind;
+        actions.action(kind)->trigger();
+        QCoreApplication::processEvents();
+    };
+    play("Play");
+    holdAt(3200);
+    letGo();
+    press(SimulatorActions::Pause);
+    const qint64 paused = position();
+    ASSERT_GE(paused, 3200);
+    ASSERT_LT(paused, 3800) << "paused on the first element's hold";
+
+    // Where each press leaves the timeline: from where it was paused, on
+    // the first element's hold, on to its end and past it, back before its
+    // start and on again.
+    const struct
+    {
+        const char *step;
+        int action;
+        qint64 at;
+    } steps[] = {
+        {"forward from the hold", SimulatorActions::Forward, paused + 10000},
+        {"back onto the hold", SimulatorActions::Backward, paused},
+        {"forward", SimulatorActions::Forward, paused + 10000},
+        {"forward again", SimulatorActions::Forward, paused + 20000},
+        {"forward to the end", SimulatorActions::Forward, 30000},
+        {"back from the end", SimulatorActions::Backward, 20000},
+        {"back", SimulatorActions::Backward, 10000},
+        {"back past the start", SimulatorActions::Backward, 0},
+        {"back at the start", SimulatorActions::Backward, 0},
+        {"forward from the start", SimulatorActions::Forward, 10000},
+        {"forward to 20 s", SimulatorActions::Forward, 20000},
+        {"forward onto the end", SimulatorActions::Forward, 30000},
+        {"forward at the end", SimulatorActions::Forward, 30000},
+        {"back from the end again", SimulatorActions::Backward, 20000},
+        {"back to 10 s", SimulatorActions::Backward, 10000},
+        {"back to the start", SimulatorActions::Backward, 0},
+    };
+    for (const auto &step : steps) {
+        press(step.action);
+        EXPECT_TRUE(within([&] { return position() == step.at; })) << step.step << ": at " << position();
+        EXPECT_EQ(engine()->timeCursor()->time().count(), step.at) << step.step;
+        EXPECT_TRUE(engine()->timeCursor()->isVisible()) << step.step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(position(), step.at) << step.step << ": a paused timeline stands";
+        EXPECT_NEAR(level(dimmerA.element), wanted(step.at), 1.5) << step.step;
+    }
+    expectHeldAt(5200, "scrubbed after the jumps");
+    expectHeldAt(2500, "scrubbed after the jumps");
+    letGo();
+    EXPECT_TRUE(within([&] { return position() > 3000; })) << "plays on from the held time, at " << position();
+}
+
+// Backward on a timeline that loops, as a new timeline scene does: in its
+// first pass it goes back to the start and no further, so Forward lands ten
+// seconds on; in a later pass it goes back into the pass before.
+TEST_F(TimelinePlayedAndScrubbed, BackwardOnALoopingTimeline)
+{
+    ASSERT_TRUE(lastFor(30000));
+    ASSERT_TRUE(Archive::getObject<Timeline>(edited, db)->options().optionFlags & TimedPlayback::LoopAtEnd);
+    SimulatorActions &actions = engine()->simulationController()->actions();
+    const auto press = [&](int kind, qint64 at, const char *step) {
+        actions.action(kind)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(within([&] { return position() == at; })) << step << ": at " << position() << ", not " << at;
+        EXPECT_EQ(engine()->timeCursor()->time().count(), at) << step;
+    };
+    play("Play");
+    holdAt(3200);
+    letGo();
+    actions.action(SimulatorActions::Pause)->trigger();
+    QCoreApplication::processEvents();
+    const qint64 paused = position();
+    ASSERT_LT(paused, 13200);
+    press(SimulatorActions::Backward, 0, "back past the first start");
+    press(SimulatorActions::Forward, 10000, "forward from the start");
+    EXPECT_NEAR(level(dimmerA.element), wanted(10000), 1.5);
+
+    // Into the second pass, paused a little after its start.
+    holdAt(29500);
+    letGo();
+    ASSERT_TRUE(within([&] { return position() > 600 && position() < 20000; }, 5000)) << "looped, at " << position();
+    actions.action(SimulatorActions::Pause)->trigger();
+    QCoreApplication::processEvents();
+    const qint64 second = position();
+    ASSERT_LT(second, 10000);
+    // Into the pass before, ten seconds before its end give or take where
+    // the loop turned, which is a frame's business; not to this pass's start.
+    actions.action(SimulatorActions::Backward)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(within([&] { return position() > second + 15000 && position() < 30000; }))
+        << "back into the first pass: at " << position() << ", about " << second + 20000;
+    EXPECT_EQ(engine()->timeCursor()->time().count(), position());
 }
 
 } // namespace editing_while_simulated
