@@ -92,6 +92,8 @@ void CloudConnection::setSiteId(const QString &id)
 
 void CloudConnection::logout()
 {
+    // Also when nothing is held yet: a login still on its way has ended.
+    ++m_session;
     if (m_userId.isEmpty() && m_authorization.isEmpty())
         return;
     m_authorization.clear();
@@ -145,14 +147,23 @@ template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise
     auto promise = std::make_shared<Cloud::Promise<T>>();
     promise->reply = reply;
     std::weak_ptr<Cloud::Promise<T>> weak = promise;
-    connect(reply, &QNetworkReply::finished, this, [this, weak, reply, parser = std::move(parser)] {
+    connect(reply, &QNetworkReply::finished, this, [this, weak, reply, session = m_session, parser = std::move(parser)] {
         reply->deleteLater();
         const PromisePtr<T> held = weak.lock();
         if (!held)
             return;
         const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-        if (reply->error() != QNetworkReply::NoError) {
+        // Redirects are not followed (the token must not travel), and what
+        // was asked has not happened: Qt reports them without an error.
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (reply->error() != QNetworkReply::NoError || (status.isValid() && status.toInt() / 100 != 2)) {
             held->fail(errorMessage(body));
+            return;
+        }
+        // An answer to a login that has ended since may neither bring its
+        // token or user back nor count as this login's.
+        if (session != m_session) {
+            held->fail(QStringLiteral("Connection error"));
             return;
         }
         readToken(body);

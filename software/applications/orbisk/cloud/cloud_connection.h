@@ -133,5 +133,7 @@ private:
     QString m_siteName;
     // The whole header value, "Bearer " and the token.
     QByteArray m_authorization;
+    // Counts the logins ended, so that a late answer can tell it is late.
+    uint64_t m_session = 0;
     QNetworkAccessManager m_networkManager;
 };
