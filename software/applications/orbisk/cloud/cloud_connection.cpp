@@ -116,10 +116,15 @@ void CloudConnection::clear()
 
 QNetworkRequest CloudConnection::createRequest(const QString &path, const QUrlQuery &query) const
 {
+    return requestFor(path, QUrl::DecodedMode, query);
+}
+
+QNetworkRequest CloudConnection::requestFor(const QString &path, QUrl::ParsingMode mode, const QUrlQuery &query) const
+{
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(m_apiHost, QUrl::DecodedMode);
-    url.setPath(path, QUrl::DecodedMode);
+    url.setPath(path, mode);
     if (!query.isEmpty())
         url.setQuery(query);
     QNetworkRequest request(url);
@@ -132,14 +137,22 @@ QNetworkRequest CloudConnection::createRequest(const QString &path, const QUrlQu
     return request;
 }
 
-QNetworkReply *CloudConnection::get(const QString &path, const QUrlQuery &query)
+QString CloudConnection::pathSegment(const QString &id)
 {
-    return m_networkManager.get(createRequest(path, query));
+    // Ids come from the service and from project files: a slash or a
+    // question mark in one must not reach another resource.
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-QNetworkReply *CloudConnection::post(const QString &path, const QJsonObject &body)
+QNetworkReply *CloudConnection::get(const QString &encodedPath, const QUrlQuery &query)
 {
-    return m_networkManager.post(createRequest(path, QUrlQuery()), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return m_networkManager.get(requestFor(encodedPath, QUrl::StrictMode, query));
+}
+
+QNetworkReply *CloudConnection::post(const QString &encodedPath, const QJsonObject &body)
+{
+    return m_networkManager.post(requestFor(encodedPath, QUrl::StrictMode, QUrlQuery()),
+                                 QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise(QNetworkReply *reply, Parser<T> parser)

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -122,8 +123,11 @@ signals:
     void connectedToSiteChanged(bool connected);
 
 private:
-    QNetworkReply *get(const QString &path, const QUrlQuery &query);
-    QNetworkReply *post(const QString &path, const QJsonObject &body);
+    // Paths here are percent-encoded, with each id as one segment.
+    QNetworkRequest requestFor(const QString &path, QUrl::ParsingMode mode, const QUrlQuery &query) const;
+    static QString pathSegment(const QString &id);
+    QNetworkReply *get(const QString &encodedPath, const QUrlQuery &query);
+    QNetworkReply *post(const QString &encodedPath, const QJsonObject &body);
     void emitConnectionState();
 
     QByteArray m_originDomain;

@@ -684,3 +684,53 @@ TEST(CloudConnection, AnswersToALoginThatHasEndedChangeNothing)
     EXPECT_TRUE(requests.filter("renewed-token").isEmpty()) << requests.join('\n').toStdString();
     EXPECT_EQ(requests.filter("GET|/users/current|").size(), 2) << requests.join('\n').toStdString();
 }
+
+TEST(CloudConnection, IdsStayOneSegmentOfTheirPath)
+{
+    if (!enterNamespace())
+        return;
+    // A site id from a project file, a user id and device ids from answers.
+    const QJsonObject routes{
+        {"GET /users/current", route(json(R"({"data":{"id":"7/permissions"}})"))},
+    };
+    CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(await(connection.fetchCurrentUser()).value);
+    connection.setSiteId(QStringLiteral("s/../../users/7/projects?x#"));
+    await(connection.fetchSites());
+    await(connection.fetchDevices());
+    await(connection.fetchDeviceDetails(QStringLiteral("d?fields=all")));
+    await(connection.createFileUploads(QStringLiteral("../d 1"), {{"a", 0}}));
+    await(connection.transferFileUploads(QStringLiteral("\u00e9/x"), {{"a", 0}}));
+    QStringList paths;
+    for (const QString &request : front.requests())
+        paths << request.section(QLatin1Char('|'), 0, 1);
+    EXPECT_EQ(paths, (QStringList{
+                         "GET|/users/current",
+                         "GET|/users/7%2Fpermissions/projects",
+                         "GET|/projects/s%2F..%2F..%2Fusers%2F7%2Fprojects%3Fx%23/logical_devices",
+                         "GET|/logical_devices/d%3Ffields%3Dall?fields[logicalDevices]=reported",
+                         "POST|/logical_devices/..%2Fd%201/file_uploads",
+                         "POST|/logical_devices/%C3%A9%2Fx/file_uploads/transfer",
+                     }));
+}
+
+TEST(CloudConnection, AServiceThatHangsUpGivesAConnectionError)
+{
+    if (!enterNamespace())
+        return;
+    // nginx's 444 drops the connection without a word.
+    CloudFront front({}, QStringLiteral("    location /logical_devices/ { return 444; }\n"));
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(logInPlainly(connection));
+    const auto details = await(connection.fetchDeviceDetails("dev-1"));
+    EXPECT_EQ(details.error, QStringLiteral("Connection error"));
+    const auto transfer = await(connection.transferFileUploads("dev-1", {{"show.tpc", 0}}));
+    EXPECT_FALSE(transfer.value);
+    EXPECT_EQ(transfer.error, QStringLiteral("Connection error"));
+    EXPECT_TRUE(connection.isConnected()) << "a dropped request ends no login";
+}
