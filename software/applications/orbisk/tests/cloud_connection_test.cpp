@@ -623,9 +623,10 @@ TEST(CloudConnection, AnswersToALoginThatHasEndedChangeNothing)
     const QString other = QStringLiteral("other.cloud.test");
     if (!enterNamespace({other}))
         return;
+    // The first login is answered at once, every later one a second late.
     const QJsonObject routes{
         {"POST /authenticate", QJsonObject{{"delay", 1}, {"after", 1}}},
-        {"GET /users/current", QJsonObject{{"delay", 1}, {"after", 2}}},
+        {"GET /users/current", QJsonObject{{"delay", 1}, {"after", 1}}},
         {"GET /users/user-7/projects",
          route(json(R"({"data":[{"id":"site-1","attributes":{"name":"One"}}],"meta":{"token":"renewed-token"}})"), 200, 1)},
     };
