@@ -92,6 +92,8 @@ void CloudConnection::setSiteId(const QString &id)
 
 void CloudConnection::logout()
 {
+    // Also when nothing is held yet: a login still on its way has ended.
+    ++m_session;
     if (m_userId.isEmpty() && m_authorization.isEmpty())
         return;
     m_authorization.clear();
@@ -114,10 +116,15 @@ void CloudConnection::clear()
 
 QNetworkRequest CloudConnection::createRequest(const QString &path, const QUrlQuery &query) const
 {
+    return requestFor(path, QUrl::DecodedMode, query);
+}
+
+QNetworkRequest CloudConnection::requestFor(const QString &path, QUrl::ParsingMode mode, const QUrlQuery &query) const
+{
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(m_apiHost, QUrl::DecodedMode);
-    url.setPath(path, QUrl::DecodedMode);
+    url.setPath(path, mode);
     if (!query.isEmpty())
         url.setQuery(query);
     QNetworkRequest request(url);
@@ -130,14 +137,22 @@ QNetworkRequest CloudConnection::createRequest(const QString &path, const QUrlQu
     return request;
 }
 
-QNetworkReply *CloudConnection::get(const QString &path, const QUrlQuery &query)
+QString CloudConnection::pathSegment(const QString &id)
 {
-    return m_networkManager.get(createRequest(path, query));
+    // Ids come from the service and from project files: a slash or a
+    // question mark in one must not reach another resource.
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-QNetworkReply *CloudConnection::post(const QString &path, const QJsonObject &body)
+QNetworkReply *CloudConnection::get(const QString &encodedPath, const QUrlQuery &query)
 {
-    return m_networkManager.post(createRequest(path, QUrlQuery()), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return m_networkManager.get(requestFor(encodedPath, QUrl::StrictMode, query));
+}
+
+QNetworkReply *CloudConnection::post(const QString &encodedPath, const QJsonObject &body)
+{
+    return m_networkManager.post(requestFor(encodedPath, QUrl::StrictMode, QUrlQuery()),
+                                 QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise(QNetworkReply *reply, Parser<T> parser)
@@ -145,14 +160,23 @@ template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise
     auto promise = std::make_shared<Cloud::Promise<T>>();
     promise->reply = reply;
     std::weak_ptr<Cloud::Promise<T>> weak = promise;
-    connect(reply, &QNetworkReply::finished, this, [this, weak, reply, parser = std::move(parser)] {
+    connect(reply, &QNetworkReply::finished, this, [this, weak, reply, session = m_session, parser = std::move(parser)] {
         reply->deleteLater();
         const PromisePtr<T> held = weak.lock();
         if (!held)
             return;
         const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-        if (reply->error() != QNetworkReply::NoError) {
+        // Redirects are not followed (the token must not travel), and what
+        // was asked has not happened: Qt reports them without an error.
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (reply->error() != QNetworkReply::NoError || (status.isValid() && status.toInt() / 100 != 2)) {
             held->fail(errorMessage(body));
+            return;
+        }
+        // An answer to a login that has ended since may neither bring its
+        // token or user back nor count as this login's.
+        if (session != m_session) {
+            held->fail(QStringLiteral("Connection error"));
             return;
         }
         readToken(body);

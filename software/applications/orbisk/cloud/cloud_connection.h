@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -122,8 +123,11 @@ signals:
     void connectedToSiteChanged(bool connected);
 
 private:
-    QNetworkReply *get(const QString &path, const QUrlQuery &query);
-    QNetworkReply *post(const QString &path, const QJsonObject &body);
+    // Paths here are percent-encoded, with each id as one segment.
+    QNetworkRequest requestFor(const QString &path, QUrl::ParsingMode mode, const QUrlQuery &query) const;
+    static QString pathSegment(const QString &id);
+    QNetworkReply *get(const QString &encodedPath, const QUrlQuery &query);
+    QNetworkReply *post(const QString &encodedPath, const QJsonObject &body);
     void emitConnectionState();
 
     QByteArray m_originDomain;
@@ -133,5 +137,7 @@ private:
     QString m_siteName;
     // The whole header value, "Bearer " and the token.
     QByteArray m_authorization;
+    // Counts the logins ended, so that a late answer can tell it is late.
+    uint64_t m_session = 0;
     QNetworkAccessManager m_networkManager;
 };

@@ -578,3 +578,160 @@ TEST(CloudPromise, ReleasedPromisesAbortTheirRequestsAndCallNothing)
     orphan.reset();
     EXPECT_EQ(orphaned, 0);
 }
+
+TEST(CloudConnection, RedirectedRepliesAreFailures)
+{
+    if (!enterNamespace())
+        return;
+    // A captive portal or a moved service answers with a redirect; nothing
+    // the client asked for has happened.
+    auto redirect = [](int status) {
+        QJsonObject entry = route(json("{}"), status);
+        entry.insert("headers", QJsonObject{{"Location", "https://portal.cloud.test/sign-in"}});
+        return entry;
+    };
+    const QJsonObject routes{
+        {"POST /authenticate", redirect(303)},
+        {"GET /users/user-7/projects", redirect(301)},
+        {"POST /logical_devices/dev-1/file_uploads/transfer", redirect(302)},
+        {"GET /file_uploads/sign", redirect(307)},
+        {"POST /logical_devices/dev-1/file_uploads", redirect(308)},
+    };
+    CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    const auto login = await(connection.login("plain@example.test", "correct horse"));
+    EXPECT_EQ(login.value, Cloud::Failed);
+    EXPECT_EQ(login.error, QStringLiteral("Connection error"));
+    EXPECT_FALSE(connection.hasToken());
+    connection.readToken(QJsonDocument::fromJson(R"({"meta":{"token":"session-token"}})").object());
+    ASSERT_TRUE(await(connection.fetchCurrentUser()).value);
+
+    const auto sites = await(connection.fetchSites());
+    EXPECT_EQ(sites.error, QStringLiteral("Connection error"));
+    const auto transfer = await(connection.transferFileUploads("dev-1", {{"show.tpc", 0}}));
+    EXPECT_FALSE(transfer.value) << "a redirected transfer is no transfer";
+    EXPECT_EQ(transfer.error, QStringLiteral("Connection error"));
+    EXPECT_EQ(await(connection.signString("t", "s")).error, QStringLiteral("Connection error"));
+    EXPECT_EQ(await(connection.createFileUploads("dev-1", {{"show.tpc", 0}})).error, QStringLiteral("Connection error"));
+    EXPECT_TRUE(front.requests().filter("sign-in").isEmpty()) << "the redirect is not followed";
+}
+
+TEST(CloudConnection, AnswersToALoginThatHasEndedChangeNothing)
+{
+    const QString other = QStringLiteral("other.cloud.test");
+    if (!enterNamespace({other}))
+        return;
+    // The first login is answered at once, every later one a second late.
+    const QJsonObject routes{
+        {"POST /authenticate", QJsonObject{{"delay", 1}, {"after", 1}}},
+        {"GET /users/current", QJsonObject{{"delay", 1}, {"after", 1}}},
+        {"GET /users/user-7/projects",
+         route(json(R"({"data":[{"id":"site-1","attributes":{"name":"One"}}],"meta":{"token":"renewed-token"}})"), 200, 1)},
+    };
+    CloudFront front(routes, QString(), QString(), {other});
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(logInPlainly(connection)) << "the first login and its user come at once";
+    SignalLog log(connection);
+
+    // Logged out while the site listing, which renews the token, is away.
+    auto sites = connection.fetchSites();
+    Outcome<std::vector<Cloud::Site>> listed;
+    sites->callback = listed.callback();
+    ASSERT_TRUE(front.waitForArrival("GET /users/user-7/projects"));
+    connection.logout();
+    ASSERT_TRUE(waitFor([&] { return listed.calls == 1; }));
+    EXPECT_FALSE(listed.error.isEmpty());
+    EXPECT_FALSE(connection.hasToken()) << "the listing's token came back after the logout";
+    EXPECT_FALSE(connection.isConnected());
+    EXPECT_EQ(log.take(), (QStringList{"connected:0", "toSite:0"}));
+
+    // Sent to one service, which answers after the host has changed: the
+    // other host never gets this login's token.
+    auto login = connection.login("plain@example.test", "correct horse");
+    Outcome<Cloud::LoginState> first;
+    login->callback = first.callback();
+    ASSERT_TRUE(front.waitForArrival("POST /authenticate"));
+    EXPECT_TRUE(connection.setApiHost(other));
+    ASSERT_TRUE(waitFor([&] { return first.calls == 1; }));
+    settle(300);
+    EXPECT_EQ(first.value, Cloud::Failed);
+    EXPECT_FALSE(first.error.isEmpty());
+    EXPECT_FALSE(connection.hasToken());
+    EXPECT_FALSE(connection.isConnected());
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // Logged out while the user is being read: not logged in after all.
+    connection.setApiHost(QString::fromLatin1(API_HOST));
+    QFile::remove(front.root() + "/arrivals.log");
+    login = connection.login("plain@example.test", "correct horse");
+    Outcome<Cloud::LoginState> second;
+    login->callback = second.callback();
+    ASSERT_TRUE(front.waitForArrival("GET /users/current"));
+    connection.logout();
+    ASSERT_TRUE(waitFor([&] { return second.calls == 1; }));
+    settle(100);
+    EXPECT_EQ(second.value, Cloud::Failed);
+    EXPECT_FALSE(connection.isConnected());
+    EXPECT_TRUE(connection.userId().isEmpty());
+    EXPECT_FALSE(connection.hasToken());
+    EXPECT_TRUE(log.take().filter("connected:1").isEmpty());
+
+    // The requests of a logged-out connection go out without a token.
+    const QStringList requests = front.requests();
+    EXPECT_TRUE(requests.filter("renewed-token").isEmpty()) << requests.join('\n').toStdString();
+    EXPECT_EQ(requests.filter("GET|/users/current|").size(), 2) << requests.join('\n').toStdString();
+}
+
+TEST(CloudConnection, IdsStayOneSegmentOfTheirPath)
+{
+    if (!enterNamespace())
+        return;
+    // A site id from a project file, a user id and device ids from answers.
+    const QJsonObject routes{
+        {"GET /users/current", route(json(R"({"data":{"id":"7/permissions"}})"))},
+    };
+    CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(await(connection.fetchCurrentUser()).value);
+    connection.setSiteId(QStringLiteral("s/../../users/7/projects?x#"));
+    await(connection.fetchSites());
+    await(connection.fetchDevices());
+    await(connection.fetchDeviceDetails(QStringLiteral("d?fields=all")));
+    await(connection.createFileUploads(QStringLiteral("../d 1"), {{"a", 0}}));
+    await(connection.transferFileUploads(QStringLiteral("\u00e9/x"), {{"a", 0}}));
+    QStringList paths;
+    for (const QString &request : front.requests())
+        paths << request.section(QLatin1Char('|'), 0, 1);
+    EXPECT_EQ(paths, (QStringList{
+                         "GET|/users/current",
+                         "GET|/users/7%2Fpermissions/projects",
+                         "GET|/projects/s%2F..%2F..%2Fusers%2F7%2Fprojects%3Fx%23/logical_devices",
+                         "GET|/logical_devices/d%3Ffields%3Dall?fields[logicalDevices]=reported",
+                         "POST|/logical_devices/..%2Fd%201/file_uploads",
+                         "POST|/logical_devices/%C3%A9%2Fx/file_uploads/transfer",
+                     }));
+}
+
+TEST(CloudConnection, AServiceThatHangsUpGivesAConnectionError)
+{
+    if (!enterNamespace())
+        return;
+    // nginx's 444 drops the connection without a word.
+    CloudFront front({}, QStringLiteral("    location /logical_devices/ { return 444; }\n"));
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(logInPlainly(connection));
+    const auto details = await(connection.fetchDeviceDetails("dev-1"));
+    EXPECT_EQ(details.error, QStringLiteral("Connection error"));
+    const auto transfer = await(connection.transferFileUploads("dev-1", {{"show.tpc", 0}}));
+    EXPECT_FALSE(transfer.value);
+    EXPECT_EQ(transfer.error, QStringLiteral("Connection error"));
+    EXPECT_TRUE(connection.isConnected()) << "a dropped request ends no login";
+}

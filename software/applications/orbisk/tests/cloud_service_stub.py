@@ -14,7 +14,10 @@ Unknown routes get a JSON:API 404. Each
 request's "METHOD /path?query" is appended to the arrivals log as it comes in.
 
 Unless a route takes it over, "GET /file_uploads/sign" signs the string to
-sign as the service does, with the S3 peer's test key pair.
+sign as the service does, with the S3 peer's test key pair. A route for one of
+the account requests (login, two-factor, current user) takes it over too; one
+that gives no "status" only holds the request back by its "delay" before the
+account table answers.
 """
 import hashlib
 import hmac
@@ -155,6 +158,16 @@ class Handler(BaseHTTPRequestHandler):
                 return self.sign(query)
             return self.reply(entry.get("status", 200), entry.get("body", {}), entry.get("headers"),
                               entry.get("delay", 0))
+        account = {("POST", "/authenticate"), ("POST", "/two_factor_authenticate"), ("GET", "/users/current")}
+        if (method, path) in account:
+            entry = self.routed(method + " " + path)
+            if entry is not None and "status" not in entry:
+                time.sleep(min(float(entry.get("delay", 0)), 10.0))
+            elif entry is not None:
+                if method == "POST":
+                    self.body()
+                return self.reply(entry["status"], entry.get("body", {}), entry.get("headers"),
+                                  entry.get("delay", 0))
         if method == "POST" and path == "/authenticate":
             return self.login()
         if method == "POST" and path == "/two_factor_authenticate":

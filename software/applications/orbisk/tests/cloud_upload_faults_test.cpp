@@ -138,34 +138,47 @@ TEST(CloudUploadFaults, ASessionEndingMidUploadFailsItAndTransfersNothing)
     if (!enterNamespace({S3Test::bucketHost()}))
         return;
     // The service signs the initiate and the first part, then the session
-    // has expired.
-    QJsonObject routes = slotRoutes({QStringLiteral("dev-one")});
-    QJsonObject expired = serviceRoute(R"({"errors":[{"detail":"Session expired"}]})", 401);
-    expired.insert("after", 2);
-    routes.insert("GET /file_uploads/sign", expired);
-    S3Test::S3Peers peers(routes);
-    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
-    CloudConnection connection;
-    ASSERT_TRUE(logInToService(connection));
-    NodeController nodes;
-    const NodeKey key{8, "S100"};
-    addController(nodes, key, "dev-one", 3);
-    CloudUploadManager manager(&connection, &nodes, nullptr, std::make_unique<S3Test::QuickBackoff>());
-    ManagerEvents events(manager);
+    // has expired; or the user logs out once the signing has begun.
+    for (const bool logOut : {false, true}) {
+        QJsonObject routes = slotRoutes({QStringLiteral("dev-one")});
+        if (!logOut) {
+            QJsonObject expired = serviceRoute(R"({"errors":[{"detail":"Session expired"}]})", 401);
+            expired.insert("after", 2);
+            routes.insert("GET /file_uploads/sign", expired);
+        }
+        S3Test::S3Peers peers(routes);
+        ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+        CloudConnection connection;
+        ASSERT_TRUE(logInToService(connection));
+        NodeController nodes;
+        const NodeKey key{8, "S100"};
+        addController(nodes, key, "dev-one", 3);
+        CloudUploadManager manager(&connection, &nodes, nullptr, std::make_unique<S3Test::QuickBackoff>());
+        ManagerEvents events(manager);
 
-    const QString project = peers.writeContent(QStringLiteral("show.tpc"), 12 * 1048576);
-    const QByteArray before = fileHash(project);
-    QString error;
-    ASSERT_TRUE(manager.uploadProject(QStringLiteral("show.tpc"), key, openProjectFile(project), 0, &error));
-    ASSERT_TRUE(waitFor([&] { return !events.lines.isEmpty(); }, 60000));
-    settle(500);
-    const std::string log = peers.log().join('\n').toStdString();
-    EXPECT_EQ(events.lines, QStringList{"failed S100 3"}) << log;
-    EXPECT_EQ(peers.front().log().filter("/file_uploads/sign").size(), 5)
-        << "initiate, three parts and the abort each asked once";
-    EXPECT_EQ(peers.log().filter(QRegularExpression("^PUT .*partNumber=")).size(), 1) << "one part got its signature";
-    EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploadId=")).size(), 0) << "never completed";
-    EXPECT_TRUE(peers.stored(storedKey(QStringLiteral("dev-one"))).isNull());
-    EXPECT_EQ(serviceRequests(peers.front()), QStringList{"POST /logical_devices/dev-one/file_uploads"});
-    EXPECT_EQ(fileHash(project), before);
+        const QString project = peers.writeContent(QStringLiteral("show.tpc"), 12 * 1048576);
+        const QByteArray before = fileHash(project);
+        QString error;
+        ASSERT_TRUE(manager.uploadProject(QStringLiteral("show.tpc"), key, openProjectFile(project), 0, &error));
+        if (logOut) {
+            ASSERT_TRUE(waitFor([&] { return !peers.front().log().filter("/file_uploads/sign").isEmpty(); }));
+            connection.logout();
+        }
+        ASSERT_TRUE(waitFor([&] { return !events.lines.isEmpty(); }, 60000));
+        settle(500);
+        const std::string log = peers.log().join('\n').toStdString();
+        EXPECT_EQ(events.lines, QStringList{"failed S100 3"}) << log;
+        if (!logOut) {
+            EXPECT_EQ(peers.front().log().filter("/file_uploads/sign").size(), 5)
+                << "initiate, three parts and the abort each asked once";
+            EXPECT_EQ(peers.log().filter(QRegularExpression("^PUT .*partNumber=")).size(), 1)
+                << "one part got its signature";
+        } else {
+            EXPECT_FALSE(connection.hasToken()) << "an answer signed before the logout brought the login back";
+        }
+        EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploadId=")).size(), 0) << "never completed";
+        EXPECT_TRUE(peers.stored(storedKey(QStringLiteral("dev-one"))).isNull());
+        EXPECT_EQ(serviceRequests(peers.front()), QStringList{"POST /logical_devices/dev-one/file_uploads"});
+        EXPECT_EQ(fileHash(project), before);
+    }
 }
