@@ -15,6 +15,10 @@
 #include "orbisk/widgets/properties/space_properties_widget.h"
 
 #include "lx_gui/widgets/user_number_spin_box.h"
+
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/length_spin_box.h"
 
@@ -252,6 +256,60 @@ TEST_F(FixturePageInTheWindow, DimmingAndGeometryWhilePlayingSurviveReopening)
     EXPECT_EQ(page()->shapeCombo()->currentData(Qt::UserRole), QVariant::fromValue(ElementShape(shape)));
     select({dimmerB});
     EXPECT_EQ(page()->curveCombo()->currentIndex(), squareLaw);
+}
+
+// Turning fixtures that differ steps each from its own angle, and the steps
+// merge. A step whose edit fails (here the GUI thread already has an edit
+// open) leaves the fixtures, the history and the undo of the steps before it
+// as they were.
+TEST_F(FixturePageInTheWindow, AStepTurnThatFailsLeavesTheTurnBeforeItToUndo)
+{
+    select({colourA});
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    ASSERT_EQ(instance(colourA).angle, 2);
+
+    select({dimmerA, colourA});
+    ASSERT_TRUE(page()->angleBox()->isMixed());
+    page()->angleBox()->setFocus();
+    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    ASSERT_EQ(instance(dimmerA).angle, 1);
+    ASSERT_EQ(instance(colourA).angle, 3);
+    const int before = steps();
+
+    struct ArchiveErrors
+    {
+        ArchiveErrors() : kept(std::move(EditHooks::archiveError()))
+        {
+            EditHooks::archiveError() = [this](const QString &label, const Archive::archive_exception &error) {
+                failures << label;
+                codes.push_back(error.code());
+            };
+        }
+        ~ArchiveErrors() { EditHooks::archiveError() = std::move(kept); }
+        std::function<void(const QString &, const Archive::archive_exception &)> kept;
+        QStringList failures;
+        std::vector<int32_t> codes;
+    };
+    {
+        ArchiveErrors errors;
+        Archive::EditTransaction open(0);
+        QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+        EXPECT_EQ(errors.failures, QStringList{"Set Fixture Angle command"});
+        EXPECT_EQ(errors.codes, std::vector<int32_t>{13});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(instance(dimmerA).angle, 1);
+    EXPECT_EQ(instance(colourA).angle, 3);
+    EXPECT_EQ(steps(), before);
+
+    undo();
+    EXPECT_EQ(instance(dimmerA).angle, 0) << "undo turned back by a step that never happened";
+    EXPECT_EQ(instance(colourA).angle, 2);
+    redo();
+    EXPECT_EQ(instance(dimmerA).angle, 1);
+    EXPECT_EQ(instance(colourA).angle, 3);
 }
 
 // A dimmer and a colour fixture together: the page shows what they share
