@@ -27,18 +27,6 @@ namespace {
 
 using MakeCommand = std::function<std::unique_ptr<ArchiveCommand>()>;
 
-quint32 fixtureNumberOf(const Fixture &fixture)
-{
-    return fixture.userObjectId().number();
-}
-
-void setFixtureNumberOf(Fixture &fixture, quint32 number)
-{
-    UserObjectId id = fixture.userObjectId();
-    id.setNumber(number);
-    fixture.setUserObjectId(id);
-}
-
 class FailedEditMerges : public SceneProject
 {
 protected:
@@ -153,11 +141,13 @@ TEST_F(FailedEditMerges, NoMergingClassTakesInANewerEditThatFailedItsFirstRun)
         {"a fixture renumbered, which takes the newer number",
          [&] {
              const ObjectId fixture = addFixture(models[0], nextNumber++);
+             // Any number of the fixture will do; the order number is the plainest.
              const auto make = [fixture](quint32 number) {
                  return [fixture, number] {
                      return std::make_unique<RenumberObjectsCommand<Fixture>>(
-                         QString(), std::vector<std::pair<ObjectId, quint32>>{{fixture, number}}, &fixtureNumberOf,
-                         &setFixtureNumberOf);
+                         QString(), std::vector<std::pair<ObjectId, quint32>>{{fixture, number}},
+                         [](const Fixture &f) { return f.fixtureLastWord(); },
+                         [](Fixture &f, quint32 n) { f.setFixtureLastWord(n); });
                  };
              };
              return std::make_pair<MakeCommand, MakeCommand>(make(50), make(60));

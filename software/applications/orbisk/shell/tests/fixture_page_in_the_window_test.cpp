@@ -64,6 +64,21 @@ protected:
         ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("FixturePropertyWidget"));
     }
     FPM *model() const { return engine()->fixturePropertyModel(); }
+    // The angle box's up arrow, as the keyboard steps it.
+    void stepAngleUp(int times) const
+    {
+        page()->angleBox()->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    }
+    // The colour fixture alone turned from 0 to 2 degrees, so that its angle
+    // differs from the dimmer's.
+    void turnColourATwoDegrees()
+    {
+        select({colourA});
+        stepAngleUp(2);
+        ASSERT_EQ(instance(colourA).angle, 2);
+    }
     static void pick(QComboBox *combo, int row) { PageInput::pick(combo, row); }
     int steps() const { return engine()->undoManager()->projectStack()->index(); }
     void passThrough(QWidget *field) const { PageInput::passThrough(field, gui()->propertiesWidget()); }
@@ -264,16 +279,11 @@ TEST_F(FixturePageInTheWindow, DimmingAndGeometryWhilePlayingSurviveReopening)
 // as they were.
 TEST_F(FixturePageInTheWindow, AStepTurnThatFailsLeavesTheTurnBeforeItToUndo)
 {
-    select({colourA});
-    page()->angleBox()->setFocus();
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    ASSERT_EQ(instance(colourA).angle, 2);
+    turnColourATwoDegrees();
 
     select({dimmerA, colourA});
     ASSERT_TRUE(page()->angleBox()->isMixed());
-    page()->angleBox()->setFocus();
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    stepAngleUp(1);
     ASSERT_EQ(instance(dimmerA).angle, 1);
     ASSERT_EQ(instance(colourA).angle, 3);
     const int before = steps();
@@ -295,7 +305,7 @@ TEST_F(FixturePageInTheWindow, AStepTurnThatFailsLeavesTheTurnBeforeItToUndo)
     {
         ArchiveErrors errors;
         Archive::EditTransaction open(0);
-        QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+        stepAngleUp(1);
         EXPECT_EQ(errors.failures, QStringList{"Set Fixture Angle command"});
         EXPECT_EQ(errors.codes, std::vector<int32_t>{13});
     }
@@ -319,11 +329,7 @@ TEST_F(FixturePageInTheWindow, AStepTurnThatFailsLeavesTheTurnBeforeItToUndo)
 // still placed.
 TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
 {
-    select({colourA});
-    page()->angleBox()->setFocus();
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    ASSERT_EQ(instance(colourA).angle, 2);
+    turnColourATwoDegrees();
 
     select({dimmerA, colourA});
     EXPECT_TRUE(page()->typeLabel()->text().isEmpty()) << page()->typeLabel()->text().toStdString();
@@ -332,9 +338,7 @@ TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
     EXPECT_TRUE(page()->placementSection()->isVisibleTo(page()));
     EXPECT_TRUE(page()->angleBox()->isMixed());
     const int before = steps();
-    page()->angleBox()->setFocus();
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    stepAngleUp(2);
     EXPECT_EQ(instance(dimmerA).angle, 2);
     EXPECT_EQ(instance(colourA).angle, 4);
     EXPECT_TRUE(page()->angleBox()->isMixed());
