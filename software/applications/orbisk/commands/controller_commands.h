@@ -69,7 +69,7 @@ public:
     bool canExecute() override;
     int id() const override { return commandIdOf<SetControllerVlanTagCommand>(); }
     // Successive tag changes are one step back to the tag before the first.
-    bool mergeWith(const QUndoCommand *) override { return true; }
+    bool mergeWithNewer(const QUndoCommand *) override { return true; }
 
 protected:
     void doRedo() override { swap(); }

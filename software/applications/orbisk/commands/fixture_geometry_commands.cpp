@@ -139,7 +139,7 @@ int SetFixtureInstancePositionCommand::id() const
     return commandIdOf<SetFixtureInstancePositionCommand>();
 }
 
-bool SetFixtureInstancePositionCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureInstancePositionCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *move = dynamic_cast<const SetFixtureInstancePositionCommand *>(other);
     return move && m_record.sameInstances(move->m_record);
@@ -308,7 +308,7 @@ int SetFixtureInstanceAngleCommand::id() const
     return commandIdOf<SetFixtureInstanceAngleCommand>();
 }
 
-bool SetFixtureInstanceAngleCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureInstanceAngleCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *turn = dynamic_cast<const SetFixtureInstanceAngleCommand *>(other);
     return turn && geometrySameKeys(m_angles, turn->m_angles);
@@ -352,7 +352,7 @@ int OffsetFixtureInstanceAngleCommand::id() const
     return commandIdOf<OffsetFixtureInstanceAngleCommand>();
 }
 
-bool OffsetFixtureInstanceAngleCommand::mergeWith(const QUndoCommand *other)
+bool OffsetFixtureInstanceAngleCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *turn = dynamic_cast<const OffsetFixtureInstanceAngleCommand *>(other);
     if (!turn || turn->m_instances != m_instances)
@@ -427,7 +427,7 @@ int SetFixtureInstanceSizeCommand::id() const
     return commandIdOf<SetFixtureInstanceSizeCommand>();
 }
 
-bool SetFixtureInstanceSizeCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureInstanceSizeCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *resize = dynamic_cast<const SetFixtureInstanceSizeCommand *>(other);
     return resize && geometrySameKeys(m_sizes, resize->m_sizes);

@@ -54,7 +54,7 @@ public:
     ~SetFixtureInstancePositionCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
     const FixtureGeometry::PositionRecord &record() const { return m_record; }
 
@@ -129,7 +129,7 @@ public:
     ~SetFixtureInstanceAngleCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -152,7 +152,7 @@ public:
     ~OffsetFixtureInstanceAngleCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -179,7 +179,7 @@ public:
     ~SetFixtureInstanceSizeCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:

@@ -111,7 +111,7 @@ int SetFixtureSamplerAngleCommand::id() const
     return commandIdOf<SetFixtureSamplerAngleCommand>();
 }
 
-bool SetFixtureSamplerAngleCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureSamplerAngleCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *turn = dynamic_cast<const SetFixtureSamplerAngleCommand *>(other);
     if (!turn || turn->m_entries.size() != m_entries.size())
@@ -180,7 +180,7 @@ int SetFixtureSamplerPositionCommand::id() const
     return commandIdOf<SetFixtureSamplerPositionCommand>();
 }
 
-bool SetFixtureSamplerPositionCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureSamplerPositionCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *move = dynamic_cast<const SetFixtureSamplerPositionCommand *>(other);
     return move && move->m_sampler == m_sampler;
@@ -246,7 +246,7 @@ int SetFixtureSamplerRectCommand::id() const
     return commandIdOf<SetFixtureSamplerRectCommand>();
 }
 
-bool SetFixtureSamplerRectCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureSamplerRectCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *resize = dynamic_cast<const SetFixtureSamplerRectCommand *>(other);
     return resize && resize->m_sampler == m_sampler;
@@ -317,7 +317,7 @@ SetFixtureSamplerGridCommand::SetFixtureSamplerGridCommand(const QString &text, 
 
 SetFixtureSamplerGridCommand::~SetFixtureSamplerGridCommand() = default;
 
-bool SetFixtureSamplerGridCommand::mergeWith(const QUndoCommand *other)
+bool SetFixtureSamplerGridCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *grid = dynamic_cast<const SetFixtureSamplerGridCommand *>(other);
     return grid && grid->id() == id() && grid->m_sampler == m_sampler;

@@ -60,7 +60,7 @@ public:
     ~SetFixtureSamplerAngleCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -84,7 +84,7 @@ public:
     ~SetFixtureSamplerPositionCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -108,7 +108,7 @@ public:
     ~SetFixtureSamplerRectCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -129,7 +129,7 @@ class SetFixtureSamplerGridCommand : public ArchiveCommand
 public:
     ~SetFixtureSamplerGridCommand() override;
 
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:

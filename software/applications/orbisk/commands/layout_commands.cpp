@@ -176,7 +176,7 @@ template <class Command> bool sameLayouts(const std::map<Archive::ObjectId, QSiz
 
 } // namespace
 
-bool SetLayoutWidthCommand::mergeWith(const QUndoCommand *other)
+bool SetLayoutWidthCommand::mergeWithNewer(const QUndoCommand *other)
 {
     return sameLayouts<SetLayoutWidthCommand>(m_sizes, other);
 }
@@ -194,7 +194,7 @@ SetLayoutHeightCommand::SetLayoutHeightCommand(Archive::ObjectId layout, int hei
     }
 }
 
-bool SetLayoutHeightCommand::mergeWith(const QUndoCommand *other)
+bool SetLayoutHeightCommand::mergeWithNewer(const QUndoCommand *other)
 {
     return sameLayouts<SetLayoutHeightCommand>(m_sizes, other);
 }

@@ -62,7 +62,7 @@ class SetLayoutWidthCommand : public AbstractSetLayoutSizeCommand
 public:
     SetLayoutWidthCommand(Archive::ObjectId layout, int width, SizeAdjuster adjuster, QUndoCommand *parent = nullptr);
     int id() const override { return commandIdOf<SetLayoutWidthCommand>(); }
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 };
 
 class SetLayoutHeightCommand : public AbstractSetLayoutSizeCommand
@@ -71,7 +71,7 @@ public:
     SetLayoutHeightCommand(Archive::ObjectId layout, int height, SizeAdjuster adjuster,
                            QUndoCommand *parent = nullptr);
     int id() const override { return commandIdOf<SetLayoutHeightCommand>(); }
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 };
 
 // Width and height in one step, so that the canvas and the project never

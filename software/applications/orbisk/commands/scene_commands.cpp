@@ -286,7 +286,7 @@ int SetScenePositionCommand::id() const
     return commandIdOf<SetScenePositionCommand>();
 }
 
-bool SetScenePositionCommand::mergeWith(const QUndoCommand *other)
+bool SetScenePositionCommand::mergeWithNewer(const QUndoCommand *other)
 {
     // The older command keeps the positions from before both.
     const auto *move = dynamic_cast<const SetScenePositionCommand *>(other);
@@ -354,7 +354,7 @@ int SetSceneFadeTimeCommand::id() const
     return commandIdOf<SetSceneFadeTimeCommand>();
 }
 
-bool SetSceneFadeTimeCommand::mergeWith(const QUndoCommand *other)
+bool SetSceneFadeTimeCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *fade = dynamic_cast<const SetSceneFadeTimeCommand *>(other);
     return fade && sceneCommandsSameKeys(m_staticScenes, fade->m_staticScenes) &&

@@ -133,7 +133,7 @@ public:
     ~SetScenePositionCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -169,7 +169,7 @@ public:
     ~SetSceneFadeTimeCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:

@@ -298,7 +298,7 @@ int SetEventPropertyCommand::id() const
     return commandIdOf<SetEventPropertyCommand>();
 }
 
-bool SetEventPropertyCommand::mergeWith(const QUndoCommand *other)
+bool SetEventPropertyCommand::mergeWithNewer(const QUndoCommand *other)
 {
     // Only an edit of the same event and occurrence: the older command's
     // record of the event reverts both runs, and of nothing else.

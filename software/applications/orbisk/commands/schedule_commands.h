@@ -172,7 +172,7 @@ public:
     explicit SetEventPropertyCommand(Archive::ObjectId eventId);
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
     void setChange(quint32 flags, const QDate &date, const QTime &time, const Value &value);

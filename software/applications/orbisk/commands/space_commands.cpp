@@ -428,7 +428,7 @@ int SetSpacePositionCommand::id() const
     return commandIdOf<SetSpacePositionCommand>();
 }
 
-bool SetSpacePositionCommand::mergeWith(const QUndoCommand *other)
+bool SetSpacePositionCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *move = dynamic_cast<const SetSpacePositionCommand *>(other);
     return move && spaceCommandsSameKeys(m_positions, move->m_positions);
@@ -588,7 +588,7 @@ int SetSpaceTypeCommand::id() const
     return commandIdOf<SetSpaceTypeCommand>();
 }
 
-bool SetSpaceTypeCommand::mergeWith(const QUndoCommand *other)
+bool SetSpaceTypeCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *typed = dynamic_cast<const SetSpaceTypeCommand *>(other);
     return typed && spaceCommandsSameKeys(m_types, typed->m_types);

@@ -122,7 +122,7 @@ public:
     ~SetSpacePositionCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
     const PositionMap &positions() const { return m_positions; }
 
@@ -190,7 +190,7 @@ public:
     ~SetSpaceTypeCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:

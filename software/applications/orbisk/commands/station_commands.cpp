@@ -303,7 +303,7 @@ int SetStationPositionCommand::id() const
     return commandIdOf<SetStationPositionCommand>();
 }
 
-bool SetStationPositionCommand::mergeWith(const QUndoCommand *other)
+bool SetStationPositionCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *move = dynamic_cast<const SetStationPositionCommand *>(other);
     return move && stationCommandsSameKeys(m_positions, move->m_positions);
@@ -438,7 +438,7 @@ int SetTouchStationTaggedSkinMapCommand::id() const
     return commandIdOf<SetTouchStationTaggedSkinMapCommand>();
 }
 
-bool SetTouchStationTaggedSkinMapCommand::mergeWith(const QUndoCommand *other)
+bool SetTouchStationTaggedSkinMapCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *skins = dynamic_cast<const SetTouchStationTaggedSkinMapCommand *>(other);
     return skins && stationCommandsSameKeys(m_skins, skins->m_skins);

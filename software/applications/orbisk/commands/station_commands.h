@@ -132,7 +132,7 @@ public:
     ~SetStationPositionCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:
@@ -216,7 +216,7 @@ public:
     ~SetTouchStationTaggedSkinMapCommand() override;
 
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
     bool canExecute() override;
 
 protected:

@@ -192,7 +192,7 @@ int SetTagSetUpdateTimeCommand::id() const
     return commandIdOf<SetTagSetUpdateTimeCommand>();
 }
 
-bool SetTagSetUpdateTimeCommand::mergeWith(const QUndoCommand *other)
+bool SetTagSetUpdateTimeCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *newer = dynamic_cast<const SetTagSetUpdateTimeCommand *>(other);
     return newer && newer->m_set == m_set;
@@ -230,7 +230,7 @@ int SetAnnualEventTagDateCommand::id() const
     return commandIdOf<SetAnnualEventTagDateCommand>();
 }
 
-bool SetAnnualEventTagDateCommand::mergeWith(const QUndoCommand *other)
+bool SetAnnualEventTagDateCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *newer = dynamic_cast<const SetAnnualEventTagDateCommand *>(other);
     return newer && newer->m_tag == m_tag && ((newer->m_day != m_day) != (newer->m_month != m_month));
@@ -308,7 +308,7 @@ int SetTagAstroOffsetCommand::id() const
     return commandIdOf<SetTagAstroOffsetCommand>();
 }
 
-bool SetTagAstroOffsetCommand::mergeWith(const QUndoCommand *other)
+bool SetTagAstroOffsetCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *newer = dynamic_cast<const SetTagAstroOffsetCommand *>(other);
     return newer && newer->m_tag == m_tag;
@@ -357,7 +357,7 @@ int SetTagAstroTimeCommand::id() const
     return commandIdOf<SetTagAstroTimeCommand>();
 }
 
-bool SetTagAstroTimeCommand::mergeWith(const QUndoCommand *other)
+bool SetTagAstroTimeCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *newer = dynamic_cast<const SetTagAstroTimeCommand *>(other);
     return newer && newer->m_tag == m_tag;

@@ -99,7 +99,7 @@ public:
     bool canExecute() override;
     int id() const override;
     // Only over the same set, so that each set's change stays its own step.
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 
 protected:
     void firstRedo() override;
@@ -119,7 +119,7 @@ public:
     // 29 February passes: the date recurs in leap years.
     bool canExecute() override;
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 
 protected:
     void firstRedo() override;
@@ -175,7 +175,7 @@ public:
     // An offset the tag cannot store would leave an empty step.
     bool canExecute() override;
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 
 protected:
     void firstRedo() override;
@@ -193,7 +193,7 @@ public:
     SetTagAstroTimeCommand(qint32 tagId, const Scheduling::AstroTime &time);
     bool canExecute() override;
     int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 
     // The tag's astronomical kind for the schedule's; Fixed time for none.
     static quint8 tagKindOf(Scheduling::AstroType type);

@@ -62,7 +62,7 @@ public:
         return false;
     }
     int id() const override { return commandIdOf<SetSpaceColourCommand>(); }
-    bool mergeWith(const QUndoCommand *other) override
+    bool mergeWithNewer(const QUndoCommand *other) override
     {
         const auto *newer = dynamic_cast<const SetSpaceColourCommand *>(other);
         return newer && newer->m_ids == m_ids;

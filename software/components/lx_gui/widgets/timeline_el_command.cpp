@@ -19,7 +19,7 @@ TimelineElCommand::TimelineElCommand(Archive::ObjectId timelineId, const QString
 
 TimelineElCommand::~TimelineElCommand() = default;
 
-bool TimelineElCommand::mergeWith(const QUndoCommand *other)
+bool TimelineElCommand::mergeWithNewer(const QUndoCommand *other)
 {
     const auto *newer = dynamic_cast<const TimelineElCommand *>(other);
     return newer && m_mergeKey != -1 && newer->m_timelineId == m_timelineId &&

@@ -42,7 +42,7 @@ public:
     ~TimelineElCommand() override;
 
     // Same timeline and the same merge key, which is not -1.
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWithNewer(const QUndoCommand *other) override;
 
     Archive::ObjectId timelineId() const { return m_timelineId; }
     qint32 mergeKey() const { return m_mergeKey; }

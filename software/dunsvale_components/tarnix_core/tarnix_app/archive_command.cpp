@@ -56,6 +56,16 @@ void ArchiveCommand::redo()
         setObsolete(true);
 }
 
+bool ArchiveCommand::mergeWith(const QUndoCommand *other)
+{
+    return other && !other->isObsolete() && mergeWithNewer(other);
+}
+
+bool ArchiveCommand::mergeWithNewer(const QUndoCommand *)
+{
+    return false;
+}
+
 bool ArchiveCommand::canExecute()
 {
     return true;

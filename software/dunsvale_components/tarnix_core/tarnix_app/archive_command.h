@@ -24,6 +24,11 @@ public:
 
     void undo() override;
     void redo() override;
+    // A newer command whose first run failed changed nothing and is about to
+    // be dropped: folding it in would make this step undo or redo an edit
+    // that never happened, so only a newer command that ran reaches
+    // mergeWithNewer.
+    bool mergeWith(const QUndoCommand *other) final;
 
     // Asked once, before the first redo, by the undo manager; may work out
     // what the first redo needs.
@@ -43,6 +48,8 @@ protected:
     virtual void editFailed();
     // After success and after failure.
     virtual void editFinished();
+    // The class's own merge rule; false unless a class overrides it.
+    virtual bool mergeWithNewer(const QUndoCommand *newer);
 
     // Record and replay: keeps what reverts the calling thread's pending
     // edits in the holder, freeing what it held.

@@ -49,7 +49,7 @@ public:
     int id() const override { return commandIdOf<RenumberObjectsCommand>(); }
 
     // One object in both: the older command takes the newer number.
-    bool mergeWith(const QUndoCommand *other) override
+    bool mergeWithNewer(const QUndoCommand *other) override
     {
         const auto *newer = dynamic_cast<const RenumberObjectsCommand *>(other);
         if (!newer || m_entries.size() != 1 || newer->m_entries.size() != 1 ||

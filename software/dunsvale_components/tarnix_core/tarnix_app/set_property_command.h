@@ -41,7 +41,7 @@ public:
 
     // The older command keeps the values from before both; the database
     // holds the newer ones already.
-    bool mergeWith(const QUndoCommand *other) override
+    bool mergeWithNewer(const QUndoCommand *other) override
     {
         const auto *newer = dynamic_cast<const SetPropertyCommand *>(other);
         return newer && m_mergeable && newer->m_mergeable && newer->m_setter == m_setter &&

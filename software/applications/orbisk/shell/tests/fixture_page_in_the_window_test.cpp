@@ -15,6 +15,10 @@
 #include "orbisk/widgets/properties/space_properties_widget.h"
 
 #include "lx_gui/widgets/user_number_spin_box.h"
+
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/length_spin_box.h"
 
@@ -60,6 +64,21 @@ protected:
         ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("FixturePropertyWidget"));
     }
     FPM *model() const { return engine()->fixturePropertyModel(); }
+    // The angle box's up arrow, as the keyboard steps it.
+    void stepAngleUp(int times) const
+    {
+        page()->angleBox()->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    }
+    // The colour fixture alone turned from 0 to 2 degrees, so that its angle
+    // differs from the dimmer's.
+    void turnColourATwoDegrees()
+    {
+        select({colourA});
+        stepAngleUp(2);
+        ASSERT_EQ(instance(colourA).angle, 2);
+    }
     static void pick(QComboBox *combo, int row) { PageInput::pick(combo, row); }
     int steps() const { return engine()->undoManager()->projectStack()->index(); }
     void passThrough(QWidget *field) const { PageInput::passThrough(field, gui()->propertiesWidget()); }
@@ -254,6 +273,55 @@ TEST_F(FixturePageInTheWindow, DimmingAndGeometryWhilePlayingSurviveReopening)
     EXPECT_EQ(page()->curveCombo()->currentIndex(), squareLaw);
 }
 
+// Turning fixtures that differ steps each from its own angle, and the steps
+// merge. A step whose edit fails (here the GUI thread already has an edit
+// open) leaves the fixtures, the history and the undo of the steps before it
+// as they were.
+TEST_F(FixturePageInTheWindow, AStepTurnThatFailsLeavesTheTurnBeforeItToUndo)
+{
+    turnColourATwoDegrees();
+
+    select({dimmerA, colourA});
+    ASSERT_TRUE(page()->angleBox()->isMixed());
+    stepAngleUp(1);
+    ASSERT_EQ(instance(dimmerA).angle, 1);
+    ASSERT_EQ(instance(colourA).angle, 3);
+    const int before = steps();
+
+    struct ArchiveErrors
+    {
+        ArchiveErrors() : kept(std::move(EditHooks::archiveError()))
+        {
+            EditHooks::archiveError() = [this](const QString &label, const Archive::archive_exception &error) {
+                failures << label;
+                codes.push_back(error.code());
+            };
+        }
+        ~ArchiveErrors() { EditHooks::archiveError() = std::move(kept); }
+        std::function<void(const QString &, const Archive::archive_exception &)> kept;
+        QStringList failures;
+        std::vector<int32_t> codes;
+    };
+    {
+        ArchiveErrors errors;
+        Archive::EditTransaction open(0);
+        stepAngleUp(1);
+        EXPECT_EQ(errors.failures, QStringList{"Set Fixture Angle command"});
+        EXPECT_EQ(errors.codes, std::vector<int32_t>{13});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(instance(dimmerA).angle, 1);
+    EXPECT_EQ(instance(colourA).angle, 3);
+    EXPECT_EQ(steps(), before);
+
+    undo();
+    EXPECT_EQ(instance(dimmerA).angle, 0) << "undo turned back by a step that never happened";
+    EXPECT_EQ(instance(colourA).angle, 2);
+    redo();
+    EXPECT_EQ(instance(dimmerA).angle, 1);
+    EXPECT_EQ(instance(colourA).angle, 3);
+}
+
 // A dimmer and a colour fixture together: the page shows what they share
 // and leaves the rest empty; the arrows turn each by the step from its own
 // angle, the shape and space lists set both. A fixture taken off the plan
@@ -261,11 +329,7 @@ TEST_F(FixturePageInTheWindow, DimmingAndGeometryWhilePlayingSurviveReopening)
 // still placed.
 TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
 {
-    select({colourA});
-    page()->angleBox()->setFocus();
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    ASSERT_EQ(instance(colourA).angle, 2);
+    turnColourATwoDegrees();
 
     select({dimmerA, colourA});
     EXPECT_TRUE(page()->typeLabel()->text().isEmpty()) << page()->typeLabel()->text().toStdString();
@@ -274,9 +338,7 @@ TEST_F(FixturePageInTheWindow, FixturesOfDifferentTypesAndOneTakenOffThePlan)
     EXPECT_TRUE(page()->placementSection()->isVisibleTo(page()));
     EXPECT_TRUE(page()->angleBox()->isMixed());
     const int before = steps();
-    page()->angleBox()->setFocus();
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
-    QTest::keyClick(page()->angleBox(), Qt::Key_Up);
+    stepAngleUp(2);
     EXPECT_EQ(instance(dimmerA).angle, 2);
     EXPECT_EQ(instance(colourA).angle, 4);
     EXPECT_TRUE(page()->angleBox()->isMixed());
