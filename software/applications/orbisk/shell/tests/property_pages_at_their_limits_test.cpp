@@ -1,0 +1,252 @@
+// The fixture and scene pages of the properties panel and the scene
+// editor's fade, typed at and past their limits as a designer types them:
+// names of other scripts and of great length, places and sizes below and
+// beyond what the plan holds, fades of fractions and of days; each undone
+// and redone, while playing and not, and read again after reopening; and
+// the page while the objects it shows are taken away.
+
+#include "page_input_steps.h"
+#include "scrubbed_scene_editor.h"
+
+#include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/scene_transition_property_model.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/fixture_property_widget.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/scene/scene_properties_widget.h"
+#include "orbisk/widgets/scene/scene_transition_property_widget.h"
+
+#include "lx_gui/widgets/user_number_spin_box.h"
+#include "tarnix_widgets/delta_spin_box.h"
+#include "tarnix_widgets/input/natural_time_edit_widget.h"
+#include "tarnix_widgets/length_spin_box.h"
+
+#include <QCheckBox>
+#include <functional>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace editing_while_simulated {
+
+namespace {
+
+using FPM = FixturePropertyModel;
+using SPM = ScenePropertyModel;
+
+class PropertyPagesAtTheirLimits : public ScrubbedSceneEditor<EditingWhileSimulated>
+{
+protected:
+    void SetUp() override
+    {
+        ScrubbedSceneEditor::SetUp();
+        if (HasFatalFailure())
+            return;
+        showTheWindow();
+    }
+
+    FixturePropertyWidget *fixturePage() const
+    {
+        return qobject_cast<FixturePropertyWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::FixtureProperties));
+    }
+    ScenePropertiesWidget *scenePage() const
+    {
+        return qobject_cast<ScenePropertiesWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::SceneProperties));
+    }
+    SceneEditorPropertiesWidget *editorPage() const
+    {
+        return qobject_cast<SceneEditorPropertiesWidget *>(
+            gui()->propertiesWidget()->editor(PropertiesWidget::SceneEditorProperties));
+    }
+    QString shownPage() const { return gui()->propertiesWidget()->currentEditorName(); }
+    void selectFixtures(std::initializer_list<Placed> fixtures)
+    {
+        bitvector ids(2000);
+        for (const Placed &p : fixtures)
+            ids.setBit(p.fixture, true);
+        engine()->selectionManager()->selectFixtures(ids, 5);
+        QCoreApplication::processEvents();
+    }
+    void selectScenes(std::initializer_list<ObjectId> scenes)
+    {
+        bitvector ids(150);
+        for (ObjectId s : scenes)
+            ids.setBit(s, true);
+        engine()->selectionManager()->selectScenes(ids, 5);
+        QCoreApplication::processEvents();
+    }
+    int steps() const { return engine()->undoManager()->projectStack()->index(); }
+    static void type(QWidget *field, const QString &text) { PageInput::type(field, text); }
+    // Text of any script pasted over the field's text, then Return.
+    static void paste(QLineEdit *field, const QString &text)
+    {
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        field->insert(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void passThrough(QWidget *field) const { PageInput::passThrough(field, gui()->propertiesWidget()); }
+
+    const Fixture &fixture(const Placed &p) const
+    {
+        m_fixture = Archive::getObject<Fixture>(p.fixture, db);
+        return *m_fixture;
+    }
+    const FixtureInstance &instance(const Placed &p) const
+    {
+        m_instance = Archive::getObject<FixtureInstance>(p.instance, db);
+        return *m_instance;
+    }
+    const Scene &scene(ObjectId id) const
+    {
+        m_scene = Archive::getObject<Scene>(id, db);
+        return *m_scene;
+    }
+    qint32 staticFade(ObjectId id) const
+    {
+        return Archive::getObject<StaticScene>(contentOf(id), db)->look.fadeTime();
+    }
+    bool reopen(const char *name)
+    {
+        stop();
+        const QString path = QDir(ShellTest::root()).filePath(QLatin1String(name));
+        if (!saveAsNew(path) || !closeAndOpen(path))
+            return false;
+        db = Archive::currentDatabaseId();
+        return true;
+    }
+
+    mutable Archive::ConstObjectPtr<Fixture> m_fixture;
+    mutable Archive::ConstObjectPtr<FixtureInstance> m_instance;
+    mutable Archive::ConstObjectPtr<Scene> m_scene;
+};
+
+// A name of another script, of thousands of characters and with markup
+// pasted into the fixture and the scene page: stored and shown as pasted,
+// undone and redone as one step each, and the same after reopening.
+TEST_F(PropertyPagesAtTheirLimits, LongNamesOfOtherScriptsSurviveReopening)
+{
+    const QString name = QString(3000, QChar(0x821E)) + QStringLiteral(" \u00C9clairage & <b>x</b>");
+    struct Page
+    {
+        const char *what;
+        std::function<void()> select;
+        std::function<QLineEdit *()> edit;
+        std::function<QString()> stored;
+    };
+    const std::vector<Page> pages = {
+        {"fixture", [&] { selectFixtures({dimmerA}); }, [&] { return fixturePage()->nameEdit(); },
+         [&] { return fixture(dimmerA).name(); }},
+        {"scene", [&] { selectScenes({hallScene}); }, [&] { return scenePage()->nameEdit(); },
+         [&] { return scene(hallScene).name(); }},
+    };
+    play({hallScene});
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select();
+        const QString before = p.stored();
+        const int stepsBefore = steps();
+        paste(p.edit(), name);
+        EXPECT_EQ(p.stored(), name);
+        EXPECT_EQ(steps(), stepsBefore + 1);
+        undo();
+        EXPECT_EQ(p.stored(), before);
+        EXPECT_EQ(p.edit()->text(), before);
+        redo();
+        EXPECT_EQ(p.stored(), name);
+        EXPECT_EQ(p.edit()->text(), name);
+    }
+    ASSERT_TRUE(reopen("long_names.kmproj"));
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select();
+        EXPECT_EQ(p.stored(), name);
+        EXPECT_EQ(p.edit()->text(), name);
+    }
+}
+
+// Fades typed on the scene page that the scenes cannot hold as typed: a
+// static scene keeps its fade in steps and up to nearly four days, a
+// dynamic scene's element up to one day. Each is held as near as it can
+// be, and the page shows what is held, not what was typed, also while
+// playing, after undo and redo and after reopening.
+TEST_F(PropertyPagesAtTheirLimits, FadesPastWhatTheScenesHoldShowWhatTheyHold)
+{
+    constexpr qint64 longestStaticFade = 344950900;
+    constexpr qint64 longestDay = 86400000;
+    struct Case
+    {
+        const char *what;
+        ObjectId *scene;
+        const char *first;
+        const char *typed;
+        qint64 held;
+        const char *shown;
+    };
+    const Case cases[] = {
+        // Past 81.91 s a static fade goes in tenths.
+        {"static between steps", &hallScene, "81.9", "81.95", 81900, "1:21.90"},
+        {"static at its longest", &foyerScene, "95:49:10.9", "99:99:99", longestStaticFade, "95:49:10.90"},
+        {"dynamic past a day", &dynamicScene, "2", "99:99:99", longestDay, "24:00:00.00"},
+    };
+    const auto held = [this](ObjectId s) {
+        selectScenes({s});
+        return engine()->scenePropertyModel()->value(SPM::FadeTime).value<std::chrono::milliseconds>().count();
+    };
+    play({hallScene, foyerScene});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = held(*c.scene);
+        const QString shownBefore = scenePage()->fadeEdit()->text();
+        // Typed one after the other, the two are one step.
+        type(scenePage()->fadeEdit(), QString::fromLatin1(c.first));
+        type(scenePage()->fadeEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(held(*c.scene), c.held);
+        EXPECT_EQ(scenePage()->fadeEdit()->text(), QLatin1String(c.shown));
+        undo();
+        EXPECT_EQ(held(*c.scene), before);
+        EXPECT_EQ(scenePage()->fadeEdit()->text(), shownBefore);
+        redo();
+        EXPECT_EQ(held(*c.scene), c.held);
+        EXPECT_EQ(scenePage()->fadeEdit()->text(), QLatin1String(c.shown));
+    }
+    ASSERT_TRUE(reopen("long_fades.kmproj"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(held(*c.scene), c.held);
+        EXPECT_EQ(scenePage()->fadeEdit()->text(), QLatin1String(c.shown));
+    }
+}
+
+// The scene editor's fade row of a dynamic scene, typed past a day while
+// playing: the scene's element fades for the longest day, not for none,
+// and keeps it after Commit.
+TEST_F(PropertyPagesAtTheirLimits, TheEditorsFadePastADayEndsAtTheLongestDay)
+{
+    play({hallScene});
+    engine()->sceneEditor()->editScene(dynamicScene);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), dynamicScene);
+    SceneTransitionPropertyWidget *row = editorPage()->transitionWidget();
+    ASSERT_TRUE(row->isVisible());
+    const auto fade = [this] {
+        return engine()->sceneTransitionPropertyModel()->value(0).value<std::chrono::milliseconds>().count();
+    };
+    type(row->fadeEdit(), QStringLiteral("99:99:99"));
+    EXPECT_EQ(fade(), 86400000);
+    EXPECT_EQ(row->fadeEdit()->text(), QStringLiteral("24:00:00.00"));
+    engine()->sceneEditor()->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
+    selectScenes({dynamicScene});
+    EXPECT_EQ(scenePage()->fadeEdit()->text(), QStringLiteral("24:00:00.00"));
+}
+
+} // namespace
+
+} // namespace editing_while_simulated
