@@ -66,7 +66,15 @@ void SceneTransitionPropertyModel::setScene(Archive::ObjectId sceneId)
     if (sceneId == m_scene)
         return;
     m_scene = sceneId;
+    const std::chrono::milliseconds before = m_fadeTime;
     refresh();
+    // A static scene's typed fade lives in the editing session until it is
+    // committed, so the row may still show one that a Cancel dropped: the
+    // fade of the scene now open is told even when it is the same number.
+    if (m_fadeTime == before) {
+        emitValueChanged(FadeTime);
+        emitFlagsChanged(FadeTime);
+    }
 }
 
 void SceneTransitionPropertyModel::setFade(std::chrono::milliseconds fade)

@@ -21,6 +21,7 @@
 #include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 #include "tarnix_widgets/length_spin_box.h"
+#include "tarnix_widgets/tarnix_tool_button.h"
 
 #include <QCheckBox>
 #include <functional>
@@ -245,6 +246,44 @@ TEST_F(PropertyPagesAtTheirLimits, TheEditorsFadePastADayEndsAtTheLongestDay)
     ASSERT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
     selectScenes({dynamicScene});
     EXPECT_EQ(scenePage()->fadeEdit()->text(), QStringLiteral("24:00:00.00"));
+}
+
+// A fade typed in the editor's row of a static scene without a fade, then
+// Cancel: opened again, the row shows the scene's own fade, not the one
+// dropped; typed and committed, it is the scene's.
+TEST_F(PropertyPagesAtTheirLimits, TheEditorsRowForgetsAFadeThatCancelDropped)
+{
+    selectScenes({hallScene});
+    type(scenePage()->fadeEdit(), QStringLiteral("0"));
+    ASSERT_EQ(staticFade(hallScene), 0);
+    play({hallScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    const auto open = [&] {
+        editor->editScene(hallScene);
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        return editorPage()->transitionWidget()->fadeEdit();
+    };
+    const auto leave = [&](QAction *how) {
+        AppTestSupport::ModalScript script(2000);
+        script.click(QStringLiteral("Discard"));
+        how->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    };
+    for (const char *typed : {"7", "0.5"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_EQ(open()->text(), QStringLiteral("0.00"));
+        type(open(), QString::fromLatin1(typed));
+        leave(editor->cancelAction());
+        EXPECT_EQ(staticFade(hallScene), 0);
+    }
+    EXPECT_EQ(open()->text(), QStringLiteral("0.00"));
+    type(open(), QStringLiteral("7"));
+    leave(editor->commitAction());
+    EXPECT_EQ(staticFade(hallScene), 700);
+    EXPECT_EQ(open()->text(), QStringLiteral("7.00"));
 }
 
 } // namespace
