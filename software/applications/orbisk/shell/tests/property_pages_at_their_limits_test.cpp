@@ -8,6 +8,7 @@
 #include "page_input_steps.h"
 #include "scrubbed_scene_editor.h"
 
+#include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
@@ -22,6 +23,8 @@
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 #include "tarnix_widgets/length_spin_box.h"
 #include "tarnix_widgets/tarnix_tool_button.h"
+
+#include "lx_objects/layout.h"
 
 #include <QCheckBox>
 #include <functional>
@@ -284,6 +287,62 @@ TEST_F(PropertyPagesAtTheirLimits, TheEditorsRowForgetsAFadeThatCancelDropped)
     leave(editor->commitAction());
     EXPECT_EQ(staticFade(hallScene), 700);
     EXPECT_EQ(open()->text(), QStringLiteral("7.00"));
+}
+
+// The canvas made wider and higher while playing: the place fields of the
+// fixture and the scene page reach as far as it does, and the place of a
+// scene outside every space typed there lies in the new part; with the canvas undone the fields reach
+// as far as it does again.
+TEST_F(PropertyPagesAtTheirLimits, PlacesReachAsFarAsTheCanvasDoesNow)
+{
+    const QSize fresh = Archive::getObject<Layout>(0, db)->canvas.size;
+    const QSize wide(fresh.width() * 2, fresh.height() * 2);
+    // Outside the hall and the foyer: the canvas is its space.
+    const ObjectId outside = addScene(Scene::Static, 0, QPointF(3000, 2000));
+    play({hallScene});
+    ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Size, wide));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Archive::getObject<Layout>(0, db)->canvas.size, wide);
+    struct Page
+    {
+        const char *what;
+        std::function<void()> select;
+        std::function<Tarnix::LengthSpinBox *()> x, y;
+        std::function<QPointF()> stored;
+    };
+    const std::vector<Page> pages = {
+        {"fixture", [&] { selectFixtures({dimmerA}); }, [&] { return fixturePage()->xBox(); },
+         [&] { return fixturePage()->yBox(); }, [&] { return QPointF(instance(dimmerA).x(), instance(dimmerA).y()); }},
+        {"scene", [&] { selectScenes({outside}); }, [&] { return scenePage()->xBox(); },
+         [&] { return scenePage()->yBox(); }, [&] { return scene(outside).location.position; }},
+    };
+    // In centimetres, the project's unit: past the first canvas's edges.
+    const QPointF typed(fresh.width() / 10 + 100, fresh.height() / 10 + 50);
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select();
+        EXPECT_EQ(p.x()->maximum(), wide.width());
+        EXPECT_EQ(p.y()->maximum(), wide.height());
+        const QPointF before = p.stored();
+        const int stepsBefore = steps();
+        type(p.x(), QString::number(typed.x()));
+        type(p.y(), QString::number(typed.y()));
+        EXPECT_NE(p.stored(), before);
+        if (p.what == std::string("scene")) {
+            EXPECT_EQ(p.stored(), typed * 10);
+        }
+        while (steps() > stepsBefore)
+            undo();
+        EXPECT_EQ(p.stored(), before);
+    }
+    undo();
+    ASSERT_EQ(Archive::getObject<Layout>(0, db)->canvas.size, fresh);
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        p.select();
+        EXPECT_EQ(p.x()->maximum(), fresh.width());
+        EXPECT_EQ(p.y()->maximum(), fresh.height());
+    }
 }
 
 } // namespace
