@@ -1,9 +1,9 @@
 // The fixture and scene pages of the properties panel and the scene
-// editor's fade, typed at and past their limits as a designer types them:
-// names of other scripts and of great length, places and sizes below and
-// beyond what the plan holds, fades of fractions and of days; each undone
-// and redone, while playing and not, and read again after reopening; and
-// the page while the objects it shows are taken away.
+// editor's fade row, typed at and past their limits as a designer types
+// them: names of other scripts and of great length, places on a canvas made
+// larger, fades between the steps a scene keeps and past the longest it
+// holds; undone and redone, while playing, read again after reopening; and
+// the pages while one of the objects they show is deleted.
 
 #include "page_input_steps.h"
 #include "scrubbed_scene_editor.h"
@@ -18,18 +18,14 @@
 #include "orbisk/widgets/scene/scene_properties_widget.h"
 #include "orbisk/widgets/scene/scene_transition_property_widget.h"
 
-#include "lx_gui/widgets/user_number_spin_box.h"
-#include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 #include "tarnix_widgets/length_spin_box.h"
-#include "tarnix_widgets/tarnix_tool_button.h"
 
 #include "lx_objects/layout.h"
 
-#include <QCheckBox>
-#include <functional>
 #include <QLineEdit>
-#include <QSpinBox>
+
+#include <functional>
 
 namespace editing_while_simulated {
 
@@ -64,7 +60,6 @@ protected:
         return qobject_cast<SceneEditorPropertiesWidget *>(
             gui()->propertiesWidget()->editor(PropertiesWidget::SceneEditorProperties));
     }
-    QString shownPage() const { return gui()->propertiesWidget()->currentEditorName(); }
     void selectFixtures(std::initializer_list<Placed> fixtures)
     {
         bitvector ids(2000);
@@ -92,7 +87,6 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    void passThrough(QWidget *field) const { PageInput::passThrough(field, gui()->propertiesWidget()); }
 
     const Fixture &fixture(const Placed &p) const
     {
@@ -343,6 +337,64 @@ TEST_F(PropertyPagesAtTheirLimits, PlacesReachAsFarAsTheCanvasDoesNow)
         EXPECT_EQ(p.x()->maximum(), fresh.width());
         EXPECT_EQ(p.y()->maximum(), fresh.height());
     }
+}
+
+// Two fixtures and two scenes that differ, shown together while playing;
+// one of each deleted from elsewhere, as the browser deletes: the page then
+// shows the one left, and a value typed there reaches it alone. Undone, both
+// are back as they were.
+TEST_F(PropertyPagesAtTheirLimits, OneOfTwoShownDeletedLeavesThePageOnTheOther)
+{
+    selectFixtures({dimmerB});
+    type(fixturePage()->intensityBox(), QStringLiteral("70"));
+    selectScenes({foyerScene});
+    type(scenePage()->fadeEdit(), QStringLiteral("3"));
+    engine()->undoManager()->projectStack()->clear();
+    play({hallScene, foyerScene});
+    struct Case
+    {
+        const char *what;
+        std::function<void()> selectBoth;
+        std::function<QWidget *()> field;
+        std::function<QString()> shown;
+        std::function<bool()> removeOne;
+        const char *shownAfter;
+        const char *typed;
+        std::function<QString()> keptValue;
+    };
+    const auto percent = [this](const Placed &p) { return QString::number(FPM::percentOfLevel(fixture(p).fixtureWord())); };
+    const Case cases[] = {
+        {"fixtures", [&] { selectFixtures({dimmerA, dimmerB}); },
+         [&] { return fixturePage()->intensityBox(); }, [&] { return fixturePage()->intensityBox()->cleanText(); },
+         [&] { return push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerA.fixture}), engine())); }, "70",
+         "40", [&] { return percent(dimmerB); }},
+        {"scenes", [&] { selectScenes({hallScene, foyerScene}); }, [&] { return scenePage()->fadeEdit(); },
+         [&] { return scenePage()->fadeEdit()->text(); },
+         [&] {
+             bitvector scenes(150);
+             scenes.setBit(hallScene, true);
+             return push(std::make_unique<DeleteSceneCommand>(scenes, engine()));
+         },
+         "3.00", "4", [&] { return QString::number(staticFade(foyerScene)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.selectBoth();
+        EXPECT_TRUE(c.shown().isEmpty());
+        const int before = steps();
+        ASSERT_TRUE(c.removeOne());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.shown(), QLatin1String(c.shownAfter));
+        const QString kept = c.keptValue();
+        type(c.field(), QString::fromLatin1(c.typed));
+        EXPECT_NE(c.keptValue(), kept);
+        while (steps() > before)
+            undo();
+        EXPECT_EQ(c.keptValue(), kept);
+    }
+    EXPECT_TRUE(Archive::getObject<Fixture>(dimmerA.fixture, db));
+    EXPECT_TRUE(Archive::getObject<Scene>(hallScene, db));
+    EXPECT_EQ(percent(dimmerA), QStringLiteral("100"));
 }
 
 } // namespace
