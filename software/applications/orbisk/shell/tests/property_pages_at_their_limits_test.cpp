@@ -397,6 +397,36 @@ TEST_F(PropertyPagesAtTheirLimits, OneOfTwoShownDeletedLeavesThePageOnTheOther)
     EXPECT_EQ(percent(dimmerA), QStringLiteral("100"));
 }
 
+// "Unpatch" of the fixture page and the plan's fixture menu over fixtures
+// that stay selected while playing: off once they are unpatched, on again
+// when that is undone, and on for a new fixture once it is patched.
+TEST_F(PropertyPagesAtTheirLimits, UnpatchFollowsThePatchOfTheSelectedFixtures)
+{
+    play({hallScene});
+    QAction *unpatch = engine()->fixturePropertyModel()->action(FPM::UnpatchAction);
+    selectFixtures({dimmerA, dimmerB});
+    ASSERT_TRUE(unpatch->isEnabled());
+    unpatch->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(unpatch->isEnabled()) << "nothing left to unpatch";
+    undo();
+    EXPECT_TRUE(unpatch->isEnabled());
+    redo();
+    EXPECT_FALSE(unpatch->isEnabled());
+
+    const auto made = addFixtures(dimmerKey, hall, {{500, 300}});
+    ASSERT_EQ(made.size(), 1u);
+    selectFixtures({made[0]});
+    ASSERT_FALSE(unpatch->isEnabled());
+    PatchRecordContainer records;
+    records.patchFixture(made[0].fixture, 0, quint32(universe), 100);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(unpatch->isEnabled());
+    undo();
+    EXPECT_FALSE(unpatch->isEnabled());
+}
+
 } // namespace
 
 } // namespace editing_while_simulated
