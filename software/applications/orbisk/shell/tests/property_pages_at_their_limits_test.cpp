@@ -285,8 +285,8 @@ TEST_F(PropertyPagesAtTheirLimits, TheEditorsRowForgetsAFadeThatCancelDropped)
 
 // The canvas made wider and higher while playing: the place fields of the
 // fixture and the scene page reach as far as it does, and the place of a
-// scene outside every space typed there lies in the new part; with the canvas undone the fields reach
-// as far as it does again.
+// scene outside every space typed there lies beyond the old edges; with the
+// canvas undone the fields reach as far as it does again.
 TEST_F(PropertyPagesAtTheirLimits, PlacesReachAsFarAsTheCanvasDoesNow)
 {
     const QSize fresh = Archive::getObject<Layout>(0, db)->canvas.size;
