@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -328,6 +329,9 @@ SetSceneFadeTimeCommand::SetSceneFadeTimeCommand(const bitvector &scenes, std::c
 {
     const qint64 milliseconds = qint64(fadeTime.count());
     const qint32 hundredths = qint32(milliseconds / 10);
+    // An element's fade longer than the longest day would be stored as no
+    // fade at all: it ends at the longest day instead.
+    const qint64 elementFade = std::min<qint64>(milliseconds, Timeline::MAX_LENGTH);
     for (auto id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id)) {
         const auto scene = Archive::getObject<Scene>(Archive::ObjectId(id), 0);
         if (!scene)
@@ -341,8 +345,8 @@ SetSceneFadeTimeCommand::SetSceneFadeTimeCommand(const bitvector &scenes, std::c
             // A timeline without elements has no fade time to change.
             const std::optional<quint64> current =
                 timeline ? LumekOperations::dynamicSceneFadeTime(*timeline) : std::nullopt;
-            if (current && *current != quint64(milliseconds))
-                m_timelines[scene->contentId] = milliseconds;
+            if (current && *current != quint64(elementFade))
+                m_timelines[scene->contentId] = elementFade;
         }
     }
 }

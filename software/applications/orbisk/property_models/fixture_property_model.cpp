@@ -154,6 +154,9 @@ FixturePropertyModel::FixturePropertyModel(const FixturePropertyServices &servic
         connect(services.selectState, &QAbstractState::entered, this, &FixturePropertyModel::updateActions);
         connect(services.selectState, &QAbstractState::exited, this, &FixturePropertyModel::updateActions);
     }
+    // Patching and unpatching change no fixture: "Unpatch" follows the patch
+    // itself, or it stays as it was for the fixtures still selected.
+    connect(&PatchCache::instance(), &PatchCache::patchChanged, this, &FixturePropertyModel::updateActions);
     if (services.editFixtureOrderState) {
         connect(services.editFixtureOrderState, &QAbstractState::entered, this, &FixturePropertyModel::refresh);
         connect(services.editFixtureOrderState, &QAbstractState::exited, this, &FixturePropertyModel::refresh);

@@ -10,6 +10,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/chrono_meta_type.h"
 
+#include <algorithm>
 #include <limits>
 
 SceneTransitionPropertyModel::SceneTransitionPropertyModel(const SceneTransitionServices &services, QObject *parent)
@@ -51,8 +52,9 @@ bool SceneTransitionPropertyModel::setValue(int32_t id, const QVariant &value)
             m_services.setStaticFadeTime(qint32(qMin<qint64>(fade.count() / 10, std::numeric_limits<qint32>::max())));
         return true;
     case Scene::Dynamic:
+        // Past the longest day an element's fade would become none at all.
         if (m_services.setDynamicFadeTime)
-            m_services.setDynamicFadeTime(qint64(fade.count()));
+            m_services.setDynamicFadeTime(std::min<qint64>(fade.count(), Timeline::MAX_LENGTH));
         return true;
     default:
         return false;
@@ -64,7 +66,15 @@ void SceneTransitionPropertyModel::setScene(Archive::ObjectId sceneId)
     if (sceneId == m_scene)
         return;
     m_scene = sceneId;
+    const std::chrono::milliseconds before = m_fadeTime;
     refresh();
+    // A static scene's typed fade lives in the editing session until it is
+    // committed, so the row may still show one that a Cancel dropped: the
+    // fade of the scene now open is told even when it is the same number.
+    if (m_fadeTime == before) {
+        emitValueChanged(FadeTime);
+        emitFlagsChanged(FadeTime);
+    }
 }
 
 void SceneTransitionPropertyModel::setFade(std::chrono::milliseconds fade)

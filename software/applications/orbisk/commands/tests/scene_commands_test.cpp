@@ -481,7 +481,7 @@ TEST_F(SceneCommands, FadeTimesChangeStaticAndDynamicScenesOnly)
                           std::make_unique<SetSceneFadeTimeCommand>(sceneSet({still, moving}), milliseconds(7000)));
     EXPECT_EQ(firstFade(moving), 7000);
 
-    // A release time counts as a change; a day and more becomes no fade.
+    // A release time counts as a change; a fade past a day ends at the day.
     committed([&] {
         auto timeline = Archive::editObject<Timeline>(scene(moving)->contentId, db);
         timeline->setLength(8000);
@@ -491,7 +491,7 @@ TEST_F(SceneCommands, FadeTimesChangeStaticAndDynamicScenesOnly)
     });
     EXPECT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetSceneFadeTimeCommand>(sceneSet({moving}), milliseconds(7000))));
     ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetSceneFadeTimeCommand>(sceneSet({moving}), milliseconds(90000000))));
-    EXPECT_EQ(firstFade(moving), 0);
+    EXPECT_EQ(firstFade(moving), Timeline::MAX_LENGTH);
 }
 
 TEST_F(SceneCommands, ADynamicSceneWithoutElementsHasNoFadeTime)

@@ -169,6 +169,9 @@ void ScenePropertiesWidget::sendFade()
         return;
     }
     setModelValue(PageModel::FadeTime, QVariant::fromValue(std::chrono::milliseconds(m_fade->time())));
+    // The scenes keep fades in steps and up to a longest fade: a typed time
+    // they round or cut, or refuse, must not stay shown as if it were held.
+    refreshValue(PageModel::FadeTime);
 }
 
 void ScenePropertiesWidget::onValueChanged(int32_t propertyId, const QVariant &value)
