@@ -30,7 +30,7 @@ public:
     using Elements = std::vector<std::unique_ptr<PlayEl>>;
     static constexpr int STACK_SIZE = 4;
 
-    virtual ~PlayParamBase() { leaveBatch(); }
+    virtual ~PlayParamBase();
     virtual uint16_t defaultPath() const = 0;
     virtual void insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback);
     virtual void releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime);
@@ -184,6 +184,21 @@ public:
     PlayEl *waiting = nullptr;
     // Fading elements are rare: the third line.
     std::array<PlayEl *, STACK_SIZE> stack{};
+
+    // Where the output drivers read the output: its copy in a dense block
+    // shared by all parameters, so that a frame's gather reads a few lines
+    // instead of one line of every parameter; the output itself when the
+    // block is full. Fixed for the parameter's life, so batches and frames
+    // keep it in their own records and copy the output where they write it.
+    uint16_t *outputImage() const { return m_image; }
+    void mirrorOutput() { *m_image = m_output; }
+
+protected:
+    uint16_t *m_image = &m_output;
+    // Gives the parameter its slot in the block, holding the output.
+    void takeOutputImage();
+
+public:
 
 protected:
 
@@ -416,8 +431,12 @@ public:
     PlayParam *source() const { return m_source; }
     uint16_t output() const { return m_output; }
     // Output drivers read the value through this in every frame.
-    const uint16_t *outputAddress() const { return &m_output; }
-    void setOutput(uint16_t output) { m_output = output; }
+    const uint16_t *outputAddress() const { return m_image; }
+    void setOutput(uint16_t output)
+    {
+        m_output = output;
+        mirrorOutput();
+    }
     uint16_t published() const { return loadShared(m_published); }
     bool isActive() const { return loadShared(m_active); }
     void setActive(bool active) { storeShared(m_active, active); }

@@ -513,6 +513,11 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             full->compute();
             setParamChangeHook(nullptr, nullptr);
             batched = std::max(batched, PlayBatches::memberCount());
+            // The drivers read each output's copy, whichever frame wrote it.
+            for (PlayFixElement *e : {steady.get(), full.get(), framed.get()})
+                for (const auto &entry : e->params())
+                    EXPECT_EQ(*entry.second->outputAddress(), entry.second->output())
+                        << "the drivers' copy of function " << entry.first << " at " << t;
             for (const auto &entry : full->params()) {
                 const PlayParam &f = *entry.second;
                 for (PlayFixElement *e : {steady.get(), framed.get()}) {
