@@ -448,7 +448,7 @@ private:
         uint32_t scale;
         uint32_t bias;
         // The parameter's output image, written with its output.
-        uint16_t *image;
+        uint8_t *image;
     };
     // One timing of a chase: what differs from its neighbours, in member
     // order, so that a frame reads these and writes the parameters.
@@ -561,7 +561,7 @@ private:
     {
         PlayParamBase *param;
         // The parameter's output image, written with its output.
-        uint16_t *image;
+        uint8_t *image;
         int32_t start;
         // Fades as the member before it: its level is that one's. Never
         // the first's.
@@ -773,10 +773,10 @@ private:
             PlayParamBase &p = *channel.param;
             if constexpr (Direct) {
                 finishDirect(p, w);
-                *channel.image = uint16_t(w.rest);
+                PlayParamBase::mirrorOutput(channel.image, uint16_t(w.rest));
             } else {
                 finish(p, w.levels, stamp);
-                *channel.image = p.m_output;
+                PlayParamBase::mirrorOutput(channel.image, p.m_output);
             }
         };
         switch (count) {
@@ -1087,7 +1087,7 @@ private:
             // The common pixel's: one test for the level and the output.
             if (Curves && Fading && __builtin_expect(m->curvedAsBefore, 1)) {
                 finishCurved(p, true, lastWord, lastOutput);
-                *m->image = uint16_t(lastOutput);
+                PlayParamBase::mirrorOutput(m->image, uint16_t(lastOutput));
                 continue;
             }
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
@@ -1106,15 +1106,15 @@ private:
                 const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
                 lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
                 finishCurved(p, Fading, lastWord, lastOutput);
-                *m->image = uint16_t(output);
+                PlayParamBase::mirrorOutput(m->image, uint16_t(output));
             } else if (Fading) {
                 finish(p, lastWord, stamp);
-                *m->image = p.m_output;
+                PlayParamBase::mirrorOutput(m->image, p.m_output);
             } else {
                 if (p.m_frameLinear)
                     p.m_outputWord = outputWord(p, levelsWord(p.value));
                 p.m_batchFrame = stamp;
-                *m->image = p.m_output;
+                PlayParamBase::mirrorOutput(m->image, p.m_output);
             }
         }
         return !m_levels.empty();

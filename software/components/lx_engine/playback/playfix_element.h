@@ -359,10 +359,10 @@ private:
         PlayParam *param;
         // The parameter's output image, kept here so that a frame copies
         // the output without a line of the parameter's own.
-        uint16_t *image;
+        uint8_t *image;
         FrameKind kind;
 
-        void mirror() const { *image = param->output(); }
+        void mirror() const { PlayParamBase::mirrorOutput(image, param->output()); }
     };
 
     // What every frame reads comes first: with the element starting a line,

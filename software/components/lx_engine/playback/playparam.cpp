@@ -72,41 +72,45 @@ void *paramChangeHookContext()
 
 namespace {
 
-// The parameters' output copies, two bytes each. Slots taken in turn lie in
-// the order the fixtures' parameters are made, which is about the order of
-// their patches. The block is never freed, not even at exit: a parameter
-// destroyed after the process's statics still gives its slot back.
-class OutputImageBlock
+// The parameters' output copies. Slots taken in turn lie in the order the
+// fixtures' parameters are made, which is about the order of their patches.
+// Blocks are never freed, not even at exit: a parameter destroyed after the
+// process's statics still gives its slot back.
+class OutputImageBlocks
 {
 public:
-    static constexpr size_t SLOTS = size_t(1) << 17;
-
-    uint16_t *take()
+    uint8_t *take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_free.empty()) {
-            uint16_t *slot = m_free.back();
+            uint8_t *slot = m_free.back();
             m_free.pop_back();
             return slot;
         }
-        return m_next < SLOTS ? &m_slots[m_next++] : nullptr;
+        if (!m_block || m_next == PlayParamBase::IMAGE_PLANE) {
+            m_block = new uint8_t[2 * PlayParamBase::IMAGE_PLANE]();
+            m_blocks.push_back(m_block);
+            m_next = 0;
+        }
+        return m_block + m_next++;
     }
-    void give(uint16_t *slot)
+    void give(uint8_t *slot)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_free.push_back(slot);
     }
-    static OutputImageBlock &instance()
+    static OutputImageBlocks &instance()
     {
-        static auto *block = new OutputImageBlock;
-        return *block;
+        static auto *blocks = new OutputImageBlocks;
+        return *blocks;
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<uint16_t *> m_free;
+    std::vector<uint8_t *> m_free;
+    std::vector<uint8_t *> m_blocks;
+    uint8_t *m_block = nullptr;
     size_t m_next = 0;
-    alignas(64) uint16_t m_slots[SLOTS] = {};
 };
 
 } // namespace
@@ -114,18 +118,15 @@ private:
 PlayParamBase::~PlayParamBase()
 {
     leaveBatch();
-    if (m_image != &m_output)
-        OutputImageBlock::instance().give(m_image);
+    if (m_image)
+        OutputImageBlocks::instance().give(m_image);
 }
 
 void PlayParamBase::takeOutputImage()
 {
-    if (m_image != &m_output)
-        return;
-    if (uint16_t *slot = OutputImageBlock::instance().take()) {
-        m_image = slot;
-        mirrorOutput();
-    }
+    if (!m_image)
+        m_image = OutputImageBlocks::instance().take();
+    mirrorOutput();
 }
 
 // ---------------------------------------------------------------------------

@@ -185,16 +185,24 @@ public:
     // Fading elements are rare: the third line.
     std::array<PlayEl *, STACK_SIZE> stack{};
 
-    // Where the output drivers read the output: its copy in a dense block
-    // shared by all parameters, so that a frame's gather reads a few lines
-    // instead of one line of every parameter; the output itself when the
-    // block is full. Fixed for the parameter's life, so batches and frames
+    // Where the output drivers read the output: its copy in a block shared
+    // by all parameters, the low bytes in one plane and the high bytes in
+    // the next, so that the 8-bit channels of a patch read consecutive bytes
+    // and a frame copies them as a stretch instead of reading one line of
+    // each parameter. Fixed for the parameter's life, so batches and frames
     // keep it in their own records and copy the output where they write it.
-    uint16_t *outputImage() const { return m_image; }
-    void mirrorOutput() { *m_image = m_output; }
+    static constexpr size_t IMAGE_PLANE = size_t(1) << 16;
+    uint8_t *outputImage() const { return m_image; }
+    static void mirrorOutput(uint8_t *image, uint16_t output)
+    {
+        image[0] = uint8_t(output);
+        image[IMAGE_PLANE] = uint8_t(output >> 8);
+    }
+    void mirrorOutput() { mirrorOutput(m_image, m_output); }
+    const uint8_t *outputByte(bool high) const { return m_image + (high ? IMAGE_PLANE : 0); }
 
 protected:
-    uint16_t *m_image = &m_output;
+    uint8_t *m_image = nullptr;
     // Gives the parameter its slot in the block, holding the output.
     void takeOutputImage();
 
@@ -430,8 +438,6 @@ public:
     const ChannelDescription &description() const { return *m_description; }
     PlayParam *source() const { return m_source; }
     uint16_t output() const { return m_output; }
-    // Output drivers read the value through this in every frame.
-    const uint16_t *outputAddress() const { return m_image; }
     void setOutput(uint16_t output)
     {
         m_output = output;

@@ -457,8 +457,9 @@ protected:
                         continue;
                     }
                     // The drivers read the output's copy: it must follow every write.
-                    if (*p->outputAddress() != p->output() && copyFaults++ == 0)
-                        ADD_FAILURE() << "the drivers read " << *p->outputAddress() << " for function " << f
+                    const int read = *p->outputByte(true) << 8 | *p->outputByte(false);
+                    if (read != p->output() && copyFaults++ == 0)
+                        ADD_FAILURE() << "the drivers read " << read << " for function " << f
                                       << " of pixel " << fixel << " whose output is " << p->output() << " at frame "
                                       << frame;
                     const int64_t previousOwner =

@@ -516,7 +516,8 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             // The drivers read each output's copy, whichever frame wrote it.
             for (PlayFixElement *e : {steady.get(), full.get(), framed.get()})
                 for (const auto &entry : e->params())
-                    EXPECT_EQ(*entry.second->outputAddress(), entry.second->output())
+                    EXPECT_EQ(*entry.second->outputByte(true) << 8 | *entry.second->outputByte(false),
+                              entry.second->output())
                         << "the drivers' copy of function " << entry.first << " at " << t;
             for (const auto &entry : full->params()) {
                 const PlayParam &f = *entry.second;
