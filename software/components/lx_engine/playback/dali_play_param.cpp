@@ -33,6 +33,7 @@ void DaliPlayParam::refresh(PlayFixContext &fixture)
     if (m_functionId == 0)
         level = std::clamp(fixture.masteredLevel(lastValue), 0, 255);
     m_output = uint16_t(level);
+    mirrorOutput();
     if (daliParamDebugLines)
         Tarnix::traceLog(daliParamDebugLevel, "DaliPlayParam::refresh - result %x (%x,%d)\n", m_output, lastValue,
                          fxSum);

@@ -26,12 +26,7 @@ constexpr int DRIVER_SUPPLIES = 64;
 
 const uint8_t *driverOutputByte(const PlayParam &param, bool highByte)
 {
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(param.outputAddress());
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    return bytes + (highByte ? 1 : 0);
-#else
-    return bytes + (highByte ? 0 : 1);
-#endif
+    return param.outputByte(highByte);
 }
 
 void driverBindPointer(OutputChannel &slot, const uint8_t *byte)

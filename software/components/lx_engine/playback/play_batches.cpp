@@ -204,6 +204,7 @@ public:
         const uint32_t slot = m.count++;
         SequenceChannel &c = m.channels[slot];
         c.param = &param;
+        c.image = param.outputImage();
         c.values = values;
         mapRange(range, c.scale, c.bias);
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
@@ -276,7 +277,7 @@ public:
             curvedAsBefore =
                 asBefore && curved && before.curved && before.param->m_dimmerCurve == param.m_dimmerCurve;
         }
-        m_levels.push_back(LevelMember{&param, start, asBefore, curved, curvedAsBefore, span});
+        m_levels.push_back(LevelMember{&param, param.outputImage(), start, asBefore, curved, curvedAsBefore, span});
     }
     void keepAsBefore(size_t i)
     {
@@ -446,6 +447,8 @@ private:
         const qint32 *values;
         uint32_t scale;
         uint32_t bias;
+        // The parameter's output image, written with its output.
+        uint8_t *image;
     };
     // One timing of a chase: what differs from its neighbours, in member
     // order, so that a frame reads these and writes the parameters.
@@ -557,6 +560,8 @@ private:
     struct LevelMember
     {
         PlayParamBase *param;
+        // The parameter's output image, written with its output.
+        uint8_t *image;
         int32_t start;
         // Fades as the member before it: its level is that one's. Never
         // the first's.
@@ -568,7 +573,7 @@ private:
         bool curvedAsBefore;
         int64_t span;
     };
-    static_assert(sizeof(LevelMember) == 24);
+    static_assert(sizeof(LevelMember) == 32);
 
     static uint32_t channelIndex(size_t member, uint32_t slot) { return uint32_t(member * MEMBER_CHANNELS + slot); }
 
@@ -764,24 +769,28 @@ private:
     {
         static_assert(MEMBER_CHANNELS == 4);
         const SequenceChannel *const c = m.channels.data();
-        const auto write = [stamp](PlayParamBase &p, const ChannelWrite &w) {
-            if constexpr (Direct)
+        const auto write = [stamp](const SequenceChannel &channel, const ChannelWrite &w) {
+            PlayParamBase &p = *channel.param;
+            if constexpr (Direct) {
                 finishDirect(p, w);
-            else
+                PlayParamBase::mirrorOutput(channel.image, uint16_t(w.rest));
+            } else {
                 finish(p, w.levels, stamp);
+                PlayParamBase::mirrorOutput(channel.image, p.m_output);
+            }
         };
         switch (count) {
         case 4:
-            write(*c[3].param, level(3));
+            write(c[3], level(3));
             [[fallthrough]];
         case 3:
-            write(*c[2].param, level(2));
+            write(c[2], level(2));
             [[fallthrough]];
         case 2:
-            write(*c[1].param, level(1));
+            write(c[1], level(1));
             [[fallthrough]];
         case 1:
-            write(*c[0].param, level(0));
+            write(c[0], level(0));
             break;
         default:
             other();
@@ -1078,6 +1087,7 @@ private:
             // The common pixel's: one test for the level and the output.
             if (Curves && Fading && __builtin_expect(m->curvedAsBefore, 1)) {
                 finishCurved(p, true, lastWord, lastOutput);
+                PlayParamBase::mirrorOutput(m->image, uint16_t(lastOutput));
                 continue;
             }
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
@@ -1096,12 +1106,15 @@ private:
                 const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
                 lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
                 finishCurved(p, Fading, lastWord, lastOutput);
+                PlayParamBase::mirrorOutput(m->image, uint16_t(output));
             } else if (Fading) {
                 finish(p, lastWord, stamp);
+                PlayParamBase::mirrorOutput(m->image, p.m_output);
             } else {
                 if (p.m_frameLinear)
                     p.m_outputWord = outputWord(p, levelsWord(p.value));
                 p.m_batchFrame = stamp;
+                PlayParamBase::mirrorOutput(m->image, p.m_output);
             }
         }
         return !m_levels.empty();

@@ -385,7 +385,7 @@ void PlayFixElement::rebuildFrameOrder()
             kind = FrameKind::Intensity;
         else if (type == typeid(OtherColourPlayParam))
             kind = FrameKind::Derived;
-        m_frameOrder.push_back(FrameParam{p, kind});
+        m_frameOrder.push_back(FrameParam{p, p->outputImage(), kind});
     }
     // The steady frame's skip tests the plain channels alone.
     m_tally.unbatchedPlain = 0;
@@ -624,7 +624,10 @@ template <bool Hooked> void PlayFixElement::refreshParams()
             static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity<PlayFixElement, Hooked>(*this);
         else if (entry.kind == FrameKind::Other)
             entry.param->refresh(*this);
-        // Derived channels are set by the derivations below.
+        else
+            // Derived channels are set by the derivations below.
+            continue;
+        entry.mirror();
     }
 }
 
@@ -671,6 +674,9 @@ void PlayFixElement::compute()
         hueSaturationBrightness();
     else if (m_flags & WarmCoolMix)
         mixColourTemperature();
+    // The derivations set outputs of the others too.
+    for (const FrameParam &entry : m_frameOrder)
+        entry.mirror();
 }
 
 void PlayFixElement::hueSaturationBrightness()

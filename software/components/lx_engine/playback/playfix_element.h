@@ -357,7 +357,12 @@ private:
     struct FrameParam
     {
         PlayParam *param;
+        // The parameter's output image, kept here so that a frame copies
+        // the output without a line of the parameter's own.
+        uint8_t *image;
         FrameKind kind;
+
+        void mirror() const { PlayParamBase::mirrorOutput(image, param->output()); }
     };
 
     // What every frame reads comes first: with the element starting a line,
@@ -438,11 +443,14 @@ inline void PlayFixElement::refreshSteadyPixel(const uint8_t frame, const Dimmer
     if (!(EightBit && __builtin_expect(intensity->outputWrittenIn(frame), 1)))
         intensity->refreshSteadyIntensity<PlayFixElement, UnitMaster, Batched, EightBit>(*this, frame, frameCurves,
                                                                                          frameSteps);
+    m_frameOrder.front().mirror();
     // The batches wrote the rest: the order's other entries are not read.
     if (Batched && m_tally.unbatchedPlain == 0)
         return;
-    for (auto entry = m_frameOrder.begin() + 1; entry != m_frameOrder.end(); ++entry)
+    for (auto entry = m_frameOrder.begin() + 1; entry != m_frameOrder.end(); ++entry) {
         entry->param->refreshSteadyLinear(*this, frame);
+        entry->mirror();
+    }
 }
 
 template <bool Batched>
@@ -463,17 +471,22 @@ inline void PlayFixElement::refreshSteady(const uint8_t frame, const DimmerCurve
     if (entry != end && entry->kind == FrameKind::Intensity) {
         static_cast<IntensityPlayParam *>(entry->param)
             ->refreshSteadyIntensity<PlayFixElement, false, Batched>(*this, frame, frameCurves);
+        entry->mirror();
         ++entry;
     }
     if (m_steadyLinear) {
         if (Batched && m_tally.unbatchedPlain == 0)
             return;
-        for (; entry != end; ++entry)
+        for (; entry != end; ++entry) {
             entry->param->refreshSteadyLinear(*this, frame);
+            entry->mirror();
+        }
         return;
     }
-    for (; entry != end; ++entry)
+    for (; entry != end; ++entry) {
         entry->param->refreshSteady(*this);
+        entry->mirror();
+    }
 }
 
 inline void PlayFixElement::unitPixelFrame(const uint8_t *const *frameSteps, const uint8_t frame)

@@ -68,6 +68,68 @@ void *paramChangeHookContext()
 }
 
 // ---------------------------------------------------------------------------
+// Output image
+
+namespace {
+
+// The parameters' output copies. Slots taken in turn lie in the order the
+// fixtures' parameters are made, which is about the order of their patches.
+// Blocks are never freed, not even at exit: a parameter destroyed after the
+// process's statics still gives its slot back.
+class OutputImageBlocks
+{
+public:
+    uint8_t *take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_free.empty()) {
+            uint8_t *slot = m_free.back();
+            m_free.pop_back();
+            return slot;
+        }
+        if (!m_block || m_next == PlayParamBase::IMAGE_PLANE) {
+            m_block = new uint8_t[2 * PlayParamBase::IMAGE_PLANE]();
+            m_blocks.push_back(m_block);
+            m_next = 0;
+        }
+        return m_block + m_next++;
+    }
+    void give(uint8_t *slot)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(slot);
+    }
+    static OutputImageBlocks &instance()
+    {
+        static auto *blocks = new OutputImageBlocks;
+        return *blocks;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<uint8_t *> m_free;
+    std::vector<uint8_t *> m_blocks;
+    uint8_t *m_block = nullptr;
+    size_t m_next = 0;
+};
+
+} // namespace
+
+PlayParamBase::~PlayParamBase()
+{
+    leaveBatch();
+    if (m_image)
+        OutputImageBlocks::instance().give(m_image);
+}
+
+void PlayParamBase::takeOutputImage()
+{
+    if (!m_image)
+        m_image = OutputImageBlocks::instance().take();
+    mirrorOutput();
+}
+
+// ---------------------------------------------------------------------------
 // Element list
 
 namespace {
@@ -446,6 +508,7 @@ PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const Channel
 {
     m_dimmerCurve = dimmerCurve;
     m_output = m_published = description->defaultValue;
+    takeOutputImage();
     prepareFrame();
     value = lastValue = previousValue = description->defaultValue;
     plainValue = 0;
@@ -485,6 +548,7 @@ int32_t PlayParam::curve(int32_t level) const
 void PlayParam::refresh(PlayFixContext &fixture)
 {
     refreshPlain(fixture);
+    mirrorOutput();
 }
 
 void PlayParam::foldPlainStack(bool intensityTouched)
@@ -568,6 +632,7 @@ void PlayParam::releaseSameCue(const PlayEl &playel)
 void IntensityPlayParam::refresh(PlayFixContext &fixture)
 {
     refreshIntensity(fixture);
+    mirrorOutput();
 }
 
 namespace {
@@ -611,6 +676,7 @@ void HueTablePlayParam::refresh(PlayFixContext &fixture)
     if (m_description->dimmed)
         v = curve(fixture.scaleValue(v, m_description->sixteenBit));
     m_output = uint16_t(v);
+    mirrorOutput();
     storeShared(m_active, fxSum != 0);
     publish(fixture);
     for (uint32_t colour = 1; colour <= 3; ++colour) {
@@ -642,6 +708,7 @@ void PlayParam::doVirtualRGB(PlayFixContext &fixture)
     const int32_t before = m_output;
     m_output = uint16_t(std::clamp<int64_t>((int64_t(m_output) * g + 0x8000) >> 16, 0, top));
     m_output = uint16_t(curve(m_output));
+    mirrorOutput();
     if (PLAYPARAM_DEBUG_LINES)
         Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n",
                          colours[0], colours[1], colours[2], before, unsigned(g), m_output);
@@ -670,6 +737,7 @@ void PlayParam::refreshWhite(PlayFixContext &fixture)
             }
         }
     }
+    mirrorOutput();
     if (PLAYPARAM_DEBUG_LINES)
         Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::refresh - White %x\n", m_output);
 }
@@ -681,6 +749,7 @@ void PlayParam::whiteFromIntensity(PlayFixContext &fixture)
         return;
     const uint32_t f = intensity->description().range.fractionOf(intensity->source()->output());
     m_output = m_description->range.valueAt(f);
+    mirrorOutput();
 }
 
 void PlayParam::refreshAmber(PlayFixContext &fixture)
@@ -694,6 +763,7 @@ void PlayParam::refreshAmber(PlayFixContext &fixture)
     if (!m_description->sixteenBit && v >= 256)
         v = 255;
     m_output = uint16_t(v);
+    mirrorOutput();
     if (PLAYPARAM_DEBUG_LINES)
         Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::refresh - Amber %x\n", m_output);
 }

@@ -30,7 +30,7 @@ public:
     using Elements = std::vector<std::unique_ptr<PlayEl>>;
     static constexpr int STACK_SIZE = 4;
 
-    virtual ~PlayParamBase() { leaveBatch(); }
+    virtual ~PlayParamBase();
     virtual uint16_t defaultPath() const = 0;
     virtual void insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback);
     virtual void releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime);
@@ -184,6 +184,29 @@ public:
     PlayEl *waiting = nullptr;
     // Fading elements are rare: the third line.
     std::array<PlayEl *, STACK_SIZE> stack{};
+
+    // Where the output drivers read the output: its copy in a block shared
+    // by all parameters, the low bytes in one plane and the high bytes in
+    // the next, so that the 8-bit channels of a patch read consecutive bytes
+    // and a frame copies them as a stretch instead of reading one line of
+    // each parameter. Fixed for the parameter's life, so batches and frames
+    // keep it in their own records and copy the output where they write it.
+    static constexpr size_t IMAGE_PLANE = size_t(1) << 16;
+    uint8_t *outputImage() const { return m_image; }
+    static void mirrorOutput(uint8_t *image, uint16_t output)
+    {
+        image[0] = uint8_t(output);
+        image[IMAGE_PLANE] = uint8_t(output >> 8);
+    }
+    void mirrorOutput() { mirrorOutput(m_image, m_output); }
+    const uint8_t *outputByte(bool high) const { return m_image + (high ? IMAGE_PLANE : 0); }
+
+protected:
+    uint8_t *m_image = nullptr;
+    // Gives the parameter its slot in the block, holding the output.
+    void takeOutputImage();
+
+public:
 
 protected:
 
@@ -415,9 +438,11 @@ public:
     const ChannelDescription &description() const { return *m_description; }
     PlayParam *source() const { return m_source; }
     uint16_t output() const { return m_output; }
-    // Output drivers read the value through this in every frame.
-    const uint16_t *outputAddress() const { return &m_output; }
-    void setOutput(uint16_t output) { m_output = output; }
+    void setOutput(uint16_t output)
+    {
+        m_output = output;
+        mirrorOutput();
+    }
     uint16_t published() const { return loadShared(m_published); }
     bool isActive() const { return loadShared(m_active); }
     void setActive(bool active) { storeShared(m_active, active); }

@@ -433,6 +433,7 @@ protected:
         frames.chase->startTimeline(engine().clock(), 0);
         mostMembers = 0;
         batchHookLog.clear();
+        int copyFaults = 0;
         for (int frame = 0; frame < GetParam().frames; ++frame) {
             GetParam().event(frame, frames, engine());
             runTo(4 + 4 * frame);
@@ -455,6 +456,12 @@ protected:
                         row.push_back(-101);
                         continue;
                     }
+                    // The drivers read the output's copy: it must follow every write.
+                    const int read = *p->outputByte(true) << 8 | *p->outputByte(false);
+                    if (read != p->output() && copyFaults++ == 0)
+                        ADD_FAILURE() << "the drivers read " << read << " for function " << f
+                                      << " of pixel " << fixel << " whose output is " << p->output() << " at frame "
+                                      << frame;
                     const int64_t previousOwner =
                         p->previousOwner == frames.chase ? 1 : p->previousOwner == frames.over ? 2 : p->previousOwner ? 3 : 0;
                     row.insert(row.end(), {p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,

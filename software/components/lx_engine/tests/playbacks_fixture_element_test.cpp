@@ -89,6 +89,14 @@ ParamRange playbacksRange(quint16 low, quint16 high, const char *name, quint16 f
     return r;
 }
 
+// The drivers read each output's copy, whichever frame or derivation wrote it.
+void expectCopiesMatch(const PlayFixElement &e)
+{
+    for (const auto &entry : e.params())
+        EXPECT_EQ(*entry.second->outputByte(true) << 8 | *entry.second->outputByte(false), entry.second->output())
+            << "the drivers' copy of function " << entry.first;
+}
+
 void playbacksHook(int32_t, uint32_t function, void *context)
 {
     static_cast<std::vector<uint32_t> *>(context)->push_back(function);
@@ -143,6 +151,7 @@ TEST_F(PlaybacksFixElement, ColourTemperatureMixesIntoWarmAndCool)
         e->compute();
         EXPECT_NEAR(e->param(23)->output(), c.warm, 1);
         EXPECT_NEAR(e->param(24)->output(), c.cool, 1);
+        expectCopiesMatch(*e);
     }
 }
 
@@ -152,6 +161,7 @@ TEST_F(PlaybacksFixElement, WhiteThirdChannelAndDerivedHueSaturationBrightness)
     const auto e = elementWith({{4, 0x0000}, {6, 0xFFFF}, {23}, {24}}, 0x0420);
     e->compute();
     EXPECT_EQ(e->param(6)->output(), 0u) << "white at the warm end";
+    expectCopiesMatch(*e);
 
     // Pure red: hue 0, saturation full, brightness full.
     const auto hsb = elementWith({{1, 0}, {2, 0xFFFF}, {3, 0xFFFF}, {25}, {26}, {27}}, 0x0200);
@@ -159,6 +169,7 @@ TEST_F(PlaybacksFixElement, WhiteThirdChannelAndDerivedHueSaturationBrightness)
     EXPECT_EQ(hsb->param(25)->output(), 0u);
     EXPECT_EQ(hsb->param(26)->output(), 0xFFFFu);
     EXPECT_EQ(hsb->param(27)->output(), 0xFFFFu);
+    expectCopiesMatch(*hsb);
 }
 
 TEST_F(PlaybacksFixElement, ScaleAndMastersAndTheirUserCounts)
@@ -513,6 +524,10 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             full->compute();
             setParamChangeHook(nullptr, nullptr);
             batched = std::max(batched, PlayBatches::memberCount());
+            for (PlayFixElement *e : {steady.get(), full.get(), framed.get()}) {
+                SCOPED_TRACE(testing::Message() << "at " << t);
+                expectCopiesMatch(*e);
+            }
             for (const auto &entry : full->params()) {
                 const PlayParam &f = *entry.second;
                 for (PlayFixElement *e : {steady.get(), framed.get()}) {
