@@ -14,6 +14,7 @@
 #include "lx_gui/operations/tag_set_builder.h"
 
 #include "lx_engine/appengine/usage_user_numbers.h"
+#include "lx_objects/display_names.h"
 
 #include <QTemporaryDir>
 
