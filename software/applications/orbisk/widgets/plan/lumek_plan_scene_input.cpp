@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyleOptionGraphicsItem>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -174,6 +175,7 @@ bool LumekPlanScene::draggedFromPress(const QGraphicsSceneMouseEvent *event) con
 
 void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int clickCount)
 {
+    m_rightPressEndedPainter = false;
     if (event->button() == Qt::LeftButton) {
         m_pressPos = event->scenePos();
         m_pressScreenPos = event->screenPos();
@@ -182,8 +184,22 @@ void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int click
         m_pressedToPlace = interaction() == PaintFixture;
         leftPress(event, clickCount);
     } else if (event->button() == Qt::RightButton) {
+        m_rightPressEndedPainter = stateActive("Painter");
         postToMachine(new ExitPainterEvent, true);
     }
+}
+
+void LumekPlanScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    // The press has already left the painter, so the menu would open on
+    // whatever lay under it; that click meant "stop painting" only.
+    const bool endedPainter = m_rightPressEndedPainter;
+    m_rightPressEndedPainter = false;
+    if (endedPainter && event->reason() == QGraphicsSceneContextMenuEvent::Mouse) {
+        event->accept();
+        return;
+    }
+    PlanScene::contextMenuEvent(event);
 }
 
 void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
