@@ -327,6 +327,41 @@ TEST_F(PlanModesInTheWindow, TheProjectClosedHalfWay)
     }
 }
 
+// Escape that abandons a drag on the plan abandons the drag only: the show
+// that plays goes on playing.
+TEST_F(PlanModesInTheWindow, EscapeAbandoningADragLeavesTheShowPlaying)
+{
+    const QPointF scene = engine()->spaceTransformCache()->mapToPlan(SpaceLocation{hall, QPointF(250, 420)});
+    const struct
+    {
+        const char *drag;
+        std::function<void()> start;
+        int interaction;
+    } rows[] = {
+        {"a scene moved",
+         [&] {
+             engine()->selectionManager()->selectScene(hallScene, 5);
+             pressAndDrag(scene, scene + QPointF(400, 200));
+         },
+         LumekPlanScene::MoveScene},
+        {"a rubber band", [&] { pressAndDrag(open, open + QPointF(200, 150)); }, 2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.drag);
+        play({hallScene});
+        ASSERT_TRUE(simulating());
+        row.start();
+        ASSERT_EQ(plan()->interaction(), row.interaction);
+        escape();
+        expectShown("escaped");
+        EXPECT_EQ(plan()->interaction(), 0);
+        EXPECT_TRUE(simulating());
+        release(open);
+        EXPECT_EQ(projectStack()->count(), 0) << "nothing moved";
+        stop();
+    }
+}
+
 } // namespace
 
 } // namespace editing_while_simulated

@@ -333,6 +333,7 @@ private:
     LumekPlanSpaceEditHandle *m_editHandle = nullptr;
     bool m_pressedToPlace = false;
     bool m_rightPressEndedPainter = false;
+    bool m_escapeEndsBuiltIn = false;
     uint32_t m_backgroundColour = 0;
     uint32_t m_gridColour = 0;
     std::shared_ptr<LayerCompositor> m_compositor;

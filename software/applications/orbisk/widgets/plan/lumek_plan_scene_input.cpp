@@ -32,6 +32,8 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 const char *const fixtureTypeFormat = "application/x-com-tirnelcontrols-orbisk-fixturetype";
@@ -693,6 +695,10 @@ void LumekPlanScene::rubberBandSelect(const QPointF &first, const QPointF &secon
 
 bool LumekPlanScene::event(QEvent *event)
 {
+    // The built-in rubber band ends on Escape's shortcut check, before the
+    // key press itself arrives.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        m_escapeEndsBuiltIn = interaction() > 0 && interaction() < PaintFixture;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
@@ -758,8 +764,17 @@ void LumekPlanScene::keyPressEvent(QKeyEvent *event)
 {
     applyModifiers(event->modifiers());
     if (event->key() == Qt::Key_Escape) {
-        cancelInteraction();
-    } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
+        // A drag under way is the innermost thing Escape ends; passed on,
+        // the key would end the mode behind it too (a running simulation).
+        const int before = interaction();
+        const bool builtIn = std::exchange(m_escapeEndsBuiltIn, false) || (before > 0 && before < PaintFixture);
+        const bool cancelled = cancelInteraction();
+        PlanScene::keyPressEvent(event);
+        if (cancelled || builtIn)
+            event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
                m_services.selection.selection->selection(4).any()) {
         if (m_services.removeFromCanvas)
             m_services.removeFromCanvas();
