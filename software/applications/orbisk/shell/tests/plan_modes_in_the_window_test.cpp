@@ -39,6 +39,7 @@ protected:
     QGraphicsView *view() const { return gui()->planView(); }
     QUndoStack *projectStack() const { return engine()->undoManager()->projectStack(); }
     QUndoStack *activeStack() { return engine()->undoManager()->group()->activeStack(); }
+    QUndoStack *arrayHistory() const { return plan()->arrayCreationTool()->undoFramework()->stack(); }
     QAction *spaceCard() const { return gui()->painterWidget()->action(PainterWidget::SpaceAction); }
     bool in(const char *state) const { return machine()->state(QString::fromLatin1(state))->active(); }
 
@@ -257,7 +258,8 @@ TEST_F(PlanModesInTheWindow, ARectangleLeftWithTheButtonHeld)
 
 // The fixture painter stops a running simulation; an array in the making
 // ended by a right click or by Play makes nothing and leaves the project's
-// history active.
+// history active. The release that came too late leaves nothing to the next
+// array: its history starts empty and one drag is one step.
 TEST_F(PlanModesInTheWindow, AnArrayInTheMakingEndedByRightClickOrPlay)
 {
     ASSERT_TRUE(ShellTest::pressPlay(engine()));
@@ -279,6 +281,7 @@ TEST_F(PlanModesInTheWindow, AnArrayInTheMakingEndedByRightClickOrPlay)
         const int steps = projectStack()->count();
         anArrayInTheMaking();
         expectShown("array");
+        EXPECT_EQ(arrayHistory()->count(), 0) << "still being drawn";
         row.leave();
         expectShown("left");
         EXPECT_TRUE(in("Select"));
@@ -287,6 +290,11 @@ TEST_F(PlanModesInTheWindow, AnArrayInTheMakingEndedByRightClickOrPlay)
         EXPECT_EQ(projectStack()->count(), steps) << "no array is made";
         stop();
     }
+    anArrayInTheMaking();
+    release(QPointF(600, 400));
+    EXPECT_EQ(arrayHistory()->count(), 1);
+    undo();
+    EXPECT_FALSE(in("FixtureArrayPainter")) << "one undo takes the array back";
 }
 
 // Closing the project half way through a gesture or inside an editor

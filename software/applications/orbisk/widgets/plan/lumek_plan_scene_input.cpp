@@ -775,7 +775,7 @@ void LumekPlanScene::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
-               m_services.selection.selection->selection(4).any()) {
+        m_services.selection.selection->selection(4).any()) {
         if (m_services.removeFromCanvas)
             m_services.removeFromCanvas();
         event->accept();
