@@ -103,6 +103,14 @@ protected:
         pressAndDrag(QPointF(400, 300), QPointF(600, 400));
         ASSERT_TRUE(in("FixtureArrayPainter"));
     }
+    void editTheHall()
+    {
+        engine()->selectionManager()->selectSpace(hall, 5);
+        if (!in("SpaceEditActive"))
+            engine()->spacePropertyModel()->action(SpacePropertyModel::EditSpacesAction)->trigger();
+        settle();
+        ASSERT_TRUE(in("SpaceEditActive"));
+    }
     void closeAndStartAgain()
     {
         app.setProjectModified(false);
@@ -317,10 +325,7 @@ TEST_F(PlanModesInTheWindow, TheProjectClosedHalfWay)
         {"space edits while playing",
          [&] {
              ASSERT_TRUE(ShellTest::pressPlay(engine()));
-             engine()->selectionManager()->selectSpace(hall, 5);
-             engine()->spacePropertyModel()->action(SpacePropertyModel::EditSpacesAction)->trigger();
-             settle();
-             ASSERT_TRUE(in("SpaceEditActive"));
+             editTheHall();
          }},
     };
     for (const auto &row : rows) {
@@ -368,6 +373,14 @@ TEST_F(PlanModesInTheWindow, EscapeAbandoningADragLeavesTheShowPlaying)
         EXPECT_EQ(projectStack()->count(), 0) << "nothing moved";
         stop();
     }
+
+    // A vertex only offered under the mouse is no drag: Escape ends the show.
+    editTheHall();
+    play({hallScene});
+    mouse(QEvent::MouseMove, QPointF(400, 100), Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(plan()->interaction(), LumekPlanScene::InsertVertexHover);
+    escape();
+    EXPECT_FALSE(simulating());
 }
 
 } // namespace

@@ -768,7 +768,9 @@ void LumekPlanScene::keyPressEvent(QKeyEvent *event)
         // the key would end the mode behind it too (a running simulation).
         const int before = interaction();
         const bool builtIn = std::exchange(m_escapeEndsBuiltIn, false) || (before > 0 && before < PaintFixture);
-        const bool cancelled = cancelInteraction();
+        // Only a press under way counts; a vertex merely offered under the
+        // mouse is no gesture to abandon.
+        const bool cancelled = cancelInteraction() && before != InsertVertexHover;
         PlanScene::keyPressEvent(event);
         if (cancelled || builtIn)
             event->accept();
