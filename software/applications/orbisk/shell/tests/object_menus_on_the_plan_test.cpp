@@ -13,7 +13,9 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/scene_painter.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
+#include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
@@ -24,10 +26,12 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
+#include "lx_engine/appengine/station_library.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_objects/fixture.h"
@@ -461,4 +465,41 @@ TEST_F(MenusOnThePlan, UnpatchAndCombineFromTheMenuAreUndoneWhole)
     EXPECT_EQ(instancesOf(spot), 1);
     EXPECT_EQ(instancesOf(strip), 1);
     EXPECT_EQ(instancePosition(strip), QPointF(300, 300));
+}
+
+// The right click that ends a painter ends it only: no menu opens for what
+// lay under the painter, and nothing there is selected. The next right
+// click, in Select, opens the menu as usual.
+TEST_F(MenusOnThePlan, ARightClickThatEndsAPainterOpensNoMenu)
+{
+    const ObjectId spot = fixtures[1];
+    LumekStateMachine *machine = engine()->stateMachine();
+    const struct
+    {
+        const char *painter;
+        std::function<void()> start;
+        QPointF at;
+    } rows[] = {
+        {"ScenePainter", [&] { engine()->scenePainter()->setSceneType(Scene::Static); }, fixtureOnPlan(spot)},
+        {"StationPainter",
+         [&] { engine()->stationPainter()->selectModel(engine()->stationLibrary()->at(0)->modelId); },
+         onPlan(hall, QPointF(50, 50))},
+        {"FixturePainter", [&] { engine()->fixturePainter()->cloneInstance(instanceOf(fixtures[0])); },
+         fixtureOnPlan(spot)},
+        {"SpacePainter", [&] { machine->postEvent(new QEvent(ActivateSpacePainterType::eventType())); },
+         fixtureOnPlan(spot)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.painter);
+        clearSelection();
+        row.start();
+        flushQueuedCalls(machine);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(active(row.painter));
+        EXPECT_EQ(rightClick(row.at).toStdString(), "");
+        EXPECT_TRUE(active("Select"));
+        EXPECT_TRUE(selected(FixtureInstance::ARRAY_ID).empty());
+        EXPECT_TRUE(selected(Space::ARRAY_ID).empty());
+        EXPECT_FALSE(rightClick(row.at).isEmpty()) << "the next right click has its menu";
+    }
 }

@@ -230,6 +230,12 @@ void ArrayCreationToolInterface::endInitialDrag()
     m_mode = Idle;
 }
 
+void ArrayCreationToolInterface::abandonGesture()
+{
+    m_grabOffset = QPointF();
+    m_mode = Idle;
+}
+
 void ArrayCreationToolInterface::hover(const QPointF &point)
 {
     FixturePainter *painter = fixturePainter();
@@ -585,6 +591,11 @@ ArrayCreationTool::ArrayCreationTool(const ArrayToolServices &services, LumekPla
             });
         if (QAbstractState *arrayPainter = services.state("FixtureArrayPainter"))
             connect(arrayPainter, &QAbstractState::exited, this, [this] {
+                // Left with the button held (a right press, Play, the project
+                // closed), a drawing left open would start the next array
+                // with a second first step.
+                m_rectangular->abandonGesture();
+                m_circular->abandonGesture();
                 setToolTipsVisible(false);
                 if (m_scene)
                     m_scene->invalidate(m_scene->sceneRect(), QGraphicsScene::AllLayers);

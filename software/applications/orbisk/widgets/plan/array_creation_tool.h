@@ -84,6 +84,8 @@ public:
     void press(const QPointF &scenePos, const QPointF &buttonDownPos);
     void release(const QPointF &scenePos);
     void endInitialDrag();
+    // The gesture ends unfinished: its release will not come here.
+    void abandonGesture();
     void hover(const QPointF &point);
     void syncHandle();
 

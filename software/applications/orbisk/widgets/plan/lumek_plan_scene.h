@@ -269,6 +269,7 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &exposed) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
     void drawOverlay(QPainter *painter, const QRectF &exposed) override;
     void interactionChanged(int oldId, int newId) override;
     void interactionPress(QGraphicsSceneMouseEvent *event, int clickCount) override;
@@ -331,6 +332,8 @@ private:
     LumekPlanStationItem *m_pressedStationItem = nullptr;
     LumekPlanSpaceEditHandle *m_editHandle = nullptr;
     bool m_pressedToPlace = false;
+    bool m_rightPressEndedPainter = false;
+    bool m_escapeEndsBuiltIn = false;
     uint32_t m_backgroundColour = 0;
     uint32_t m_gridColour = 0;
     std::shared_ptr<LayerCompositor> m_compositor;

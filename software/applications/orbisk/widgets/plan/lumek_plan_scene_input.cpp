@@ -24,12 +24,15 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyleOptionGraphicsItem>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+
+#include <utility>
 
 namespace {
 
@@ -174,6 +177,7 @@ bool LumekPlanScene::draggedFromPress(const QGraphicsSceneMouseEvent *event) con
 
 void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int clickCount)
 {
+    m_rightPressEndedPainter = false;
     if (event->button() == Qt::LeftButton) {
         m_pressPos = event->scenePos();
         m_pressScreenPos = event->screenPos();
@@ -182,8 +186,22 @@ void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int click
         m_pressedToPlace = interaction() == PaintFixture;
         leftPress(event, clickCount);
     } else if (event->button() == Qt::RightButton) {
+        m_rightPressEndedPainter = stateActive("Painter");
         postToMachine(new ExitPainterEvent, true);
     }
+}
+
+void LumekPlanScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    // The press has already left the painter, so the menu would open on
+    // whatever lay under it; that click meant "stop painting" only.
+    const bool endedPainter = m_rightPressEndedPainter;
+    m_rightPressEndedPainter = false;
+    if (endedPainter && event->reason() == QGraphicsSceneContextMenuEvent::Mouse) {
+        event->accept();
+        return;
+    }
+    PlanScene::contextMenuEvent(event);
 }
 
 void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
@@ -677,6 +695,10 @@ void LumekPlanScene::rubberBandSelect(const QPointF &first, const QPointF &secon
 
 bool LumekPlanScene::event(QEvent *event)
 {
+    // The built-in rubber band ends on Escape's shortcut check, before the
+    // key press itself arrives.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        m_escapeEndsBuiltIn = interaction() > 0 && interaction() < PaintFixture;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
@@ -742,9 +764,20 @@ void LumekPlanScene::keyPressEvent(QKeyEvent *event)
 {
     applyModifiers(event->modifiers());
     if (event->key() == Qt::Key_Escape) {
-        cancelInteraction();
-    } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
-               m_services.selection.selection->selection(4).any()) {
+        // A drag under way is the innermost thing Escape ends; passed on,
+        // the key would end the mode behind it too (a running simulation).
+        const int before = interaction();
+        const bool builtIn = std::exchange(m_escapeEndsBuiltIn, false) || (before > 0 && before < PaintFixture);
+        // Only a press under way counts; a vertex merely offered under the
+        // mouse is no gesture to abandon.
+        const bool cancelled = cancelInteraction() && before != InsertVertexHover;
+        PlanScene::keyPressEvent(event);
+        if (cancelled || builtIn)
+            event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
+        m_services.selection.selection->selection(4).any()) {
         if (m_services.removeFromCanvas)
             m_services.removeFromCanvas();
         event->accept();
