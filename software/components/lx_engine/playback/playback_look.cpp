@@ -690,8 +690,12 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
             PlayFixElement *element = playbacksFixElement(fixel);
             if (!element)
                 continue;
-            PlayParam *intensity = element->param(PlayFunction::Intensity);
-            if (intensity && intensity->hasPlayback(this))
+            // Held from an earlier look on any of its functions: a fixel
+            // without a dimmer (colour mixing alone, hue tables) would
+            // otherwise lose its programming to each later look.
+            const auto &params = element->params();
+            if (std::any_of(params.begin(), params.end(),
+                            [this](const auto &entry) { return entry.second->hasPlayback(this); }))
                 continue;
             OverrideValues defaults;
             for (int i = 0; i < 5; ++i)

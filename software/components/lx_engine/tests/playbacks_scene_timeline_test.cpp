@@ -468,6 +468,53 @@ TEST_F(PlaybacksShow, LookBuildFiltersByMaskAndFadesTheRestToDefaults)
     engine().dropFromElements(&space);
 }
 
+// A playback that builds one look after another on its space, as the live
+// edit of a scene does with each change: a fixel it programmed in an earlier
+// look keeps that programming, whether or not the fixel has a dimmer, and
+// only fixels it never held go to their defaults.
+TEST_F(PlaybacksShow, ALaterLookKeepsWhatEarlierLooksProgrammedWithOrWithoutADimmer)
+{
+    const QVector<quint32> dimmed = fixture(1);
+    const QVector<quint32> colourOnly = fixture(3, false, [](FixtureModel &model) {
+        for (FixtureModelElement &element : model.elements)
+            element.parameters.remove(0);
+    });
+    const quint16 dimmer = quint16(dimmed[0]), first = quint16(colourOnly[0]), second = quint16(colourOnly[1]),
+                  never = quint16(colourOnly[2]);
+    load();
+    runTo(100);
+    TimedPlayback live(1);
+    auto mask = std::make_shared<bitvector>(2000);
+    for (quint16 fixel : {dimmer, first, second, never})
+        mask->setBit(fixel, true);
+    live.setFixelMask(mask);
+    live.step(engine().clock());
+    const auto build = [&](std::initializer_list<Lkel> levels) {
+        Look look;
+        look.setFadeTime(0);
+        for (const Lkel &level : levels)
+            look.appendElement(level);
+        live.buildLook(look, live.position(), 0, INT_MAX, false, false);
+        runTo(engine().clock() + 6);
+        runTo(engine().clock() + 6);
+    };
+    const auto cyan = [&](quint16 fixel) { return int(element(fixel)->param(1)->output()); };
+
+    build({playbacksLevel(dimmer, 0, 200), playbacksLevel(dimmer, 1, 90), playbacksLevel(first, 1, 120)});
+    ASSERT_EQ(int(element(dimmer)->param(0)->output()), 200);
+    ASSERT_EQ(cyan(first), 120);
+    build({playbacksLevel(second, 1, 60)});
+    EXPECT_EQ(cyan(second), 60);
+    EXPECT_EQ(cyan(first), 120) << "a colour fixel of the earlier look";
+    EXPECT_EQ(int(element(dimmer)->param(0)->output()), 200);
+    EXPECT_EQ(cyan(dimmer), 90);
+    EXPECT_EQ(lastElement(never, 1)->layer(), lastElement(second, 1)->layer()) << "never programmed: its default, each build";
+    build({playbacksLevel(dimmer, 0, 50)});
+    EXPECT_EQ(cyan(first), 120);
+    EXPECT_EQ(cyan(second), 60);
+    engine().dropFromElements(&live);
+}
+
 // A reference's elements take its key (the build's counter over its source
 // index) unless that key is 0; the next fixel's elements have their own.
 TEST_F(PlaybacksShow, ReferencedElementsTakeTheReferencesKeyAndTheNextFixelItsOwn)

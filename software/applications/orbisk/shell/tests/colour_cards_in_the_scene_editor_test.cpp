@@ -12,6 +12,7 @@
 #include "orbisk/widgets/colour/direct_colour_editor_widget.h"
 #include "orbisk/widgets/scene/scene_editor_context_widget.h"
 #include "orbisk/widgets/scene/static_scene_context_widget.h"
+#include "orbisk/widgets/tests/timeline_input_support.h"
 
 #include "lx_engine/editor/colour_editors.h"
 
@@ -24,6 +25,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QUndoStack>
+
+#include <optional>
 
 namespace colour_cards_in_the_scene_editor {
 
@@ -360,6 +363,81 @@ TEST_F(ColourCardsInTheSceneEditor, APickerChannelOverSeveralColoursKeepsEachFix
     const std::vector<int> yellow{0, 0, 0xFFFF}, cyan{0xFFFF, 0, 0};
     EXPECT_EQ(std::vector<int>({stored(colourA, Cyan), stored(colourA, Magenta), stored(colourA, Yellow)}), yellow);
     EXPECT_EQ(std::vector<int>({stored(rgbw, Cyan), stored(rgbw, Magenta), stored(rgbw, Yellow)}), cyan);
+}
+
+// Fixtures edited one after the other with each card, as a designer works
+// round a room: every fixture keeps what its card gave it while the next
+// one is edited, with and without a dimmer, playing and not, and the commit
+// stores them all.
+TEST_F(ColourCardsInTheSceneEditor, EachFixtureKeepsItsEditWhileTheNextIsEdited)
+{
+    using namespace timeline_input;
+    const Placed amber = addAmber({800, 100});
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "stopped");
+        if (playing)
+            play({hallScene});
+        StaticSceneContextWidget *cards = openHall();
+        ASSERT_NE(cards, nullptr);
+        std::vector<Expect> edited;
+        // The hue-table function has no plan feedback: the live edit's
+        // playback is asked what it gives.
+        int amberLevel = -1;
+        auto amberPlays = [&] { return PlaybackAPI::liveParamValue(amber.element, Amber); };
+        auto edit = [&](std::initializer_list<Placed> fixtures, const std::function<void()> &by,
+                        const std::optional<Expect> &gives, const char *step) {
+            select(fixtures);
+            by();
+            settle();
+            if (gives)
+                edited.push_back(*gives);
+            expectPlaying(edited, step, false);
+            if (amberLevel >= 0)
+                EXPECT_TRUE(within([&] { return amberPlays() == std::make_pair(true, quint16(amberLevel)); }))
+                    << step << ": amber plays " << amberPlays().first << " " << amberPlays().second;
+        };
+        // Dragged past an end of the slider, as a hand overshoots.
+        auto drag = [](ColourSlider *slider, QPoint from, QPoint to) {
+            press(slider, from);
+            dragTo(slider, (from + to) / 2);
+            dragTo(slider, to);
+            release(slider, to);
+        };
+
+        edit({colourA}, [&] { QTest::mouseClick(cards->swatchCard()->swatches().at(8), Qt::LeftButton); },
+             blue(colourA), "colour fixture blue");
+        edit({rgbw}, [&] { QTest::mouseClick(cards->swatchCard()->swatches().at(4), Qt::LeftButton); },
+             Expect{rgbw, {{Cyan, 100}, {Magenta, 0}, {Yellow, 100}}, QColor()}, "colour mixing with white green");
+        edit({amber},
+             [&] {
+                 ASSERT_EQ(cards->directCard()->parameters().count(QStringLiteral("Amber")), 1u);
+                 ColourSlider *slider = cards->directCard()->parameters().at(QStringLiteral("Amber"))->slider();
+                 const int y = slider->height() / 2;
+                 drag(slider, {0, y}, {slider->width() + 30, y});
+                 amberLevel = 0xFFFF;
+             },
+             std::nullopt, "hue table dragged to full");
+        edit({dimmerB},
+             [&] {
+                 ColourSlider *slider = cards->intensityCard()->slider();
+                 const int x = slider->width() / 2;
+                 drag(slider, {x, 0}, {x, slider->height() + 30});
+             },
+             dimmer(dimmerB, 0), "dimmer dragged to nothing");
+        edit({tunable}, [&] { cards->temperatureCard()->spinBox()->setValue(200); },
+             Expect{tunable, {{Temperature, 200 * 100 / 255}}, QColor()}, "tunable white's temperature typed");
+        shot(playing ? "colour_cards_round_the_room_playing.png" : "colour_cards_round_the_room.png");
+
+        engine()->sceneEditor()->commitAction()->trigger();
+        settle();
+        EXPECT_EQ(stored(colourA, Yellow), 0);
+        EXPECT_EQ(stored(rgbw, Magenta), 0);
+        EXPECT_EQ(stored(amber, Amber), 0xFFFF);
+        EXPECT_EQ(stored(dimmerB, Intensity), 0);
+        EXPECT_NEAR(stored(tunable, Temperature), 200 * 0x101, 0x101);
+        undo();
+        stop();
+    }
 }
 
 } // namespace colour_cards_in_the_scene_editor

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace ColourCardsTests {
 
 namespace {
@@ -154,6 +156,53 @@ TEST(ColourCards, CardPaintsARoundedFrame)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 255, 0)) << "the corner is rounded off";
     const QColor edge = image.pixelColor(40, 0);
     EXPECT_GT(edge.red(), 100) << "alternate-base pen";
+}
+
+// What the level cards draw: the temperature band runs warm at the bottom
+// through white to cool at the top, the intensity band black to white, and
+// each swatch is filled with its own colour, hovered or not.
+TEST(ColourCards, LevelCardsDrawTheirBandsAndSwatchesInTheirColours)
+{
+    OwnEditors own;
+    IntensityEditorCardWidget intensity(&own.icmy);
+    ColourTemperatureEditorCardWidget temperature(&own.icmy);
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+               std::abs(a.blue() - b.blue()) <= 8;
+    };
+    auto text = [](const QColor &c) { return c.name().toStdString(); };
+    const struct
+    {
+        const char *card;
+        EditorCardWidget *widget;
+        ColourSlider *slider;
+        QColor bottom, middle, top;
+    } bands[] = {
+        {"temperature", &temperature, temperature.slider(), QColor(255, 128, 0), QColor(255, 255, 255),
+         QColor(0, 128, 255)},
+        {"intensity", &intensity, intensity.slider(), QColor(0, 0, 0), QColor(128, 128, 128), QColor(255, 255, 255)},
+    };
+    for (const auto &b : bands) {
+        SCOPED_TRACE(b.card);
+        b.widget->resize(120, 300);
+        b.widget->show();
+        QCoreApplication::processEvents();
+        const QImage band = b.slider->grab().toImage();
+        const int x = band.width() / 2, last = band.height() - 1;
+        EXPECT_TRUE(near(band.pixelColor(x, last), b.bottom)) << text(band.pixelColor(x, last));
+        EXPECT_TRUE(near(band.pixelColor(x, last / 2), b.middle)) << text(band.pixelColor(x, last / 2));
+        EXPECT_TRUE(near(band.pixelColor(x, 0), b.top)) << text(band.pixelColor(x, 0));
+    }
+
+    for (ColourSwatchButton *swatch : temperature.swatches() + intensity.swatches()) {
+        SCOPED_TRACE(text(swatch->colour()));
+        const QPoint centre = swatch->rect().center();
+        EXPECT_EQ(swatch->grab().toImage().pixelColor(centre).rgb(), swatch->colour().rgb());
+        swatch->setAttribute(Qt::WA_UnderMouse, true);
+        EXPECT_EQ(swatch->grab().toImage().pixelColor(centre).rgb(), swatch->colour().rgb()) << "no hover highlight";
+        swatch->setAttribute(Qt::WA_UnderMouse, false);
+    }
+    save(temperature, "colour_card_temperature_band.png");
 }
 
 TEST(DirectColourCard, ParameterRowsTakeTheirHueAndShowLevelsWithoutSignalling)
