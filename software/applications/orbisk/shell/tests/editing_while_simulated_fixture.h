@@ -312,6 +312,15 @@ protected:
                 return found;
         return nullptr;
     }
+    // The fixtures selected together, as a click and Ctrl+clicks select them.
+    void selectFixtures(std::initializer_list<Placed> fixtures)
+    {
+        bitvector ids(2000);
+        for (const Placed &p : fixtures)
+            ids.setBit(p.fixture, false);
+        engine()->selectionManager()->selectFixtures(ids, 5);
+        QCoreApplication::processEvents();
+    }
     // The fixture page's "Edit fixture order..." over the hall, as a user
     // starts the mode.
     void enterOrderMode()

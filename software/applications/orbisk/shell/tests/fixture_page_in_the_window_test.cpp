@@ -56,11 +56,7 @@ protected:
     }
     void select(std::initializer_list<Placed> fixtures)
     {
-        bitvector ids(2000);
-        for (const Placed &p : fixtures)
-            ids.setBit(p.fixture, false);
-        engine()->selectionManager()->selectFixtures(ids, 5);
-        QCoreApplication::processEvents();
+        selectFixtures(fixtures);
         ASSERT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("FixturePropertyWidget"));
     }
     FPM *model() const { return engine()->fixturePropertyModel(); }

@@ -60,14 +60,6 @@ protected:
         return qobject_cast<SceneEditorPropertiesWidget *>(
             gui()->propertiesWidget()->editor(PropertiesWidget::SceneEditorProperties));
     }
-    void selectFixtures(std::initializer_list<Placed> fixtures)
-    {
-        bitvector ids(2000);
-        for (const Placed &p : fixtures)
-            ids.setBit(p.fixture, true);
-        engine()->selectionManager()->selectFixtures(ids, 5);
-        QCoreApplication::processEvents();
-    }
     void selectScenes(std::initializer_list<ObjectId> scenes)
     {
         bitvector ids(150);

@@ -108,7 +108,10 @@ public:
             return false;
         const std::string pid = std::to_string(waiting.value(QStringLiteral("pid")).toInt());
         const std::string local = localName.toStdString();
-        const std::string out = run("ip link add " + local + " type veth peer name v1 netns " + pid + " && ip addr add " +
+        // The kernel tears an earlier peer's namespace down in the background,
+        // so its end of the last link can still be here.
+        const std::string out = run("(ip link del " + local + " 2>/dev/null || true) && ip link add " + local +
+                                    " type veth peer name v1 netns " + pid + " && ip addr add " +
                                     localAddress.toStdString() + "/" + std::to_string(prefix) + " dev " + local +
                                     " && ip link set " + local + " up");
         if (!out.empty())
