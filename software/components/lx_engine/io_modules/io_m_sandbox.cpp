@@ -31,6 +31,11 @@ namespace {
 
 // Script files beyond this size are refused rather than read into memory.
 constexpr qint64 IOM_SANDBOX_MAX_FILE = 16 * 1024 * 1024;
+// No path the system takes is longer, so no longer name can name a file;
+// refused, it is not copied into every template and every "no file" note.
+constexpr size_t IOM_SANDBOX_MAX_NAME = 4096;
+// Meter units one template costs: it is one or two looks at the disk.
+constexpr size_t IOM_SANDBOX_TEMPLATE_WORK = 64;
 
 QString ioMSandboxTr(const char *text)
 {
@@ -105,8 +110,17 @@ void ioMSandboxDeepCopy(lua_State *state, int memo)
     lua_pushvalue(state, original);
     lua_pushvalue(state, copy);
     lua_rawset(state, memo);
-    if (lua_getmetatable(state, original))
+    if (lua_getmetatable(state, original)) {
+        // Every copy shares it: reached through one, it would change them all.
+        lua_pushliteral(state, "__metatable");
+        if (lua_rawget(state, -2) == LUA_TNIL) {
+            lua_pushliteral(state, "__metatable");
+            lua_pushboolean(state, 0);
+            lua_rawset(state, -4);
+        }
+        lua_pop(state, 1);
         lua_setmetatable(state, copy);
+    }
     lua_pushnil(state);
     while (lua_next(state, original)) {
         if (lua_type(state, -1) == LUA_TTABLE)
@@ -183,6 +197,29 @@ bool ioMSandboxInside(const QString &canonicalFolder, const QString &path)
     return !canonicalFolder.isEmpty() && !canonical.isEmpty() && canonical.startsWith(canonicalFolder + "/");
 }
 
+int ioMSandboxCheckMeter(lua_State *state)
+{
+    LuaBounds::meterOf(state)->check(state);
+    return 0;
+}
+
+// Charges the walk of package.path to the running call's bound. The
+// meter's check raises, so it runs under protection and the walk's C++
+// objects unwind normally; on false the bound's message is on the stack.
+bool ioMSandboxWithinBounds(lua_State *state, size_t units)
+{
+    LuaBounds::Meter *meter = LuaBounds::meterOf(state);
+    if (!meter || !meter->check)
+        return true;
+    if (units < size_t(meter->credit)) {
+        meter->credit -= int32_t(units);
+        return true;
+    }
+    meter->credit = LuaBounds::CHECK_INTERVAL;
+    lua_pushcfunction(state, &ioMSandboxCheckMeter);
+    return lua_pcall(state, 0, 0, 0) == LUA_OK;
+}
+
 // Leaves the prefixed message on the stack and answers false, so that the
 // caller raises the error with no C++ object left to unwind.
 bool ioMSandboxRequireError(lua_State *state, const QString &name, const QString &text)
@@ -208,6 +245,10 @@ bool ioMSandboxRequireBody(lua_State *state)
     if (name.contains('/') || name.contains('\\') || name.contains(QLatin1String("..")) ||
         int(nameLength) != int(std::strlen(nameText)))
         return ioMSandboxRequireError(state, name, ioMSandboxTr("a module name may not hold a path"));
+    if (nameLength > IOM_SANDBOX_MAX_NAME)
+        return ioMSandboxRequireError(state, name.left(64) + QStringLiteral("..."),
+                                      ioMSandboxTr("a module name may not be longer than %1 bytes")
+                                          .arg(IOM_SANDBOX_MAX_NAME));
     // The upvalue is the braced text the environment's global is named by.
     const char *idRaw = lua_tostring(state, lua_upvalueindex(2));
     lua_getglobal(state, idRaw);
@@ -245,8 +286,16 @@ bool ioMSandboxRequireBody(lua_State *state)
     relative.replace('.', '/');
     QStringList notes;
     QString found;
-    for (const QString &part : path.split(';')) {
-        QString candidate = part;
+    // Walked in place: module code sets the path, and a split of a long one
+    // would hold millions of texts at once.
+    for (int from = 0;;) {
+        const int end = path.indexOf(';', from);
+        if (!ioMSandboxWithinBounds(state, IOM_SANDBOX_TEMPLATE_WORK)) {
+            const QString bound = ioMSandboxErrorText(state);
+            lua_pop(state, 1);
+            return ioMSandboxRequireError(state, name, bound);
+        }
+        QString candidate = path.mid(from, end < 0 ? -1 : end - from);
         candidate.replace('?', relative);
         const QString full = dir.filePath(candidate);
         if (ioMSandboxInside(canonicalFolder, full)) {
@@ -258,6 +307,9 @@ bool ioMSandboxRequireBody(lua_State *state)
             break;
         }
         notes << ioMSandboxTr("no file %1").arg(candidate);
+        if (end < 0)
+            break;
+        from = end + 1;
     }
     if (found.isEmpty() || !QFileInfo(found).isFile())
         return ioMSandboxRequireError(

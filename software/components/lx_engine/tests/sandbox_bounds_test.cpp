@@ -229,6 +229,15 @@ iomodules.Timer = evil
 string.rep = evil
 rawset(controller, 'get_timeline', evil)
 controller.time.get_current_time = evil
+for _, t in ipairs{controller, controller.time, iomodules, iomodules.net, iomodules.rdm, iomodules.Payload} do
+  local m = getmetatable(t)
+  if type(m) == 'table' then
+    for _, v in pairs(m) do
+      if type(v) == 'table' then for k in pairs(v) do v[k] = evil end end
+    end
+    m.__index = evil
+  end
+end
 )",
                                 false, &module));
     EXPECT_EQ(iomruntimeEval(module.state(), first.environmentId(),
@@ -240,8 +249,9 @@ controller.time.get_current_time = evil
                              "return type(iomodules.net.TcpSocket.new()) .. type(iomodules.Payload.new()) .. "
                              "tostring(iomodules.net.extra) .. tostring(iomodules.http.request({})) .. "
                              "type(iomodules.Timer) .. string.rep('a', 2) .. type(controller.get_timeline) .. "
-                             "type(controller.time.get_current_time)"),
-              "userdatauserdatanilniltableaafunctionfunction");
+                             "type(controller.time.get_current_time) .. type(controller.DMX) .. "
+                             "tostring(controller.unknown)"),
+              "userdatauserdatanilniltableaafunctionfunctionnumbernil");
 }
 
 // --- What module code makes the program hold

@@ -818,6 +818,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "require \"loops\": Error while running compiled Lua code [script ran longer than 300 ms]"},
         SandboxHostileCase{"RequiresAGrowth", "", "require('grows')",
                            "require \"grows\": Error while running compiled Lua code [script used more than 16384 KiB]"},
+        // The walk of a path that module code set is bounded like its own loops.
+        SandboxHostileCase{"RequiresOverAHugePath", "", "package.path = string.rep('a;', 4000000) require('x')",
+                           "[require \"x\": script ran longer than 300 ms]"},
+        SandboxHostileCase{"RequiresAHugeName", "",
+                           "package.path = string.rep('?;', 50) require(string.rep('a', 1000000))",
+                           "a module name may not be longer than 4096 bytes"},
         SandboxHostileCase{"RequiresItself", "", "require('itself')", "require \"itself\": Error while running"},
         SandboxHostileCase{"InterfaceMetatables", "",
                            "for _, o in ipairs{controller.Variant(1), controller.time.get_current_time()} do "
