@@ -5,10 +5,10 @@
 // and opened again.
 
 #include "editing_while_simulated_fixture.h"
+#include "failing_space_colours.h"
 #include "page_input_steps.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
-#include "orbisk/commands/space_commands.h"
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
@@ -19,8 +19,6 @@
 #include "lx_objects/station.h"
 
 #include "tarnix_widgets/length_spin_box.h"
-
-#include "tarnix_core/util/edit_hooks.h"
 
 #include <QUndoGroup>
 
@@ -122,24 +120,6 @@ TEST_F(UndoHistoryInTheWindow, TypedMovesMergeUntilSavedAndUndoStopsAtTheSavedVa
 // their place, as ever.
 TEST_F(UndoHistoryInTheWindow, AFailedEditKeepsWhatWasUndoneForRedo)
 {
-    struct FailingSpaces
-    {
-        FailingSpaces() : kept(SpaceCommandHooks::installed()), keptError(std::move(EditHooks::otherError()))
-        {
-            SpaceCommandHooks failing = kept;
-            failing.nextColour = [](LumekAppEngine *, quint32) -> quint32 { throw std::runtime_error("no colour"); };
-            SpaceCommandHooks::install(failing);
-            EditHooks::otherError() = [this](const QString &text) { failures << text; };
-        }
-        ~FailingSpaces()
-        {
-            SpaceCommandHooks::install(kept);
-            EditHooks::otherError() = std::move(keptError);
-        }
-        SpaceCommandHooks kept;
-        std::function<void(const QString &)> keptError;
-        QStringList failures;
-    };
     const auto foyerX = [&] { return Archive::getObject<Space>(foyer, db)->location.position.x(); };
     const auto hallName = [&] { return Archive::getObject<Space>(hall, db)->name(); };
     play({hallScene, foyerScene});
@@ -164,7 +144,7 @@ TEST_F(UndoHistoryInTheWindow, AFailedEditKeepsWhatWasUndoneForRedo)
     ASSERT_EQ(hallX(), 100);
     ASSERT_EQ(foyerX(), 1400);
     {
-        FailingSpaces failing;
+        FailingSpaceColours failing;
         EXPECT_EQ(drawSpace(QPointF(100, 1000)), Archive::INVALID_OBJECT);
         EXPECT_EQ(failing.failures, QStringList{"Create Space command"});
     }
