@@ -205,8 +205,10 @@ void LumekAppEngine::onLayoutsChanged(const Archive::ArrayChangeSignal &signal)
     deliver("ArrayCreationToolPropertyModel", [&] { m_arrayCreationToolPropertyModel->refresh(); });
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->refreshLayout(); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onLayoutChanged(); });
-    // The scene page's place fields reach as far as the canvas does now.
+    // The scene and station pages' place fields reach as far as the canvas
+    // does now.
     deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onLayoutChanged(); });
+    deliver("StationPropertyModel", [&] { m_stationPropertyModel->reloadLayoutSize(); });
 }
 
 void LumekAppEngine::onMediaClipsChanged(const Archive::ArrayChangeSignal &signal)

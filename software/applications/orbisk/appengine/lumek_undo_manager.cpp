@@ -27,16 +27,12 @@ bool LumekUndoManager::push(std::unique_ptr<ArchiveCommand> command)
         return false;
     if (blocked() || !command->canExecute())
         return false;
-    // A first redo that fails marks the command obsolete and the stack drops
-    // it without a word; only a kept or merged command moves or re-signals
-    // the index, so that is what tells the caller the edit happened.
-    QUndoStack *stack = m_group.activeStack();
-    bool kept = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(stack, &QUndoStack::indexChanged, [&kept] { kept = true; });
-    stack->push(command.release());
-    QObject::disconnect(watch);
-    return kept;
+    // The first run comes before the stack's push, which drops the undone
+    // steps at once: an edit that changed nothing must leave them to redo.
+    if (!command->runBeforePush())
+        return false;
+    m_group.activeStack()->push(command.release());
+    return true;
 }
 
 void LumekUndoManager::pushStack(QUndoStack *stack)

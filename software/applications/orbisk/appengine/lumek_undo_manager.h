@@ -27,7 +27,7 @@ public:
 
     // True when the command ran and was kept (or merged into the one
     // before); a refused command is deleted unrun, and one whose first run
-    // failed is dropped.
+    // failed is dropped with the history left as it was.
     bool push(std::unique_ptr<ArchiveCommand> command);
     // The caller keeps the stack; nested stacks close last-in first-out.
     void pushStack(QUndoStack *stack);

@@ -356,3 +356,13 @@ void ProjectCanvasPropertyModel::contentExtent(Archive::ObjectId layout, QSize &
         return;
     size = VastelOperations::canvasSizeForContent(size, held->spaceId, db);
 }
+
+bool takeCanvasSize(QSize &held)
+{
+    const auto layout = Archive::getObject<Layout>(0, 0);
+    const QSize size = layout ? layout->canvas.size : QSize();
+    if (size == held)
+        return false;
+    held = size;
+    return true;
+}

@@ -21,6 +21,10 @@ class LumekAppEngine;
 class ProjectProperties;
 class QAction;
 
+// Takes the open project's canvas size (empty with none open) into held;
+// true when it differs, for the pages whose place fields reach that far.
+bool takeCanvasSize(QSize &held);
+
 class CanvasPropertyModel : public AbstractPropertyModel
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/widgets/plan/cached_space_frames.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
@@ -17,7 +18,6 @@
 #include "lx_objects/display_names.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
-#include "lx_objects/layout.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -234,12 +234,8 @@ void FixturePropertyModel::onObjectsChanged()
 
 void FixturePropertyModel::onLayoutChanged()
 {
-    const auto layout = Archive::getObject<Layout>(0, 0);
-    const QSize size = layout ? layout->canvas.size : QSize();
-    if (size == m_layoutSize)
-        return;
-    m_layoutSize = size;
-    emitValueChanged(LayoutSize);
+    if (takeCanvasSize(m_layoutSize))
+        emitValueChanged(LayoutSize);
 }
 
 bool FixturePropertyModel::projectOpen() const

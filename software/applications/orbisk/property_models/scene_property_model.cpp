@@ -6,9 +6,9 @@
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/timeline_length_command.h"
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/property_models/canvas_property_model.h"
 
 #include "lx_objects/display_names.h"
-#include "lx_objects/layout.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/static_scene.h"
@@ -315,12 +315,8 @@ void ScenePropertyModel::onScenesChanged()
 
 void ScenePropertyModel::onLayoutChanged()
 {
-    const auto layout = Archive::getObject<Layout>(0, 0);
-    const QSize size = layout ? layout->canvas.size : QSize();
-    if (size == m_layoutSize)
-        return;
-    m_layoutSize = size;
-    emitValueChanged(LayoutSize);
+    if (takeCanvasSize(m_layoutSize))
+        emitValueChanged(LayoutSize);
 }
 
 void ScenePropertyModel::refresh()

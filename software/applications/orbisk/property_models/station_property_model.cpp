@@ -5,12 +5,12 @@
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/models/object_filter_models.h"
+#include "orbisk/property_models/canvas_property_model.h"
 
 #include "hardware/controller_network/node_controller.h"
 #include "hardware/controller_network/node_info.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/device_model_tables.h"
-#include "lx_objects/layout.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/station.h"
 
@@ -273,12 +273,8 @@ void StationPropertyModel::onNodesChanged()
 
 void StationPropertyModel::reloadLayoutSize()
 {
-    const auto layout = Archive::getObject<Layout>(0, 0);
-    const QSize size = layout ? layout->canvas.size : QSize();
-    if (size == m_layoutSize)
-        return;
-    m_layoutSize = size;
-    emitValueChanged(LayoutSize);
+    if (takeCanvasSize(m_layoutSize))
+        emitValueChanged(LayoutSize);
 }
 
 void StationPropertyModel::refresh()

@@ -47,6 +47,10 @@ void ArchiveCommand::undo()
 
 void ArchiveCommand::redo()
 {
+    if (m_ranBeforePush) {
+        m_ranBeforePush = false;
+        return;
+    }
     const bool first = m_state == New;
     const Outcome outcome = runEdit(&ArchiveCommand::doRedo);
     m_state = Redone;
@@ -54,6 +58,15 @@ void ArchiveCommand::redo()
     // drops it rather than keep a step that does nothing.
     if (first && outcome == Outcome::FailedBeforeCommit)
         setObsolete(true);
+}
+
+bool ArchiveCommand::runBeforePush()
+{
+    if (m_state != New)
+        return !isObsolete();
+    redo();
+    m_ranBeforePush = !isObsolete();
+    return m_ranBeforePush;
 }
 
 bool ArchiveCommand::mergeWith(const QUndoCommand *other)

@@ -36,6 +36,13 @@ public:
     // Keeps its place after canExecute in the table; nothing asks it.
     virtual bool isReserved() const;
 
+    // The first redo, run by the undo manager before the command reaches a
+    // stack: a stack's push throws away the undone steps before it looks at
+    // the command, so one that changed nothing must never get there. False
+    // when the run changed nothing; otherwise the stack's own call of redo
+    // that follows does nothing.
+    bool runBeforePush();
+
     // The previous run's state while a run is under way.
     int state() const { return m_state; }
 
@@ -67,6 +74,7 @@ private:
     Outcome runEdit(void (ArchiveCommand::*step)());
 
     int m_state = New;
+    bool m_ranBeforePush = false;
 };
 
 // A number from the process-wide counter of merge ids, rising by one per call.

@@ -1,6 +1,7 @@
 // The plan's placing and editing tools on the real engine: its plan scene in
 // a real view at 50 % and 100 %, driven with mouse and key events, the real
 // undo manager and commands on the open project's database.
+#include "failing_space_colours.h"
 #include "shell_test_support.h"
 #include "real_x_drag.h"
 
@@ -703,27 +704,9 @@ TEST_F(PlanTools, ARectangleSpaceComesFromADragAndAnEmptyOrCrossingOneFromNothin
 // undo step, and the tool does not go on to edit a space that is not there.
 TEST_F(PlanTools, ASpaceThatFailsToBeMadeOpensNoEditor)
 {
-    struct FailingColours
-    {
-        FailingColours() : kept(SpaceCommandHooks::installed()), keptError(std::move(EditHooks::otherError()))
-        {
-            SpaceCommandHooks failing = kept;
-            failing.nextColour = [](LumekAppEngine *, quint32) -> quint32 { throw std::runtime_error("no colour"); };
-            SpaceCommandHooks::install(failing);
-            EditHooks::otherError() = [this](const QString &text) { failures << text; };
-        }
-        ~FailingColours()
-        {
-            SpaceCommandHooks::install(kept);
-            EditHooks::otherError() = std::move(keptError);
-        }
-        SpaceCommandHooks kept;
-        std::function<void(const QString &)> keptError;
-        QStringList failures;
-    };
     const size_t spaces = ids<Space>().size();
     {
-        FailingColours failing;
+        FailingSpaceColours failing;
         post(new ActivateSpacePainterType);
         drag(plane(b, {100, 100}), plane(b, {500, 300}));
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "page_input_steps.h"
 #include "scrubbed_scene_editor.h"
 
+#include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/scene_property_model.h"
@@ -18,9 +19,11 @@
 #include "orbisk/widgets/scene/scene_properties_widget.h"
 #include "orbisk/widgets/scene/scene_transition_property_widget.h"
 
+#include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 #include "tarnix_widgets/length_spin_box.h"
 
+#include "lx_gui/widgets/user_number_spin_box.h"
 #include "lx_objects/layout.h"
 
 #include <QLineEdit>
@@ -329,6 +332,66 @@ TEST_F(PropertyPagesAtTheirLimits, PlacesReachAsFarAsTheCanvasDoesNow)
         EXPECT_EQ(p.x()->maximum(), fresh.width());
         EXPECT_EQ(p.y()->maximum(), fresh.height());
     }
+}
+
+// Values typed into the fixture page while every edit is refused (the undo
+// history blocked): none stays in its field, each field shows again what
+// the fixture holds. Typed again once edits run, they are taken.
+TEST_F(PropertyPagesAtTheirLimits, FixtureFieldsShowTheFixtureAfterARefusedValue)
+{
+    using Get = std::function<QWidget *()>;
+    struct Field
+    {
+        const char *what;
+        Get field, shows;
+        const char *typed;
+    };
+    const auto page = [this] { return fixturePage(); };
+    const std::vector<Field> fields = {
+        {"angle", [&] { return page()->angleBox(); }, [&] { return page()->angleBox(); }, "45"},
+        {"width", [&] { return page()->widthBox(); }, [&] { return page()->widthBox()->widget(); }, "55"},
+        {"height", [&] { return page()->heightBox(); }, [&] { return page()->heightBox()->widget(); }, "55"},
+        {"x", [&] { return page()->xBox(); }, [&] { return page()->xBox()->widget(); }, "70"},
+        {"y", [&] { return page()->yBox(); }, [&] { return page()->yBox()->widget(); }, "70"},
+        {"name", [&] { return page()->nameEdit(); }, [&] { return page()->nameEdit(); }, "Renamed"},
+        {"number", [&] { return page()->numberBox(); }, [&] { return page()->numberBox(); }, "77"},
+        {"order", [&] { return page()->orderBox(); }, [&] { return page()->orderBox(); }, "7"},
+        {"intensity", [&] { return page()->intensityBox(); }, [&] { return page()->intensityBox(); }, "50"},
+    };
+    const auto shown = [](const Field &f) {
+        QWidget *w = f.shows();
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            return line->text();
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(w))
+            return box->text();
+        return QStringLiteral("(no text)");
+    };
+    struct Blocked
+    {
+        explicit Blocked(LumekUndoManager &undo) : undo(undo) { undo.raiseBlock(); }
+        ~Blocked() { undo.lowerBlock(); }
+        LumekUndoManager &undo;
+    };
+    play({hallScene});
+    selectFixtures({dimmerA});
+    ASSERT_TRUE(fixturePage());
+    const int stepsBefore = steps();
+    {
+        Blocked blocked(*engine()->undoManager());
+        for (const Field &f : fields) {
+            SCOPED_TRACE(f.what);
+            const QString before = shown(f);
+            ASSERT_NE(before, QString::fromLatin1(f.typed));
+            type(f.field(), QString::fromLatin1(f.typed));
+            EXPECT_EQ(shown(f), before);
+        }
+    }
+    EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_EQ(instance(dimmerA).angle, 0);
+
+    type(fixturePage()->angleBox(), QStringLiteral("45"));
+    EXPECT_EQ(instance(dimmerA).angle, 45);
+    EXPECT_EQ(fixturePage()->angleBox()->text(), QStringLiteral("45\u00B0"));
 }
 
 // Two fixtures and two scenes that differ, shown together while playing;

@@ -2,6 +2,7 @@
 // painter panel's station library, placed, then named, numbered, moved and
 // deleted on the properties panel's station page, with undo and redo, saved
 // and opened again.
+#include "page_input_steps.h"
 #include "station_panel_fixture.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
@@ -25,6 +26,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_gui/widgets/user_number_spin_box.h"
 #include "lx_objects/device_model_tables.h"
+#include "lx_objects/layout.h"
 #include "lx_objects/page_set.h"
 #include "lx_objects/remote_device.h"
 
@@ -408,6 +410,37 @@ TEST_F(StationsOnTheirPage, EveryUnitShowsTheStoredPlace)
     }
     EXPECT_EQ(shown(), millimetres);
     EXPECT_EQ(stored(lobby)->location.position, QPointF(300, 200));
+}
+
+// The canvas made wider and higher while a panel's page is shown: its place
+// fields reach as far as the canvas does, a place past the old edges is
+// taken, and with the canvas undone they reach as far as it does again.
+TEST_F(StationsOnTheirPage, ThePlaceReachesAsFarAsTheCanvasDoesNow)
+{
+    ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Units, 1));
+    const ObjectId panel = place(panelModel().modelId, 0, QPointF(300, 200));
+    ASSERT_NE(qint32(panel), -1);
+    engine()->selectionManager()->selectStation(panel, 5);
+    ASSERT_EQ(shownEditor(), "StationPropertyWidget");
+    const QSize fresh = Archive::getObject<Layout>(0, db)->canvas.size;
+    const QSize wide = fresh * 2;
+    ASSERT_TRUE(engine()->projectCanvasPropertyModel()->setValue(CanvasPropertyModel::Size, wide));
+    ASSERT_EQ(shownEditor(), "StationPropertyWidget");
+    EXPECT_EQ(page()->xBox()->maximum(), wide.width());
+    EXPECT_EQ(page()->yBox()->maximum(), wide.height());
+
+    const int resized = stack()->index();
+    const QPointF typed(fresh.width() + 100, fresh.height() + 50);
+    PageInput::type(page()->xBox(), QString::number(typed.x()));
+    PageInput::type(page()->yBox(), QString::number(typed.y()));
+    EXPECT_EQ(stored(panel)->location.position, typed);
+    while (stack()->index() > resized)
+        undo();
+    EXPECT_EQ(stored(panel)->location.position, QPointF(300, 200));
+    undo();
+    ASSERT_EQ(Archive::getObject<Layout>(0, db)->canvas.size, fresh);
+    EXPECT_EQ(page()->xBox()->maximum(), fresh.width());
+    EXPECT_EQ(page()->yBox()->maximum(), fresh.height());
 }
 
 // A smaller space drawn around a panel while the project plays takes the

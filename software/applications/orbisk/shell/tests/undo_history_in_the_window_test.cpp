@@ -5,6 +5,7 @@
 // and opened again.
 
 #include "editing_while_simulated_fixture.h"
+#include "failing_space_colours.h"
 #include "page_input_steps.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -112,6 +113,64 @@ TEST_F(UndoHistoryInTheWindow, TypedMovesMergeUntilSavedAndUndoStopsAtTheSavedVa
     EXPECT_EQ(hallX(), 400);
     EXPECT_EQ(history()->count(), 0);
     EXPECT_FALSE(gui()->isWindowModified());
+}
+
+// An edit whose first run fails changes nothing, and that includes the
+// steps undone before it: they all redo. An edit that runs still takes
+// their place, as ever.
+TEST_F(UndoHistoryInTheWindow, AFailedEditKeepsWhatWasUndoneForRedo)
+{
+    const auto foyerX = [&] { return Archive::getObject<Space>(foyer, db)->location.position.x(); };
+    const auto hallName = [&] { return Archive::getObject<Space>(hall, db)->name(); };
+    play({hallScene, foyerScene});
+    const QString name = hallName();
+    selectSpace(hall);
+    type(spacePage()->xBox(), QStringLiteral("35"));
+    type(spacePage()->nameEdit(), QStringLiteral("Great hall"));
+    selectSpace(foyer);
+    type(spacePage()->xBox(), QStringLiteral("150"));
+    ASSERT_EQ(history()->count(), 3);
+    const auto spaceCount = [&] {
+        int n = 0;
+        for (auto spaces = Archive::objects<Space>(db); spaces.next();)
+            ++n;
+        return n;
+    };
+    const int spaces = spaceCount();
+
+    undo();
+    undo();
+    undo();
+    ASSERT_EQ(hallX(), 100);
+    ASSERT_EQ(foyerX(), 1400);
+    {
+        FailingSpaceColours failing;
+        EXPECT_EQ(drawSpace(QPointF(100, 1000)), Archive::INVALID_OBJECT);
+        EXPECT_EQ(failing.failures, QStringList{"Create Space command"});
+    }
+    EXPECT_EQ(spaceCount(), spaces);
+    EXPECT_EQ(history()->count(), 3) << "the undone steps are still there";
+    EXPECT_EQ(history()->index(), 0);
+    EXPECT_TRUE(engine()->undoManager()->redoAction()->isEnabled());
+
+    redo();
+    redo();
+    redo();
+    EXPECT_EQ(hallX(), 350);
+    EXPECT_EQ(hallName(), "Great hall");
+    EXPECT_EQ(foyerX(), 1500);
+    EXPECT_EQ(spacePage()->xBox()->value(), 1500);
+    expectPlaying(bothScenesPlaying(), "redone after a failed edit");
+
+    // An edit that runs after an undo drops what was undone.
+    undo();
+    undo();
+    type(spacePage()->xBox(), QStringLiteral("160"));
+    EXPECT_EQ(history()->count(), 2);
+    EXPECT_FALSE(engine()->undoManager()->redoAction()->isEnabled());
+    EXPECT_EQ(foyerX(), 1600);
+    EXPECT_EQ(hallX(), 350);
+    EXPECT_EQ(hallName(), name);
 }
 
 // Whatever takes a selected object out of the project takes it out of the

@@ -243,6 +243,37 @@ TEST_F(CommandBase, AFirstRunThatFailedIsDroppedByTheStack)
     EXPECT_EQ(items(), "0:10 ");
 }
 
+// Run before its push, the first run is the only one the push makes: the
+// stack's own call adds nothing, and undo and redo run as ever. A first run
+// that changed nothing says so and leaves the command unpushed.
+TEST_F(CommandBase, ARunBeforeThePushIsItsFirstRun)
+{
+    addItem(10);
+    std::string log;
+    auto command = std::make_unique<CmdLoggingCommand>(log);
+    ASSERT_TRUE(command->runBeforePush());
+    EXPECT_EQ(log, "before0 redo0 after0 finished0 ");
+    stack.push(command.release());
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(items(), "0:11 ");
+    stack.undo();
+    stack.redo();
+    EXPECT_EQ(log, "before0 redo0 after0 finished0 "
+                   "before1 undo1 after1 finished1 "
+                   "before2 redo2 after2 finished2 ");
+    EXPECT_EQ(items(), "0:13 ");
+
+    for (const CmdLoggingCommand::Stage failAt : {CmdLoggingCommand::Before, CmdLoggingCommand::Step}) {
+        SCOPED_TRACE(int(failAt));
+        CmdLoggingCommand failing(log, failAt);
+        EXPECT_FALSE(failing.runBeforePush());
+        EXPECT_TRUE(failing.isObsolete());
+    }
+    EXPECT_EQ(items(), "0:13 ");
+    CmdLoggingCommand afterCommit(log, CmdLoggingCommand::After);
+    EXPECT_TRUE(afterCommit.runBeforePush()) << "a change that stayed is a step";
+}
+
 // Record and replay: the first redo adds an item and counts the operation.
 class CmdAddItemCommand : public ArchiveCommand
 {
