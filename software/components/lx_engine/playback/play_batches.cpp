@@ -210,6 +210,7 @@ public:
         mapRange(range, c.scale, c.bias);
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
                              (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
+        m.setNarrow(slot, !param.m_frameSixteenBit && param.m_frameTop <= 0xFF && param.m_output <= 0xFF);
         m.keepDirect();
     }
 
@@ -419,6 +420,7 @@ private:
     // RGBW and CMY fixtures fit one member; a wider element takes more.
     static constexpr uint32_t MEMBER_CHANNELS = 4;
     static constexpr uint16_t SHAPE_UNKNOWN = 0xFFFF;
+    static constexpr uint8_t NARROW_DIRECT = 8;
     // The table's first entry is never written, so that a member not yet
     // placed misses there without a test of its own.
     static constexpr uint32_t REUSE_UNKNOWN = 0;
@@ -492,12 +494,15 @@ private:
         // Where this frame's levels of its timing are kept: the entry's
         // byte offset in the table, which the loop adds without scaling.
         uint32_t reuseSlot = REUSE_UNKNOWN;
-        uint16_t count = 0;
+        uint8_t count = 0;
         // By slot: the channel's level may not be its output (see
         // setChecked). None: the member writes its levels as outputs.
         uint8_t checkedSlots = 0;
-        // The count, when no slot is checked; 0 otherwise. One test a
-        // member for both.
+        // By slot: the channel's output never reaches a second byte (see
+        // setNarrow).
+        uint8_t narrowSlots = 0;
+        // The count, when no slot is checked, with NARROW_DIRECT when every
+        // slot is narrow; 0 otherwise.
         uint8_t direct = 0;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
 
@@ -515,7 +520,19 @@ private:
         {
             checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
-        void keepDirect() { direct = checkedSlots == 0 ? uint8_t(count) : 0; }
+        // An 8-bit channel's output stays within its top, which is within a
+        // byte, wherever it is written: the output image's second byte is
+        // 0 before the join and stays 0, so a direct write leaves it be.
+        // (No cell of an 8-bit channel reads that byte either.)
+        void setNarrow(uint32_t slot, bool narrow)
+        {
+            narrowSlots = uint8_t((narrowSlots & ~(1u << slot)) | uint32_t(narrow) << slot);
+        }
+        void keepDirect()
+        {
+            const bool narrow = count != 0 && narrowSlots == (1u << count) - 1u;
+            direct = checkedSlots == 0 ? uint8_t(count | (narrow ? NARROW_DIRECT : 0)) : 0;
+        }
     };
     // What a member's levels depend on besides its timing: members of one
     // timing and one shape (the pixels of a chase that share a phase) get
@@ -675,8 +692,10 @@ private:
             t.channels[slot] = t.channels[last];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
             m.setChecked(slot, (m.checkedSlots >> last) & 1u);
+            m.setNarrow(slot, (m.narrowSlots >> last) & 1u);
         }
         m.setChecked(last, false);
+        m.setNarrow(last, false);
         --m.count;
         m.keepDirect();
         if (m.count != 0)
@@ -785,8 +804,8 @@ private:
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
     // so the order of the writes does not matter. A count outside 1..4 is
-    // the other's.
-    template <bool Direct, typename Write, typename Other>
+    // the other's. Narrow: every channel is (see setNarrow).
+    template <bool Direct, bool Narrow, typename Write, typename Other>
     static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, uint32_t count,
                                                                      Write level, uint8_t stamp, Other other)
     {
@@ -796,7 +815,10 @@ private:
             PlayParamBase &p = *channel.param;
             if constexpr (Direct) {
                 finishDirect(p, w);
-                PlayParamBase::mirrorOutput(channel.image, uint16_t(w.rest));
+                if constexpr (Narrow)
+                    channel.image[0] = uint8_t(w.rest);
+                else
+                    PlayParamBase::mirrorOutput(channel.image, uint16_t(w.rest));
             } else {
                 finish(p, w.levels, stamp);
                 PlayParamBase::mirrorOutput(channel.image, p.m_output);
@@ -820,13 +842,18 @@ private:
             break;
         }
     }
-    // One switch for both tests: a checked member's direct count is 0.
+    // One test and one switch for all three: a checked member's direct
+    // count is 0, a narrow one's has NARROW_DIRECT set. (One switch of eight
+    // cases became a table jump, dearer than the test.)
     template <typename Write>
     static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Write level,
                                                                    uint8_t stamp)
     {
-        finishChannels<true>(m, m.direct, level, stamp,
-                             [&] { finishChannels<false>(m, m.count, level, stamp, [] {}); });
+        if (m.direct & NARROW_DIRECT)
+            finishChannels<true, true>(m, m.direct & ~NARROW_DIRECT, level, stamp, [] {});
+        else
+            finishChannels<true, false>(m, m.direct, level, stamp,
+                                        [&] { finishChannels<false, false>(m, m.count, level, stamp, [] {}); });
     }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
