@@ -180,8 +180,9 @@ public:
         // A hold of the whole step never moves on: no remainder passes 0xFFFF.
         const uint16_t hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
         if (m_sequences.empty() || m_sequences.back().count == MEMBER_CHANNELS ||
-            m_sequences.back().timing.offset != offset || m_sequences.back().timing.hold != hold) {
-            SequenceMember &m = m_sequences.emplace_back();
+            m_timings.back().timing.offset != offset || m_timings.back().timing.hold != hold) {
+            m_sequences.emplace_back();
+            MemberTiming &m = m_timings.emplace_back();
             // The offset's own share of the phase's quotient and remainder:
             // the frame adds the clock's and carries one where the
             // remainders reach the cycle. Within the cycle (offer checks),
@@ -199,16 +200,17 @@ public:
             m_lowestOffset = std::min(m_lowestOffset, offset);
         }
         SequenceMember &m = m_sequences.back();
+        MemberTiming &t = m_timings.back();
         enrol(param, channelIndex(m_sequences.size() - 1, m.count));
-        m.forgetShape();
+        m.forgetShape(t);
         const uint32_t slot = m.count++;
-        SequenceChannel &c = m.channels[slot];
-        c.param = &param;
-        c.image = param.outputImage();
+        m.channels[slot] = SequenceChannel{&param, param.outputImage()};
+        ChannelValues &c = t.channels[slot];
         c.values = values;
         mapRange(range, c.scale, c.bias);
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
                              (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
+        m.setNarrow(slot, !param.m_frameSixteenBit && param.m_frameTop <= 0xFF && param.m_output <= 0xFF);
         m.keepDirect();
     }
 
@@ -236,8 +238,8 @@ public:
     // first walk as a join's does.
     bool takeUp(PlayParamBase &param, int64_t ready, const SequenceEl &e)
     {
-        const SequenceMember &m = m_sequences[param.m_batchIndex / MEMBER_CHANNELS];
-        const SequenceChannel &c = m.channels[param.m_batchIndex % MEMBER_CHANNELS];
+        const MemberTiming &m = m_timings[param.m_batchIndex / MEMBER_CHANNELS];
+        const ChannelValues &c = m.channels[param.m_batchIndex % MEMBER_CHANNELS];
         uint32_t scale, bias;
         mapRange(*e.m_range, scale, bias);
         if (m.timing.offset != e.m_timer.offset || m.timing.hold != std::min<uint32_t>(e.m_steps.hold, 0xFFFF) ||
@@ -366,6 +368,7 @@ public:
             m_lowestOffset = INT32_MAX;
         }
         m_sequences.clear();
+        m_timings.clear();
         m_levels.clear();
         m_pending.clear();
     }
@@ -417,6 +420,7 @@ private:
     // RGBW and CMY fixtures fit one member; a wider element takes more.
     static constexpr uint32_t MEMBER_CHANNELS = 4;
     static constexpr uint16_t SHAPE_UNKNOWN = 0xFFFF;
+    static constexpr uint8_t NARROW_DIRECT = 8;
     // The table's first entry is never written, so that a member not yet
     // placed misses there without a test of its own.
     static constexpr uint32_t REUSE_UNKNOWN = 0;
@@ -438,24 +442,29 @@ private:
     };
     static_assert(sizeof(Timing) == 8);
 
-    // What differs between the channels of one member. The range's
-    // constants are taken at join: a fixture update that rewrites the
-    // description takes the channel out first.
+    // Where a channel's levels are written.
     struct SequenceChannel
     {
         PlayParamBase *param;
-        const qint32 *values;
-        uint32_t scale;
-        uint32_t bias;
         // The parameter's output image, written with its output.
         uint8_t *image;
     };
-    // One timing of a chase: what differs from its neighbours, in member
-    // order, so that a frame reads these and writes the parameters.
-    struct SequenceMember
+    // What the levels of a channel are worked out from. The range's
+    // constants are taken at join: a fixture update that rewrites the
+    // description takes the channel out first.
+    struct ChannelValues
+    {
+        const qint32 *values;
+        uint32_t scale;
+        uint32_t bias;
+    };
+    // What a member's levels are worked out from, beside its member at the
+    // same index: a frame that reuses the levels of the member's timing
+    // reads only the member.
+    struct MemberTiming
     {
         // The channels are written as they join: not zeroed first.
-        SequenceMember() {}
+        MemberTiming() {}
 
         uint64_t byRest;
         Timing timing;
@@ -464,17 +473,7 @@ private:
         // remainder below) gives the phase in its high half, the carry
         // included, so the loop keeps one register for the clock.
         uint64_t phaseWord;
-        // Where this frame's levels of its timing are kept: the entry's
-        // byte offset in the table, which the loop adds without scaling.
-        uint32_t reuseSlot = REUSE_UNKNOWN;
-        uint16_t count = 0;
-        // By slot: the channel's level may not be its output (see
-        // setChecked). None: the member writes its levels as outputs.
-        uint8_t checkedSlots = 0;
-        // The count, when no slot is checked; 0 otherwise. One test a
-        // member for both.
-        uint8_t direct = 0;
-        std::array<SequenceChannel, MEMBER_CHANNELS> channels;
+        std::array<ChannelValues, MEMBER_CHANNELS> channels;
 
         // A remainder of carryAt or more carries one into the phase; carryAt
         // lies in 1..cycle.
@@ -484,10 +483,32 @@ private:
         }
         uint16_t phase() const { return uint16_t(phaseWord >> 32); }
         uint32_t carryAt() const { return uint32_t(-uint32_t(phaseWord)); }
+    };
+    // One timing of a chase: what differs from its neighbours, in member
+    // order, so that a frame reads these and writes the parameters.
+    struct SequenceMember
+    {
+        // The channels are written as they join: not zeroed first.
+        SequenceMember() {}
 
-        void forgetShape()
+        // Where this frame's levels of its timing are kept: the entry's
+        // byte offset in the table, which the loop adds without scaling.
+        uint32_t reuseSlot = REUSE_UNKNOWN;
+        uint8_t count = 0;
+        // By slot: the channel's level may not be its output (see
+        // setChecked). None: the member writes its levels as outputs.
+        uint8_t checkedSlots = 0;
+        // By slot: the channel's output never reaches a second byte (see
+        // setNarrow).
+        uint8_t narrowSlots = 0;
+        // The count, when no slot is checked, with NARROW_DIRECT when every
+        // slot is narrow; 0 otherwise.
+        uint8_t direct = 0;
+        std::array<SequenceChannel, MEMBER_CHANNELS> channels;
+
+        void forgetShape(MemberTiming &t)
         {
-            timing.shape = SHAPE_UNKNOWN;
+            t.timing.shape = SHAPE_UNKNOWN;
             reuseSlot = REUSE_UNKNOWN;
         }
         // A linear channel whose values and range keep its level within its
@@ -499,7 +520,19 @@ private:
         {
             checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
-        void keepDirect() { direct = checkedSlots == 0 ? uint8_t(count) : 0; }
+        // An 8-bit channel's output stays within its top, which is within a
+        // byte, wherever it is written: the output image's second byte is
+        // 0 before the join and stays 0, so a direct write leaves it be.
+        // (No cell of an 8-bit channel reads that byte either.)
+        void setNarrow(uint32_t slot, bool narrow)
+        {
+            narrowSlots = uint8_t((narrowSlots & ~(1u << slot)) | uint32_t(narrow) << slot);
+        }
+        void keepDirect()
+        {
+            const bool narrow = count != 0 && narrowSlots == (1u << count) - 1u;
+            direct = checkedSlots == 0 ? uint8_t(count | (narrow ? NARROW_DIRECT : 0)) : 0;
+        }
     };
     // What a member's levels depend on besides its timing: members of one
     // timing and one shape (the pixels of a chase that share a phase) get
@@ -515,12 +548,12 @@ private:
             return count == o.count && values == o.values && scale == o.scale && bias == o.bias;
         }
         // The member's channels have this shape.
-        bool holds(const SequenceMember &m) const
+        bool holds(const SequenceMember &m, const MemberTiming &t) const
         {
             if (m.count != count)
                 return false;
             for (uint32_t k = 0; k < count; ++k) {
-                const SequenceChannel &c = m.channels[k];
+                const ChannelValues &c = t.channels[k];
                 if (c.values != values[k] || c.scale != scale[k] || c.bias != bias[k])
                     return false;
             }
@@ -576,6 +609,7 @@ private:
     static_assert(sizeof(LevelMember) == 32);
 
     static uint32_t channelIndex(size_t member, uint32_t slot) { return uint32_t(member * MEMBER_CHANNELS + slot); }
+    MemberTiming &timingOf(const SequenceMember &m) { return m_timings[size_t(&m - m_sequences.data())]; }
 
     // The range mapping with the inversion folded in. Only the output's 16
     // bits are kept, so the sum can wrap at 32 bits.
@@ -649,25 +683,31 @@ private:
     void removeChannel(size_t member, uint32_t slot)
     {
         SequenceMember &m = m_sequences[member];
+        MemberTiming &t = m_timings[member];
         release(*m.channels[slot].param);
-        m.forgetShape();
+        m.forgetShape(t);
         const uint32_t last = m.count - 1u;
         if (slot != last) {
             m.channels[slot] = m.channels[last];
+            t.channels[slot] = t.channels[last];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
             m.setChecked(slot, (m.checkedSlots >> last) & 1u);
+            m.setNarrow(slot, (m.narrowSlots >> last) & 1u);
         }
         m.setChecked(last, false);
+        m.setNarrow(last, false);
         --m.count;
         m.keepDirect();
         if (m.count != 0)
             return;
         if (member + 1 != m_sequences.size()) {
             m = m_sequences.back();
+            t = m_timings.back();
             for (uint32_t k = 0; k < m.count; ++k)
                 m.channels[k].param->m_batchIndex = channelIndex(member, k);
         }
         m_sequences.pop_back();
+        m_timings.pop_back();
         if (m_sequences.empty()) {
             m_readyAt = INT64_MIN;
             m_lowestOffset = INT32_MAX;
@@ -706,8 +746,10 @@ private:
     {
         if (m_sequences.size() < 2)
             return false;
-        const SequenceMember &before = m_sequences[m_sequences.size() - 2];
-        return slot < before.count && before.channels[slot].values == values && !((before.checkedSlots >> slot) & 1u);
+        const size_t at = m_sequences.size() - 2;
+        const SequenceMember &before = m_sequences[at];
+        return slot < before.count && m_timings[at].channels[slot].values == values &&
+               !((before.checkedSlots >> slot) & 1u);
     }
 
     // The stamp's place in a ChannelWrite's second word.
@@ -762,8 +804,8 @@ private:
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
     // so the order of the writes does not matter. A count outside 1..4 is
-    // the other's.
-    template <bool Direct, typename Write, typename Other>
+    // the other's. Narrow: every channel is (see setNarrow).
+    template <bool Direct, bool Narrow, typename Write, typename Other>
     static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, uint32_t count,
                                                                      Write level, uint8_t stamp, Other other)
     {
@@ -773,7 +815,10 @@ private:
             PlayParamBase &p = *channel.param;
             if constexpr (Direct) {
                 finishDirect(p, w);
-                PlayParamBase::mirrorOutput(channel.image, uint16_t(w.rest));
+                if constexpr (Narrow)
+                    channel.image[0] = uint8_t(w.rest);
+                else
+                    PlayParamBase::mirrorOutput(channel.image, uint16_t(w.rest));
             } else {
                 finish(p, w.levels, stamp);
                 PlayParamBase::mirrorOutput(channel.image, p.m_output);
@@ -797,13 +842,18 @@ private:
             break;
         }
     }
-    // One switch for both tests: a checked member's direct count is 0.
+    // One test and one switch for all three: a checked member's direct
+    // count is 0, a narrow one's has NARROW_DIRECT set. (One switch of eight
+    // cases became a table jump, dearer than the test.)
     template <typename Write>
     static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Write level,
                                                                    uint8_t stamp)
     {
-        finishChannels<true>(m, m.direct, level, stamp,
-                             [&] { finishChannels<false>(m, m.count, level, stamp, [] {}); });
+        if (m.direct & NARROW_DIRECT)
+            finishChannels<true, true>(m, m.direct & ~NARROW_DIRECT, level, stamp, [] {});
+        else
+            finishChannels<true, false>(m, m.direct, level, stamp,
+                                        [&] { finishChannels<false, false>(m, m.count, level, stamp, [] {}); });
     }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
@@ -812,7 +862,7 @@ private:
 
     // The member's offset times 65536, from its quotient and remainder: an
     // offset within the cycle has a quotient below 0x10000.
-    static int64_t offsetShare(const SequenceMember &m, int64_t cycle)
+    static int64_t offsetShare(const MemberTiming &m, int64_t cycle)
     {
         return int64_t(m.phase()) * cycle + (cycle - int64_t(m.carryAt()));
     }
@@ -851,12 +901,13 @@ private:
     }
 
     // The member's shape and its place in the table of reused levels.
-    __attribute__((noinline)) void placeReuse(SequenceMember &m)
+    __attribute__((noinline)) void placeReuse(SequenceMember &member)
     {
-        const uint16_t shape = shapeOf(m);
+        MemberTiming &m = timingOf(member);
+        const uint16_t shape = shapeOf(member, m);
         // Without a shape, or an entry of its own, the member takes the
         // unshared entry, whose tag no frame leaves set: it misses there.
-        m.reuseSlot = REUSE_UNSHARED * sizeof(Reused);
+        member.reuseSlot = REUSE_UNSHARED * sizeof(Reused);
         if (shape == SHAPE_UNKNOWN)
             return;
         m.timing.shape = shape;
@@ -873,7 +924,7 @@ private:
                 claimed = key;
             else if (claimed != key)
                 continue;
-            m.reuseSlot = uint32_t((REUSE_RESERVED + at) * sizeof(Reused));
+            member.reuseSlot = uint32_t((REUSE_RESERVED + at) * sizeof(Reused));
             return;
         }
         // Its levels are worked out each frame until the table is laid out
@@ -882,18 +933,18 @@ private:
         m_placeFailed = true;
     }
 
-    uint16_t shapeOf(const SequenceMember &m)
+    uint16_t shapeOf(const SequenceMember &m, const MemberTiming &t)
     {
         // The members of a cue build join in chase order with one shape
         // mostly: the last one found answers without a search.
-        if (m_lastShape < m_shapes.size() && m_shapes[m_lastShape].holds(m))
+        if (m_lastShape < m_shapes.size() && m_shapes[m_lastShape].holds(m, t))
             return m_lastShape;
         ChannelShape shape{};
         shape.count = m.count;
         for (uint32_t k = 0; k < m.count; ++k) {
-            shape.values[k] = m.channels[k].values;
-            shape.scale[k] = m.channels[k].scale;
-            shape.bias[k] = m.channels[k].bias;
+            shape.values[k] = t.channels[k].values;
+            shape.scale[k] = t.channels[k].scale;
+            shape.bias[k] = t.channels[k].bias;
         }
         for (size_t i = 0; i < m_shapes.size(); ++i)
             if (m_shapes[i] == shape)
@@ -916,7 +967,7 @@ private:
 
     // SequenceSteps's level between the step's two values, mapped into the
     // channel's range.
-    static uint16_t channelLevel(const SequenceChannel &c, const Step &step)
+    static uint16_t channelLevel(const ChannelValues &c, const Step &step)
     {
         const char *const values = reinterpret_cast<const char *>(c.values);
         int32_t fromValue, toValue;
@@ -952,6 +1003,8 @@ private:
         asm("" : "+r"(spread));
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
+        // In step with m: its index would take a division on every miss.
+        const MemberTiming *t = m_timings.data();
         while (m != end) {
             if constexpr (Reuse) {
                 Reused *const entry =
@@ -963,6 +1016,7 @@ private:
                     finishMember(
                         *m, [entry](uint32_t k) -> const ChannelWrite & { return entry->writes[k]; }, stamp);
                     ++m;
+                    ++t;
                     continue;
                 } else if (__builtin_expect(entry == table + REUSE_UNKNOWN, 0)) {
                     // Told by the entry: a copy of the slot for this test
@@ -971,7 +1025,8 @@ private:
                     continue;
                 } else {
                     ++m_missed;
-                    const Step step = stepOf<Positive, Bounded>(*m, clockWord, n);
+                    const MemberTiming &timing = *t;
+                    const Step step = stepOf<Positive, Bounded>(timing, clockWord, n);
                     // Worked out in the entry itself: what it held was
                     // another member's, played already. A member without
                     // an entry of its own works in the unshared one, whose
@@ -983,7 +1038,7 @@ private:
                     // Unrolled as the writes are: the loop's count and
                     // pointers cost the registers the step needs.
                     const auto work = [&](uint32_t k) {
-                        out[k] = channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
+                        out[k] = channelWrite(channelLevel(timing.channels[k], step) * spread, stamped);
                     };
                     switch (m->count) {
                     case 4:
@@ -1001,17 +1056,20 @@ private:
                     }
                     finishMember(*m, [out](uint32_t k) -> const ChannelWrite & { return out[k]; }, stamp);
                     ++m;
+                    ++t;
                     continue;
                 }
             } else {
-                const Step step = stepOf<Positive, Bounded>(*m, clockWord, n);
+                const MemberTiming &timing = *t;
+                const Step step = stepOf<Positive, Bounded>(timing, clockWord, n);
                 finishMember(
                     *m,
-                    [m, &step, stamped, spread](uint32_t k) {
-                        return channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
+                    [&timing, &step, stamped, spread](uint32_t k) {
+                        return channelWrite(channelLevel(timing.channels[k], step) * spread, stamped);
                     },
                     stamp);
                 ++m;
+                ++t;
             }
         }
         if constexpr (Reuse)
@@ -1032,14 +1090,14 @@ private:
         m_placeFailed = false;
         m_reuse.assign((size_t(1) << bits) + REUSE_RESERVED, Reused());
         m_reuseKeys.assign(m_reuse.size(), 0);
-        for (SequenceMember &m : m_sequences)
-            m.forgetShape();
+        for (size_t i = 0; i < m_sequences.size(); ++i)
+            m_sequences[i].forgetShape(m_timings[i]);
     }
 
     // Where the member is in the chase this frame, from the clock's share
     // of its phase.
     template <bool Positive, bool Bounded>
-    inline __attribute__((always_inline)) Step stepOf(const SequenceMember &m, uint64_t clockWord, int64_t n) const
+    inline __attribute__((always_inline)) Step stepOf(const MemberTiming &m, uint64_t clockWord, int64_t n) const
     {
         uint32_t phase;
         if constexpr (Positive)
@@ -1134,6 +1192,8 @@ private:
     // leaves, which only sends the batch to the slower path sooner.
     int32_t m_lowestOffset = INT32_MAX;
     std::vector<SequenceMember> m_sequences;
+    // By member.
+    std::vector<MemberTiming> m_timings;
     std::vector<LevelMember> m_levels;
     // Members joined at their insert, until settled; left ones are null.
     std::vector<PlayParamBase *> m_pending;
