@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -706,6 +707,44 @@ TEST(DatabaseAutoSave, QuietTimeAndMaximumBoundTheSave)
     EXPECT_EQ(log.lines[0].first, 114u);
     EXPECT_EQ(log.lines[0].second, "Error autosaving database\n");
     EXPECT_TRUE(db.isModified());
+    Archive::deleteDatabase(dbId);
+}
+
+// The playback and IO threads commit too: their changes are saved by the
+// database's own thread, with what they changed in the files.
+TEST(DatabaseAutoSave, AChangeCommittedOnAnotherThreadIsSaved)
+{
+    TestSupport::application();
+    QTemporaryDir temp;
+    const uint32_t dbId = Archive::createDatabase(settingsWith(50, 200), Table, Archive::NoId);
+    Archive::Database &db = Archive::Database::find(dbId);
+    Archive::LoadSettings load;
+    load.path = temp.path() + "/archive.wrel";
+    load.openExisting = false;
+    db.load(load);
+    const QString info = load.path + "/.vastel_project";
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return QFileInfo::exists(info) && !db.autoSaveTimersRunning(); }));
+
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    std::thread([&] {
+        Archive::EditTransaction transaction(dbId);
+        Archive::ObjectPtr<Archive::ObjectBase> lamp(new Lamp(77), 0, 0);
+        db.addObject(Whole, id, lamp);
+        transaction.commit();
+    }).join();
+    EXPECT_TRUE(db.isModified());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !db.isModified(); })) << "no save followed the change";
+    EXPECT_FALSE(db.autoSaveTimersRunning());
+
+    const uint32_t reloaded = Archive::createDatabase(settingsWith(), Table, Archive::NoId);
+    Archive::LoadSettings again;
+    again.path = load.path;
+    again.highestVersion = 505;
+    Archive::Database::find(reloaded).load(again);
+    const auto *lamp = dynamic_cast<Lamp *>(Archive::Database::find(reloaded).getObject(Whole, id).get());
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->level, 77u);
+    Archive::deleteDatabase(reloaded);
     Archive::deleteDatabase(dbId);
 }
 
