@@ -1,12 +1,15 @@
 // The archive stream of a packed project file, unpacked into a fresh folder
-// as opening a project does. Whatever the archive says, nothing may land
-// beside that folder: the folder around it must hold it alone afterwards.
+// as opening a project does: from the file itself, right behind its header,
+// where the unpack checks the gzip stream through a handle of its own.
+// Whatever the archive says, nothing may land beside that folder: the folder
+// around it must hold it alone afterwards.
 
+#include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/io/file_archive.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -16,12 +19,23 @@
 
 namespace {
 
+constexpr int HeaderLength = ProjectFileHeader::CurrentLength;
+
+std::unique_ptr<QTemporaryDir> scratch()
+{
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return std::make_unique<QTemporaryDir>(base + QStringLiteral("/fuzz-XXXXXX"));
+}
+
 QTemporaryDir &outer()
 {
-    static std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        return std::make_unique<QTemporaryDir>(base + QStringLiteral("/fuzz-XXXXXX"));
-    }();
+    static std::unique_ptr<QTemporaryDir> dir = scratch();
+    return *dir;
+}
+
+QTemporaryDir &files()
+{
+    static std::unique_ptr<QTemporaryDir> dir = scratch();
     return *dir;
 }
 
@@ -34,10 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = outer().filePath(QStringLiteral("project"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
+    // Kept apart, so that an entry that escapes cannot hide by landing on it.
+    const QString packed = files().filePath(QStringLiteral("packed"));
+    const QByteArray header(HeaderLength, 'h');
     {
+        QFile out(packed);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(header) != HeaderLength
+            || out.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+            std::abort();
+    }
+    {
+        QFile device(packed);
+        if (!device.open(QIODevice::ReadOnly) || !device.seek(HeaderLength))
+            std::abort();
         FileArchive archive;
         if (archive.open(FileArchive::Read, &device, FileArchive::TarGz, 0))
             archive.extractAll(folder);

@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <cerrno>
+#include <cstring>
+
 
 namespace {
 
@@ -300,31 +303,40 @@ bool TarnixApp::writeProjectCopy(ArchiveProject &copy, const QString &path, bool
     return false;
 }
 
-bool TarnixApp::copyFileDurably(const QString &source, const QString &target)
+bool TarnixApp::copyFileDurably(const QString &source, const QString &target, QString *reason)
 {
+    const auto failed = [&](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const auto systemText = [](int number) { return QString::fromLocal8Bit(std::strerror(number)); };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return failed(in.errorString());
     Os::DurableFile out(target);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return failed(systemText(errno));
     char buffer[65536];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
             out.commit();
-            return false;
+            return failed(in.errorString());
         }
         if (n == 0)
             break;
         if (out.write(buffer, n) != n) {
             out.cancelWriting();
             out.commit();
-            return false;
+            return failed(systemText(out.systemError()));
         }
     }
-    return out.commit();
+    if (!out.commit())
+        return failed(systemText(out.systemError()));
+    return true;
 }
 
 bool TarnixApp::offerBackupOfOldProject(const QString &path, const SoftwareVersion &storedVersion)
@@ -347,8 +359,14 @@ bool TarnixApp::offerBackupOfOldProject(const QString &path, const SoftwareVersi
                                               defaultName, projectLocation(), SaveDialogFlags, &code);
         if (code == SaveFileCancelled)
             break;
-        if (code == SaveFileChosen && copyFileDurably(path, target))
+        if (code != SaveFileChosen)
+            continue;
+        QString reason;
+        if (copyFileDurably(path, target, &reason))
             break;
+        // Otherwise the question for a place would come back without a word.
+        showBox(tr("Save a backup"),
+                tr("The backup could not be written to %1.").arg(QDir::toNativeSeparators(target)), reason);
     }
     return true;
 }

@@ -208,7 +208,8 @@ private:
     void projectClosed();
     void setModifiedState(bool modified);
     void finishSave(const QString &path);
-    bool copyFileDurably(const QString &source, const QString &target);
+    // On failure, reason (when given) says why.
+    bool copyFileDurably(const QString &source, const QString &target, QString *reason = nullptr);
     void showBox(const QString &title, const QString &text, const QString &informative);
     void openPostedFile(const QString &path);
 

@@ -1,11 +1,13 @@
-// Packed files whose gzip trailer disagrees with their contents: the tar
-// reader alone would unpack them without a word.
+// Packed files that are damaged: a gzip trailer that disagrees with the
+// contents (the tar reader alone would unpack them without a word), or a file
+// cut short.
 #include "file_test_support.h"
 
 #include "tarnix_core/io/file_archive.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,4 +57,40 @@ TEST(DamagedPackedFile, AWrongChecksumOrLengthFailsTheUnpack)
         QDir(out).removeRecursively();
         EXPECT_EQ(reader.extractAll(out), c.unpacks);
     }
+}
+
+// A project file cut short, by a full disk or a copy that stopped: wherever
+// the cut falls, the unpack fails rather than give a project with arrays
+// missing. Read from the file behind its header, as opening does.
+TEST(DamagedPackedFile, AFileCutShortAnywhereFailsTheUnpack)
+{
+    QTemporaryDir temp;
+    const QString in = temp.path() + "/in";
+    writeFile(in + "/archive.wrel/.vastel_project", QByteArray(40, 'i'));
+    writeFile(in + "/archive.wrel/fixture.wrel", QByteArray(3000, 'f'));
+    writeFile(in + "/archive.wrel/scene/0-99.wrel", QByteArray(700, 's'));
+    const QByteArray header(29, 'h');
+    QByteArray whole;
+    {
+        QBuffer device(&whole);
+        device.open(QIODevice::WriteOnly);
+        device.write(header);
+        FileArchive writer;
+        ASSERT_TRUE(writer.open(FileArchive::Write, &device, FileArchive::TarGz, 0));
+        ASSERT_TRUE(writer.add(in + "/archive.wrel", "archive.wrel"));
+        ASSERT_TRUE(writer.close());
+    }
+    const auto unpacks = [&](const QByteArray &bytes) {
+        const QString file = temp.path() + "/show.kmproj";
+        writeFile(file, bytes);
+        const QString out = temp.path() + "/out";
+        QDir(out).removeRecursively();
+        QFile device(file);
+        FileArchive reader;
+        return device.open(QIODevice::ReadOnly) && device.seek(header.size()) &&
+               reader.open(FileArchive::Read, &device, FileArchive::TarGz, 0) && reader.extractAll(out);
+    };
+    ASSERT_TRUE(unpacks(whole));
+    for (int length = header.size(); length < whole.size(); ++length)
+        EXPECT_FALSE(unpacks(whole.left(length))) << "cut after " << length << " of " << whole.size() << " bytes";
 }

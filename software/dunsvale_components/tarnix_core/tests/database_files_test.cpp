@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -660,20 +661,35 @@ struct LogLines
     }
 };
 
+// Each test makes one database at archive.wrel of a fresh folder, with the
+// auto-save times it needs.
+class DatabaseAutoSave : public ::testing::Test
+{
+protected:
+    DatabaseAutoSave() { TestSupport::application(); }
+
+    Archive::Database &create(int32_t quiet, int32_t maximum)
+    {
+        dbId = Archive::createDatabase(settingsWith(quiet, maximum), Table, Archive::NoId);
+        Archive::LoadSettings load;
+        load.path = path;
+        load.openExisting = false;
+        Archive::Database::find(dbId).load(load);
+        return Archive::Database::find(dbId);
+    }
+
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/archive.wrel";
+    const QString info = path + "/.vastel_project";
+    uint32_t dbId = 0;
+};
+
 } // namespace
 
-TEST(DatabaseAutoSave, QuietTimeAndMaximumBoundTheSave)
+TEST_F(DatabaseAutoSave, QuietTimeAndMaximumBoundTheSave)
 {
-    TestSupport::application();
-    QTemporaryDir temp;
-    const uint32_t dbId = Archive::createDatabase(settingsWith(250, 1000), Table, Archive::NoId);
-    Archive::Database &db = Archive::Database::find(dbId);
-    Archive::LoadSettings load;
-    load.path = temp.path() + "/archive.wrel";
-    load.openExisting = false;
-    db.load(load);
+    Archive::Database &db = create(250, 1000);
     EXPECT_TRUE(db.autoSaveTimersRunning()) << "a new database asks for a save";
-    const QString info = load.path + "/.vastel_project";
     ASSERT_TRUE(TestSupport::spinUntil([&] { return QFileInfo::exists(info); }));
     EXPECT_FALSE(db.isModified());
     EXPECT_FALSE(db.autoSaveTimersRunning());
@@ -697,8 +713,8 @@ TEST(DatabaseAutoSave, QuietTimeAndMaximumBoundTheSave)
     // A failing save is logged and the timers stop.
     LogLines log;
     Tarnix::addLogSink(&LogLines::sink, &log);
-    QDir(load.path).removeRecursively();
-    writeFile(load.path, "in the way");
+    QDir(path).removeRecursively();
+    writeFile(path, "in the way");
     db.setUuid(QUuid::createUuid());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !db.autoSaveTimersRunning(); }));
     Tarnix::removeLogSink(&LogLines::sink);
@@ -709,19 +725,42 @@ TEST(DatabaseAutoSave, QuietTimeAndMaximumBoundTheSave)
     Archive::deleteDatabase(dbId);
 }
 
-TEST(DatabaseAutoSave, OffMeansNoTimer)
+// The playback and IO threads commit too: their changes are saved by the
+// database's own thread, with what they changed in the files.
+TEST_F(DatabaseAutoSave, AChangeCommittedOnAnotherThreadIsSaved)
 {
-    TestSupport::application();
-    QTemporaryDir temp;
-    const uint32_t dbId = Archive::createDatabase(settingsWith(), Table, Archive::NoId);
-    Archive::Database &db = Archive::Database::find(dbId);
-    Archive::LoadSettings load;
-    load.path = temp.path() + "/archive.wrel";
-    load.openExisting = false;
-    db.load(load);
+    Archive::Database &db = create(50, 200);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return QFileInfo::exists(info) && !db.autoSaveTimersRunning(); }));
+
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    std::thread([&] {
+        Archive::EditTransaction transaction(dbId);
+        Archive::ObjectPtr<Archive::ObjectBase> lamp(new Lamp(77), 0, 0);
+        db.addObject(Whole, id, lamp);
+        transaction.commit();
+    }).join();
+    EXPECT_TRUE(db.isModified());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !db.isModified(); })) << "no save followed the change";
+    EXPECT_FALSE(db.autoSaveTimersRunning());
+
+    const uint32_t reloaded = Archive::createDatabase(settingsWith(), Table, Archive::NoId);
+    Archive::LoadSettings again;
+    again.path = path;
+    again.highestVersion = 505;
+    Archive::Database::find(reloaded).load(again);
+    const auto *lamp = dynamic_cast<Lamp *>(Archive::Database::find(reloaded).getObject(Whole, id).get());
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->level, 77u);
+    Archive::deleteDatabase(reloaded);
+    Archive::deleteDatabase(dbId);
+}
+
+TEST_F(DatabaseAutoSave, OffMeansNoTimer)
+{
+    Archive::Database &db = create(Archive::DatabaseSettings::AutoSaveOff, Archive::DatabaseSettings::AutoSaveOff);
     db.setUuid(QUuid::createUuid());
     EXPECT_FALSE(db.autoSaveTimersRunning());
     TestSupport::spinUntil([] { return false; }, 50);
-    EXPECT_FALSE(QFileInfo::exists(load.path));
+    EXPECT_FALSE(QFileInfo::exists(path));
     Archive::deleteDatabase(dbId);
 }

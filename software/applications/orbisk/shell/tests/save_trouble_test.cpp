@@ -8,6 +8,7 @@
 
 #include "app_test_support.h"
 #include "file_test_support.h"
+#include "lock_holder.h"
 
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_app.h"
@@ -278,6 +279,106 @@ TEST_F(SaveTrouble, AReadOnlyOrVanishedFolderFailsTheSaveAndKeepsTheFile)
     ASSERT_TRUE(app.saveProject());
     reopen(innerPath);
     EXPECT_EQ(notes(), QStringLiteral("while gone"));
+}
+
+// Save as new onto a file that is already in use: the project's own file,
+// or one that another instance of the program has open.
+TEST_F(SaveTrouble, SaveAsNewOntoAFileInUseReplacesItWhole)
+{
+    const QString own = scratch.filePath(QStringLiteral("own.kmproj"));
+    const QString theirs = scratch.filePath(QStringLiteral("theirs.kmproj"));
+    ASSERT_TRUE(saveNew(theirs));
+    setNotes(QStringLiteral("theirs"));
+    ASSERT_TRUE(app.saveProject());
+    // Opened from its file, the project works in the folder named after it.
+    reopen(theirs);
+    const QString theirFolder = app.projectFolderPath();
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(QDir().mkpath(theirFolder));
+    TestSupport::writeFile(theirFolder + QStringLiteral("/their edits"), "unsaved");
+    TestSupport::LockHolder other(theirFolder + QStringLiteral("/.lock"));
+    ASSERT_TRUE(other.locked());
+
+    ASSERT_TRUE(saveNew(own));
+    const QUuid before = opened()->projectUuid();
+    struct Case
+    {
+        const char *name;
+        QString path;
+    };
+    const Case cases[] = {{"its own file", own}, {"another instance's file", theirs}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray old = readFile(c.path);
+        setNotes(QString::fromLatin1(c.name));
+        ModalScript script;
+        script.pick(c.path).click(QStringLiteral("Overwrite"));
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(app.projectPath(), c.path);
+        EXPECT_FALSE(app.project()->isModified());
+        EXPECT_NE(opened()->projectUuid(), before);
+        expectDatabaseAtHome();
+        EXPECT_NE(readFile(c.path), old);
+        EXPECT_EQ(strays(scratch.path(), {QStringLiteral("own.kmproj"), QStringLiteral("theirs.kmproj")}),
+                  QStringList());
+        reopen(c.path);
+        EXPECT_EQ(notes(), QString::fromLatin1(c.name));
+        // The other instance's working folder is its own, whatever became of the file.
+        EXPECT_EQ(readFile(theirFolder + QStringLiteral("/their edits")), "unsaved");
+        EXPECT_TRUE(QFileInfo::exists(theirFolder + QStringLiteral("/.lock")));
+    }
+}
+
+// A second window on the same file: it cannot take the file while the first
+// lives, and after the first crashed it opens what was saved, not what the
+// crashed one left unsaved in its working folder.
+TEST_F(SaveTrouble, ASecondInstanceOnOneFileWaitsForTheFirstOrItsCrash)
+{
+    const QString path = scratch.filePath(QStringLiteral("shared.kmproj"));
+    ASSERT_TRUE(saveNew(path));
+    setNotes(QStringLiteral("saved"));
+    ASSERT_TRUE(app.saveProject());
+    const QByteArray saved = readFile(path);
+    reopen(path);
+    setNotes(QStringLiteral("never saved"));
+    Archive::saveDatabase(db(), 0);
+    const QString folder = app.projectFolderPath();
+    const QString database = folder + QLatin1Char('/') + DatabaseFolderName;
+    const QString aside = scratch.filePath(QStringLiteral("unsaved database"));
+    ASSERT_TRUE(QDir().rename(database, aside));
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    // The first instance's folder as it had it: the unsaved edit in its database.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QDir(database).removeRecursively();
+    ASSERT_TRUE(QDir().rename(aside, database));
+
+    TestSupport::LockHolder first(folder + QStringLiteral("/.lock"));
+    ASSERT_TRUE(first.locked());
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Break Lock")).click(QStringLiteral("OK"));
+        EXPECT_FALSE(app.openProjectFile(path));
+        ASSERT_EQ(script.seen.size(), 2u);
+        EXPECT_EQ(script.seen[0].title, "Project is locked");
+        EXPECT_TRUE((script.seen[1].text + script.seen[1].informative).contains("The lock couldn't be broken."))
+            << script.seen[1].informative.toStdString();
+    }
+    EXPECT_FALSE(app.project() && app.project()->dbId() >= 0);
+    EXPECT_TRUE(QFileInfo::exists(database)) << "the first instance's folder is left alone";
+
+    first.crash();
+    {
+        ModalScript script;
+        ASSERT_TRUE(app.openProjectFile(path));
+        EXPECT_TRUE(script.seen.empty()) << "a lock left by a crash is taken without asking";
+    }
+    EXPECT_EQ(app.projectFolderPath(), folder);
+    EXPECT_EQ(notes(), QStringLiteral("saved"));
+    EXPECT_FALSE(app.project()->isModified());
+    EXPECT_EQ(readFile(path), saved);
 }
 
 // The child of the test below: saves one project again and again, a new

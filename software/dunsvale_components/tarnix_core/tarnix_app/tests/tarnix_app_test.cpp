@@ -1,13 +1,20 @@
 #include "test_shell_app.h"
 
 #include "../../tests/lock_holder.h"
+#include "os/durable_file.h"
 #include "tarnix_core/archive/transponders.h"
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_core/util/warning_sink.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -483,6 +490,31 @@ TEST_F(ShellProjectTest, FailedStartLeavesNoRuntimeAndTheNextOpenWorks)
     EXPECT_TRUE(actionEnabled(TarnixApp::SaveAction));
 }
 
+// The next durable write finds the disk full; later ones go through.
+class DiskFullOnce
+{
+public:
+    DiskFullOnce() { Os::setDurableFileCalls(&Calls); }
+    ~DiskFullOnce() { Os::setDurableFileCalls(nullptr); }
+
+private:
+    static inline bool s_failed = false;
+    static constexpr Os::DurableFileCalls Calls = {
+        [](int fd, const void *data, size_t size) -> ssize_t {
+            if (!std::exchange(s_failed, true)) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return Os::systemFileCalls().write(fd, data, size);
+        },
+        [](int fd) { return Os::systemFileCalls().fdatasync(fd); },
+        [](int fd) { return Os::systemFileCalls().syncfs(fd); },
+        [](int fd) { return Os::systemFileCalls().fsync(fd); },
+        [](int fd) { return Os::systemFileCalls().close(fd); },
+        [](const char *from, const char *to) { return Os::systemFileCalls().rename(from, to); },
+    };
+};
+
 TEST_F(ShellProjectTest, OldFormatOffersABackup)
 {
     App &app = shell();
@@ -514,6 +546,33 @@ TEST_F(ShellProjectTest, OldFormatOffersABackup)
     EXPECT_EQ(TestSupport::readFile(backup), original);
     EXPECT_TRUE(app.project()->isModified());
     EXPECT_EQ(items(), std::vector<int32_t>{12});
+
+    // A backup that cannot be written says why before the place is asked again.
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    const QString full = inFolder("full.tstp");
+    const QString second = inFolder("second backup.tstp");
+    {
+        DiskFullOnce diskFull;
+        ModalScript script;
+        // Whatever comes after the failed copy is answered, so that a missing
+        // report fails the test rather than hang it.
+        script.click("Save").pick(full).then([&](QWidget *widget) {
+            script.seen.push_back(AppTestSupport::describeModal(widget));
+            if (!AppTestSupport::clickButton(widget, "OK"))
+                widget->close();
+        });
+        script.pick(second);
+        ASSERT_TRUE(app.openProjectFile(path));
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.seen.size(), 4u);
+        EXPECT_EQ(script.seen[2].title, QStringLiteral("Save a backup"));
+        EXPECT_TRUE(script.seen[2].text.contains(QDir::toNativeSeparators(full))) << script.seen[2].text.toStdString();
+        EXPECT_TRUE(script.seen[2].informative.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << script.seen[2].informative.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(full));
+    EXPECT_EQ(TestSupport::readFile(second), original);
 }
 
 TEST_F(ShellProjectTest, BusyGuardRefusesNestedOperationsAndPostponesPostedFiles)
