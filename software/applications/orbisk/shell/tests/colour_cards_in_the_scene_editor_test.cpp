@@ -440,4 +440,47 @@ TEST_F(ColourCardsInTheSceneEditor, EachFixtureKeepsItsEditWhileTheNextIsEdited)
     }
 }
 
+// An edit made after an undo is taken back on its own: the edit undone
+// before it stays undone, on the plan and on the wire, and redo brings back
+// only the later edit.
+TEST_F(ColourCardsInTheSceneEditor, AnEditAfterAnUndoIsUndoneAlone)
+{
+    play({hallScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    StaticSceneContextWidget *cards = openHall();
+    ASSERT_NE(cards, nullptr);
+    QUndoStack *steps = editor->undoStack();
+    auto bytes = [&](const Placed &p) {
+        const int at = int(startOf.at(p.fixture));
+        return std::vector<int>{channel(universe, at), channel(universe, at + 1)};
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> by;
+        int a, b;
+    } cases[] = {
+        {"dimmer A to nothing", [&] { select({dimmerA}); cards->intensityCard()->spinBox()->setValue(0); }, 0, 50},
+        {"dimmer B to full", [&] { select({dimmerB}); cards->intensityCard()->spinBox()->setValue(255); }, 0, 100},
+        {"dimmer B undone", [&] { steps->undo(); }, 0, 50},
+        {"dimmer A to full", [&] { select({dimmerA}); cards->intensityCard()->spinBox()->setValue(255); }, 100,
+         50},
+        {"dimmer A undone", [&] { steps->undo(); }, 0, 50},
+        {"dimmer A redone", [&] { steps->redo(); }, 100, 50},
+        {"dimmer A undone again", [&] { steps->undo(); }, 0, 50},
+    };
+    for (const auto &c : cases) {
+        c.by();
+        settle();
+        expectPlaying({dimmer(dimmerA, c.a), dimmer(dimmerB, c.b)}, c.step, false);
+        const int byteA = c.a == 100 ? 255 : 0, byteB = c.b == 100 ? 255 : 128;
+        EXPECT_TRUE(within([&] { return bytes(dimmerA).at(0) == byteA && bytes(dimmerB).at(0) == byteB; }))
+            << c.step << ": wire " << bytes(dimmerA).at(0) << " " << bytes(dimmerB).at(0);
+    }
+    editor->commitAction()->trigger();
+    settle();
+    EXPECT_EQ(stored(dimmerA, Intensity), 0);
+    EXPECT_EQ(stored(dimmerB, Intensity), 0x8000) << "the undone edit is not stored";
+}
+
 } // namespace colour_cards_in_the_scene_editor

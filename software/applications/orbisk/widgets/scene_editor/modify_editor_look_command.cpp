@@ -34,7 +34,7 @@ void ModifyEditorLookCommand::swap()
     if (m_editor)
         m_editor->swapLook(m_look);
     if (m_sceneEditor)
-        emit m_sceneEditor->staticSceneModified();
+        m_sceneEditor->lookExchanged();
 }
 
 int ModifyEditorLookCommand::id() const

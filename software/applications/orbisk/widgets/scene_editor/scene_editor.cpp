@@ -258,8 +258,16 @@ void SceneEditor::onLookModified(int sequenceNum)
     if (!editor || m_staticScene == Archive::INVALID_OBJECT)
         return;
     m_undoStack.push(new ModifyEditorLookCommand(editor, this, m_lookSnapshot, sequenceNum));
-    m_lookSnapshot = Look();
-    editor->writeEditToLook(m_lookSnapshot, false);
+    lookExchanged();
+}
+
+void SceneEditor::lookExchanged()
+{
+    Editor *editor = m_engine ? Editor::instance() : nullptr;
+    if (editor && m_staticScene != Archive::INVALID_OBJECT) {
+        m_lookSnapshot = Look();
+        editor->writeEditToLook(m_lookSnapshot, false);
+    }
     emit staticSceneModified();
 }
 

@@ -75,6 +75,9 @@ public:
     RebuildProgressAction *rebuildProgressAction() const { return m_rebuildProgress; }
     QAction *commitAction() const;
     QAction *cancelAction() const;
+    // After an undo or redo of a look step: the next step's before-state is
+    // what the editor now holds, not what the last edit left.
+    void lookExchanged();
 
     // Runs inside the static scene write and the revert of a discard, where
     // a test may throw the archive error that a failing write gives.
