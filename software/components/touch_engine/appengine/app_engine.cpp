@@ -65,9 +65,12 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         qWarning("Touch::AppEngine: Container for theme content not set");
         return false;
     }
-    // One project at a time: a load over a loaded one replaces it.
+    // One project at a time: a load over a loaded one replaces it, and tag
+    // sets handed over before the first load give way to the project's.
     if (m_loaded || m_content)
         unloadProject();
+    else
+        dropProjectData();
     m_tagSets = data->tagSets;
     loadTags();
     for (const auto &[id, encoded] : data->images)

@@ -187,6 +187,28 @@ TEST_F(TouchAppEngine, TagsReachTheCommsAndOneIsActivePerSet)
     engine->setCommsInterfaces(nullptr, nullptr);
 }
 
+// Tag sets that changed before the first load (the window opens a moment
+// before it loads) are the project's tags once, not twice.
+TEST_F(TouchAppEngine, TagsChangedBeforeTheFirstLoadAreListedOnce)
+{
+    Touch::TagSetData day;
+    day.tagSetId = 3;
+    day.tags = {{20, QStringLiteral("Day")}, {21, QStringLiteral("Night")}};
+    engine->updateTagSets({day});
+    auto data = project();
+    data->tagSets = {day};
+    ASSERT_TRUE(engine->loadProject(std::move(data)));
+    EXPECT_EQ(engine->tagModel()->rowCount(), 2);
+
+    engine->unloadProject();
+    engine->updateTagSets({day});
+    auto unshown = project();
+    unshown->themeUuid = QUuid();
+    unshown->tagSets = {day};
+    EXPECT_FALSE(engine->loadProject(std::move(unshown)));
+    EXPECT_EQ(engine->tagModel()->rowCount(), 0) << "a project that failed to load leaves no tags";
+}
+
 // The project's pictures reach a theme's Image by their URL while the project
 // is shown, and not before or after it.
 TEST_F(TouchAppEngine, ThemesShowTheProjectsPicturesWhileItIsLoaded)

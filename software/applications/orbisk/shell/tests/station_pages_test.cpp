@@ -103,12 +103,16 @@ TEST_F(StationPages, AStationWhoseSpaceWentSeesNoSpace)
 // while the station's window is open.
 TEST_F(StationPages, TagSetsOfferedAndUnlisted)
 {
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
     ObjectId listed = 0, unlisted = 0, off = 0, station = 0;
     edit([&] {
         listed = tagSet(QStringLiteral("Mood"), true, true, 0x00ff8800);
         unlisted = tagSet(QStringLiteral("Season"), true, false, 0x000044ff);
         off = tagSet(QStringLiteral("Off"), false, true, 0);
-        station = add(Station::ARRAY_ID, new TouchStation);
+        auto *touch = new TouchStation;
+        touch->theme.first = theme.uuid();
+        station = add(Station::ARRAY_ID, touch);
     });
     const auto check = [&](const std::vector<Touch::TagSetData> &sets, const char *where) {
         std::vector<Touch::TagSetId> all;
@@ -139,6 +143,15 @@ TEST_F(StationPages, TagSetsOfferedAndUnlisted)
     edit([&] { Archive::editObject<TagSet>(off, db)->colour = 0x123456; });
     app().engine()->stationSimulationManager()->flushPending();
     check(window->appEngine()->tagSets(), "after a tag-set edit");
+
+    // That edit came before the window's first load; the panel lists each
+    // tag once all the same.
+    ASSERT_TRUE(ShellTest::within([&] { return window->appEngine()->isProjectLoaded(); }, 5000));
+    check(window->appEngine()->tagSets(), "loaded in the window");
+    size_t tags = 0;
+    for (const Touch::TagSetData &set : window->appEngine()->tagSets())
+        tags += set.tags.size();
+    EXPECT_EQ(window->appEngine()->tagModel()->rowCount(), int(tags));
 }
 
 // Schedule, date format and the welcome page's image, as the runtime reads
