@@ -262,8 +262,9 @@ TEST_F(StationPages, ScheduleFormatImagesAndPagesSurviveSaveAndReopen)
     expectShown("saved again and reopened");
 }
 
-// The welcome picture is what the open panel shows; a picture file damaged
-// or gone under the project shows nothing in its place, and the panel goes on.
+// The welcome picture is what the open panel shows, also once the project
+// is saved and reopened; a picture file damaged or gone under the project
+// shows nothing in its place, and the panel goes on.
 TEST_F(StationPages, AnOpenPanelShowsTheWelcomePictureAndNothingForADamagedOne)
 {
     QTemporaryDir folder;
@@ -295,10 +296,13 @@ TEST_F(StationPages, AnOpenPanelShowsTheWelcomePictureAndNothingForADamagedOne)
     edit([&] { Archive::editObject<TouchStation>(station, db)->theme.first = theme.uuid(); });
 
     StationSimulationManager &manager = *app().engine()->stationSimulationManager();
-    manager.openStation(station);
-    StationSimulationWidget *panel = manager.window(station);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(ShellTest::within([&] { return panel->appEngine()->isProjectLoaded(); }, 5000));
+    StationSimulationWidget *panel = nullptr;
+    const auto open = [&] {
+        manager.openStation(station);
+        panel = manager.window(station);
+        return panel && ShellTest::within([&] { return panel->appEngine()->isProjectLoaded(); }, 5000);
+    };
+    ASSERT_TRUE(open());
     const auto shown = [&] {
         QCoreApplication::processEvents();
         return panel->quickWidget()->grabFramebuffer().pixelColor(20, 20).name();
@@ -312,6 +316,12 @@ TEST_F(StationPages, AnOpenPanelShowsTheWelcomePictureAndNothingForADamagedOne)
     EXPECT_EQ(welcome(), QSize(8, 4));
     EXPECT_EQ(shown(), QStringLiteral("#c83214"));
     panel->quickWidget()->grabFramebuffer().save(ShellTest::shotPath("orbisk_station_welcome_picture.png"));
+
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(folder.filePath(QStringLiteral("welcome.kmproj"))));
+    EXPECT_EQ(manager.window(station), nullptr) << "closed with the project";
+    ASSERT_TRUE(open()) << "reopened";
+    EXPECT_EQ(welcome(), QSize(8, 4)) << "reopened";
+    EXPECT_EQ(shown(), QStringLiteral("#c83214")) << "reopened";
 
     const struct
     {
