@@ -1,5 +1,7 @@
 #include "touch_engine/appengine/app_engine.h"
 
+#include "touch_engine/models/project_image_provider.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QQmlComponent>
@@ -20,6 +22,7 @@ AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
     root->setContextProperty(QStringLiteral("applicationNotifier"), &m_notifier);
     root->setContextProperty(QStringLiteral("sceneObjectModel"), &m_scenes);
     m_tags.setActiveTagLookup(m_activeTags);
+    m_engine->addImageProvider(QStringLiteral("projectImages"), new ProjectImageProvider(m_images));
 }
 
 AppEngine::~AppEngine()
@@ -62,17 +65,22 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         qWarning("Touch::AppEngine: Container for theme content not set");
         return false;
     }
-    // One project at a time: a load over a loaded one replaces it.
+    // One project at a time: a load over a loaded one replaces it, and tag
+    // sets handed over before the first load give way to the project's.
     if (m_loaded || m_content)
         unloadProject();
+    else
+        dropProjectData();
     m_tagSets = data->tagSets;
     loadTags();
+    for (const auto &[id, encoded] : data->images)
+        m_images->insert(id, encoded);
     const QString url = themeWindowUrl(data->themeUuid);
     // The theme's resources are registered under its UUID; without them
     // there is nothing to show.
     if (data->themeUuid.isNull() || !QFile::exists(url.mid(3))) {
         qWarning("Touch::AppEngine: Failed to create project context");
-        clearTags();
+        dropProjectData();
         return false;
     }
     m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
@@ -85,7 +93,7 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         for (const QQmlError &error : component.errors())
             qWarning().noquote() << "Touch::AppEngine:" << error.toString();
         m_context.reset();
-        clearTags();
+        dropProjectData();
         return false;
     }
     item->setParentItem(m_container);
@@ -104,7 +112,7 @@ void AppEngine::unloadProject()
     m_context.reset();
     if (m_engine)
         m_engine->clearComponentCache();
-    clearTags();
+    dropProjectData();
     m_loaded = false;
 }
 
@@ -126,8 +134,9 @@ void AppEngine::loadTags()
     }
 }
 
-void AppEngine::clearTags()
+void AppEngine::dropProjectData()
 {
+    m_images->clear();
     m_tagSets.clear();
     m_tags.clear();
     m_activeTags->clear();

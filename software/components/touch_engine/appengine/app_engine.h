@@ -2,6 +2,7 @@
 
 #include "touch_engine/appengine/comms_interfaces.h"
 #include "touch_engine/appengine/project_data.h"
+#include "touch_engine/models/image_cache.h"
 #include "touch_engine/models/scene_object_model.h"
 #include "touch_engine/models/tag_model.h"
 
@@ -47,13 +48,14 @@ public:
     void updateTagSets(std::vector<TagSetData> tagSets);
     const std::vector<TagSetData> &tagSets() const { return m_tagSets; }
     AbstractCommsInterface *comms() const { return m_comms.get(); }
+    const ImageCache &images() const { return *m_images; }
 
     // Where a theme's QML lives once its resources are registered.
     static QString themeWindowUrl(const QUuid &theme);
 
 private:
     void loadTags();
-    void clearTags();
+    void dropProjectData();
 
     QQmlEngine *m_engine;
     ThemeLibrary *m_themes;
@@ -65,6 +67,8 @@ private:
     std::vector<TagSetData> m_tagSets;
     std::shared_ptr<ActiveTagLookup> m_activeTags = std::make_shared<ActiveTagLookup>();
     TagModel m_tags;
+    // Shared with the QML engine's image provider, which may outlive us.
+    std::shared_ptr<ImageCache> m_images = std::make_shared<ImageCache>();
     std::unique_ptr<QQmlContext> m_context;
     QPointer<QQuickItem> m_content;
     bool m_loaded = false;

@@ -1,6 +1,9 @@
 #include "touch_engine/appengine/app_engine.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickImageProvider>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -182,4 +185,66 @@ TEST_F(TouchAppEngine, TagsReachTheCommsAndOneIsActivePerSet)
     EXPECT_EQ(tags.rowCount(), 0);
     EXPECT_EQ(engine->activeTags()->activeTag(3), nullptr);
     engine->setCommsInterfaces(nullptr, nullptr);
+}
+
+// Tag sets that changed before the first load (the window opens a moment
+// before it loads) are the project's tags once, not twice.
+TEST_F(TouchAppEngine, TagsChangedBeforeTheFirstLoadAreListedOnce)
+{
+    Touch::TagSetData day;
+    day.tagSetId = 3;
+    day.tags = {{20, QStringLiteral("Day")}, {21, QStringLiteral("Night")}};
+    engine->updateTagSets({day});
+    auto data = project();
+    data->tagSets = {day};
+    ASSERT_TRUE(engine->loadProject(std::move(data)));
+    EXPECT_EQ(engine->tagModel()->rowCount(), 2);
+
+    engine->unloadProject();
+    engine->updateTagSets({day});
+    auto unshown = project();
+    unshown->themeUuid = QUuid();
+    unshown->tagSets = {day};
+    EXPECT_FALSE(engine->loadProject(std::move(unshown)));
+    EXPECT_EQ(engine->tagModel()->rowCount(), 0) << "a project that failed to load leaves no tags";
+}
+
+// The project's pictures reach a theme's Image by their URL while the project
+// is shown, and not before or after it.
+TEST_F(TouchAppEngine, ThemesShowTheProjectsPicturesWhileItIsLoaded)
+{
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QUuid welcome = QUuid::createUuid();
+    const QUuid damaged = QUuid::createUuid();
+    auto data = project();
+    data->images = {{welcome, png}, {damaged, png.left(png.size() / 2)}};
+
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick 2.0\nImage { asynchronous: false; cache: false }", QUrl());
+    std::unique_ptr<QObject> image(component.create());
+    ASSERT_TRUE(image) << component.errorString().toStdString();
+    const auto show = [&](const QUuid &id) {
+        image->setProperty("source", QUrl());
+        image->setProperty("source", QUrl(QStringLiteral("image://projectImages/") + id.toString(QUuid::WithoutBraces)));
+        return image->property("sourceSize").toSize();
+    };
+    EXPECT_EQ(show(welcome), QSize(0, 0)) << "no project yet";
+
+    ASSERT_TRUE(engine->loadProject(std::move(data)));
+    EXPECT_EQ(show(welcome), QSize(64, 32));
+    EXPECT_EQ(show(damaged), QSize(0, 0));
+    EXPECT_EQ(engine->images().size(), 2u);
+
+    engine->unloadProject();
+    EXPECT_EQ(show(welcome), QSize(0, 0));
+    auto unshown = project();
+    unshown->themeUuid = QUuid::createUuid();
+    unshown->images = {{welcome, png}};
+    EXPECT_FALSE(engine->loadProject(std::move(unshown)));
+    EXPECT_EQ(engine->images().size(), 0u) << "a project that failed to load leaves no pictures";
 }

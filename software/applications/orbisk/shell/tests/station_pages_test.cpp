@@ -103,12 +103,16 @@ TEST_F(StationPages, AStationWhoseSpaceWentSeesNoSpace)
 // while the station's window is open.
 TEST_F(StationPages, TagSetsOfferedAndUnlisted)
 {
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
     ObjectId listed = 0, unlisted = 0, off = 0, station = 0;
     edit([&] {
         listed = tagSet(QStringLiteral("Mood"), true, true, 0x00ff8800);
         unlisted = tagSet(QStringLiteral("Season"), true, false, 0x000044ff);
         off = tagSet(QStringLiteral("Off"), false, true, 0);
-        station = add(Station::ARRAY_ID, new TouchStation);
+        auto *touch = new TouchStation;
+        touch->theme.first = theme.uuid();
+        station = add(Station::ARRAY_ID, touch);
     });
     const auto check = [&](const std::vector<Touch::TagSetData> &sets, const char *where) {
         std::vector<Touch::TagSetId> all;
@@ -139,6 +143,15 @@ TEST_F(StationPages, TagSetsOfferedAndUnlisted)
     edit([&] { Archive::editObject<TagSet>(off, db)->colour = 0x123456; });
     app().engine()->stationSimulationManager()->flushPending();
     check(window->appEngine()->tagSets(), "after a tag-set edit");
+
+    // That edit came before the window's first load; the panel lists each
+    // tag once all the same.
+    ASSERT_TRUE(ShellTest::within([&] { return window->appEngine()->isProjectLoaded(); }, 5000));
+    check(window->appEngine()->tagSets(), "loaded in the window");
+    size_t tags = 0;
+    for (const Touch::TagSetData &set : window->appEngine()->tagSets())
+        tags += set.tags.size();
+    EXPECT_EQ(window->appEngine()->tagModel()->rowCount(), int(tags));
 }
 
 // Schedule, date format and the welcome page's image, as the runtime reads
@@ -247,6 +260,153 @@ TEST_F(StationPages, ScheduleFormatImagesAndPagesSurviveSaveAndReopen)
     ASSERT_TRUE(app().openProjectFile(path));
     db = uint32_t(app().project()->dbId());
     expectShown("saved again and reopened");
+}
+
+// The welcome picture is what the open panel shows, also once the project
+// is saved and reopened; a picture file damaged or gone under the project
+// shows nothing in its place, and the panel goes on.
+TEST_F(StationPages, AnOpenPanelShowsTheWelcomePictureAndNothingForADamagedOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("Начало – 欢迎 & welcome.png"));
+    {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(QColor(0xc8, 0x32, 0x14));
+        ASSERT_TRUE(image.save(picture, "PNG"));
+    }
+    ObjectId station = 0;
+    QUuid imageId;
+    edit([&] {
+        auto *touch = new TouchStation;
+        touch->location.spaceId = space(QStringLiteral("Hall"));
+        touch->model.screenSize = QSize(200, 100);
+        auto resources = Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+        ASSERT_TRUE(resources);
+        VastelOperations::setStationImage(0, *touch, *resources, picture);
+        imageId = touch->welcomeZoneImageId(0);
+        station = add(Station::ARRAY_ID, touch);
+    });
+    ASSERT_FALSE(imageId.isNull());
+    const QByteArray window = "import QtQuick 2.12\nRectangle { color: \"#101010\"\n"
+                              "  Image { objectName: \"welcome\"; width: 80; height: 40; cache: false; source: \"" +
+                              imageUrl(imageId).toUtf8() + "\" } }\n";
+    ShellTest::StubStationTheme theme(window);
+    ASSERT_FALSE(theme.uuid().isNull());
+    edit([&] { Archive::editObject<TouchStation>(station, db)->theme.first = theme.uuid(); });
+
+    StationSimulationManager &manager = *app().engine()->stationSimulationManager();
+    StationSimulationWidget *panel = nullptr;
+    const auto open = [&] {
+        manager.openStation(station);
+        panel = manager.window(station);
+        return panel && ShellTest::within([&] { return panel->appEngine()->isProjectLoaded(); }, 5000);
+    };
+    ASSERT_TRUE(open());
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return panel->quickWidget()->grabFramebuffer().pixelColor(20, 20).name();
+    };
+    const auto welcome = [&] {
+        QQuickItem *container = panel->appEngine()->contentContainer();
+        QQuickItem *shownTheme = container && container->childItems().size() == 1 ? container->childItems().front() : nullptr;
+        QObject *image = shownTheme ? shownTheme->findChild<QObject *>(QStringLiteral("welcome")) : nullptr;
+        return image ? image->property("sourceSize").toSize() : QSize(-1, -1);
+    };
+    EXPECT_EQ(welcome(), QSize(8, 4));
+    EXPECT_EQ(shown(), QStringLiteral("#c83214"));
+    panel->quickWidget()->grabFramebuffer().save(ShellTest::shotPath("orbisk_station_welcome_picture.png"));
+
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(folder.filePath(QStringLiteral("welcome.kmproj"))));
+    EXPECT_EQ(manager.window(station), nullptr) << "closed with the project";
+    ASSERT_TRUE(open()) << "reopened";
+    EXPECT_EQ(welcome(), QSize(8, 4)) << "reopened";
+    EXPECT_EQ(shown(), QStringLiteral("#c83214")) << "reopened";
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } damages[] = {
+        {"cut short", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"not a picture", QByteArray("<html>welcome</html>")},
+        {"empty", QByteArray()},
+    };
+    const QString stored = Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db)
+                               ->filePath(imageId);
+    ASSERT_FALSE(stored.isEmpty());
+    for (const auto &damage : damages) {
+        {
+            QFile file(stored);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << damage.what;
+            ASSERT_EQ(file.write(damage.bytes), damage.bytes.size()) << damage.what;
+        }
+        const int reloads = panel->reloads();
+        edit([&] { Archive::editObject<TouchStation>(station, db)->model.screenSize = QSize(200, 100); });
+        manager.flushPending();
+        ASSERT_EQ(panel->reloads(), reloads + 1) << damage.what;
+        ASSERT_TRUE(panel->appEngine()->isProjectLoaded()) << damage.what;
+        EXPECT_EQ(welcome(), QSize(0, 0)) << damage.what;
+        EXPECT_EQ(shown(), QStringLiteral("#101010")) << damage.what;
+    }
+
+    ASSERT_TRUE(QFile::remove(stored));
+    edit([&] { Archive::editObject<TouchStation>(station, db)->model.screenSize = QSize(200, 100); });
+    manager.flushPending();
+    EXPECT_TRUE(panel->appEngine()->isProjectLoaded()) << "gone";
+    EXPECT_EQ(welcome(), QSize(0, 0)) << "gone";
+}
+
+// A station turned or given another screen while its panel is open: the
+// window takes the new shape and the theme fills all of it.
+TEST_F(StationPages, AnOpenPanelsThemeFillsTheStationsNewScreen)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    ObjectId station = 0;
+    edit([&] {
+        auto *touch = new TouchStation;
+        touch->location.spaceId = space(QStringLiteral("Hall"));
+        touch->model.screenSize = QSize(480, 320);
+        touch->theme.first = theme.uuid();
+        station = add(Station::ARRAY_ID, touch);
+    });
+    StationSimulationManager &manager = *app().engine()->stationSimulationManager();
+    manager.openStation(station);
+    StationSimulationWidget *panel = manager.window(station);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(ShellTest::within([&] { return panel->appEngine()->isProjectLoaded(); }, 5000));
+    const auto themeSize = [&] {
+        QCoreApplication::processEvents();
+        QQuickItem *container = panel->appEngine()->contentContainer();
+        if (!container || container->childItems().size() != 1)
+            return QSizeF(-1, -1);
+        return container->childItems().front()->size();
+    };
+    EXPECT_EQ(themeSize(), QSizeF(480, 320));
+
+    const struct
+    {
+        const char *what;
+        bool landscape;
+        QSize screen;
+        QSizeF shown;
+    } changes[] = {
+        {"turned", false, {480, 320}, {320, 480}},
+        {"a larger screen", false, {800, 600}, {600, 800}},
+        {"turned back", true, {800, 600}, {800, 600}},
+    };
+    for (const auto &change : changes) {
+        edit([&] {
+            auto record = Archive::editObject<TouchStation>(station, db);
+            record->landscape = change.landscape;
+            record->model.screenSize = change.screen;
+        });
+        manager.flushPending();
+        ASSERT_TRUE(panel->appEngine()->isProjectLoaded()) << change.what;
+        EXPECT_EQ(QSizeF(panel->size()), change.shown) << change.what;
+        EXPECT_EQ(themeSize(), change.shown) << change.what;
+    }
 }
 
 // Each control of the panel reaches the playback, and the playback's answer
