@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cstring>
+
 CloudConnection::CloudConnection() = default;
 
 CloudConnection::~CloudConnection()
@@ -137,22 +139,70 @@ QNetworkRequest CloudConnection::requestFor(const QString &path, QUrl::ParsingMo
     return request;
 }
 
-QString CloudConnection::pathSegment(const QString &id)
+QString CloudConnection::pathWithId(const QString &pattern, const QString &id)
 {
     // Ids come from the service and from project files: a slash or a
-    // question mark in one must not reach another resource.
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    // question mark in one must not reach another resource. QUrl decodes
+    // "%2E" back to a dot, so "." and ".." cannot be sent as one segment at
+    // all, and an empty one vanishes where the server merges slashes.
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        return QString();
+    return pattern.arg(QString::fromLatin1(QUrl::toPercentEncoding(id)));
 }
 
 QNetworkReply *CloudConnection::get(const QString &encodedPath, const QUrlQuery &query)
 {
+    if (encodedPath.isNull())
+        return refused();
     return m_networkManager.get(requestFor(encodedPath, QUrl::StrictMode, query));
 }
 
 QNetworkReply *CloudConnection::post(const QString &encodedPath, const QJsonObject &body)
 {
+    if (encodedPath.isNull())
+        return refused();
     return m_networkManager.post(requestFor(encodedPath, QUrl::StrictMode, QUrlQuery()),
                                  QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+namespace {
+
+// Stands for a request that was never sent. It answers as the service
+// refuses one, once the caller has its promise, so that callers meet one
+// kind of failure.
+class RefusedReply : public QNetworkReply
+{
+public:
+    explicit RefusedReply(QObject *parent) : QNetworkReply(parent), m_body(R"({"errors":[{"detail":"Invalid id"}]})")
+    {
+        setOperation(QNetworkAccessManager::CustomOperation);
+        setError(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid id"));
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+        QMetaObject::invokeMethod(this, &QNetworkReply::finished, Qt::QueuedConnection);
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_body.size() + QNetworkReply::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_body.size()));
+        memcpy(data, m_body.constData(), size_t(count));
+        m_body.remove(0, int(count));
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+};
+
+} // namespace
+
+QNetworkReply *CloudConnection::refused()
+{
+    // A child of the manager, as every reply is, so that it goes with it.
+    return new RefusedReply(&m_networkManager);
 }
 
 template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise(QNetworkReply *reply, Parser<T> parser)
