@@ -7,10 +7,25 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <cstring>
+
+namespace {
+
+// Marks the replies of the login steps, which report a refusal as their
+// own result.
+constexpr const char *LOGIN_STEP = "cloudLoginStep";
+
+QNetworkReply *loginStep(QNetworkReply *reply)
+{
+    reply->setProperty(LOGIN_STEP, true);
+    return reply;
+}
+
+} // namespace
 
 CloudConnection::CloudConnection() = default;
 
@@ -220,7 +235,16 @@ template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise
         // was asked has not happened: Qt reports them without an error.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (reply->error() != QNetworkReply::NoError || (status.isValid() && status.toInt() / 100 != 2)) {
+            // The service no longer takes the token this login still holds
+            // (a session revoked or expired there): the login has ended. The
+            // login steps keep theirs, so that a wrong code can be retried.
+            const bool ended = status.toInt() == 401 && session == m_session &&
+                               !reply->property(LOGIN_STEP).toBool() && !m_authorization.isEmpty() &&
+                               reply->request().rawHeader("Authorization") == m_authorization;
+            const QPointer<CloudConnection> self(this);
             held->fail(errorMessage(body));
+            if (ended && self && session == m_session)
+                logout();
             return;
         }
         // An answer to a login that has ended since may neither bring its
@@ -285,7 +309,7 @@ CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::login(const QStr
 {
     QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
     return createPromise<Cloud::LoginState>(
-        post(QStringLiteral("/authenticate"), body),
+        loginStep(post(QStringLiteral("/authenticate"), body)),
         [this](const QJsonObject &reply, const PromisePtr<Cloud::LoginState> &promise) {
             const QString status = readTwoFactorStatus(reply);
             if (status == QLatin1String("active")) {
@@ -310,7 +334,7 @@ CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::login(const QStr
 CloudConnection::PromisePtr<bool> CloudConnection::authenticateTwoFactor(const QString &oneTimePassword)
 {
     QJsonObject body{{QStringLiteral("one_time_password"), oneTimePassword}};
-    return createPromise<bool>(post(QStringLiteral("/two_factor_authenticate"), body),
+    return createPromise<bool>(loginStep(post(QStringLiteral("/two_factor_authenticate"), body)),
                                [this](const QJsonObject &, const PromisePtr<bool> &promise) {
                                    std::weak_ptr<Cloud::Promise<bool>> weak = promise;
                                    fetchCurrentUser()->then(this, [this, weak](bool ok, const QString &error) {
@@ -323,7 +347,7 @@ CloudConnection::PromisePtr<bool> CloudConnection::authenticateTwoFactor(const Q
 
 CloudConnection::PromisePtr<bool> CloudConnection::fetchCurrentUser()
 {
-    return createPromise<bool>(get(QStringLiteral("/users/current"), QUrlQuery()),
+    return createPromise<bool>(loginStep(get(QStringLiteral("/users/current"), QUrlQuery())),
                                [this](const QJsonObject &body, const PromisePtr<bool> &promise) {
                                    m_userId = readUserId(body);
                                    promise->complete(true, QString());

@@ -788,3 +788,57 @@ TEST(CloudConnection, IdsThatCannotStandAsOneSegmentSendNothing)
     EXPECT_EQ(paths, (QStringList{"POST|/authenticate", "GET|/users/current",
                                   "GET|/logical_devices/...?fields[logicalDevices]=reported"}));
 }
+
+TEST(CloudConnection, ATokenTheServiceNoLongerTakesEndsTheLogin)
+{
+    if (!enterNamespace())
+        return;
+    const QJsonValue revoked = json(R"({"errors":[{"detail":"Session revoked"}]})");
+    const QJsonObject routes{
+        {"GET /projects/site-1/logical_devices", route(revoked, 401)},
+        {"GET /logical_devices/dev-denied", route(json(R"({"errors":[{"detail":"Forbidden"}]})"), 403)},
+        // Refuses the token it was sent with, after a listing renewed it.
+        {"GET /logical_devices/dev-slow", route(revoked, 401, 2)},
+        {"GET /users/user-7/projects",
+         route(json(R"({"data":[{"id":"site-1","attributes":{"name":"Harbour"}}],"meta":{"token":"renewed-token"}})"))},
+    };
+    CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(logInPlainly(connection));
+    connection.setSite("site-1", "Harbour");
+    SignalLog log(connection);
+
+    EXPECT_EQ(await(connection.fetchDeviceDetails("dev-denied")).error, QStringLiteral("Forbidden"));
+    EXPECT_TRUE(connection.isConnectedToSite()) << "a refused device is no refused login";
+    auto slow = connection.fetchDeviceDetails("dev-slow");
+    Outcome<Cloud::DeviceDetails> late;
+    slow->callback = late.callback();
+    ASSERT_TRUE(front.waitForArrival("GET /logical_devices/dev-slow?fields[logicalDevices]=reported"));
+    EXPECT_TRUE(await(connection.fetchSites()).error.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return late.calls == 1; }));
+    EXPECT_EQ(late.error, QStringLiteral("Session revoked"));
+    EXPECT_TRUE(connection.isConnectedToSite()) << "the token refused was already replaced";
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // The caller learns of the failure, and then the login is over; the
+    // site stays for the next login.
+    bool connectedWhenTold = false;
+    auto devices = connection.fetchDevices();
+    Outcome<std::vector<Cloud::Device>> listed;
+    devices->callback = [&](const std::vector<Cloud::Device> &value, const QString &error) {
+        connectedWhenTold = connection.isConnected();
+        listed.callback()(value, error);
+    };
+    ASSERT_TRUE(waitFor([&] { return listed.calls == 1; }));
+    EXPECT_EQ(listed.error, QStringLiteral("Session revoked"));
+    EXPECT_TRUE(connectedWhenTold);
+    EXPECT_FALSE(connection.isConnected());
+    EXPECT_FALSE(connection.hasToken());
+    EXPECT_EQ(connection.siteId(), QStringLiteral("site-1"));
+    EXPECT_EQ(log.take(), (QStringList{"connected:0", "toSite:0"}));
+    EXPECT_EQ(await(connection.fetchDevices()).error, QStringLiteral("Session revoked"));
+    EXPECT_TRUE(log.take().isEmpty()) << "logged out once";
+    EXPECT_TRUE(front.requests().last().endsWith(QStringLiteral("application/json||"))) << "sent without a token";
+}
