@@ -78,6 +78,7 @@ void LumekCloudFacade::loadProject(uint32_t dbId)
                 holder->connection = std::make_shared<CloudConnectionLink>(m_connection);
         }
     }
+    watchConnection();
     rebuildDiscovery();
     showState();
     emit connectedToSiteChanged(isConnectedToSite());
@@ -104,6 +105,7 @@ void LumekCloudFacade::onCloudConnectionChanged(const std::shared_ptr<CloudConne
 {
     const std::shared_ptr<CloudConnection> previous = m_connection;
     m_connection = cloneOf(connection);
+    watchConnection();
     const bool wasConnected = stateOf(previous.get()) == ConnectedToSite;
     const bool connected = isConnectedToSite();
     const QString previousSite = previous ? previous->siteId() : QString();
@@ -117,6 +119,22 @@ void LumekCloudFacade::onCloudConnectionChanged(const std::shared_ptr<CloudConne
     showState();
     if (wasConnected != connected)
         emit connectedToSiteChanged(connected);
+}
+
+void LumekCloudFacade::watchConnection()
+{
+    if (!m_connection)
+        return;
+    // The service can end the login on its own (a session revoked there);
+    // the window must not go on showing the site as connected.
+    connect(m_connection.get(), &CloudConnection::connectedToSiteChanged, this, [this](bool connected) {
+        if (connected || !m_discovery)
+            return;
+        // It may be inside one of its own callbacks.
+        m_discovery.release()->deleteLater();
+        showState();
+        emit connectedToSiteChanged(false);
+    });
 }
 
 void LumekCloudFacade::rebuildDiscovery()

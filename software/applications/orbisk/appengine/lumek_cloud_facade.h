@@ -50,6 +50,7 @@ signals:
 
 private:
     static State stateOf(const CloudConnection *connection);
+    void watchConnection();
     void rebuildDiscovery();
     void showState();
     void setTexts();

@@ -7,8 +7,25 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cstring>
+
+namespace {
+
+// Marks the replies of the login steps, which report a refusal as their
+// own result.
+constexpr const char *LOGIN_STEP = "cloudLoginStep";
+
+QNetworkReply *loginStep(QNetworkReply *reply)
+{
+    reply->setProperty(LOGIN_STEP, true);
+    return reply;
+}
+
+} // namespace
 
 CloudConnection::CloudConnection() = default;
 
@@ -137,22 +154,70 @@ QNetworkRequest CloudConnection::requestFor(const QString &path, QUrl::ParsingMo
     return request;
 }
 
-QString CloudConnection::pathSegment(const QString &id)
+QString CloudConnection::pathWithId(const QString &pattern, const QString &id)
 {
     // Ids come from the service and from project files: a slash or a
-    // question mark in one must not reach another resource.
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    // question mark in one must not reach another resource. QUrl decodes
+    // "%2E" back to a dot, so "." and ".." cannot be sent as one segment at
+    // all, and an empty one vanishes where the server merges slashes.
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        return QString();
+    return pattern.arg(QString::fromLatin1(QUrl::toPercentEncoding(id)));
 }
 
 QNetworkReply *CloudConnection::get(const QString &encodedPath, const QUrlQuery &query)
 {
+    if (encodedPath.isNull())
+        return refused();
     return m_networkManager.get(requestFor(encodedPath, QUrl::StrictMode, query));
 }
 
 QNetworkReply *CloudConnection::post(const QString &encodedPath, const QJsonObject &body)
 {
+    if (encodedPath.isNull())
+        return refused();
     return m_networkManager.post(requestFor(encodedPath, QUrl::StrictMode, QUrlQuery()),
                                  QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+namespace {
+
+// Stands for a request that was never sent. It answers as the service
+// refuses one, once the caller has its promise, so that callers meet one
+// kind of failure.
+class RefusedReply : public QNetworkReply
+{
+public:
+    explicit RefusedReply(QObject *parent) : QNetworkReply(parent), m_body(R"({"errors":[{"detail":"Invalid id"}]})")
+    {
+        setOperation(QNetworkAccessManager::CustomOperation);
+        setError(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid id"));
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+        QMetaObject::invokeMethod(this, &QNetworkReply::finished, Qt::QueuedConnection);
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_body.size() + QNetworkReply::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_body.size()));
+        memcpy(data, m_body.constData(), size_t(count));
+        m_body.remove(0, int(count));
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+};
+
+} // namespace
+
+QNetworkReply *CloudConnection::refused()
+{
+    // A child of the manager, as every reply is, so that it goes with it.
+    return new RefusedReply(&m_networkManager);
 }
 
 template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise(QNetworkReply *reply, Parser<T> parser)
@@ -170,7 +235,16 @@ template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise
         // was asked has not happened: Qt reports them without an error.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (reply->error() != QNetworkReply::NoError || (status.isValid() && status.toInt() / 100 != 2)) {
+            // The service no longer takes the token this login still holds
+            // (a session revoked or expired there): the login has ended. The
+            // login steps keep theirs, so that a wrong code can be retried.
+            const bool ended = status.toInt() == 401 && session == m_session &&
+                               !reply->property(LOGIN_STEP).toBool() && !m_authorization.isEmpty() &&
+                               reply->request().rawHeader("Authorization") == m_authorization;
+            const QPointer<CloudConnection> self(this);
             held->fail(errorMessage(body));
+            if (ended && self && session == m_session)
+                logout();
             return;
         }
         // An answer to a login that has ended since may neither bring its
@@ -235,7 +309,7 @@ CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::login(const QStr
 {
     QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
     return createPromise<Cloud::LoginState>(
-        post(QStringLiteral("/authenticate"), body),
+        loginStep(post(QStringLiteral("/authenticate"), body)),
         [this](const QJsonObject &reply, const PromisePtr<Cloud::LoginState> &promise) {
             const QString status = readTwoFactorStatus(reply);
             if (status == QLatin1String("active")) {
@@ -260,7 +334,7 @@ CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::login(const QStr
 CloudConnection::PromisePtr<bool> CloudConnection::authenticateTwoFactor(const QString &oneTimePassword)
 {
     QJsonObject body{{QStringLiteral("one_time_password"), oneTimePassword}};
-    return createPromise<bool>(post(QStringLiteral("/two_factor_authenticate"), body),
+    return createPromise<bool>(loginStep(post(QStringLiteral("/two_factor_authenticate"), body)),
                                [this](const QJsonObject &, const PromisePtr<bool> &promise) {
                                    std::weak_ptr<Cloud::Promise<bool>> weak = promise;
                                    fetchCurrentUser()->then(this, [this, weak](bool ok, const QString &error) {
@@ -273,7 +347,7 @@ CloudConnection::PromisePtr<bool> CloudConnection::authenticateTwoFactor(const Q
 
 CloudConnection::PromisePtr<bool> CloudConnection::fetchCurrentUser()
 {
-    return createPromise<bool>(get(QStringLiteral("/users/current"), QUrlQuery()),
+    return createPromise<bool>(loginStep(get(QStringLiteral("/users/current"), QUrlQuery())),
                                [this](const QJsonObject &body, const PromisePtr<bool> &promise) {
                                    m_userId = readUserId(body);
                                    promise->complete(true, QString());

@@ -123,11 +123,13 @@ signals:
     void connectedToSiteChanged(bool connected);
 
 private:
-    // Paths here are percent-encoded, with each id as one segment.
+    // Paths here are percent-encoded, with each id as one segment; a null
+    // path sends nothing and gets a reply that has already failed.
     QNetworkRequest requestFor(const QString &path, QUrl::ParsingMode mode, const QUrlQuery &query) const;
-    static QString pathSegment(const QString &id);
+    static QString pathWithId(const QString &pattern, const QString &id);
     QNetworkReply *get(const QString &encodedPath, const QUrlQuery &query);
     QNetworkReply *post(const QString &encodedPath, const QJsonObject &body);
+    QNetworkReply *refused();
     void emitConnectionState();
 
     QByteArray m_originDomain;

@@ -37,7 +37,7 @@ QLatin1String cloudFileTypeId(int32_t fileType)
 CloudConnection::PromisePtr<std::vector<Cloud::Site>> CloudConnection::fetchSites()
 {
     return createPromise<std::vector<Cloud::Site>>(
-        get(QStringLiteral("/users/") + pathSegment(m_userId) + QStringLiteral("/projects"), QUrlQuery()),
+        get(pathWithId(QStringLiteral("/users/%1/projects"), m_userId), QUrlQuery()),
         [this](const QJsonObject &body, const PromisePtr<std::vector<Cloud::Site>> &promise) {
             const std::vector<Cloud::Site> sites = readSites(body);
             for (const Cloud::Site &site : sites) {
@@ -81,7 +81,7 @@ std::vector<Cloud::Device> CloudConnection::readDevices(const QJsonObject &body)
 CloudConnection::PromisePtr<std::vector<Cloud::Device>> CloudConnection::fetchDevices()
 {
     return createPromise<std::vector<Cloud::Device>>(
-        get(QStringLiteral("/projects/") + pathSegment(m_siteId) + QStringLiteral("/logical_devices"), QUrlQuery()),
+        get(pathWithId(QStringLiteral("/projects/%1/logical_devices"), m_siteId), QUrlQuery()),
         [](const QJsonObject &body, const PromisePtr<std::vector<Cloud::Device>> &promise) {
             promise->complete(readDevices(body), QString());
         });
@@ -92,7 +92,7 @@ CloudConnection::PromisePtr<Cloud::DeviceDetails> CloudConnection::fetchDeviceDe
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("fields[logicalDevices]"), QStringLiteral("reported"));
     return createPromise<Cloud::DeviceDetails>(
-        get(QStringLiteral("/logical_devices/") + pathSegment(deviceId), query),
+        get(pathWithId(QStringLiteral("/logical_devices/%1"), deviceId), query),
         [](const QJsonObject &body, const PromisePtr<Cloud::DeviceDetails> &promise) {
             promise->complete(readDeviceDetails(body), QString());
         });
@@ -166,7 +166,7 @@ CloudConnection::createFileUploads(const QString &deviceId, const std::vector<Fi
                                 {QStringLiteral("fileName"), files[i].fileName},
                                 {QStringLiteral("fileTypeId"), cloudFileTypeId(files[i].fileType)}});
     return createPromise<std::vector<FileUploadTarget>>(
-        post(QStringLiteral("/logical_devices/") + pathSegment(deviceId) + QStringLiteral("/file_uploads"),
+        post(pathWithId(QStringLiteral("/logical_devices/%1/file_uploads"), deviceId),
              QJsonObject{{QStringLiteral("data"), data}}),
         [](const QJsonObject &body, const PromisePtr<std::vector<FileUploadTarget>> &promise) {
             promise->complete(readFileUploadTargets(body), QString());
@@ -193,7 +193,7 @@ CloudConnection::PromisePtr<bool> CloudConnection::transferFileUploads(const QSt
                                  QJsonObject{{QStringLiteral("fileName"), file.fileName},
                                              {QStringLiteral("fileTypeId"), cloudFileTypeId(file.fileType)}}}});
     return createPromise<bool>(
-        post(QStringLiteral("/logical_devices/") + pathSegment(deviceId) + QStringLiteral("/file_uploads/transfer"),
+        post(pathWithId(QStringLiteral("/logical_devices/%1/file_uploads/transfer"), deviceId),
              QJsonObject{{QStringLiteral("data"), data}}),
         [](const QJsonObject &, const PromisePtr<bool> &promise) { promise->complete(true, QString()); });
 }

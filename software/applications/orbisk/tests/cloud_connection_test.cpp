@@ -735,3 +735,110 @@ TEST(CloudConnection, AServiceThatHangsUpGivesAConnectionError)
     EXPECT_EQ(transfer.error, QStringLiteral("Connection error"));
     EXPECT_TRUE(connection.isConnected()) << "a dropped request ends no login";
 }
+
+TEST(CloudConnection, IdsThatCannotStandAsOneSegmentSendNothing)
+{
+    if (!enterNamespace())
+        return;
+    // QUrl turns "%2E" back into a dot, so these would climb the path.
+    const QJsonObject routes{
+        {"GET /users/current", route(json(R"({"data":{"id":".."}})"))},
+        {"GET /logical_devices/...", route(json(R"({"data":{}})"))},
+    };
+    CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(logInPlainly(connection));
+    const QString refused = QStringLiteral("Invalid id");
+    const auto sites = await(connection.fetchSites());
+    EXPECT_TRUE(sites.value.empty());
+    EXPECT_EQ(sites.error, refused) << "the user id from the answer";
+    for (const char *id : {".", "..", ""}) {
+        SCOPED_TRACE(id);
+        connection.setSiteId(QString::fromLatin1(id));
+        const auto devices = await(connection.fetchDevices());
+        EXPECT_TRUE(devices.value.empty());
+        EXPECT_EQ(devices.error, refused);
+        const auto details = await(connection.fetchDeviceDetails(id));
+        EXPECT_EQ(details.value.ccmax, 0);
+        EXPECT_EQ(details.error, refused);
+        const auto targets = await(connection.createFileUploads(id, {{"show.tpc", 0}}));
+        EXPECT_TRUE(targets.value.empty());
+        EXPECT_EQ(targets.error, refused);
+        const auto transfer = await(connection.transferFileUploads(id, {{"show.tpc", 0}}));
+        EXPECT_FALSE(transfer.value);
+        EXPECT_EQ(transfer.error, refused);
+    }
+    // A caller that only ties its callback to a context is answered too; a
+    // released promise is not.
+    QObject context;
+    QString tied;
+    connection.fetchDeviceDetails("..")->then(&context, [&](const Cloud::DeviceDetails &, const QString &error) { tied = error; });
+    int released = 0;
+    connection.fetchDeviceDetails(".")->callback = [&](const Cloud::DeviceDetails &, const QString &) { ++released; };
+    EXPECT_TRUE(waitFor([&] { return !tied.isEmpty(); }));
+    EXPECT_EQ(tied, refused);
+    EXPECT_EQ(await(connection.fetchDeviceDetails("...")).error, QString()) << "three dots are a name";
+    EXPECT_EQ(released, 0);
+    EXPECT_TRUE(connection.isConnected()) << "a refused id ends no login";
+    QStringList paths;
+    for (const QString &request : front.requests())
+        paths << request.section(QLatin1Char('|'), 0, 1);
+    EXPECT_EQ(paths, (QStringList{"POST|/authenticate", "GET|/users/current",
+                                  "GET|/logical_devices/...?fields[logicalDevices]=reported"}));
+}
+
+TEST(CloudConnection, ATokenTheServiceNoLongerTakesEndsTheLogin)
+{
+    if (!enterNamespace())
+        return;
+    const QJsonValue revoked = json(R"({"errors":[{"detail":"Session revoked"}]})");
+    const QJsonObject routes{
+        {"GET /projects/site-1/logical_devices", route(revoked, 401)},
+        {"GET /logical_devices/dev-denied", route(json(R"({"errors":[{"detail":"Forbidden"}]})"), 403)},
+        // Refuses the token it was sent with, after a listing renewed it.
+        {"GET /logical_devices/dev-slow", route(revoked, 401, 2)},
+        {"GET /users/user-7/projects",
+         route(json(R"({"data":[{"id":"site-1","attributes":{"name":"Harbour"}}],"meta":{"token":"renewed-token"}})"))},
+    };
+    CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    pointAtService(connection);
+    ASSERT_TRUE(logInPlainly(connection));
+    connection.setSite("site-1", "Harbour");
+    SignalLog log(connection);
+
+    EXPECT_EQ(await(connection.fetchDeviceDetails("dev-denied")).error, QStringLiteral("Forbidden"));
+    EXPECT_TRUE(connection.isConnectedToSite()) << "a refused device is no refused login";
+    auto slow = connection.fetchDeviceDetails("dev-slow");
+    Outcome<Cloud::DeviceDetails> late;
+    slow->callback = late.callback();
+    ASSERT_TRUE(front.waitForArrival("GET /logical_devices/dev-slow?fields[logicalDevices]=reported"));
+    EXPECT_TRUE(await(connection.fetchSites()).error.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return late.calls == 1; }));
+    EXPECT_EQ(late.error, QStringLiteral("Session revoked"));
+    EXPECT_TRUE(connection.isConnectedToSite()) << "the token refused was already replaced";
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // The caller learns of the failure, and then the login is over; the
+    // site stays for the next login.
+    bool connectedWhenTold = false;
+    auto devices = connection.fetchDevices();
+    Outcome<std::vector<Cloud::Device>> listed;
+    devices->callback = [&](const std::vector<Cloud::Device> &value, const QString &error) {
+        connectedWhenTold = connection.isConnected();
+        listed.callback()(value, error);
+    };
+    ASSERT_TRUE(waitFor([&] { return listed.calls == 1; }));
+    EXPECT_EQ(listed.error, QStringLiteral("Session revoked"));
+    EXPECT_TRUE(connectedWhenTold);
+    EXPECT_FALSE(connection.isConnected());
+    EXPECT_FALSE(connection.hasToken());
+    EXPECT_EQ(connection.siteId(), QStringLiteral("site-1"));
+    EXPECT_EQ(log.take(), (QStringList{"connected:0", "toSite:0"}));
+    EXPECT_EQ(await(connection.fetchDevices()).error, QStringLiteral("Session revoked"));
+    EXPECT_TRUE(log.take().isEmpty()) << "logged out once";
+    EXPECT_TRUE(front.requests().last().endsWith(QStringLiteral("application/json||"))) << "sent without a token";
+}

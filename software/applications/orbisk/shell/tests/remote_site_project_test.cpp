@@ -63,6 +63,13 @@ QJsonObject siteRoutes()
         {"GET /logical_devices/dev-3", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
         {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-1",
          route(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
+        // A site on which the service revokes the session once the
+        // controller is listed.
+        {"GET /projects/site-3/logical_devices", route(R"({"data":[
+            {"id":"dev-5","attributes":{"name":"Depot","model":"YIG 5","serialNumber":"S500","online":true}}]})")},
+        {"GET /logical_devices/dev-5", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-5",
+         QJsonObject{{"status", 401}, {"body", QJsonDocument::fromJson(R"({"errors":[{"detail":"Session revoked"}]})").object()}}},
         // A listing that renews the session's token.
         {"GET /users/user-7/projects",
          route(R"({"data":[{"id":"site-1","attributes":{"name":"Harbour"}}],"meta":{"token":"renewed-token"}})")},
@@ -201,6 +208,50 @@ TEST_F(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
     emit nodes->requestCloudPoll();
     EXPECT_TRUE(CloudTest::waitFor([&] { return renewedListings() > before; }, 5000)) << front.log().join('\n').toStdString();
     EXPECT_FALSE(nodes->nodeInfo(lobby).cloud.deviceId.isNull());
+}
+
+TEST_F(RemoteSiteProject, ASessionTheServiceRevokedShowsTheSiteLoggedOut)
+{
+    const std::shared_ptr<CloudConnection> connection = loggedIn(front);
+    connection->setSite(QStringLiteral("site-3"), QStringLiteral("Depot"));
+    const NodeKey depot{8, QStringLiteral("S500")};
+    QStringList seen;
+    QObject watcher;
+    QObject::connect(nodes, &NodeController::nodeFound, &watcher, [&](const NodeKey &key) { seen << key.serial; });
+    QSignalSpy changed(facade, &LumekCloudFacade::connectedToSiteChanged);
+    const auto pictureOf = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    const auto revoked = [&] {
+        return facade->state() == LumekCloudFacade::NotAuthenticated && facade->deviceDiscovery() == nullptr &&
+               nodes->nodeInfo(depot).cloud.deviceId.isNull();
+    };
+    QUndoStack *stack = engine->undoManager()->projectStack();
+    // Picked, then brought back by redo with the login the project still
+    // holds: each time the service refuses it, and the window says so.
+    for (const char *step : {"picked", "redone"}) {
+        SCOPED_TRACE(step);
+        changed.clear();
+        seen.clear();
+        if (QByteArray(step) == "picked")
+            ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(connection, engine)));
+        else
+            stack->redo();
+        EXPECT_TRUE(CloudTest::waitFor(revoked)) << front.log().join('\n').toStdString();
+        EXPECT_EQ(seen, QStringList{depot.serial}) << "the controller was listed before the refusal";
+        EXPECT_EQ(pictureOf(facade->action()->icon()), pictureOf(themeIcon(QStringLiteral("cloud_not_authenticated"))));
+        QList<bool> signalled;
+        for (const QList<QVariant> &arguments : changed)
+            signalled << arguments.at(0).toBool();
+        EXPECT_EQ(signalled, (QList<bool>{true, false}));
+        EXPECT_EQ(facade->connection()->siteId(), QStringLiteral("site-3")) << "the site stays for the next login";
+        CloudTest::settle(300);
+        EXPECT_TRUE(revoked()) << "nothing polls on with the refused login";
+        if (QByteArray(step) == "picked") {
+            stack->undo();
+            EXPECT_EQ(facade->state(), LumekCloudFacade::NotConfigured);
+        }
+    }
+    EXPECT_EQ(front.log().filter(QRegularExpression("^401\\|GET\\|/permissions/")).size(), 2)
+        << front.log().join('\n').toStdString();
 }
 
 // The controller page of the main window's properties panel as the project's
