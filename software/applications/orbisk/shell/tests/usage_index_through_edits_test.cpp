@@ -9,6 +9,7 @@
 
 #include "editing_while_simulated_fixture.h"
 
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_property_widget.h"
@@ -18,6 +19,9 @@
 #include "lx_engine/appengine/usage_user_numbers.h"
 
 #include "lx_gui/widgets/user_number_spin_box.h"
+
+#include "lx_objects/station.h"
+#include "lx_objects/station_records.h"
 
 #include <sstream>
 
@@ -40,7 +44,7 @@ protected:
             write(out);
             lines.push_back(out.str());
         };
-        for (const quint32 kind : {2u, 5u, 6u, 14u, 45u, 48u}) {
+        for (const quint32 kind : {2u, 5u, 6u, 14u, 45u, 48u, 50u}) {
             line("numbers taken of kind " + std::to_string(kind), [&](std::ostream &out) {
                 for (quint32 n = 1; n <= 200; ++n)
                     if (!UsageTracker::isUserNumberFree(kind, n, Archive::INVALID_OBJECT, db))
@@ -49,7 +53,7 @@ protected:
                     out << " 65535";
             });
         }
-        for (const quint32 kind : {2u, 48u}) {
+        for (const quint32 kind : {2u, 48u, 50u}) {
             line("walk by number of kind " + std::to_string(kind), [&](std::ostream &out) {
                 const ObjectId first = UsageTracker::nextByUserNumber(kind, Archive::INVALID_OBJECT, db);
                 ObjectId at = first;
@@ -84,6 +88,8 @@ protected:
                 ids(out, UsageTracker::fixtureInstancesInSpace(space, db));
                 out << " scenes";
                 ids(out, UsageTracker::scenesInSpace(space, db));
+                out << " stations";
+                ids(out, UsageTracker::stationsInSpace(space, db));
             });
         }
         for (auto it = Archive::objects<Fixture>(db); it.next();) {
@@ -167,6 +173,21 @@ TEST_F(UsageIndexThroughEdits, UndoRedoAndReopeningAgreeWithTheKeptIndex)
                                                         engine())));
     ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(one(4096, dynamicScene), engine())));
     ASSERT_TRUE(push(std::make_unique<SetSceneNumberCommand>(foyerScene, 90, QStringLiteral("Set Scene Number"))));
+    const auto station = [&](std::unique_ptr<AbstractCreateStationCommand> command) {
+        AbstractCreateStationCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(made->stationId());
+    };
+    const ObjectId panel = station(std::make_unique<CreateStationCommand>(
+        builtInStationModels().front().modelId, SpaceLocation{quint32(hall), QPointF(500, 500)}, engine()));
+    const ObjectId spare = station(std::make_unique<CreateStationCommand>(
+        builtInStationModels().front().modelId, SpaceLocation{quint32(hall), QPointF(600, 500)}, engine()));
+    const ObjectId copied = station(
+        std::make_unique<CopyStationCommand>(panel, SpaceLocation{quint32(foyer), QPointF(500, 500)}, engine()));
+    ASSERT_NE(copied, Archive::INVALID_OBJECT);
+    ASSERT_TRUE(push(std::make_unique<DeleteStationCommand>(one(64, spare), engine())));
+    ASSERT_TRUE(push(std::make_unique<SetStationNumberCommand>(panel, 70, QStringLiteral("Set Station Number"))));
+    ASSERT_TRUE(push(std::make_unique<SetStationSpaceLocationCommand>(one(64, copied), wing, engine())));
     PatchRecordContainer foyerPatch;
     foyerPatch.patchFixture(dimmerF.fixture, 0, quint32(universe), startOf[dimmerF.fixture]);
     ASSERT_TRUE(push(std::make_unique<UnpatchFixturesCommand>(foyerPatch, engine())));
