@@ -452,4 +452,70 @@ TEST_F(MediaClipsOnTheirPage, DeletingTheClipThatPlaysAsksFirst)
     expectColours("after undo and redo", asPlaced);
 }
 
+// The clip a scene plays stays undeletable while any scene plays it: a copy
+// of the scene keeps it in use when the first goes, the clip can go once the
+// copy has gone too, and undoing back to the scenes makes it in use again;
+// all while the wall plays, and so again after saving and opening.
+TEST_F(MediaClipsOnTheirPage, TheClipIsInUseForAsLongAsAScenePlaysIt)
+{
+    addMediaScene();
+    start();
+    select({clip});
+    const auto refused = [&](const std::string &step) {
+        AppTestSupport::ModalScript script(3000);
+        script.click(QStringLiteral("OK"));
+        QApplication::setActiveWindow(page()->window());
+        page()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(page(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        const bool kept = Archive::getObject<MediaClip>(clip, db).isValid();
+        EXPECT_EQ(script.finished(), kept) << step << ": a box for a refusal only";
+        if (kept && !script.seen.empty())
+            EXPECT_EQ(script.seen[0].text, QStringLiteral("stripes.mkv is in use and cannot be deleted.")) << step;
+        return kept;
+    };
+    const auto sceneAt = [&](ObjectId source, const QPointF &at) {
+        auto command = std::make_unique<CopySceneCommand>(quint32(source), SpaceLocation{quint32(wall), at}, engine());
+        CopySceneCommand *copy = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(copy->sceneId());
+    };
+    const auto deleteScene = [&](ObjectId id) {
+        ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitvector(id + 1, id), engine())));
+    };
+
+    EXPECT_TRUE(refused("played by the scene"));
+    const ObjectId copy = sceneAt(scene, QPointF(900, 420));
+    ASSERT_NE(copy, Archive::INVALID_OBJECT);
+    deleteScene(scene);
+    select({clip});
+    EXPECT_TRUE(refused("the copy plays it"));
+    deleteScene(copy);
+    select({clip});
+    EXPECT_FALSE(refused("no scene plays it"));
+    undo();
+    ASSERT_TRUE(Archive::getObject<MediaClip>(clip, db)) << "the clip back";
+    undo();
+    select({clip});
+    EXPECT_TRUE(refused("the copy back"));
+    undo();
+    undo();
+    select({clip});
+    EXPECT_TRUE(refused("the first scene alone"));
+    redo();
+    redo();
+    redo();
+    select({clip});
+    EXPECT_FALSE(refused("redone to no scene"));
+    undo();
+
+    stop();
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("clip_unused.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    select({clip});
+    EXPECT_FALSE(refused("reopened with no scene"));
+}
+
 } // namespace editing_while_simulated
