@@ -578,7 +578,9 @@ void FixtureLibrary::closeProject()
     }
     m_projectKeys.clear();
     for (auto &[uuid, entry] : m_byUuid) {
-        if (uuid.isNull())
+        // Only the makers whose numbers are handed out per project give
+        // their numbers back; any other type keeps the key its file gave.
+        if (uuid.isNull() || !poolFor(entry->key.manufacturerId()))
             continue;
         for (auto &[source, model] : entry->sources) {
             if (source >= 1 && source <= UserSource)

@@ -346,6 +346,38 @@ TEST_F(LibraryProjectTest, OpenImportsProjectModelsAndNumbersCustomFixtures)
     EXPECT_EQ(library.findModelData(FixtureModelKey(42, 5, 0))->spec.name, QStringLiteral("Known"));
 }
 
+// Only custom fixtures are numbered per project; a library type that merely
+// carries a UUID must stay findable by its own key once a project closes.
+TEST_F(LibraryProjectTest, TypesWithUuidsKeepTheirKeysAfterAProjectCloses)
+{
+    writeLists();
+    write(downloads() + "/fixtures/maker/fetched.txt",
+          definition("Fetched", 42, 7, "uuid = {00000000-0000-0000-0000-0000000000d1}\n"));
+    write(user() + "/Fixtures/own.txt", definition("Own", 42, 8, "uuid = {00000000-0000-0000-0000-0000000000d2}\n"));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    const FixtureModelKey fetched(42, 7, 0);
+    const FixtureModelKey own(42, 8, 0);
+
+    library.openProject();
+    library.closeProject();
+    addToProject(34, projectModel("Fetched Copy", 42, 7, "uuid = {00000000-0000-0000-0000-0000000000d1}\n"));
+    library.openProject();
+    for (const FixtureModelKey &key : {fetched, own}) {
+        const FixtureModel *model = library.findModelData(key);
+        ASSERT_NE(model, nullptr) << key.word();
+        EXPECT_EQ(model->spec.key, key);
+    }
+    EXPECT_EQ(library.findModelData(fetched)->spec.name, QStringLiteral("Fetched"))
+        << "the library's definition serves the second project, not an imported copy";
+    library.closeProject();
+    for (const FixtureModelKey &key : {fetched, own}) {
+        const FixtureLibraryEntry *entry = library.findEntry(key);
+        ASSERT_NE(entry, nullptr) << key.word();
+        EXPECT_EQ(entry->sources.count(0), 0u) << "no project copy is left behind";
+    }
+}
+
 TEST_F(LibraryProjectTest, ImportFileTakesOneDefinitionAndRefusesTheRest)
 {
     writeLists();
