@@ -210,4 +210,55 @@ TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
     EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("good"));
 }
 
+// An answer without a length that the server cuts short looks whole to the
+// client; a database cut short must not replace the index in use, nor may
+// its ETag be kept, or the server would never be asked for it again.
+TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
+{
+    const QString index = downloads() + "/fixtures/fixture_index.sqlite";
+    const QByteArray before = contents(index);
+    VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
+    const QString larger = root.path() + "/larger.sqlite";
+    QByteArray rows = "[";
+    for (int i = 0; i < 400; ++i)
+        rows += "(42, " + QByteArray::number(100 + i) + ", 0, 'Model " + QByteArray::number(i) + "', 'm" +
+                QByteArray::number(i) + ".txt', 1, 1, 5, ''),";
+    rows += "]";
+    ASSERT_TRUE(onlineTestBuildIndex(larger, false, rows.constData()));
+    const QByteArray whole = contents(larger);
+    for (const int cut : {100, 4096, int(whole.size()) / 2, int(whole.size()) - 1}) {
+        SCOPED_TRACE(cut);
+        ScriptedLibraryServer server(nullptr, [&whole, cut](QTcpSocket *socket) {
+            socket->write(headers("200 OK", "ETag: \"cut\"\r\nConnection: close\r\n") + whole.left(cut));
+            socket->disconnectFromHost();
+        });
+        OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+        EXPECT_EQ(onlineTestSettle(online, 5), 5);
+        QStringList names;
+        QSqlQuery &query = online.indexQuery();
+        for (bool row = query.first(); row; row = query.next())
+            names << query.value(3).toString();
+        EXPECT_EQ(names, (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
+        EXPECT_EQ(contents(index), before);
+        EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(),
+                  QStringLiteral("good"));
+    }
+    EXPECT_EQ(QDir(downloads() + "/fixtures").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"fixture_index.sqlite"})
+        << "nothing is left beside the index";
+
+    ScriptedLibraryServer server(nullptr, [&whole](QTcpSocket *socket) {
+        socket->write(headers("200 OK", "ETag: \"whole\"\r\nConnection: close\r\n") + whole);
+        socket->disconnectFromHost();
+    });
+    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+    EXPECT_EQ(onlineTestSettle(online, 5), 5);
+    int listed = 0;
+    QSqlQuery &query = online.indexQuery();
+    for (bool row = query.first(); row; row = query.next())
+        ++listed;
+    EXPECT_EQ(listed, 400) << "the same answer sent whole is taken";
+    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("\"whole\""));
+}
+
 } // namespace
