@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QTextCodec>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 #include "fixture_library_test_support.h"
@@ -132,6 +135,44 @@ TEST_F(LibraryTest, CustomFixturesGetAUuidLineOnce)
     const QUuid uuid(QString::fromLatin1(after.mid(text.size() + 9, 38)));
     ASSERT_NE(again.findModelDataByUuid(uuid), nullptr);
     EXPECT_EQ(again.findModelDataByUuid(uuid)->spec.key, FixtureModelKey::customModelKey());
+}
+
+// A file saved by an editor in UTF-16 must take its UUID line in its own
+// encoding, or the next start reads garbage and drops the fixture.
+TEST_F(LibraryTest, UuidLineKeepsTheEncodingOfItsFile)
+{
+    writeLists();
+    const QByteArray text = definition("Custom \xc3\x9c", 100, 3);
+    for (const char *codec : {"UTF-16LE", "UTF-16BE", "UTF-32BE", "UTF-8"}) {
+        SCOPED_TRACE(codec);
+        QTemporaryDir folder;
+        const QString userFolder = folder.path() + "/user";
+        const QString path = userFolder + "/Fixtures/custom.txt";
+        // Qt's wide codecs write their byte-order mark themselves.
+        QByteArray encoded = QTextCodec::codecForName(codec)->fromUnicode(QString::fromUtf8(text));
+        if (!QTextCodec::codecForUtfText(encoded, nullptr))
+            encoded.prepend("\xEF\xBB\xBF");
+        write(path, encoded);
+        QUuid first;
+        for (int start = 0; start < 2; ++start) {
+            FixtureLibrary library(system(), userFolder, downloads());
+            MultipleAnnotatedMessageHandler messages;
+            library.load(&messages);
+            EXPECT_TRUE(messages.messages().isEmpty()) << texts(messages).join('\n').toStdString();
+            ASSERT_EQ(library.entryCount(), 1);
+            const FixtureLibraryEntry &entry = library.entries().front();
+            EXPECT_EQ(entry.sources.begin()->second.first.spec.name, QString::fromUtf8("Custom \xc3\x9c"));
+            if (start == 0)
+                first = entry.uuid;
+            EXPECT_EQ(entry.uuid, first) << "the UUID written at the first start is read back";
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextStream stream(&file);
+        const QString read = stream.readAll();
+        EXPECT_TRUE(read.startsWith(QString::fromUtf8(text) + "uuid = {")) << read.toStdString();
+        EXPECT_TRUE(read.endsWith("}\r\n")) << read.toStdString();
+    }
 }
 
 TEST_F(LibraryTest, FailedUuidAppendSkipsTheModel)
