@@ -97,6 +97,23 @@ protected:
         return QDir(downloads() + "/fixtures/acme_lighting").entryList(QDir::Files | QDir::Hidden);
     }
 
+    static QStringList indexNames(OnlineFixtureLibrary &online)
+    {
+        QStringList names;
+        QSqlQuery &query = online.indexQuery();
+        for (bool row = query.first(); row; row = query.next())
+            names << query.value(3).toString();
+        return names;
+    }
+    // The index set up here, still listed, stored and under the ETag "good".
+    void expectPreviousIndex(OnlineFixtureLibrary &online, const QByteArray &before)
+    {
+        EXPECT_EQ(indexNames(online), (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
+        EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
+        EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(),
+                  QStringLiteral("good"));
+    }
+
     std::unique_ptr<FixtureLibrary> library;
 };
 
@@ -190,8 +207,7 @@ TEST_F(DownloadAnswersTest, CancelDuringTheDownloadStopsItAndKeepsThePreviousDef
 // index that was in use must survive it, with its ETag.
 TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
 {
-    const QString index = downloads() + "/fixtures/fixture_index.sqlite";
-    const QByteArray before = contents(index);
+    const QByteArray before = contents(downloads() + "/fixtures/fixture_index.sqlite");
     VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
     const QByteArray page = "<html><body>Please sign in to use this network</body></html>";
     ScriptedLibraryServer server(nullptr, [&page](QTcpSocket *socket) {
@@ -201,13 +217,7 @@ TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
     });
     OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
     EXPECT_EQ(onlineTestSettle(online, 5), 5);
-    QStringList names;
-    QSqlQuery &query = online.indexQuery();
-    for (bool row = query.first(); row; row = query.next())
-        names << query.value(3).toString();
-    EXPECT_EQ(names, (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
-    EXPECT_EQ(contents(index), before);
-    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("good"));
+    expectPreviousIndex(online, before);
 }
 
 // An answer without a length that the server cuts short looks whole to the
@@ -215,8 +225,7 @@ TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
 // its ETag be kept, or the server would never be asked for it again.
 TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
 {
-    const QString index = downloads() + "/fixtures/fixture_index.sqlite";
-    const QByteArray before = contents(index);
+    const QByteArray before = contents(downloads() + "/fixtures/fixture_index.sqlite");
     VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
     const QString larger = root.path() + "/larger.sqlite";
     QByteArray rows = "[";
@@ -234,14 +243,7 @@ TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
         });
         OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
         EXPECT_EQ(onlineTestSettle(online, 5), 5);
-        QStringList names;
-        QSqlQuery &query = online.indexQuery();
-        for (bool row = query.first(); row; row = query.next())
-            names << query.value(3).toString();
-        EXPECT_EQ(names, (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
-        EXPECT_EQ(contents(index), before);
-        EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(),
-                  QStringLiteral("good"));
+        expectPreviousIndex(online, before);
     }
     EXPECT_EQ(QDir(downloads() + "/fixtures").entryList(QDir::Files | QDir::Hidden),
               QStringList{"fixture_index.sqlite"})
@@ -253,11 +255,7 @@ TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
     });
     OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
     EXPECT_EQ(onlineTestSettle(online, 5), 5);
-    int listed = 0;
-    QSqlQuery &query = online.indexQuery();
-    for (bool row = query.first(); row; row = query.next())
-        ++listed;
-    EXPECT_EQ(listed, 400) << "the same answer sent whole is taken";
+    EXPECT_EQ(indexNames(online).size(), 400) << "the same answer sent whole is taken";
     EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("\"whole\""));
 }
 
