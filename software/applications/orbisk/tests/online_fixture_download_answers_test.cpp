@@ -97,18 +97,10 @@ protected:
         return QDir(downloads() + "/fixtures/acme_lighting").entryList(QDir::Files | QDir::Hidden);
     }
 
-    static QStringList indexNames(OnlineFixtureLibrary &online)
-    {
-        QStringList names;
-        QSqlQuery &query = online.indexQuery();
-        for (bool row = query.first(); row; row = query.next())
-            names << query.value(3).toString();
-        return names;
-    }
     // The index set up here, still listed, stored and under the ETag "good".
     void expectPreviousIndex(OnlineFixtureLibrary &online, const QByteArray &before)
     {
-        EXPECT_EQ(indexNames(online), (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
+        EXPECT_EQ(onlineTestIndexNames(online), (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
         EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
         EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(),
                   QStringLiteral("good"));
@@ -255,7 +247,7 @@ TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
     });
     OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
     EXPECT_EQ(onlineTestSettle(online, 5), 5);
-    EXPECT_EQ(indexNames(online).size(), 400) << "the same answer sent whole is taken";
+    EXPECT_EQ(onlineTestIndexNames(online).size(), 400) << "the same answer sent whole is taken";
     EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("\"whole\""));
 }
 
