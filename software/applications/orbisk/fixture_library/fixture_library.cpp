@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTextCodec>
+
+#include <memory>
 
 namespace {
 
@@ -64,6 +67,12 @@ bool isLibraryListFile(const QString &fileName)
     static const QStringList lists{QStringLiteral("functions.txt"), QStringLiteral("manufacturers.txt"),
                                    QStringLiteral("colours.txt"), QStringLiteral("huecomponents.txt")};
     return lists.contains(fileName);
+}
+
+QByteArray encodedWithoutMark(QTextCodec *codec, const QString &text)
+{
+    const std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+    return encoder->fromUnicode(text);
 }
 
 void stampFileTime(FixtureModel &model, const QString &path)
@@ -218,22 +227,31 @@ void FixtureLibrary::loadAliases(MultipleAnnotatedMessageHandler *messages)
 
 QString FixtureLibrary::appendMissingUuid(const QString &path, const QUuid &uuid)
 {
-    // The line must start a line of its own even when the file lacks a final
-    // line end, or it would join the last line and be lost on the next read.
+    // The line is written in the encoding the file's byte-order mark names,
+    // as the reader will decode it; without a mark, in UTF-8. It must start a
+    // line of its own even when the file lacks a final line end, or it would
+    // join the last line and be lost on the next read.
+    QTextCodec *codec = QTextCodec::codecForName("UTF-8");
     bool needsLineEnd = false;
     {
         QFile existing(path);
-        if (existing.open(QIODevice::ReadOnly) && existing.size() > 0 && existing.seek(existing.size() - 1))
-            needsLineEnd = existing.read(1) != "\n";
+        if (existing.open(QIODevice::ReadOnly)) {
+            codec = QTextCodec::codecForUtfText(existing.peek(4), codec);
+            const QByteArray lineEnd = encodedWithoutMark(codec, QStringLiteral("\n"));
+            const qint64 size = existing.size();
+            if (size > 0 && (size < lineEnd.size() || !existing.seek(size - lineEnd.size()) ||
+                             existing.read(lineEnd.size()) != lineEnd))
+                needsLineEnd = true;
+        }
     }
     std::unique_ptr<QIODevice> device = m_appendOpener(path);
     if (!device || !device->isOpen())
         return libraryTr("Failed to open fixture or alias file to add missing UUID");
-    if (needsLineEnd && device->write("\r\n") != 2) {
-        device->close();
-        return libraryTr("Failed to add missing UUID to custom fixture or alias");
-    }
-    const bool written = FixtureKeywords::writeLine(*device, UUID_KEYWORD, uuid.toString(QUuid::WithBraces));
+    const QString line = (needsLineEnd ? QStringLiteral("\r\n") : QString()) +
+                         FixtureKeywords::lineKeyword(UUID_KEYWORD) + QStringLiteral(" = ") +
+                         uuid.toString(QUuid::WithBraces) + QStringLiteral("\r\n");
+    const QByteArray bytes = encodedWithoutMark(codec, line);
+    const bool written = device->write(bytes) == bytes.size();
     device->close();
     return written ? QString() : libraryTr("Failed to add missing UUID to custom fixture or alias");
 }
@@ -578,7 +596,9 @@ void FixtureLibrary::closeProject()
     }
     m_projectKeys.clear();
     for (auto &[uuid, entry] : m_byUuid) {
-        if (uuid.isNull())
+        // Only the makers whose numbers are handed out per project give
+        // their numbers back; any other type keeps the key its file gave.
+        if (uuid.isNull() || !poolFor(entry->key.manufacturerId()))
             continue;
         for (auto &[source, model] : entry->sources) {
             if (source >= 1 && source <= UserSource)

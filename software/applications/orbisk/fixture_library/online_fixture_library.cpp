@@ -36,6 +36,33 @@ bool onlineLibSafeName(const QString &name)
            !name.contains(QLatin1String("..")) && !name.contains(QLatin1String("%2f"), Qt::CaseInsensitive);
 }
 
+quint32 onlineLibBigEndian(const QByteArray &bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// An SQLite file holds whole pages, as many as its header counts when that
+// count is current (its change counter matches the one the count was
+// written with).
+bool onlineLibWholeDatabase(const QByteArray &body)
+{
+    static const QByteArray magic("SQLite format 3", 16);
+    constexpr int headerSize = 100;
+    if (body.size() < headerSize || !body.startsWith(magic))
+        return false;
+    quint32 pageSize = onlineLibBigEndian(body, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || quint32(body.size()) % pageSize != 0)
+        return false;
+    const quint32 pages = onlineLibBigEndian(body, 28, 4);
+    const bool countCurrent = onlineLibBigEndian(body, 24, 4) == onlineLibBigEndian(body, 92, 4);
+    return !countCurrent || pages == 0 || quint64(pages) * pageSize == quint64(body.size());
+}
+
 } // namespace
 
 const char *const OnlineFixtureLibrary::IndexPath = "/fixtures/fixture_index.sqlite";
@@ -203,10 +230,10 @@ bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &fo
     const QByteArray body = reply->readAll();
     if (body.isEmpty())
         return false;
-    // A front that answers with a page of its own must not replace the index
-    // in use: it would empty the list until the next good download.
-    static const QByteArray sqliteMagic("SQLite format 3", 16);
-    if (localPath.endsWith(QLatin1String(IndexPath)) && !body.startsWith(sqliteMagic)) {
+    // A front that answers with a page of its own, or an answer cut short,
+    // must not replace the index in use: it would empty the list, and with
+    // its ETag kept the server would not be asked again.
+    if (localPath.endsWith(QLatin1String(IndexPath)) && !onlineLibWholeDatabase(body)) {
         onlineLibDebug("Refused to store the fixture library file ", localPath);
         return false;
     }

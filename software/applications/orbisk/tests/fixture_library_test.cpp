@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QTextCodec>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 #include "fixture_library_test_support.h"
@@ -132,6 +135,44 @@ TEST_F(LibraryTest, CustomFixturesGetAUuidLineOnce)
     const QUuid uuid(QString::fromLatin1(after.mid(text.size() + 9, 38)));
     ASSERT_NE(again.findModelDataByUuid(uuid), nullptr);
     EXPECT_EQ(again.findModelDataByUuid(uuid)->spec.key, FixtureModelKey::customModelKey());
+}
+
+// A file saved by an editor in UTF-16 must take its UUID line in its own
+// encoding, or the next start reads garbage and drops the fixture.
+TEST_F(LibraryTest, UuidLineKeepsTheEncodingOfItsFile)
+{
+    writeLists();
+    const QByteArray text = definition("Custom \xc3\x9c", 100, 3);
+    for (const char *codec : {"UTF-16LE", "UTF-16BE", "UTF-32BE", "UTF-8"}) {
+        SCOPED_TRACE(codec);
+        QTemporaryDir folder;
+        const QString userFolder = folder.path() + "/user";
+        const QString path = userFolder + "/Fixtures/custom.txt";
+        // Qt's wide codecs write their byte-order mark themselves.
+        QByteArray encoded = QTextCodec::codecForName(codec)->fromUnicode(QString::fromUtf8(text));
+        if (!QTextCodec::codecForUtfText(encoded, nullptr))
+            encoded.prepend("\xEF\xBB\xBF");
+        write(path, encoded);
+        QUuid first;
+        for (int start = 0; start < 2; ++start) {
+            FixtureLibrary library(system(), userFolder, downloads());
+            MultipleAnnotatedMessageHandler messages;
+            library.load(&messages);
+            EXPECT_TRUE(messages.messages().isEmpty()) << texts(messages).join('\n').toStdString();
+            ASSERT_EQ(library.entryCount(), 1);
+            const FixtureLibraryEntry &entry = library.entries().front();
+            EXPECT_EQ(entry.sources.begin()->second.first.spec.name, QString::fromUtf8("Custom \xc3\x9c"));
+            if (start == 0)
+                first = entry.uuid;
+            EXPECT_EQ(entry.uuid, first) << "the UUID written at the first start is read back";
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextStream stream(&file);
+        const QString read = stream.readAll();
+        EXPECT_TRUE(read.startsWith(QString::fromUtf8(text) + "uuid = {")) << read.toStdString();
+        EXPECT_TRUE(read.endsWith("}\r\n")) << read.toStdString();
+    }
 }
 
 TEST_F(LibraryTest, FailedUuidAppendSkipsTheModel)
@@ -344,6 +385,38 @@ TEST_F(LibraryProjectTest, OpenImportsProjectModelsAndNumbersCustomFixtures)
     EXPECT_TRUE(library.customPool(100).empty());
     EXPECT_TRUE(library.projectKeys().empty());
     EXPECT_EQ(library.findModelData(FixtureModelKey(42, 5, 0))->spec.name, QStringLiteral("Known"));
+}
+
+// Only custom fixtures are numbered per project; a library type that merely
+// carries a UUID must stay findable by its own key once a project closes.
+TEST_F(LibraryProjectTest, TypesWithUuidsKeepTheirKeysAfterAProjectCloses)
+{
+    writeLists();
+    write(downloads() + "/fixtures/maker/fetched.txt",
+          definition("Fetched", 42, 7, "uuid = {00000000-0000-0000-0000-0000000000d1}\n"));
+    write(user() + "/Fixtures/own.txt", definition("Own", 42, 8, "uuid = {00000000-0000-0000-0000-0000000000d2}\n"));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    const FixtureModelKey fetched(42, 7, 0);
+    const FixtureModelKey own(42, 8, 0);
+
+    library.openProject();
+    library.closeProject();
+    addToProject(34, projectModel("Fetched Copy", 42, 7, "uuid = {00000000-0000-0000-0000-0000000000d1}\n"));
+    library.openProject();
+    for (const FixtureModelKey &key : {fetched, own}) {
+        const FixtureModel *model = library.findModelData(key);
+        ASSERT_NE(model, nullptr) << key.word();
+        EXPECT_EQ(model->spec.key, key);
+    }
+    EXPECT_EQ(library.findModelData(fetched)->spec.name, QStringLiteral("Fetched"))
+        << "the library's definition serves the second project, not an imported copy";
+    library.closeProject();
+    for (const FixtureModelKey &key : {fetched, own}) {
+        const FixtureLibraryEntry *entry = library.findEntry(key);
+        ASSERT_NE(entry, nullptr) << key.word();
+        EXPECT_EQ(entry->sources.count(0), 0u) << "no project copy is left behind";
+    }
 }
 
 TEST_F(LibraryProjectTest, ImportFileTakesOneDefinitionAndRefusesTheRest)

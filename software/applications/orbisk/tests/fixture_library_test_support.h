@@ -119,4 +119,15 @@ inline int onlineTestSettle(QObject &library, int replies)
     return seen;
 }
 
+// The display names of the rows the online library's index query lists.
+template <typename Online>
+QStringList onlineTestIndexNames(Online &online)
+{
+    QStringList names;
+    auto &query = online.indexQuery();
+    for (bool row = query.first(); row; row = query.next())
+        names << query.value(3).toString();
+    return names;
+}
+
 } // namespace LibraryTestSupport

@@ -97,6 +97,15 @@ protected:
         return QDir(downloads() + "/fixtures/acme_lighting").entryList(QDir::Files | QDir::Hidden);
     }
 
+    // The index set up here, still listed, stored and under the ETag "good".
+    void expectPreviousIndex(OnlineFixtureLibrary &online, const QByteArray &before)
+    {
+        EXPECT_EQ(onlineTestIndexNames(online), (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
+        EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
+        EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(),
+                  QStringLiteral("good"));
+    }
+
     std::unique_ptr<FixtureLibrary> library;
 };
 
@@ -190,8 +199,7 @@ TEST_F(DownloadAnswersTest, CancelDuringTheDownloadStopsItAndKeepsThePreviousDef
 // index that was in use must survive it, with its ETag.
 TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
 {
-    const QString index = downloads() + "/fixtures/fixture_index.sqlite";
-    const QByteArray before = contents(index);
+    const QByteArray before = contents(downloads() + "/fixtures/fixture_index.sqlite");
     VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
     const QByteArray page = "<html><body>Please sign in to use this network</body></html>";
     ScriptedLibraryServer server(nullptr, [&page](QTcpSocket *socket) {
@@ -201,13 +209,46 @@ TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
     });
     OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
     EXPECT_EQ(onlineTestSettle(online, 5), 5);
-    QStringList names;
-    QSqlQuery &query = online.indexQuery();
-    for (bool row = query.first(); row; row = query.next())
-        names << query.value(3).toString();
-    EXPECT_EQ(names, (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
-    EXPECT_EQ(contents(index), before);
-    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("good"));
+    expectPreviousIndex(online, before);
+}
+
+// An answer without a length that the server cuts short looks whole to the
+// client; a database cut short must not replace the index in use, nor may
+// its ETag be kept, or the server would never be asked for it again.
+TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
+{
+    const QByteArray before = contents(downloads() + "/fixtures/fixture_index.sqlite");
+    VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
+    const QString larger = root.path() + "/larger.sqlite";
+    QByteArray rows = "[";
+    for (int i = 0; i < 400; ++i)
+        rows += "(42, " + QByteArray::number(100 + i) + ", 0, 'Model " + QByteArray::number(i) + "', 'm" +
+                QByteArray::number(i) + ".txt', 1, 1, 5, ''),";
+    rows += "]";
+    ASSERT_TRUE(onlineTestBuildIndex(larger, false, rows.constData()));
+    const QByteArray whole = contents(larger);
+    for (const int cut : {100, 4096, int(whole.size()) / 2, int(whole.size()) - 1}) {
+        SCOPED_TRACE(cut);
+        ScriptedLibraryServer server(nullptr, [&whole, cut](QTcpSocket *socket) {
+            socket->write(headers("200 OK", "ETag: \"cut\"\r\nConnection: close\r\n") + whole.left(cut));
+            socket->disconnectFromHost();
+        });
+        OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+        EXPECT_EQ(onlineTestSettle(online, 5), 5);
+        expectPreviousIndex(online, before);
+    }
+    EXPECT_EQ(QDir(downloads() + "/fixtures").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"fixture_index.sqlite"})
+        << "nothing is left beside the index";
+
+    ScriptedLibraryServer server(nullptr, [&whole](QTcpSocket *socket) {
+        socket->write(headers("200 OK", "ETag: \"whole\"\r\nConnection: close\r\n") + whole);
+        socket->disconnectFromHost();
+    });
+    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+    EXPECT_EQ(onlineTestSettle(online, 5), 5);
+    EXPECT_EQ(onlineTestIndexNames(online).size(), 400) << "the same answer sent whole is taken";
+    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("\"whole\""));
 }
 
 } // namespace

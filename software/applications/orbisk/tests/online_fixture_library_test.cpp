@@ -117,14 +117,7 @@ protected:
         return VersionedSettings::instance().value(relative).toString();
     }
     static int settle(OnlineFixtureLibrary &library, int replies) { return onlineTestSettle(library, replies); }
-    static QStringList indexNames(OnlineFixtureLibrary &library)
-    {
-        QStringList names;
-        QSqlQuery &query = library.indexQuery();
-        for (bool row = query.first(); row; row = query.next())
-            names << query.value(3).toString();
-        return names;
-    }
+    static QStringList indexNames(OnlineFixtureLibrary &library) { return onlineTestIndexNames(library); }
 };
 
 TEST_F(OnlineLibraryTest, ListFilesAreFetchedConditionallyAndStoredWhole)
