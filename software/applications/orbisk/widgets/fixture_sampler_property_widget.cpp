@@ -21,14 +21,14 @@ FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropert
         const int32_t id = box == m_rows ? FixtureSamplerPropertyModel::Rows : FixtureSamplerPropertyModel::Columns;
         // Every step goes at once; leaving the box sends the value again.
         connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                [this, id](int value) { sendModelValue(id, QVariant(uint(value))); });
+                [this, id](int value) { setModelValue(id, QVariant(uint(value))); });
         connect(box, &QAbstractSpinBox::editingFinished, this,
-                [this, id, box] { sendModelValue(id, QVariant(uint(box->value()))); });
+                [this, id, box] { setModelValue(id, QVariant(uint(box->value()))); });
     }
     // Signed: a turn to the left would wrap round as an unsigned number; the
     // model brings the angle into one turn.
     connect(m_angle, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this](int value) { sendModelValue(FixtureSamplerPropertyModel::Angle, QVariant(value)); });
+            [this](int value) { setModelValue(FixtureSamplerPropertyModel::Angle, QVariant(value)); });
 
     auto *form = new QFormLayout(this);
     form->setLabelAlignment(Qt::AlignRight);
