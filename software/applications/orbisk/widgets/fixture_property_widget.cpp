@@ -183,39 +183,31 @@ QGridLayout *FixturePropertyWidget::newGrid(QWidget *owner, Heading heading,
 
 void FixturePropertyWidget::connectEditors()
 {
-    connect(m_name, &QLineEdit::editingFinished, this, [this] { send(Model::Name, m_name->text()); });
-    connect(m_number, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (!setModelValue(Model::Number, quint32(m_number->value())) && model())
-            onValueChanged(Model::Number, model()->value(Model::Number));
-    });
+    connect(m_name, &QLineEdit::editingFinished, this, [this] { sendModelValue(Model::Name, m_name->text()); });
+    connect(m_number, &QAbstractSpinBox::editingFinished, this,
+            [this] { sendModelValue(Model::Number, quint32(m_number->value())); });
     // Over fixtures that differ these boxes are empty at their minimum:
     // only a number the user gave is sent.
     m_orderEdits = new SpinBoxEdits(
-        m_order, [this] { send(Model::OrderNumber, quint32(m_order->value())); },
+        m_order, [this] { sendModelValue(Model::OrderNumber, quint32(m_order->value())); },
         [this] { refreshValue(Model::OrderNumber); });
     connect(m_space, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { setModelValue(Model::Space, m_space->itemData(index, Qt::UserRole + 1)); });
-    connect(m_x, &LengthSpinBox::valueChanged, this, [this](double value) { send(Model::X, value); });
-    connect(m_y, &LengthSpinBox::valueChanged, this, [this](double value) { send(Model::Y, value); });
-    connect(m_width, &LengthSpinBox::valueChanged, this, [this](double value) { send(Model::Width, value); });
-    connect(m_height, &LengthSpinBox::valueChanged, this, [this](double value) { send(Model::Height, value); });
+            [this](int index) { sendModelValue(Model::Space, m_space->itemData(index, Qt::UserRole + 1)); });
+    connect(m_x, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::X, value); });
+    connect(m_y, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::Y, value); });
+    connect(m_width, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::Width, value); });
+    connect(m_height, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::Height, value); });
     connect(m_angle, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this](int value) { send(Model::Angle, quint32(value)); });
+            [this](int value) { sendModelValue(Model::Angle, quint32(value)); });
     connect(m_angle, &DeltaSpinBox::valueStepped, this,
-            [this](int step) { offsetModelValue(Model::Angle, quint32(step)); });
+            [this](int step) { sendModelOffset(Model::Angle, quint32(step)); });
     connect(m_shape, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { setModelValue(Model::Shape, m_shape->itemData(index, Qt::UserRole)); });
+            [this](int index) { sendModelValue(Model::Shape, m_shape->itemData(index, Qt::UserRole)); });
     m_intensityEdits = new SpinBoxEdits(
-        m_intensity, [this] { send(Model::MaximumIntensity, quint32(m_intensity->value())); },
+        m_intensity, [this] { sendModelValue(Model::MaximumIntensity, quint32(m_intensity->value())); },
         [this] { refreshValue(Model::MaximumIntensity); });
     connect(m_curve, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { setModelValue(Model::DimmerCurve, m_curve->itemData(index, Qt::UserRole)); });
-}
-
-void FixturePropertyWidget::send(int32_t propertyId, const QVariant &value)
-{
-    if (!setModelValue(propertyId, value))
-        refreshValue(propertyId);
+            [this](int index) { sendModelValue(Model::DimmerCurve, m_curve->itemData(index, Qt::UserRole)); });
 }
 
 void FixturePropertyWidget::retranslateUi()

@@ -62,8 +62,6 @@ private:
 
     QGridLayout *newGrid(QWidget *owner, Heading heading, std::initializer_list<std::pair<Label, QWidget *>> rows);
     void connectEditors();
-    // A value the model refuses must not stay in its field.
-    void send(int32_t propertyId, const QVariant &value);
     void showLabelAndEditor(Label label, QWidget *editor, AbstractPropertyModel::Flags flags, bool enable);
 
     LumekAppEngine *m_engine;

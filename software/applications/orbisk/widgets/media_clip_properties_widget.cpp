@@ -61,7 +61,7 @@ MediaClipPropertiesWidget::MediaClipPropertiesWidget(MediaClipPropertyModel *mod
     // empty, and a click through it must not clear them all.
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
         if (m_name->text() != m_shownName)
-            setModelValue(MediaClipPropertyModel::Name, QVariant(m_name->text()));
+            sendModelValue(MediaClipPropertyModel::Name, QVariant(m_name->text()));
     });
 
     setModel(model);

@@ -6,15 +6,17 @@
 // the pages while one of the objects they show is deleted.
 
 #include "page_input_steps.h"
+#include "refused_edits.h"
 #include "scrubbed_scene_editor.h"
 
-#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/widgets/fixture_property_widget.h"
+#include "orbisk/widgets/properties/space_properties_widget.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
 #include "orbisk/widgets/scene/scene_properties_widget.h"
 #include "orbisk/widgets/scene/scene_transition_property_widget.h"
@@ -26,6 +28,7 @@
 #include "lx_gui/widgets/user_number_spin_box.h"
 #include "lx_objects/layout.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <functional>
@@ -358,26 +361,13 @@ TEST_F(PropertyPagesAtTheirLimits, FixtureFieldsShowTheFixtureAfterARefusedValue
         {"order", [&] { return page()->orderBox(); }, [&] { return page()->orderBox(); }, "7"},
         {"intensity", [&] { return page()->intensityBox(); }, [&] { return page()->intensityBox(); }, "50"},
     };
-    const auto shown = [](const Field &f) {
-        QWidget *w = f.shows();
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            return line->text();
-        if (auto *box = qobject_cast<QAbstractSpinBox *>(w))
-            return box->text();
-        return QStringLiteral("(no text)");
-    };
-    struct Blocked
-    {
-        explicit Blocked(LumekUndoManager &undo) : undo(undo) { undo.raiseBlock(); }
-        ~Blocked() { undo.lowerBlock(); }
-        LumekUndoManager &undo;
-    };
+    const auto shown = [](const Field &f) { return shownInField(f.shows()); };
     play({hallScene});
     selectFixtures({dimmerA});
     ASSERT_TRUE(fixturePage());
     const int stepsBefore = steps();
     {
-        Blocked blocked(*engine()->undoManager());
+        const RefusedEdits refused(*engine()->undoManager());
         for (const Field &f : fields) {
             SCOPED_TRACE(f.what);
             const QString before = shown(f);
@@ -392,6 +382,75 @@ TEST_F(PropertyPagesAtTheirLimits, FixtureFieldsShowTheFixtureAfterARefusedValue
     type(fixturePage()->angleBox(), QStringLiteral("45"));
     EXPECT_EQ(instance(dimmerA).angle, 45);
     EXPECT_EQ(fixturePage()->angleBox()->text(), QStringLiteral("45\u00B0"));
+}
+
+// The fixture page's chosen fields and the scene and space pages' typed and
+// chosen fields with every edit refused: each shows what the object holds
+// again, and the same input given once edits run again is taken.
+TEST_F(PropertyPagesAtTheirLimits, ChoicesAndNamesShowTheObjectAfterARefusedValue)
+{
+    struct Field
+    {
+        const char *what;
+        std::function<void()> select;
+        std::function<QWidget *()> field;
+        std::function<void(QWidget *)> give;
+        std::function<QString()> held;
+    };
+    const auto typed = [](const char *text) {
+        return [text](QWidget *field) { type(field, QString::fromLatin1(text)); };
+    };
+    const auto picked = [](QWidget *field) {
+        auto *combo = qobject_cast<QComboBox *>(field);
+        PageInput::pick(combo, combo->currentIndex() == 0 ? 1 : 0);
+    };
+    const auto spacePage = [this] {
+        return qobject_cast<SpacePropertiesWidget *>(gui()->propertiesWidget()->editor(PropertiesWidget::SpaceProperties));
+    };
+    const auto selectHall = [this] {
+        bitvector ids(30);
+        ids.setBit(hall, false);
+        engine()->selectionManager()->selectSpaces(ids, 5);
+        QCoreApplication::processEvents();
+    };
+    const auto hallSpace = [this] { return Archive::getObject<Space>(hall, db); };
+    const auto selectDimmer = [this] { selectFixtures({dimmerA}); };
+    const std::vector<Field> fields = {
+        {"fixture space", selectDimmer, [&] { return fixturePage()->spaceCombo(); }, picked,
+         [&] { return QString::number(instance(dimmerA).location.spaceId); }},
+        {"fixture shape", selectDimmer, [&] { return fixturePage()->shapeCombo(); }, picked,
+         [&] { return QString::number(instance(dimmerA).shape); }},
+        {"fixture curve", selectDimmer, [&] { return fixturePage()->curveCombo(); }, picked,
+         [&] { return QString::number(fixture(dimmerA).dimmerCurve()); }},
+        {"scene name", [&] { selectScenes({hallScene}); }, [&] { return scenePage()->nameEdit(); }, typed("Renamed"),
+         [&] { return scene(hallScene).name(); }},
+        {"space name", selectHall, [&] { return spacePage()->nameEdit(); }, typed("Renamed"),
+         [&] { return hallSpace()->name(); }},
+        {"space colour", selectHall, [&] { return spacePage()->colourCombo(); }, picked,
+         [&] { return QString::number(hallSpace()->colour); }},
+        {"space type", selectHall, [&] { return spacePage()->typeCombo(); }, picked,
+         [&] { return QString::number(int(hallSpace()->type)); }},
+    };
+    play({hallScene});
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.what);
+        f.select();
+        QWidget *field = f.field();
+        ASSERT_TRUE(field);
+        const QString shown = shownInField(field), held = f.held();
+        const int stepsBefore = steps();
+        {
+            const RefusedEdits refused(*engine()->undoManager());
+            f.give(field);
+            EXPECT_EQ(shownInField(f.field()), shown);
+            EXPECT_EQ(f.held(), held);
+        }
+        EXPECT_EQ(steps(), stepsBefore);
+        f.give(f.field());
+        EXPECT_NE(shownInField(f.field()), shown);
+        EXPECT_NE(f.held(), held);
+        EXPECT_EQ(steps(), stepsBefore + 1);
+    }
 }
 
 // Two fixtures and two scenes that differ, shown together while playing;

@@ -3,6 +3,7 @@
 // deleted on the properties panel's station page, with undo and redo, saved
 // and opened again.
 #include "page_input_steps.h"
+#include "refused_edits.h"
 #include "station_panel_fixture.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
@@ -551,6 +552,50 @@ TEST_F(StationsOnTheirPage, ADeletedPanelsDeviceNumberGoesToTheNextAndUndoKeepsE
     const ObjectId after = place(model, hall, QPointF(600, 200));
     EXPECT_EQ(deviceNumber(after), 4);
     expectDistinct({first, last, next, after}, "one more");
+}
+
+// The name typed and the space chosen with every edit refused: the page
+// shows the panel as it is, and the same input once edits run is taken.
+TEST_F(StationsOnTheirPage, RefusedNamesAndSpacesShowThePanelAsItIs)
+{
+    const ObjectId panel = place(panelModel().modelId, hall, QPointF(300, 200));
+    ASSERT_NE(qint32(panel), -1);
+    play();
+    engine()->selectionManager()->selectStation(panel, 5);
+    ASSERT_EQ(shownEditor(), "StationPropertyWidget");
+    struct Field
+    {
+        const char *what;
+        QWidget *field;
+        std::function<void()> give;
+        std::function<QString()> held;
+    };
+    QComboBox *spaces = page()->spaceCombo();
+    ASSERT_GT(spaces->count(), 1);
+    const int otherSpace = spaces->currentIndex() == 0 ? 1 : 0;
+    const Field fields[] = {
+        {"name", page()->nameEdit(), [&] { typeInto(page()->nameEdit(), QStringLiteral("Renamed")); },
+         [&] { return stored(panel)->name(); }},
+        {"space", spaces, [&] { PageInput::pick(spaces, otherSpace); },
+         [&] { return QString::number(stored(panel)->location.spaceId); }},
+    };
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.what);
+        const QString shown = shownInField(f.field), held = f.held();
+        const int before = stack()->index();
+        {
+            const RefusedEdits refused(*engine()->undoManager());
+            f.give();
+            EXPECT_EQ(shownInField(f.field), shown);
+            EXPECT_EQ(f.held(), held);
+        }
+        EXPECT_EQ(stack()->index(), before);
+        f.give();
+        EXPECT_NE(shownInField(f.field), shown);
+        EXPECT_NE(f.held(), held);
+        EXPECT_EQ(stack()->index(), before + 1);
+    }
+    EXPECT_TRUE(simulating());
 }
 
 // Odd names typed for a scene and a station while the project plays:

@@ -151,16 +151,14 @@ void SpacePropertiesWidget::build(QAbstractItemModel *colours, std::shared_ptr<T
         if (!m_name->isModified())
             return;
         m_name->setModified(false);
-        setModelValue(SpacePageModel::Name, m_name->text());
+        sendModelValue(SpacePageModel::Name, m_name->text());
     });
-    connect(m_number, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (!setModelValue(SpacePageModel::Number, quint32(m_number->value())))
-            refreshValue(SpacePageModel::Number);
-    });
+    connect(m_number, &QAbstractSpinBox::editingFinished, this,
+            [this] { sendModelValue(SpacePageModel::Number, quint32(m_number->value())); });
     connect(m_colour, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { setModelValue(SpacePageModel::Colour, m_colour->itemData(index, SpacePageColourRole)); });
+            [this](int index) { sendModelValue(SpacePageModel::Colour, m_colour->itemData(index, SpacePageColourRole)); });
     connect(m_type, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { setModelValue(SpacePageModel::Type, m_type->itemData(index, SpacePageTypeRole)); });
+            [this](int index) { sendModelValue(SpacePageModel::Type, m_type->itemData(index, SpacePageTypeRole)); });
     connect(m_x, &LengthSpinBox::valueChanged, this, [this](double value) { sendPosition(SpacePageModel::X, value); });
     connect(m_y, &LengthSpinBox::valueChanged, this, [this](double value) { sendPosition(SpacePageModel::Y, value); });
 }
@@ -197,8 +195,7 @@ void SpacePropertiesWidget::onCanvasChanged(int propertyId, const QVariant &valu
 
 void SpacePropertiesWidget::sendPosition(int32_t propertyId, double millimetres)
 {
-    if (!setModelValue(propertyId, wholeMillimetres(millimetres)))
-        refreshValue(propertyId);
+    sendModelValue(propertyId, wholeMillimetres(millimetres));
 }
 
 void SpacePropertiesWidget::onValueChanged(int32_t propertyId, const QVariant &value)

@@ -165,14 +165,12 @@ void StationPropertyWidget::build(std::shared_ptr<Tarnix::LengthStrategy> length
         if (!m_name->isModified())
             return;
         m_name->setModified(false);
-        setModelValue(StationPageModel::Name, m_name->text());
+        sendModelValue(StationPageModel::Name, m_name->text());
     });
-    connect(m_number, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (!setModelValue(StationPageModel::Number, quint32(m_number->value())) && model())
-            onValueChanged(StationPageModel::Number, model()->value(StationPageModel::Number));
-    });
+    connect(m_number, &QAbstractSpinBox::editingFinished, this,
+            [this] { sendModelValue(StationPageModel::Number, quint32(m_number->value())); });
     connect(m_space, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { setModelValue(StationPageModel::Space, m_space->itemData(index, StationPageSpaceRole)); });
+            [this](int index) { sendModelValue(StationPageModel::Space, m_space->itemData(index, StationPageSpaceRole)); });
     connect(m_x, &LengthSpinBox::valueChanged, this, [this](double value) { sendPosition(StationPageModel::X, value); });
     connect(m_y, &LengthSpinBox::valueChanged, this, [this](double value) { sendPosition(StationPageModel::Y, value); });
 }
@@ -200,8 +198,7 @@ void StationPropertyWidget::bind(AbstractPropertyModel *model, QAbstractItemMode
 
 void StationPropertyWidget::sendPosition(int32_t propertyId, double millimetres)
 {
-    if (!setModelValue(propertyId, wholeMillimetres(millimetres)))
-        refreshValue(propertyId);
+    sendModelValue(propertyId, wholeMillimetres(millimetres));
 }
 
 void StationPropertyWidget::onValueChanged(int32_t propertyId, const QVariant &value)

@@ -112,7 +112,7 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel *model,
         if (!m_name->isModified())
             return;
         m_name->setModified(false);
-        setModelValue(PageModel::Name, m_name->text());
+        sendModelValue(PageModel::Name, m_name->text());
     });
     connect(m_number, &QSpinBox::textChanged, this, [this] {
         if (!m_number->signalsBlocked())
@@ -123,9 +123,9 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel *model,
     connect(m_y, &LengthSpinBox::valueChanged, this, [this](double value) { sendCoordinate(PageModel::Y, value); });
     connect(m_fade, &QLineEdit::editingFinished, this, &ScenePropertiesWidget::sendFade);
     connect(m_visible, &QCheckBox::stateChanged, this,
-            [this] { setModelValue(PageModel::Visible, m_visible->isChecked()); });
+            [this] { sendModelValue(PageModel::Visible, m_visible->isChecked()); });
     connect(m_recordable, &QCheckBox::stateChanged, this,
-            [this] { setModelValue(PageModel::Recordable, m_recordable->isChecked()); });
+            [this] { sendModelValue(PageModel::Recordable, m_recordable->isChecked()); });
 
     setModel(model);
     if (model) {
@@ -150,15 +150,13 @@ void ScenePropertiesWidget::sendNumber()
     m_numberTyped = false;
     if (!typed || m_number->cleanText().isEmpty() || (m_shownNumber && *m_shownNumber == m_number->value()))
         return;
-    if (!setModelValue(PageModel::Number, quint32(m_number->value())))
-        refreshValue(PageModel::Number);
+    sendModelValue(PageModel::Number, quint32(m_number->value()));
 }
 
 void ScenePropertiesWidget::sendCoordinate(int32_t propertyId, double value)
 {
     const double whole = std::max(0.0, std::round(value));
-    if (!setModelValue(propertyId, quint32(whole)))
-        refreshValue(propertyId);
+    sendModelValue(propertyId, quint32(whole));
 }
 
 void ScenePropertiesWidget::sendFade()

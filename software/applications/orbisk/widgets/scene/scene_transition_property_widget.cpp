@@ -32,10 +32,11 @@ SceneTransitionPropertyWidget::SceneTransitionPropertyWidget(AbstractPropertyMod
 
     connect(m_fade, &QLineEdit::editingFinished, this, [this] {
         // Text that is no time leaves the scene's fade as it is.
-        if (m_fade->time() == NaturalTimeEditWidget::NoTime ||
-            !setModelValue(SceneTransitionPropertyModel::FadeTime,
-                           QVariant::fromValue(std::chrono::milliseconds(m_fade->time()))))
+        if (m_fade->time() == NaturalTimeEditWidget::NoTime)
             refreshValue(SceneTransitionPropertyModel::FadeTime);
+        else
+            sendModelValue(SceneTransitionPropertyModel::FadeTime,
+                           QVariant::fromValue(std::chrono::milliseconds(m_fade->time())));
     });
     setModel(model);
 }

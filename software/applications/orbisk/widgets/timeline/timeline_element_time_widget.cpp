@@ -67,8 +67,7 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor *sceneEditor, Q
         QComboBox *box = combo;
         const int property = id;
         connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, box, property](int index) {
-            if (!setModelValue(property, box->itemData(index, Qt::UserRole)))
-                refreshValue(property);
+            sendModelValue(property, box->itemData(index, Qt::UserRole));
         });
     }
     retranslateUi();

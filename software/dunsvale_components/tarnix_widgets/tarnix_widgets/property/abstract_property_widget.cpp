@@ -92,6 +92,22 @@ bool AbstractPropertyWidget::offsetModelValue(int32_t propertyId, const QVariant
     return m_model ? m_model->offsetValue(propertyId, value) : false;
 }
 
+bool AbstractPropertyWidget::sendModelValue(int32_t propertyId, const QVariant &value)
+{
+    const bool accepted = setModelValue(propertyId, value);
+    if (!accepted)
+        refreshValue(propertyId);
+    return accepted;
+}
+
+bool AbstractPropertyWidget::sendModelOffset(int32_t propertyId, const QVariant &value)
+{
+    const bool accepted = offsetModelValue(propertyId, value);
+    if (!accepted)
+        refreshValue(propertyId);
+    return accepted;
+}
+
 void AbstractPropertyWidget::refreshValue(int32_t propertyId)
 {
     if (m_model)

@@ -38,6 +38,10 @@ public:
     bool setModelValue(int32_t propertyId, const QVariant &value);
     bool offsetModelValue(int32_t propertyId, const QVariant &value);
     void refreshValue(int32_t propertyId);
+    // An editor's value given to the model; when the model refuses it the
+    // editor shows the model's value again, not one the objects do not hold.
+    bool sendModelValue(int32_t propertyId, const QVariant &value);
+    bool sendModelOffset(int32_t propertyId, const QVariant &value);
 
     // Each fills an editor with its signals blocked, restoring the blocking
     // it had, so that filling never looks like a user edit. An invalid value
