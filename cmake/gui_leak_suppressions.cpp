@@ -7,6 +7,10 @@ extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
     // edit's clear button fades in with a property animation that Qt's
     // animation timer holds until the fade ends, so a line edit destroyed
     // mid-fade leaves it behind; nothing of ours makes property animations.
+    // The software scene graph of a QML view keeps the texture it made for
+    // an Image past the view's end, and with it the pixels of the picture
+    // the touch runtime's image cache decoded and handed over.
     return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n"
-           "leak:QPropertyAnimation::QPropertyAnimation\n";
+           "leak:QPropertyAnimation::QPropertyAnimation\n"
+           "leak:QQuickImage::updatePaintNode\nleak:Touch::ImageCache::insert\n";
 }

@@ -56,7 +56,7 @@ TEST(ProjectImageProvider, ReportsAndDeliversWithinTheLargestSide)
     cache->insert(wide, encoded({4000, 1000}));
     cache->insert(small, encoded({300, 200}, "BMP"));
     cache->insert(tall, encoded({10, 5000}));
-    cache->insert(broken, QByteArray("\x89PNG\r\n\x1a\n not a picture", 24));
+    cache->insert(broken, QByteArray("\x89PNG\r\n\x1a\n not a picture"));
     cache->insert(truncated, encoded({300, 200}).left(40));
     cache->insert(huge, claimingSize(65535, 65535));
     cache->insert(overLimit, claimingSize(8192, 8193));
