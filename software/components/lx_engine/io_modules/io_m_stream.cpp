@@ -544,7 +544,15 @@ void IoMStream::onBytesWritten(qint64 count)
 
 void IoMStream::onAboutToClose()
 {
+    // A handler that closes its own stream makes the device announce the
+    // close again, and so on until Lua's call depth runs out.
+    if (m_closing)
+        return;
+    retain(this);
+    m_closing = true;
     notify(ABOUT_TO_CLOSE, "Stream about to close handler", false, 0);
+    m_closing = false;
+    release(this);
 }
 
 void IoMStream::notify(Handler which, const char *name, bool withCount, qint64 count)

@@ -215,6 +215,8 @@ sock.ready_read_handler = function(s)
     full:read_all_string_async(function(view, rest) calls[#calls + 1] = 'rest:' .. rest end)
   end)
 end
+-- Closing from inside the close notification closes once.
+sock.about_to_close_handler = function(s) calls[#calls + 1] = 'closing' s:close() end
 sock.disconnected_handler = record('disconnected')
 )");
     auto *device = new QTcpSocket;
@@ -229,6 +231,12 @@ sock.disconnected_handler = record('disconnected')
     EXPECT_TRUE(log.contains(5, 2, "peek_string_async callback must be a function."));
     ASSERT_TRUE(IoMNetTest::waitFor([&] { return peer->bytesAvailable() == 2; }));
     EXPECT_EQ(peer->readAll(), QByteArray("ok"));
+
+    run("calls = {} sock:close()");
+    EXPECT_EQ(calls(), "closing disconnected");
+    for (const std::string &line : log.texts())
+        EXPECT_EQ(line.find("about to close"), std::string::npos) << line;
+    EXPECT_EQ(run("return tostring(sock.is_open)"), "false");
 }
 
 TEST_F(IoMNetPeers, ManyConnectionsLeaveNoDescriptorsBehind)
