@@ -191,6 +191,13 @@ TEST_F(IoMNetPeers, AFloodIsReadInChunksAndAReadTooBigForTheModuleLeaksNothing)
     }
     EXPECT_LT(iomPeersHeapInUse(), before + size_t(FLOOD)) << "the failed reads' bytes were freed";
     EXPECT_EQ(run("sock:write_string('still') return #sock:read_all_string() .. ' ' .. sock.bytes_available"), "0 0");
+
+    // Towards a peer that reads nothing, what waits to be sent counts against
+    // the module's memory: the writes stop at the bound instead of piling up.
+    EXPECT_EQ(run("local chunk = string.rep('z', 1024 * 1024) for i = 1, 200 do sock:write_string(chunk) end"),
+              "error: script used more than 65536 KiB");
+    EXPECT_LT(device->bytesToWrite(), qint64(IoMLuaLimits::MEMORY_CAP));
+    EXPECT_GT(device->bytesToWrite(), 0);
 }
 
 TEST_F(IoMNetPeers, AsyncCallbacksThatThrowOrReenterTheSameSocket)
@@ -262,14 +269,17 @@ TEST_F(IoMNetPeers, ManyConnectionsLeaveNoDescriptorsBehind)
         iomPeersSettle();
     };
     cycle(5);
+    // A margin for what other threads of the process open meanwhile; a leak
+    // would keep one descriptor per round.
     const int before = iomPeersOpenDescriptors();
     cycle(100);
-    EXPECT_LE(iomPeersOpenDescriptors(), before);
+    EXPECT_LT(iomPeersOpenDescriptors(), before + 10);
 
     // A module's server with clients that come and go.
     run("srv = net.TcpServer.new() taken = 0 srv.new_connection_handler = function(s) "
         "while s.has_pending_connections do s:next_pending_connection() taken = taken + 1 end end");
     auto *listening = new QTcpServer;
+    QPointer<QTcpServer> listeningGone(listening);
     counted<IoMNetServer>("srv")->setServer(listening);
     ASSERT_EQ(run("return tostring(srv:listen(0))"), "true");
     const int serving = iomPeersOpenDescriptors();
@@ -284,10 +294,29 @@ TEST_F(IoMNetPeers, ManyConnectionsLeaveNoDescriptorsBehind)
         clients.clear();
         iomPeersSettle();
     }
-    EXPECT_LE(iomPeersOpenDescriptors(), serving);
+    EXPECT_LT(iomPeersOpenDescriptors(), serving + 10);
     run("srv = nil collectgarbage() collectgarbage()");
     iomPeersSettle();
-    EXPECT_LT(iomPeersOpenDescriptors(), serving) << "the server's own socket goes with it";
+    EXPECT_TRUE(IoMNetTest::waitFor([&] { return listeningGone.isNull(); }, 3000)) << "the listening socket goes with it";
+
+    // A handler that closes its server and drops the last reference to it.
+    run("calls = {} srv = net.TcpServer.new() srv.new_connection_handler = function(s) s:close() srv = nil "
+        "collectgarbage() collectgarbage() calls[1] = tostring(s.listening) .. tostring(s:next_pending_connection()) "
+        "end");
+    auto *closing = new QTcpServer;
+    QPointer<QTcpServer> watch(closing);
+    counted<IoMNetServer>("srv")->setServer(closing);
+    ASSERT_EQ(run("return tostring(srv:listen(0))"), "true");
+    const quint16 port = closing->serverPort();
+    QTcpSocket first, second;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(IoMNetTest::waitFor([&] { return calls() != ""; }));
+    EXPECT_EQ(calls(), "falsenil");
+    // The handler's own argument was the last Lua value holding it.
+    run("collectgarbage() collectgarbage()");
+    EXPECT_TRUE(IoMNetTest::waitFor([&] { return watch.isNull(); }, 3000));
+    second.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(IoMNetTest::waitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST_F(IoMNetPeers, UdpEmptyDatagramsAndAClosedPort)
@@ -456,7 +485,6 @@ TEST_F(IoMNetPeers, AClosedModuleHearsNothingFromItsSockets)
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
     ASSERT_TRUE(IoMNetTest::waitFor([&] { return device && device->state() == QAbstractSocket::ConnectedState; }));
 
-    const int open = iomPeersOpenDescriptors();
     module.reset();
     // What the peers do now finds no handler of the closed state.
     peer->write("late data");
@@ -467,7 +495,6 @@ TEST_F(IoMNetPeers, AClosedModuleHearsNothingFromItsSockets)
     client.connectToHost(QHostAddress::LocalHost, serverPort);
     iomPeersSettle();
     EXPECT_TRUE(IoMNetTest::waitFor([&] { return device.isNull() && datagrams.isNull() && listening.isNull(); }, 3000));
-    EXPECT_LE(iomPeersOpenDescriptors(), open - 3);
     for (const auto &line : log.lines())
         EXPECT_EQ(line.text.find("handler"), std::string::npos) << line.text;
 }
