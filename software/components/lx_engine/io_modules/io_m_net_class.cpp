@@ -401,6 +401,15 @@ lua_Integer optionalNumber(lua_State *state, int index)
     return lua_Integer(lua_tonumber(state, index));
 }
 
+QByteArray decodedText(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    const int zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text.truncate(zero);
+    return text.toUtf8();
+}
+
 int protectedPush(lua_State *state, const std::function<void(lua_State *)> &push)
 {
     lua_pushcfunction(state, [](lua_State *L) {

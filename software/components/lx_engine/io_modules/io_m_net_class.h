@@ -136,6 +136,10 @@ lua_Integer optionalNumber(lua_State *state, int index);
 // pushed value on the top, or the error status with the error there.
 int protectedPush(lua_State *state, const std::function<void(lua_State *)> &push);
 
+// Bytes read from a device as the text Lua gets: decoded as UTF-8 (bad
+// sequences become U+FFFD) up to the first zero character, re-encoded.
+QByteArray decodedText(const QByteArray &bytes);
+
 // Pushes a bytes table (1-based, 0 to 255).
 void pushBytes(lua_State *state, const QByteArray &bytes);
 // Pushes the bytes of a bytes-table argument as a Lua string, or nil when the

@@ -282,16 +282,6 @@ int ioMNetUdpClose(lua_State *state)
     return 0;
 }
 
-// Decoded as UTF-8 up to the first zero character, as stream text is.
-QByteArray ioMNetUdpDecoded(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    const int zero = text.indexOf(QChar(0));
-    if (zero >= 0)
-        text.truncate(zero);
-    return text.toUtf8();
-}
-
 template <bool AsText> int ioMNetUdpRead(lua_State *state)
 {
     IoMNetUdpSocket *self = ioMNetUdpSelf(state);
@@ -311,7 +301,7 @@ template <bool AsText> int ioMNetUdpRead(lua_State *state)
             }
         }
         if (AsText)
-            data = ioMNetUdpDecoded(data);
+            data = IoMNetClass::decodedText(data);
         const QByteArray address = sender.isNull() ? QByteArray() : sender.toString().toUtf8();
         // The datagram is freed before an error of the table's making goes on.
         status = IoMNetClass::protectedPush(state, [&](lua_State *L) {

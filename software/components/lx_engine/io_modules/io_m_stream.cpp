@@ -54,16 +54,6 @@ void ioMStreamPushCount(lua_State *state, qint64 count)
     lua_pushinteger(state, lua_Integer(int32_t(uint32_t(quint64(count)))));
 }
 
-// Decoded as UTF-8 (bad sequences become U+FFFD), up to the first zero character.
-QByteArray ioMStreamDecoded(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    const int zero = text.indexOf(QChar(0));
-    if (zero >= 0)
-        text.truncate(zero);
-    return text.toUtf8();
-}
-
 qint64 ioMStreamReadCap(QIODevice *device, lua_Integer max)
 {
     if (max <= 0)
@@ -107,7 +97,7 @@ template <IoMStreamRead Kind, bool AsText> int ioMStreamReadOp(lua_State *state)
     {
         QByteArray bytes = ioMStreamReadFrom<Kind>(stream->device(), max);
         if (AsText)
-            bytes = ioMStreamDecoded(bytes);
+            bytes = IoMNetClass::decodedText(bytes);
         status = IoMNetClass::protectedPush(state, [&](lua_State *L) {
             if (AsText)
                 lua_pushlstring(L, bytes.constData(), size_t(bytes.size()));
