@@ -401,6 +401,27 @@ lua_Integer optionalNumber(lua_State *state, int index)
     return lua_Integer(lua_tonumber(state, index));
 }
 
+QByteArray decodedText(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    const int zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text.truncate(zero);
+    return text.toUtf8();
+}
+
+int protectedPush(lua_State *state, const std::function<void(lua_State *)> &push)
+{
+    lua_pushcfunction(state, [](lua_State *L) {
+        const auto *body = static_cast<const std::function<void(lua_State *)> *>(lua_touserdata(L, 1));
+        lua_settop(L, 0);
+        (*body)(L);
+        return 1;
+    });
+    lua_pushlightuserdata(state, const_cast<std::function<void(lua_State *)> *>(&push));
+    return lua_pcall(state, 1, 1, 0);
+}
+
 void pushBytes(lua_State *state, const QByteArray &bytes)
 {
     lua_createtable(state, bytes.size(), 0);

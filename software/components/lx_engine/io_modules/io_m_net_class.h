@@ -130,6 +130,16 @@ QByteArray textUpToNul(lua_State *state, int index);
 // Number arguments that count only when they are numbers; 0 otherwise.
 lua_Integer optionalNumber(lua_State *state, int index);
 
+// Runs push, which may raise a Lua error (a refused allocation among them),
+// in a protected call: a Lua error is a long jump, and the caller's C++
+// objects must be destroyed before it goes on. Answers LUA_OK with the one
+// pushed value on the top, or the error status with the error there.
+int protectedPush(lua_State *state, const std::function<void(lua_State *)> &push);
+
+// Bytes read from a device as the text Lua gets: decoded as UTF-8 (bad
+// sequences become U+FFFD) up to the first zero character, re-encoded.
+QByteArray decodedText(const QByteArray &bytes);
+
 // Pushes a bytes table (1-based, 0 to 255).
 void pushBytes(lua_State *state, const QByteArray &bytes);
 // Pushes the bytes of a bytes-table argument as a Lua string, or nil when the

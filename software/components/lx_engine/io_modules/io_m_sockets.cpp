@@ -282,46 +282,47 @@ int ioMNetUdpClose(lua_State *state)
     return 0;
 }
 
-// Decoded as UTF-8 up to the first zero character, as stream text is.
-void ioMNetUdpPushDecoded(lua_State *state, const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    const int zero = text.indexOf(QChar(0));
-    if (zero >= 0)
-        text.truncate(zero);
-    IoMNetClass::pushText(state, text);
-}
-
 template <bool AsText> int ioMNetUdpRead(lua_State *state)
 {
     IoMNetUdpSocket *self = ioMNetUdpSelf(state);
-    qint64 size = -1;
-    QByteArray data;
-    QHostAddress sender;
-    quint16 senderPort = 0;
-    if (QUdpSocket *device = self->device()) {
-        const qint64 pending = device->pendingDatagramSize();
-        if (pending != -1) {
-            data.fill('\0', int(pending));
-            size = device->readDatagram(data.data(), pending, &sender, &senderPort);
-            if (size >= 0)
-                data.truncate(int(size));
+    int status = LUA_OK;
+    {
+        qint64 size = -1;
+        QByteArray data;
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        if (QUdpSocket *device = self->device()) {
+            const qint64 pending = device->pendingDatagramSize();
+            if (pending != -1) {
+                data.fill('\0', int(pending));
+                size = device->readDatagram(data.data(), pending, &sender, &senderPort);
+                if (size >= 0)
+                    data.truncate(int(size));
+            }
         }
-    }
-    lua_createtable(state, 0, 4);
-    if (size != -1) {
         if (AsText)
-            ioMNetUdpPushDecoded(state, data);
-        else
-            IoMNetClass::pushBytes(state, data);
-        lua_setfield(state, -2, "data");
-        ioMNetSocketsPushAddress(state, sender);
-        lua_setfield(state, -2, "sender_address");
-        lua_pushinteger(state, senderPort);
-        lua_setfield(state, -2, "sender_port");
+            data = IoMNetClass::decodedText(data);
+        const QByteArray address = sender.isNull() ? QByteArray() : sender.toString().toUtf8();
+        // The datagram is freed before an error of the table's making goes on.
+        status = IoMNetClass::protectedPush(state, [&](lua_State *L) {
+            lua_createtable(L, 0, 4);
+            if (size != -1) {
+                if (AsText)
+                    lua_pushlstring(L, data.constData(), size_t(data.size()));
+                else
+                    IoMNetClass::pushBytes(L, data);
+                lua_setfield(L, -2, "data");
+                lua_pushlstring(L, address.constData(), size_t(address.size()));
+                lua_setfield(L, -2, "sender_address");
+                lua_pushinteger(L, senderPort);
+                lua_setfield(L, -2, "sender_port");
+            }
+            lua_pushboolean(L, size != -1);
+            lua_setfield(L, -2, "valid");
+        });
     }
-    lua_pushboolean(state, size != -1);
-    lua_setfield(state, -2, "valid");
+    if (status != LUA_OK)
+        return lua_error(state);
     return 1;
 }
 

@@ -54,17 +54,6 @@ void ioMStreamPushCount(lua_State *state, qint64 count)
     lua_pushinteger(state, lua_Integer(int32_t(uint32_t(quint64(count)))));
 }
 
-// Decoded as UTF-8 (bad sequences become U+FFFD), up to the first zero character.
-void ioMStreamPushText(lua_State *state, const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    const int zero = text.indexOf(QChar(0));
-    if (zero >= 0)
-        text.truncate(zero);
-    const QByteArray utf8 = text.toUtf8();
-    lua_pushlstring(state, utf8.constData(), size_t(utf8.size()));
-}
-
 qint64 ioMStreamReadCap(QIODevice *device, lua_Integer max)
 {
     if (max <= 0)
@@ -80,35 +69,45 @@ enum class IoMStreamRead
     Peek
 };
 
+template <IoMStreamRead Kind> QByteArray ioMStreamReadFrom(QIODevice *device, lua_Integer max)
+{
+    if (!device)
+        return QByteArray();
+    switch (Kind) {
+    case IoMStreamRead::Read:
+        return device->read(ioMStreamReadCap(device, max));
+    case IoMStreamRead::Peek:
+        return device->peek(ioMStreamReadCap(device, max));
+    case IoMStreamRead::Line:
+        // 0 reads the whole line; Qt's own limit counts the terminating zero.
+        return max <= 0 ? device->readLine() : device->readLine(ioMStreamReadCap(device, max) + 1);
+    case IoMStreamRead::All:
+        break;
+    }
+    return device->readAll();
+}
+
 template <IoMStreamRead Kind, bool AsText> int ioMStreamReadOp(lua_State *state)
 {
     IoMStream *stream = IoMStream::check(state, 1, false);
     if (!stream)
         return lua_error(state);
     const lua_Integer max = Kind == IoMStreamRead::All ? 0 : luaL_checkinteger(state, 2);
-    QIODevice *device = stream->device();
-    QByteArray bytes;
-    if (device) {
-        switch (Kind) {
-        case IoMStreamRead::Read:
-            bytes = device->read(ioMStreamReadCap(device, max));
-            break;
-        case IoMStreamRead::Peek:
-            bytes = device->peek(ioMStreamReadCap(device, max));
-            break;
-        case IoMStreamRead::Line:
-            // 0 reads the whole line; Qt's own limit counts the terminating zero.
-            bytes = max <= 0 ? device->readLine() : device->readLine(ioMStreamReadCap(device, max) + 1);
-            break;
-        case IoMStreamRead::All:
-            bytes = device->readAll();
-            break;
-        }
+    int status = LUA_OK;
+    {
+        QByteArray bytes = ioMStreamReadFrom<Kind>(stream->device(), max);
+        if (AsText)
+            bytes = IoMNetClass::decodedText(bytes);
+        status = IoMNetClass::protectedPush(state, [&](lua_State *L) {
+            if (AsText)
+                lua_pushlstring(L, bytes.constData(), size_t(bytes.size()));
+            else
+                IoMNetClass::pushBytes(L, bytes);
+        });
     }
-    if (AsText)
-        ioMStreamPushText(state, bytes);
-    else
-        IoMNetClass::pushBytes(state, bytes);
+    // A read too big for the module's memory frees its bytes before the error goes on.
+    if (status != LUA_OK)
+        return lua_error(state);
     return 1;
 }
 
@@ -535,7 +534,15 @@ void IoMStream::onBytesWritten(qint64 count)
 
 void IoMStream::onAboutToClose()
 {
+    // A handler that closes its own stream makes the device announce the
+    // close again, and so on until Lua's call depth runs out.
+    if (m_closing)
+        return;
+    retain(this);
+    m_closing = true;
     notify(ABOUT_TO_CLOSE, "Stream about to close handler", false, 0);
+    m_closing = false;
+    release(this);
 }
 
 void IoMStream::notify(Handler which, const char *name, bool withCount, qint64 count)

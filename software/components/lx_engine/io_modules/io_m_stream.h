@@ -78,6 +78,7 @@ private:
     IoMLuaHandler m_handlers[HANDLER_COUNT];
     QPointer<QIODevice> m_device;
     lua_State *m_state;
+    bool m_closing = false;
     // The object itself, and what its writes left waiting in the device.
     IoMHeldBytes m_held;
     IoMHeldBytes m_heldOutput;

@@ -16,38 +16,7 @@ namespace {
 
 using TriggersTest::LogCapture;
 
-// A python3 peer on 127.0.0.1 that prints its port on the first line and
-// stops by itself after its script (or the time-out inside it) ends.
-class PythonPeer
-{
-public:
-    explicit PythonPeer(const QByteArray &script)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start("python3", {"-c", QString::fromUtf8(script)});
-        if (!m_process.waitForStarted(10000))
-            return;
-        if (IoMNetTest::waitFor([this] { return m_process.canReadLine(); }, 20000))
-            m_port = quint16(m_process.readLine().trimmed().toUInt());
-    }
-    ~PythonPeer()
-    {
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    quint16 port() const { return m_port; }
-    QByteArray output()
-    {
-        m_process.waitForFinished(10000);
-        return m_process.readAllStandardOutput();
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
+using IoMNetTest::PythonPeer;
 
 class IoMNetSockets : public IoMNetTest::Lua
 {
@@ -220,6 +189,10 @@ TEST_F(IoMNetSockets, ServersAndPingWithoutDevice)
          "return tostring(r) .. p.error .. '[' .. p.error_string .. ']' .. net.ICMP.HOST_NOT_FOUND .. "
          "net.ICMP.UNKNOWN_ERROR",
          "nil0[]12"},
+        // A name that does not resolve is looked up no more than an address is reached.
+        {"local p = net.ICMP.new(0) p.error_handler = error p.timeout_handler = error "
+         "p:send_ping('no-such-host.invalid', 1) return p.error .. '[' .. p.error_string .. ']'",
+         "0[]"},
         {"local p = net.ICMP.new(3) p.ping_reply_handler = print return tostring(p.ping_reply_handler == "
          "print) .. tostring(p.timeout_handler)",
          "truenil"},

@@ -111,4 +111,37 @@ inline int runProgram(const QString &program, const QStringList &arguments, QByt
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// A python3 peer on 127.0.0.1 that prints its port on the first line and
+// stops by itself after its script (or the time-out inside it) ends.
+class PythonPeer
+{
+public:
+    explicit PythonPeer(const QByteArray &script)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start("python3", {"-c", QString::fromUtf8(script)});
+        if (!m_process.waitForStarted(10000))
+            return;
+        if (IoMNetTest::waitFor([this] { return m_process.canReadLine(); }, 20000))
+            m_port = quint16(m_process.readLine().trimmed().toUInt());
+    }
+    ~PythonPeer()
+    {
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    quint16 port() const { return m_port; }
+    QByteArray output()
+    {
+        m_process.waitForFinished(10000);
+        return m_process.readAllStandardOutput();
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
 } // namespace IoMNetTest
