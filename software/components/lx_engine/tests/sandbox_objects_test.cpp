@@ -205,6 +205,14 @@ TEST_F(SandboxObjects, AHandlerPastTheTimeBoundEndsAndTheOtherTimersRunOn)
     EXPECT_EQ(lua("return n .. tostring(t.active) .. tostring(u.active)"), "2falsetrue");
 }
 
+TEST_F(SandboxObjects, ACertificateChainOfClaimedLengthEndsAtTheTimeBound)
+{
+    EXPECT_EQ(lua("c = iomodules.net.SslConfiguration.new() return select(2, pcall(function() "
+                  "c.local_certificate_chain = setmetatable({}, {__len = function() return 0x7fffffff end}) end))"),
+              "error: script ran longer than 2000 ms");
+    EXPECT_EQ(lua("return #c.local_certificate_chain"), "0");
+}
+
 // Handlers that turn on the object that called them: a close inside the
 // close notification, an input that unbinds and collects itself while its
 // change is reported, a timer that collects itself.
