@@ -221,8 +221,9 @@ TEST_F(SandboxObjects, HandlersThatReenterTheirOwnObjectEndAndTheObjectsServeOn)
     LogCapture log;
     EXPECT_EQ(lua("s = iomodules.Serial.new() s:bind(port) s:open(iomodules.Stream.READ_WRITE_MODE) closes = 0 "
                   "s.about_to_close_handler = function(self) closes = closes + 1 self:close() end s:close() "
-                  "return tostring(iomodules.Serial.new():bind(port)) .. ' ' .. tostring(closes < 1000)"),
-              "true true");
+                  "return tostring(iomodules.Serial.new():bind(port)) .. ' ' .. closes"),
+              "true 1");
+    EXPECT_FALSE(sandboxObjectsLogged(log, "about to close handler"));
     lua("seen = 0 d = iomodules.DigitalInput.new() d:bind(din) "
         "d.state_changed_handler = function() seen = seen + 1 d:close() d = nil collectgarbage() collectgarbage() end "
         "t = iomodules.Timer.new() t.timeout_handler = function(self) seen = seen + 10 t = nil self:stop() "
