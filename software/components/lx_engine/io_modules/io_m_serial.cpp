@@ -90,7 +90,7 @@ void IoMSerialManager::close(const SerialResource &resource)
     // The caller's value may be a device's bound resource, which a handler
     // of the announcement can reset.
     const SerialResource closed = resource;
-    // A close from a handler of this announcement is part of it: announced
+    // A close from a handler of this announcement belongs to it: announced
     // again it would recurse to the end of the stack.
     if (!m_closing.emplace(closed, ++m_closes).second)
         return;
