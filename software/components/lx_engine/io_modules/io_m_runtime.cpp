@@ -384,6 +384,12 @@ bool ioMBudgetExceeded(lua_State *state)
     return ioMRuntimeBudgetOf(state)->exceeded != IoMRuntimeBudget::WITHIN;
 }
 
+void ioMCheckBudget(lua_State *state)
+{
+    if (ioMRuntimeBudgetIfAny(state))
+        ioMRuntimeHook(state, nullptr);
+}
+
 // --- Lua objects of modules and instances
 
 namespace {

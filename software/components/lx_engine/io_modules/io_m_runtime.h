@@ -131,6 +131,10 @@ IoMStateHook &ioMStateHookForTests();
 bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message);
 // True while the running call is over its time or memory bound.
 bool ioMBudgetExceeded(lua_State *state);
+// For loops in the program that module code sizes (no instruction of its own
+// runs there for the hook to count): raises the bound's error once the
+// running call is past its time.
+void ioMCheckBudget(lua_State *state);
 // The text of the bound the running call went over.
 QString ioMBudgetText(lua_State *state);
 

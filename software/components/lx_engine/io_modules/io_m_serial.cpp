@@ -87,9 +87,23 @@ bool IoMSerialManager::open(const SerialResource &resource)
 
 void IoMSerialManager::close(const SerialResource &resource)
 {
-    emit aboutToClose(resource);
-    m_input.erase(resource);
-    m_output.erase(resource);
+    // The caller's value may be a device's bound resource, which a handler
+    // of the announcement can reset.
+    const SerialResource closed = resource;
+    // A close from a handler of this announcement belongs to it: announced
+    // again it would recurse to the end of the stack.
+    if (!m_closing.emplace(closed, ++m_closes).second)
+        return;
+    emit aboutToClose(closed);
+    m_closing.erase(closed);
+    m_input.erase(closed);
+    m_output.erase(closed);
+}
+
+quint64 IoMSerialManager::closing(const SerialResource &resource) const
+{
+    const auto found = m_closing.find(resource);
+    return found == m_closing.end() ? 0 : found->second;
 }
 
 qint64 IoMSerialManager::bytesAvailable(const SerialResource &resource) const
@@ -175,8 +189,10 @@ IoMSerialIODevice::IoMSerialIODevice(IoMSerialManager *manager) : m_manager(mana
     connect(
         manager, &IoMSerialManager::aboutToClose, this,
         [this](const SerialResource &resource) {
-            if (resource == m_resource)
+            if (resource == m_resource && m_heardClose != m_manager->closing(resource)) {
+                m_heardClose = m_manager->closing(resource);
                 emit aboutToClose();
+            }
         },
         Qt::DirectConnection);
 }
@@ -208,8 +224,17 @@ bool IoMSerialIODevice::open(OpenMode mode)
 
 void IoMSerialIODevice::close()
 {
-    if (isBound())
-        m_manager->close(m_resource);
+    if (isBound()) {
+        const quint64 running = m_manager->closing(m_resource);
+        if (running == 0) {
+            m_manager->close(m_resource);
+        } else if (m_heardClose != running) {
+            // Closed from a handler of that close before it reached this
+            // device: unbound, it hears it here or not at all.
+            m_heardClose = running;
+            emit aboutToClose();
+        }
+    }
     m_resource = SerialResource();
 }
 

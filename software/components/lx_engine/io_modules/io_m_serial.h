@@ -33,6 +33,8 @@ public:
     qint64 write(const SerialResource &resource, const QByteArray &bytes);
     void clearOutputBuffers();
     bool isOpen(const SerialResource &resource) const { return m_input.count(resource) > 0; }
+    // The number of the close being announced for the resource; 0 when none is.
+    quint64 closing(const SerialResource &resource) const;
 
 signals:
     void readyRead(const SerialResource &resource);
@@ -42,6 +44,8 @@ signals:
 private:
     std::map<SerialResource, QByteArray> m_input;
     std::map<SerialResource, QByteArray> m_output;
+    std::map<SerialResource, quint64> m_closing;
+    quint64 m_closes = 0;
 };
 
 class IoMSerialIODevice : public QIODevice
@@ -74,6 +78,8 @@ private:
 
     IoMSerialManager *m_manager;
     SerialResource m_resource;
+    // The last close of the bound resource this device announced.
+    quint64 m_heardClose = 0;
 };
 
 class IoMSerial : public IoMStream

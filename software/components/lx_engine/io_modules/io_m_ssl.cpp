@@ -1,5 +1,7 @@
 #include "lx_engine/io_modules/io_m_ssl.h"
 
+#include "lx_engine/io_modules/io_m_runtime.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -161,6 +163,9 @@ int ioMSslConfigurationSetChain(lua_State *state)
     const int kept = lua_gettop(state);
     lua_Integer count = 0;
     for (lua_Integer i = 1; i <= n; ++i) {
+        // A __len metamethod may claim any length.
+        if ((i & 0xFFFF) == 0)
+            ioMCheckBudget(state);
         lua_geti(state, 2, i);
         if (lua_type(state, -1) == LUA_TUSERDATA && !IoMNetSslCertificate::checkSelf(state, -1)->certificate().isNull())
             lua_rawseti(state, kept, ++count);

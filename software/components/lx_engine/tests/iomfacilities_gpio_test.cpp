@@ -127,4 +127,26 @@ TEST_F(IoMGpioLua, SerialStreamsShareTheBuffersOfTheirResource)
     iomruntimeOnIoThread([] { EXPECT_TRUE(IoModulesAPI::serialPorts()->isOpen({2, 1})); });
 }
 
+TEST_F(IoMGpioLua, AStreamClosedFromACloseHandlerHearsTheCloseOnce)
+{
+    LogCapture log;
+    const char *handlers[] = {
+        "a.about_to_close_handler = function() seen = seen .. 'a' b:close() end "
+        "b.about_to_close_handler = function() seen = seen .. 'b' a:close() end",
+        "a.about_to_close_handler = function() seen = seen .. 'a' a:close() end "
+        "b.about_to_close_handler = function() seen = seen .. 'b' b = nil collectgarbage() collectgarbage() end",
+    };
+    for (const char *handler : handlers) {
+        lua("a = iomodules.Serial.new() b = iomodules.Serial.new() a:bind(port) b:bind(port) seen = ''");
+        lua(handler);
+        EXPECT_EQ(lua("a:close() return seen .. ' ' .. tostring(iomodules.Serial.new():bind(port))"), "ab true")
+            << handler;
+        lua("a = nil b = nil collectgarbage() collectgarbage()");
+    }
+    size_t failed = 0;
+    for (const auto &line : log.lines())
+        failed += line.text.find("about to close handler") != std::string::npos;
+    EXPECT_EQ(failed, 0u);
+}
+
 } // namespace

@@ -419,4 +419,65 @@ TEST_F(IoMFacilityLua, TearingDownAModuleDropsItsWiredResponses)
     });
 }
 
+// A request in flight when its module is made again: the peer answers only
+// afterwards, into a network reply that must be gone with the old state.
+TEST_F(IoMFacilityLua, AModuleMadeAgainAbandonsItsRequestsInFlight)
+{
+    LogCapture log;
+    lua("r = iomodules.http.request({hostname = '127.0.0.1'}, nil, function() error('old callback') end) "
+        "r.finished_handler = function() error('old finished') end r.error_handler = function() error('old error') end");
+    std::unique_ptr<QObject> peers;
+    QTcpServer *listener = nullptr;
+    QNetworkAccessManager *network = nullptr;
+    Archive::ObjectId module = Archive::INVALID_OBJECT;
+    iomruntimeOnIoThread([&] {
+        peers = std::make_unique<QObject>();
+        listener = new QTcpServer(peers.get());
+        ASSERT_TRUE(listener->listen(QHostAddress::LocalHost));
+        network = new QNetworkAccessManager(peers.get());
+        module = IoModulesAPI::runtime()->runtime()->modules.begin()->first;
+        onGlobal("r", [&](lua_State *state) {
+            IoMHttpReply::check(state, -1)->setDevice(
+                network->get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(listener->serverPort())))));
+        });
+        luaHere("r = nil collectgarbage()");
+        EXPECT_EQ(IoModulesAPI::webRequests()->registeredCount(), 1u);
+    });
+    ASSERT_NE(listener, nullptr);
+    QTcpSocket *peer = nullptr;
+    QByteArray asked;
+    QElapsedTimer clock;
+    clock.start();
+    while (!asked.contains("\r\n\r\n") && clock.elapsed() < 10000) {
+        iomruntimeOnIoThread([&] {
+            if (!peer && (peer = listener->nextPendingConnection()))
+                peer->setParent(peers.get());
+            if (peer)
+                asked += peer->readAll();
+        });
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(asked.startsWith("GET / HTTP/1.1")) << asked.toStdString();
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<IoModule>(module, db)->name = "Made again";
+        edit.commit();
+    }
+    IoModulesAPI::synchronise();
+    bool abandoned = false;
+    iomruntimeOnIoThread([&] {
+        EXPECT_EQ(IoModulesAPI::webRequests()->registeredCount(), 0u);
+        peer->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    });
+    clock.restart();
+    while (!abandoned && clock.elapsed() < 10000) {
+        iomruntimeOnIoThread([&] { abandoned = peer->state() == QAbstractSocket::UnconnectedState; });
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(abandoned) << "the old request's connection is closed";
+    for (const auto &line : log.lines())
+        EXPECT_EQ(line.text.find("old "), std::string::npos) << line.text;
+    iomruntimeOnIoThread([&] { peers.reset(); });
+}
+
 } // namespace

@@ -205,6 +205,14 @@ TEST_F(SandboxObjects, AHandlerPastTheTimeBoundEndsAndTheOtherTimersRunOn)
     EXPECT_EQ(lua("return n .. tostring(t.active) .. tostring(u.active)"), "2falsetrue");
 }
 
+TEST_F(SandboxObjects, ACertificateChainOfClaimedLengthEndsAtTheTimeBound)
+{
+    EXPECT_EQ(lua("c = iomodules.net.SslConfiguration.new() return select(2, pcall(function() "
+                  "c.local_certificate_chain = setmetatable({}, {__len = function() return 0x7fffffff end}) end))"),
+              "error: script ran longer than 2000 ms");
+    EXPECT_EQ(lua("return #c.local_certificate_chain"), "0");
+}
+
 // Handlers that turn on the object that called them: a close inside the
 // close notification, an input that unbinds and collects itself while its
 // change is reported, a timer that collects itself.
@@ -213,8 +221,9 @@ TEST_F(SandboxObjects, HandlersThatReenterTheirOwnObjectEndAndTheObjectsServeOn)
     LogCapture log;
     EXPECT_EQ(lua("s = iomodules.Serial.new() s:bind(port) s:open(iomodules.Stream.READ_WRITE_MODE) closes = 0 "
                   "s.about_to_close_handler = function(self) closes = closes + 1 self:close() end s:close() "
-                  "return tostring(iomodules.Serial.new():bind(port)) .. ' ' .. tostring(closes < 1000)"),
-              "true true");
+                  "return tostring(iomodules.Serial.new():bind(port)) .. ' ' .. closes"),
+              "true 1");
+    EXPECT_FALSE(sandboxObjectsLogged(log, "about to close handler"));
     lua("seen = 0 d = iomodules.DigitalInput.new() d:bind(din) "
         "d.state_changed_handler = function() seen = seen + 1 d:close() d = nil collectgarbage() collectgarbage() end "
         "t = iomodules.Timer.new() t.timeout_handler = function(self) seen = seen + 10 t = nil self:stop() "
