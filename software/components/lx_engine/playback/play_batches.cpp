@@ -132,8 +132,8 @@ public:
         const int32_t amplitude = wide ? static_cast<const LtpPlayEl<unsigned short> &>(top).fxAmplitude()
                                        : static_cast<const LtpPlayEl<unsigned char> &>(top).fxAmplitude();
         const int32_t t = top.playback()->time();
-        if (top.state() != PlayEl::Playing || top.hasFlag(PlayEl::Initialised) || top.hasFlag(PlayEl::HasText) ||
-            amplitude != 0 || top.fadeTime() <= 0 || t < top.startTime() ||
+        if (top.state() != PlayEl::Playing || top.hasFlag(PlayEl::Initialised) ||
+            top.hasFlag(PlayEl::HasText) || amplitude != 0 || top.fadeTime() <= 0 || t < top.startTime() ||
             int64_t(t) - top.startTime() >= top.fadeTime())
             return false;
         key.playback = top.playback();
@@ -347,17 +347,12 @@ public:
                 settleLevels<unsigned short>();
             return;
         }
-        const int32_t t = m_key.playback->time();
-        for (size_t i = 0; i < m_pending.size(); ++i) {
-            PlayParamBase *p = m_pending[i];
-            if (!p)
-                continue;
-            p->m_pendingSlot = 0;
+        settleEach([this](PlayParamBase *p, int32_t t) {
             auto *e = static_cast<SequenceEl *>(p->m_elements.front().get());
             // Its time was moved back since the build: the walk waits.
             if (t < e->startTime()) {
                 removeAt(p->m_batchIndex);
-                continue;
+                return;
             }
             p->fxSum = 0;
             p->waiting = nullptr;
@@ -368,10 +363,22 @@ public:
             p->previousOwner = p->owner;
             p->m_lastVisited = e;
             p->m_walkStopped = true;
+        });
+    }
+    bool hasPending() const { return !m_pending.empty(); }
+    // Each pending member that is still one, with the batch's time.
+    template <typename Settle> inline __attribute__((always_inline)) void settleEach(Settle settle)
+    {
+        const int32_t t = m_key.playback->time();
+        for (size_t i = 0; i < m_pending.size(); ++i) {
+            PlayParamBase *p = m_pending[i];
+            if (!p)
+                continue;
+            p->m_pendingSlot = 0;
+            settle(p, t);
         }
         m_pending.clear();
     }
-    bool hasPending() const { return !m_pending.empty(); }
 
     // The first walk of a level fading in on top: it takes the channel up
     // (its level is the batch's to write), then meets the levels below
@@ -382,19 +389,14 @@ public:
     // then does it all.
     template <typename T> void settleLevels()
     {
-        const int32_t t = m_key.playback->time();
-        for (size_t i = 0; i < m_pending.size(); ++i) {
-            PlayParamBase *p = m_pending[i];
-            if (!p)
-                continue;
-            p->m_pendingSlot = 0;
+        settleEach([this](PlayParamBase *p, int32_t t) {
             const PlayParamBase::Elements &elements = p->m_elements;
             auto *e = static_cast<LtpPlayEl<T> *>(elements.front().get());
             const bool continuation = p->previousOwner == m_key.playback;
-            const uint16_t word =
-                uint16_t(e->stateWord() | unsigned(PlayEl::Initialised | PlayEl::Active |
-                                                   (continuation ? PlayEl::Continuation : 0))
-                                              << 8);
+            const uint16_t word = uint16_t(
+                e->stateWord() |
+                unsigned(PlayEl::Initialised | PlayEl::Active | (continuation ? PlayEl::Continuation : 0))
+                    << 8);
             bool walks = t < m_key.start || int64_t(t) - m_key.start >= m_key.fade || word != m_key.word ||
                          m_levels[p->m_batchIndex].start != int32_t(T(p->previousValue));
             size_t stop = elements.size();
@@ -408,7 +410,7 @@ public:
             }
             if (walks) {
                 removeAt(p->m_batchIndex);
-                continue;
+                return;
             }
             p->fxSum = 0;
             p->waiting = nullptr;
@@ -439,8 +441,7 @@ public:
             p->m_lastVisited = elements[visited].get();
             p->m_walkStopped = stop != elements.size();
             p->previousOwner = p->owner;
-        }
-        m_pending.clear();
+        });
     }
     enum class UnderOwner : uint8_t
     {
