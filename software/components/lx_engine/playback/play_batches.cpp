@@ -120,6 +120,38 @@ public:
         key.width = e.m_steps.width;
         return true;
     }
+    // A level fading in on top, just inserted, joins its fade's batch: its
+    // first walk would take the channel up from the level before, end the
+    // released levels below and offer it (settleLevels does that before
+    // the batch plays). The key, and what the fade goes between, that
+    // walk's offer would find. False: the walk does it.
+    static bool insertedLevelKey(const PlayParamBase &param, const PlayEl &top, BatchKey &key, int32_t &start,
+                                 int32_t &target)
+    {
+        const bool wide = top.kind() == PlayEl::Ltp16Kind;
+        const int32_t amplitude = wide ? static_cast<const LtpPlayEl<unsigned short> &>(top).fxAmplitude()
+                                       : static_cast<const LtpPlayEl<unsigned char> &>(top).fxAmplitude();
+        const int32_t t = top.playback()->time();
+        if (top.state() != PlayEl::Playing || top.hasFlag(PlayEl::Initialised) ||
+            top.hasFlag(PlayEl::HasText) || amplitude != 0 || top.fadeTime() <= 0 || t < top.startTime() ||
+            int64_t(t) - top.startTime() >= top.fadeTime())
+            return false;
+        key.playback = top.playback();
+        key.start = top.startTime();
+        key.fade = top.fadeTime();
+        // The state word the first walk leaves.
+        uint8_t flags = PlayEl::Initialised | PlayEl::Active;
+        if (param.previousOwner == top.playback())
+            flags |= PlayEl::Continuation;
+        key.word = uint16_t(top.stateWord() | unsigned(flags) << 8);
+        key.kind = wide ? BatchKind::Fading16 : BatchKind::Fading8;
+        // LtpPlayEl::takeChannel's start level.
+        start = wide ? int32_t(uint16_t(param.previousValue)) : int32_t(uint8_t(param.previousValue));
+        target = wide ? static_cast<const LtpPlayEl<unsigned short> &>(top).target()
+                      : static_cast<const LtpPlayEl<unsigned char> &>(top).target();
+        return true;
+    }
+
     void addSequence(PlayParamBase &param, int64_t ready, const SequenceEl &e)
     {
         addSequence(param, ready, e.m_timer.offset, *e.m_range, e.m_steps, e.m_sequence->constData());
@@ -308,17 +340,19 @@ public:
     // top first, with the channel as it is now.
     void settle()
     {
-        const int32_t t = m_key.playback->time();
-        for (size_t i = 0; i < m_pending.size(); ++i) {
-            PlayParamBase *p = m_pending[i];
-            if (!p)
-                continue;
-            p->m_pendingSlot = 0;
+        if (m_key.kind != BatchKind::Sequence) {
+            if (m_key.kind == BatchKind::Fading8)
+                settleLevels<unsigned char>();
+            else
+                settleLevels<unsigned short>();
+            return;
+        }
+        settleEach([this](PlayParamBase *p, int32_t t) {
             auto *e = static_cast<SequenceEl *>(p->m_elements.front().get());
             // Its time was moved back since the build: the walk waits.
             if (t < e->startTime()) {
                 removeAt(p->m_batchIndex);
-                continue;
+                return;
             }
             p->fxSum = 0;
             p->waiting = nullptr;
@@ -329,10 +363,121 @@ public:
             p->previousOwner = p->owner;
             p->m_lastVisited = e;
             p->m_walkStopped = true;
+        });
+    }
+    bool hasPending() const { return !m_pending.empty(); }
+    // Each pending member that is still one, with the batch's time.
+    template <typename Settle> inline __attribute__((always_inline)) void settleEach(Settle settle)
+    {
+        const int32_t t = m_key.playback->time();
+        for (size_t i = 0; i < m_pending.size(); ++i) {
+            PlayParamBase *p = m_pending[i];
+            if (!p)
+                continue;
+            p->m_pendingSlot = 0;
+            settle(p, t);
         }
         m_pending.clear();
     }
-    bool hasPending() const { return !m_pending.empty(); }
+
+    // The first walk of a level fading in on top: it takes the channel up
+    // (its level is the batch's to write), then meets the levels below
+    // under an owner: a released one without an effect of its own ends, a
+    // playing one without an effect gives up its Active flag and, once its
+    // own fade is over, stops the walk. A member whose list or channel is
+    // not of that shape any more leaves before anything is done: the walk
+    // then does it all.
+    template <typename T> void settleLevels()
+    {
+        settleEach([this](PlayParamBase *p, int32_t t) {
+            const PlayParamBase::Elements &elements = p->m_elements;
+            auto *e = static_cast<LtpPlayEl<T> *>(elements.front().get());
+            const bool continuation = p->previousOwner == m_key.playback;
+            const uint16_t word = uint16_t(
+                e->stateWord() |
+                unsigned(PlayEl::Initialised | PlayEl::Active | (continuation ? PlayEl::Continuation : 0))
+                    << 8);
+            bool walks = t < m_key.start || int64_t(t) - m_key.start >= m_key.fade || word != m_key.word ||
+                         m_levels[p->m_batchIndex].start != int32_t(T(p->previousValue));
+            size_t stop = elements.size();
+            for (size_t k = 1; k < elements.size() && !walks; ++k) {
+                const UnderOwner under = underOwner(*elements[k]);
+                walks = under == UnderOwner::Walks;
+                if (under == UnderOwner::Stops) {
+                    stop = k;
+                    break;
+                }
+            }
+            if (walks) {
+                removeAt(p->m_batchIndex);
+                return;
+            }
+            p->fxSum = 0;
+            p->waiting = nullptr;
+            p->stackCount = 0;
+            // LtpPlayEl::takeChannel, on top and without an effect.
+            e->m_coverHalf = 0x8000;
+            e->m_startLevel = T(p->previousValue);
+            if (continuation)
+                e->setFlag(PlayEl::Continuation);
+            e->setFlag(PlayEl::Initialised);
+            e->m_currentFx = 0;
+            e->m_ownFx = 0;
+            e->markOnStage();
+            p->owner = m_key.playback;
+            p->ownerElement = e;
+            p->push(e);
+            const size_t visited = std::min(stop, elements.size() - 1);
+            for (size_t k = 1; k <= visited; ++k) {
+                PlayEl &below = *elements[k];
+                if (below.state() == PlayEl::Releasing) {
+                    below.setState(PlayEl::Finished);
+                } else if (below.state() == PlayEl::Playing) {
+                    below.setFlag(PlayEl::Active, false);
+                    if (k != stop)
+                        p->push(&below);
+                }
+            }
+            p->m_lastVisited = elements[visited].get();
+            p->m_walkStopped = stop != elements.size();
+            p->previousOwner = p->owner;
+        });
+    }
+    enum class UnderOwner : uint8_t
+    {
+        // The walk goes on past it.
+        Passes,
+        // The walk ends at it.
+        Stops,
+        // Not played here.
+        Walks
+    };
+    // What the walk does at a level below an owner, when it is one of those
+    // settleLevels plays (LtpPlayEl's refreshReleasing, playFrame).
+    static UnderOwner underOwner(const PlayEl &e)
+    {
+        const bool wide = e.kind() == PlayEl::Ltp16Kind;
+        if (!wide && e.kind() != PlayEl::Ltp8Kind)
+            return UnderOwner::Walks;
+        switch (e.state()) {
+        case PlayEl::Finished:
+            return UnderOwner::Passes;
+        case PlayEl::Releasing: {
+            const int32_t own = wide ? static_cast<const LtpPlayEl<unsigned short> &>(e).m_ownFx
+                                     : static_cast<const LtpPlayEl<unsigned char> &>(e).m_ownFx;
+            return own <= 1 ? UnderOwner::Passes : UnderOwner::Walks;
+        }
+        case PlayEl::Playing: {
+            const int32_t amplitude = wide ? static_cast<const LtpPlayEl<unsigned short> &>(e).m_fxAmplitude
+                                           : static_cast<const LtpPlayEl<unsigned char> &>(e).m_fxAmplitude;
+            if (amplitude != 0)
+                return UnderOwner::Walks;
+            return e.fadeTime() == 0 ? UnderOwner::Stops : UnderOwner::Passes;
+        }
+        default:
+            return UnderOwner::Walks;
+        }
+    }
 
     void removeAt(size_t i)
     {
@@ -1496,6 +1641,16 @@ void PlayBatches::offerInserted(PlayParamBase &param)
         PlayParamHooks::installed.load(std::memory_order_acquire) || !batchedType(param))
         return;
     const PlayEl *top = param.m_elements.front().get();
+    if (top->kind() == PlayEl::Ltp8Kind || top->kind() == PlayEl::Ltp16Kind) {
+        BatchKey key;
+        int32_t start = 0, target = 0;
+        if (param.m_batch || !PlayBatch::insertedLevelKey(param, *top, key, start, target))
+            return;
+        PlayBatch *batch = set->find(key);
+        batch->addLevel(param, start, target);
+        batch->addPending(param);
+        return;
+    }
     // A fade or a delay gives the first walk more to do than this.
     if (top->kind() != PlayEl::SequenceKind || top->state() != PlayEl::Playing || top->hasFlag(PlayEl::Initialised) ||
         top->fadeTime() != 0 || top->playback()->time() < top->startTime())

@@ -68,10 +68,11 @@ public:
     // element list has a shape a batch plays.
     static void offer(PlayParamBase &param);
     // A cue build put a new element on top of the parameter: joins its batch
-    // at once when the element's first walk would only take it up and offer
-    // it. The walk's own work on the element is done before the batches
-    // play, so that a parameter the build's later steps take out again still
-    // walks as if it had never joined.
+    // at once when the element's first walk would only take it up (a chase
+    // without a fade, a level fading in over levels without effects), end
+    // what lies below and offer it. The walk's own work on the elements is
+    // done before the batches play, so that a parameter the build's later
+    // steps take out again still walks as if it had never joined.
     static void offerInserted(PlayParamBase &param);
     // Back to the walk, before anything changes the parameter's list.
     static void leave(PlayParamBase &param);

@@ -536,15 +536,21 @@ inline __attribute__((always_inline)) void TimedPlayback::addPrepared(LookBuild 
         return;
     }
     const LtpSetup &level = prepared.levels[entry.setup];
+    const PlayEl *added;
     if (entry.has(LookTemplate::Wide)) {
         auto e = std::make_unique<LtpPlayEl<unsigned short>>(this, playbacksCueKey(key), playbacksLayer(key));
         e->start(level, context, pathOf(level.path));
+        added = e.get();
         param.insertElement(std::move(e), build.replace);
     } else {
         auto e = std::make_unique<LtpPlayEl<unsigned char>>(this, playbacksCueKey(key), playbacksLayer(key));
         e->start(level, context, pathOf(level.path));
+        added = e.get();
         param.insertElement(std::move(e), build.replace);
     }
+    // A fade on top joins its batch now, as a chase's element does.
+    if (param.elements().front().get() == added)
+        PlayBatches::offerInserted(param);
 }
 
 void TimedPlayback::expandPixels(LookBuild &build, const Lkel &element)

@@ -158,6 +158,12 @@ struct BatchChase
     // same sequence and timing on that cue's clock: beside the first cue's
     // chase on the other pixels, a batch apart.
     bool secondCueChase = false;
+    // The cyan fades to a level in the first cue and to another in the
+    // second, over the first's, instead of chasing (16-bit where wide).
+    bool fadedCyan = false;
+    // Every other pixel's intensity in the second cue waits before it
+    // fades.
+    bool delayedLevels = false;
     // More timings than a batch's table of reused levels has room for.
     int pixels = kBatchPixels;
 };
@@ -263,12 +269,21 @@ protected:
             const quint16 upLevel = shape.lastLevelApart && i == shape.pixels - 1 ? 180 : 250;
             if (!shape.chasedIntensity)
                 up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
-            down.appendElement(level(0, 30 + rise, 97 + i));
+            Lkel downLevel = level(0, 30 + rise, 97 + i);
+            if (shape.delayedLevels && i % 2 == 1)
+                downLevel.setSecondTime(12);
+            down.appendElement(downLevel);
+            if (shape.fadedCyan) {
+                up.appendElement(level(1, shape.wide ? 0xA000 : 200, 40));
+                down.appendElement(level(1, shape.wide ? 0x3000 : 60, 50 + i));
+            }
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
             if (shape.overColour && i % 2 == 1)
                 over.appendElement(level(2, 70, 0));
             for (quint8 f : chased) {
+                if (shape.fadedCyan && f == 1)
+                    continue;
                 Lkel step;
                 step.setFixelId(quint16(fixel));
                 step.setChannel(f);
@@ -987,6 +1002,24 @@ const BatchCase kBatchCases[] = {
              placeAt(engine, f.over, 12);
      },
      BatchChase{90, 0, false, false, true}},
+    // A cue's level fades join their batches as the cue is built, the
+    // walk's first frame done for them: over a level whose fade ended (the
+    // walk stops there), 16 bits wide, beside the released chase's levels.
+    {"WideLevelOverWideLevel", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.wide = true;
+         c.fadedCyan = true;
+         return c;
+     }()},
+    // A level that waits for its delay is not joined at its build: the walk
+    // waits with it, and joins it once it fades.
+    {"DelayedLevels", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.delayedLevels = true;
+         return c;
+     }()},
     // Each pixel its own timing, more than the batch's table of reused
     // levels holds near their places: some members find no entry and work
     // theirs out alone, and the table is laid out again while they chase;
