@@ -125,8 +125,6 @@ public:
     virtual void reorderPlayback(PlaybackBase * /*playback*/) {}
     virtual void removePlayback(PlaybackBase * /*playback*/) {}
     virtual void releasePlayback(PlaybackBase * /*playback*/, int32_t /*fade*/) {}
-    // At a loop's end whose next pass starts in the same step.
-    virtual void releaseAtLoopEnd(PlaybackBase *playback, int32_t fade) { releasePlayback(playback, fade); }
     // The fade starts at the playback position given, which may lie behind
     // where the playback stands now.
     virtual void releasePlaybackFrom(PlaybackBase *playback, int32_t /*start*/, int32_t fade)

@@ -545,7 +545,6 @@ void TimelinePlayback::advance()
         if (jumped)
             m_jumpedFrom = -1;
     }
-    PlayParamBase::settleDeferredReleases();
 }
 
 void TimelinePlayback::buildCue(size_t index, int32_t time)

@@ -992,19 +992,9 @@ void PlaybackEngine::dropFromElements(PlaybackBase *playback)
 
 void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t position, int32_t fade)
 {
-    PlayParamBase::settleDeferredReleases();
     if (fade == PlaybackCommand::DEFAULT_FADE)
         fade = 200;
     PlayBatches::leavePlayback(playback, m_loopEnding);
-    if (playback && m_loopEnding && !m_releaseAsked) {
-        PlayParamBase::DeferredReleases &deferred = PlayParamBase::deferredReleases();
-        deferred.playback = playback;
-        deferred.start = playback->time();
-        deferred.fade = fade;
-        for (PlayFixElementBase *element : m_activeElements)
-            element->releaseAtLoopEnd(playback, fade);
-        return;
-    }
     if (!playback || !m_releaseAsked) {
         for (PlayFixElementBase *element : m_activeElements)
             element->releasePlayback(playback, fade);

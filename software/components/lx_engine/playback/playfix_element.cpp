@@ -523,17 +523,6 @@ void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t start, int3
         entry.param->releasePlayback(playback, start, fade);
 }
 
-void PlayFixElement::releaseAtLoopEnd(PlaybackBase *playback, int32_t fade)
-{
-    PlayParamBase::DeferredReleases &deferred = PlayParamBase::deferredReleases();
-    if (deferred.playback != playback || deferred.fade != fade || deferred.start != playback->time()) {
-        releasePlayback(playback, fade);
-        return;
-    }
-    for (const FrameParam &entry : m_frameOrder)
-        entry.param->releaseAtLoopEnd(deferred);
-}
-
 void PlayFixElement::removePlayback(PlaybackBase *playback)
 {
     for (auto &entry : m_params)

@@ -202,7 +202,6 @@ public:
 
     void releasePlayback(PlaybackBase *playback, int32_t fade) override;
     void releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade);
-    void releaseAtLoopEnd(PlaybackBase *playback, int32_t fade) override;
     void releasePlaybackFrom(PlaybackBase *playback, int32_t start, int32_t fade) override
     {
         releasePlayback(playback, start, fade);

@@ -332,77 +332,8 @@ inline __attribute__((always_inline)) void PlayParamBase::insertForPlayback(size
     pruneAfter(at + 1, added, addedTransparency, passed);
 }
 
-PlayParamBase::DeferredReleases &PlayParamBase::deferredReleases()
-{
-    thread_local DeferredReleases deferred;
-    return deferred;
-}
-
-void PlayParamBase::settleDeferred()
-{
-    // In the loop end's order; a release reaches no list but its own.
-    DeferredReleases &deferred = deferredReleases();
-    for (PlayParamBase *param : deferred.params)
-        if (param->m_batchNotice == NOTICE_RELEASE_DEFERRED)
-            param->settleRelease();
-    deferred.params.clear();
-}
-
-void PlayParamBase::settleRelease()
-{
-    const DeferredReleases &deferred = deferredReleases();
-    m_batchNotice = NOTICE;
-    releasePlayback(deferred.playback, deferred.start, deferred.fade);
-}
-
-// The next pass's element over the last pass's, the shapes a loop leaves:
-// what the release and the insert would leave, made in one step.
-bool PlayParamBase::insertOverDeferred(std::unique_ptr<PlayEl> &element, bool replaceSamePlayback)
-{
-    const DeferredReleases &deferred = deferredReleases();
-    const size_t count = m_elements.size();
-    if (!replaceSamePlayback || count == 0 || count > 2 || deferred.fade == 0)
-        return false;
-    PlayEl &top = *m_elements[0];
-    const PlayEl &added = *element;
-    const PlaybackBase *playback = deferred.playback;
-    if (top.playback() != playback || added.playback() != playback || top.cueKey() != added.cueKey() ||
-        top.state() != PlayEl::Playing || !top.hasFlag(PlayEl::Active))
-        return false;
-    if (count == 1) {
-        // The old top fades out under the new one.
-        m_batchNotice = NOTICE;
-        top.release(*this, deferred.start, deferred.fade, true);
-        listInsert(m_elements, 0, std::move(element));
-        return true;
-    }
-    // With the pass before fading under it, whose fade ends first: the new
-    // element is left alone, the two old ones forgotten and gone in order.
-    PlayEl &under = *m_elements[1];
-    if (under.playback() != playback || under.cueKey() != added.cueKey() || &top != m_lastVisited ||
-        under.state() != PlayEl::Releasing ||
-        int64_t(deferred.start) + deferred.fade < int64_t(under.startTime()) + under.fadeTime())
-        return false;
-    // A delayed element leaves the channel to the old top.
-    if ((added.kind() == PlayEl::OtherKind && added.isTransparency()) || added.startTime() > playback->time())
-        return false;
-    m_batchNotice = NOTICE;
-    forgetElement(&under);
-    m_elements[1] = std::move(element);
-    m_elements[0].swap(m_elements[1]);
-    forgetElement(&top);
-    m_lastVisited = m_elements[0].get();
-    m_elements.pop_back();
-    return true;
-}
-
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
-    if (__builtin_expect(m_batchNotice == NOTICE_RELEASE_DEFERRED, 0)) {
-        if (insertOverDeferred(element, replaceSamePlayback))
-            return;
-        settleRelease();
-    }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     // A cue change's inserts, joins and leaves touch two lines a parameter.
@@ -460,8 +391,6 @@ void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceS
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
-    if (m_batchNotice == NOTICE_RELEASE_DEFERRED)
-        settleRelease();
     if (!m_batch || !walkReadsNone(playback, cueKey))
         leaveBatch();
     bool passed = false, first = true;

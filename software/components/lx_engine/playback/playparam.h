@@ -42,35 +42,6 @@ public:
     virtual size_t eraseAt(size_t position) = 0;
 
     bool hasPlayback(const PlaybackBase *playback) const;
-
-    // A loop's end puts off the release of its chase members' channels
-    // until the next pass's build meets each one: the build then finds the
-    // channel in the cache, and the list it leaves most often is made in one
-    // step. Whatever else reaches a list first carries its release out as
-    // the loop's end would have. Playback thread only.
-    struct DeferredReleases
-    {
-        PlaybackBase *playback = nullptr;
-        int32_t start = 0;
-        int32_t fade = 0;
-        std::vector<PlayParamBase *> params;
-    };
-    static DeferredReleases &deferredReleases();
-    // A member on notice is deferred; any other channel is released now.
-    void releaseAtLoopEnd(DeferredReleases &deferred)
-    {
-        if (m_batchNotice == NOTICE) {
-            m_batchNotice = NOTICE_RELEASE_DEFERRED;
-            deferred.params.push_back(this);
-            return;
-        }
-        releasePlayback(deferred.playback, deferred.start, deferred.fade);
-    }
-    static void settleDeferredReleases()
-    {
-        if (!deferredReleases().params.empty())
-            settleDeferred();
-    }
     // The tally of its owner's frame this one is kept in, or none: as one
     // of the plain channels (counted in now if outside a batch), or as the
     // unit pixel's intensity.
@@ -154,9 +125,6 @@ protected:
     // pass's element takes it up or the batches' frame lets it go. The
     // chase's store clears it: no member still on notice is played.
     uint8_t m_batchNotice = 0;
-    static constexpr uint8_t NOTICE = 1;
-    // On notice, its loop end's release not yet carried out.
-    static constexpr uint8_t NOTICE_RELEASE_DEFERRED = 2;
 
 public:
     // At most STACK_SIZE: a byte, which leaves room in the first line for
@@ -254,9 +222,6 @@ protected:
         m_batchRefused = false;
     }
     inline void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
-    static void settleDeferred();
-    void settleRelease();
-    bool insertOverDeferred(std::unique_ptr<PlayEl> &element, bool replaceSamePlayback);
     void pruneAfter(size_t position, const PlayEl *element, bool elementTransparency, bool passedLastVisited);
     // Clears what the walk state holds of an element about to go.
     inline void forgetElement(const PlayEl *element);
