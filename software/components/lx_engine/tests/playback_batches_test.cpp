@@ -97,6 +97,8 @@ struct BatchPlaybacks
     // The pixel's fixture element deleted, committed: the engine's
     // elements behind it move up a place.
     std::function<void(int pixel)> removePixel;
+    // The chase timeline's release time edited, committed, while it plays.
+    std::function<void(qint32 time)> releaseTime;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -166,6 +168,16 @@ struct BatchChase
     bool delayedLevels = false;
     // More timings than a batch's table of reused levels has room for.
     int pixels = kBatchPixels;
+    // The chase timeline's second cue and its end, where it loops.
+    int secondCue = 130;
+    int loopEnd = 250;
+    // The chase timeline's release time, which its loop's end fades with.
+    qint32 releaseTime = 200;
+    // Every other pixel's chase waits this long after its cue.
+    int chaseDelay = 0;
+    // The second pixel chases from the second cue instead of the first: the
+    // next pass's first cue has no element for its colours.
+    bool secondPixelLate = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -240,7 +252,7 @@ protected:
                 chase.append(f, v);
         }
         up.appendSequence(chase);
-        if (shape.secondCueChase)
+        if (shape.secondCueChase || shape.secondPixelLate)
             down.appendSequence(chase);
         for (int i = 0; i < shape.pixels; ++i) {
             if (i % kUniversePixels == 0)
@@ -292,6 +304,8 @@ protected:
                 step.setSourceFlags(1);
                 if (i == shape.pixels - 1)
                     step.setFirstTime(25);
+                if (shape.chaseDelay && i % 2 == 0)
+                    step.setSecondTime(shape.chaseDelay);
                 quint32 offset = shape.offsetStep ? quint32(i) * shape.offsetStep % shape.cycle : quint32(i % 3);
                 quint32 hold = quint32(i * 13);
                 if (shape.mixedTiming && f == 2 && i % 2 == 1)
@@ -305,14 +319,18 @@ protected:
                 step.setScaledValues(shape.cycle, offset, hold);
                 if (shape.bouncedYellow && f == 3 && i % 2 == 1)
                     step.setLowBits(0x4);
-                up.appendElement(step);
+                if (shape.secondPixelLate && i == 1)
+                    down.appendElement(step);
+                else
+                    up.appendElement(step);
                 if (shape.secondCueChase && i % 2 == 1)
                     down.appendElement(step);
             }
         }
         for (Universe *universe : universes)
             add(Universe::ARRAY_ID, universe);
-        const auto timeline = [this](const std::vector<std::pair<int, Look>> &cues, qint16 priority) {
+        const auto timeline = [this](const std::vector<std::pair<int, Look>> &cues, qint16 priority,
+                                     qint32 releaseTime = 200) {
             auto *cuelist = new Cuelist;
             for (size_t k = 0; k < cues.size(); ++k)
                 cuelist->cueAt(cuelist->insertCue(int(k), cues[k].first)).look = cues[k].second;
@@ -320,10 +338,11 @@ protected:
             auto *t = new Timeline;
             t->options().optionFlags = 0x04; // loop
             t->options().priority = priority;
+            t->options().defaultReleaseTime = releaseTime;
             add(Timeline::ARRAY_ID, t, id);
             return id;
         };
-        scene.chase = timeline({{0, up}, {130, down}, {250, Look()}}, 0);
+        scene.chase = timeline({{0, up}, {shape.secondCue, down}, {shape.loopEnd, Look()}}, 0, shape.releaseTime);
         scene.over = timeline({{0, over}, {400, Look()}}, 4);
         return scene;
     }
@@ -429,6 +448,13 @@ protected:
                 removed.emplace_back(element, Archive::getObject<FixtureElement>(element, db));
                 Archive::removeObject(FixtureElement::ARRAY_ID,
                                       Archive::editObject(FixtureElement::ARRAY_ID, element, db), db);
+                edit.commit();
+            });
+        };
+        frames.releaseTime = [this, &scene, delivered](qint32 time) {
+            delivered(Timeline::ARRAY_ID, [&] {
+                Archive::EditTransaction edit(db);
+                Archive::editObject<Timeline>(scene.chase, db)->options().defaultReleaseTime = time;
                 edit.commit();
             });
         };
@@ -1018,6 +1044,84 @@ const BatchCase kBatchCases[] = {
      [] {
          BatchChase c;
          c.delayedLevels = true;
+         return c;
+     }()},
+    // The chase's channels at a loop's end: a pixel deleted in the frame
+    // before the end's step, the other timeline coming in over them as the
+    // end is stepped and going again at the next end.
+    {"PixelDeletedAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 62)
+             f.removePixel(2);
+         if (frame == 124)
+             f.removePixel(0);
+     }},
+    {"OverAtALoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 62)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 124)
+             f.over->releaseAt(engine.clock(), 0);
+         if (frame == 187)
+             f.over->startTimeline(engine.clock(), 0);
+     },
+     BatchChase{90, 0, false, false, true}},
+    // A loop shorter than a frame: one step passes several ends, each
+    // released and built again before the next.
+    {"LoopShorterThanAFrame",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.chase->setPosition(0x100);
+     },
+     [] {
+         BatchChase c;
+         c.secondCue = 1;
+         c.loopEnd = 3;
+         return c;
+     }()},
+    // The next pass's first cue does not chase the second pixel's colours:
+    // they are released as at the end, in a loop of usual length and in
+    // one shorter than a frame.
+    {"ChasedFromTheSecondCue", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondPixelLate = true;
+         return c;
+     }()},
+    {"ChasedFromTheSecondCueInAShortLoop", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondPixelLate = true;
+         c.secondCue = 1;
+         c.loopEnd = 3;
+         return c;
+     }()},
+    // The release time edited while the chase plays: one end's release
+    // outlasts the next pass, and the next end's is short, so the element
+    // it released still fades when the next one is released.
+    {"ReleaseTimeEditedBetweenEnds",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 30)
+             f.releaseTime(900);
+         if (frame == 100)
+             f.releaseTime(50);
+         if (frame == 150)
+             f.releaseTime(200);
+     }},
+    // The loop's end releases without a fade: the chased elements end at
+    // once under the next pass's.
+    {"LoopEndWithoutAFade", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.releaseTime = 0;
+         return c;
+     }()},
+    // Every other pixel's chase waits after its cue: the old pass's element
+    // shows until the new one starts.
+    {"DelayedChase", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.chaseDelay = 10;
          return c;
      }()},
     // Each pixel its own timing, more than the batch's table of reused
