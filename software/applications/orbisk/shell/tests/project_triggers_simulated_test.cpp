@@ -4,7 +4,9 @@
 
 #include "project_triggers_fixture.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace scheduled_days {
 
@@ -131,6 +133,68 @@ TEST_F(ProjectTriggers, ScheduledScenesFireTheirSceneTriggers)
     expectPlaying({hallOff, 0, foyerOff, 0}, "Welcome's end at one");
     EXPECT_EQ(logged("Trigger 1 (Scene Started): Matched"), 1);
     EXPECT_EQ(logged("Trigger 2 (Scene Release): Matched"), 1);
+}
+
+// One scene start reaches its triggers in the project's order, not by
+// their numbers, until one that stops the search has run; the project
+// opened again keeps a new order. Their messages reach the log as typed,
+// ampersands, percent signs and all scripts alike, and a message that
+// prints the scene's number takes the number of the scene that started.
+TEST_F(ProjectTriggers, OneSceneStartReachesItsTriggersInTheProjectsOrder)
+{
+    const auto message = [](const QByteArray &utf8, std::vector<TriggerWildcard> points = {}) {
+        ActionSetup setup{LogMessage, {{0, NoVariable}, {1, 2}}};
+        setup.text = utf8;
+        setup.points = std::move(points);
+        return setup;
+    };
+    const QByteArray typed = QStringLiteral("Tom & Jerry: 100% — Grüße, 東京, مرحبا").toUtf8();
+    addTrigger({1, Startup, 0, {startScene(contentOf(welcome))}});
+    const auto alsoOn = [](Trigger &t) { t.exclusive = false; };
+    TriggerWildcard number;
+    number.kind = 1;
+    number.position = 6;
+    number.length = 3;
+    number.variable = quint16(NoVariable);
+    const ObjectId anyScene = addTrigger({5, SceneStart, 0xFFFFFFFF, {message("Scene ### started", {number})}});
+    editTrigger(anyScene, alsoOn);
+    const ObjectId fourth = addTrigger({4, SceneStart, quint32(contentOf(welcome)), {message("four: " + typed)}});
+    editTrigger(fourth, alsoOn);
+    addTrigger({2, SceneStart, quint32(contentOf(welcome)), {message("two: " + typed)}});
+    const ObjectId third = addTrigger({3, SceneStart, quint32(contentOf(welcome)), {message("three")}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+
+    const auto order = [&] {
+        std::vector<std::string> said;
+        for (const std::string &line : log.texts())
+            if (line.rfind("Scene ", 0) == 0 || line.rfind("four", 0) == 0 || line.rfind("two", 0) == 0 ||
+                line.rfind("three", 0) == 0)
+                said.push_back(line);
+        return said;
+    };
+    char started[32];
+    std::snprintf(started, sizeof started, "Scene %03u started", numberOf(welcome));
+    const std::string asTyped = typed.toStdString();
+    play();
+    expectLevels(50, 0, "Welcome from the start-up trigger");
+    EXPECT_EQ(order(), (std::vector<std::string>{started, "four: " + asTyped, "two: " + asTyped})) << joinedLog();
+    stop();
+
+    // Trigger 3 moved to the front, without stopping the search, in the
+    // file that the project opens from.
+    {
+        Archive::EditTransaction edit(db);
+        static_cast<TriggerDirectory *>(Archive::editObject(0, 7, db).get())->assign(third, 0.5);
+        edit.commit();
+    }
+    editTrigger(third, alsoOn);
+    reopen();
+    log.reset();
+    play();
+    expectLevels(50, 0, "the next run");
+    EXPECT_EQ(order(), (std::vector<std::string>{"three", started, "four: " + asTyped, "two: " + asTyped}))
+        << joinedLog();
 }
 
 // Time triggers never fire in the program: the simulated clock passing the
