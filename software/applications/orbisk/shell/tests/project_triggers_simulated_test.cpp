@@ -114,6 +114,55 @@ TEST_F(ProjectTriggers, DisabledTriggerAndDeletedSceneWhileSimulating)
     expectLevels(50, 75, "the deletion undone");
 }
 
+// Glow and a show deleted while the project plays: the triggers that
+// started Glow and released the show's timeline name nothing from then on;
+// the undo gives them back and the redo takes them away again. A scene
+// placed after the project is opened again may take Glow's place in the
+// project; the trigger must not play it in Glow's.
+TEST_F(ProjectTriggers, ASceneInTheDeletedScenesPlaceIsNotPlayedForIt)
+{
+    // A show in the hall's corner, whose timeline a trigger of its own
+    // releases; deleted together with Glow.
+    const ObjectId show = addTimelineScene(hall, hallDimmer, QPointF(900, 400), 0, 6000, {{0, 25}});
+    const ObjectId showTimeline = contentOf(show);
+    addTrigger({1, Startup, 0, {startScene(contentOf(welcome))}});
+    const ObjectId follow =
+        addTrigger({2, SceneStart, quint32(contentOf(welcome)), {startScene(contentOf(glow))}});
+    const ObjectId release = addTrigger({3, SceneRelease, quint32(contentOf(welcome)),
+                                         {{1, {{0, quint32(showTimeline)}, {1, NoVariable}, {2, 0}}}}});
+    reopen();
+    const ObjectId glowContent = contentOf(glow);
+    const auto targets = [&] {
+        std::vector<quint32> named;
+        for (ObjectId trigger : {follow, release}) {
+            const quint32 action = Archive::getObject<Trigger>(trigger, db)->actionIds.value(0);
+            named.push_back(Archive::getObject<TriggerAction>(action, db)->action.params[0]);
+        }
+        return named;
+    };
+    const std::vector<quint32> none{0xFFFFFFFFu, 0xFFFFFFFFu};
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectLevels(50, 75, "Glow from the trigger");
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(
+        editing_while_simulated::bitsOf({quint32(glow), quint32(show)}), engine())));
+    EXPECT_EQ(targets(), none) << "deleted";
+    undo();
+    EXPECT_EQ(targets(), (std::vector<quint32>{quint32(glowContent), quint32(showTimeline)})) << "undone";
+    redo();
+    EXPECT_EQ(targets(), none) << "redone";
+    stop();
+
+    reopen();
+    const ObjectId fresh = addScene(foyer, foyerDimmer, 40, QPointF(400, 400));
+    ASSERT_EQ(contentOf(fresh), glowContent) << "the new scene should take the freed place";
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    log.reset();
+    play();
+    expectLevels(50, 0, "the new scene is not the trigger's");
+    EXPECT_FALSE(loggedStart("ACTION Start Scene Scene 3")) << joinedLog();
+}
+
 // Scenes that the schedule plays in their spaces fire the scene triggers
 // too: Welcome's start at 12:00 starts Glow, its release at 13:00
 // releases Glow again.
