@@ -76,7 +76,8 @@ qint64 sceneOpsFirstElement(const Timeline &timeline)
 // Undone with the deletion, as part of its edit.
 void sceneOpsForgetActionTargets(Archive::ArrayId array, Archive::ObjectId id)
 {
-    const std::set<Archive::ObjectId> actions = UsageTracker::referrersOf(array, id, TriggerAction::ARRAY_ID, 0);
+    const std::set<Archive::ObjectId> actions =
+        UsageTracker::referrersOf(array, id, TriggerAction::ARRAY_ID, 0);
     for (const Archive::ObjectId actionId : actions) {
         const auto action = Archive::editObject<TriggerAction>(actionId, 0);
         if (!action || action->action.params[0] != id)

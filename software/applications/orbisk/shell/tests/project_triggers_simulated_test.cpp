@@ -128,8 +128,8 @@ TEST_F(ProjectTriggers, ASceneInTheDeletedScenesPlaceIsNotPlayedForIt)
     addTrigger({1, Startup, 0, {startScene(contentOf(welcome))}});
     const ObjectId follow =
         addTrigger({2, SceneStart, quint32(contentOf(welcome)), {startScene(contentOf(glow))}});
-    const ObjectId release = addTrigger({3, SceneRelease, quint32(contentOf(welcome)),
-                                         {{1, {{0, quint32(showTimeline)}, {1, NoVariable}, {2, 0}}}}});
+    const ActionSetup releaseShow{1, {{0, quint32(showTimeline)}, {1, NoVariable}, {2, 0}}};
+    const ObjectId release = addTrigger({3, SceneRelease, quint32(contentOf(welcome)), {releaseShow}});
     reopen();
     const ObjectId glowContent = contentOf(glow);
     const auto targets = [&] {
@@ -205,9 +205,11 @@ TEST_F(ProjectTriggers, OneSceneStartReachesItsTriggersInTheProjectsOrder)
     number.position = 6;
     number.length = 3;
     number.variable = quint16(NoVariable);
-    const ObjectId anyScene = addTrigger({5, SceneStart, 0xFFFFFFFF, {message("Scene ### started", {number})}});
+    const ObjectId anyScene =
+        addTrigger({5, SceneStart, 0xFFFFFFFF, {message("Scene ### started", {number})}});
     editTrigger(anyScene, alsoOn);
-    const ObjectId fourth = addTrigger({4, SceneStart, quint32(contentOf(welcome)), {message("four: " + typed)}});
+    const ObjectId fourth =
+        addTrigger({4, SceneStart, quint32(contentOf(welcome)), {message("four: " + typed)}});
     editTrigger(fourth, alsoOn);
     addTrigger({2, SceneStart, quint32(contentOf(welcome)), {message("two: " + typed)}});
     const ObjectId third = addTrigger({3, SceneStart, quint32(contentOf(welcome)), {message("three")}});
@@ -227,7 +229,8 @@ TEST_F(ProjectTriggers, OneSceneStartReachesItsTriggersInTheProjectsOrder)
     const std::string asTyped = typed.toStdString();
     play();
     expectLevels(50, 0, "Welcome from the start-up trigger");
-    EXPECT_EQ(order(), (std::vector<std::string>{started, "four: " + asTyped, "two: " + asTyped})) << joinedLog();
+    EXPECT_EQ(order(), (std::vector<std::string>{started, "four: " + asTyped, "two: " + asTyped}))
+        << joinedLog();
     stop();
 
     // Trigger 3 moved to the front, without stopping the search, in the

@@ -26,7 +26,8 @@ class TriggerLevelActions : public ProjectTriggers
 {
 protected:
     static constexpr qint32 StartTimeline = 0, ToggleTimeline = 2, ReleaseAll = 3, PauseTimeline = 4,
-                            ResumeTimeline = 5, SetTimelineRate = 8, SetTimelinePosition = 9, MasterIntensity = 13;
+                            ResumeTimeline = 5, SetTimelineRate = 8, SetTimelinePosition = 9,
+                            MasterIntensity = 13;
     static constexpr quint32 ReleaseTimelines = 1;
     static constexpr quint32 GroupByNumber = 2, GroupById = 3;
     static constexpr quint32 HallGroupNumber = 5;
@@ -213,7 +214,8 @@ TEST_F(TriggerLevelActions, AShowPositionedSpedUpAndReleasedWithTheRest)
         return ActionSetup{kind, {{0, quint32(timeline)}, {1, NoVariable}, {2, fraction}, {3, variable}}};
     };
     addTrigger({1, Startup, 0, {onTimeline(StartTimeline), value(SetTimelinePosition, 13107)}});
-    const ObjectId onGlow = addTrigger({2, SceneStart, quint32(contentOf(glow)), {value(SetTimelineRate, 2 * 65536)}});
+    const ObjectId onGlow =
+        addTrigger({2, SceneStart, quint32(contentOf(glow)), {value(SetTimelineRate, 2 * 65536)}});
     editTrigger(onGlow, [](Trigger &t) { t.exclusive = false; });
     addTrigger({3, SceneStart, quint32(contentOf(dim)), {{ReleaseAll, {{0, 0}, {1, ReleaseTimelines}}}}});
     addTrigger({4, SceneStart, 0xFFFFFFFF, {value(SetTimelinePosition, 0, 0)}});
@@ -230,9 +232,10 @@ TEST_F(TriggerLevelActions, AShowPositionedSpedUpAndReleasedWithTheRest)
     forwardTo(QTime(12, 1, 40));
     expectDimmers(100, 75, "80 s at twice the rate from 180 s");
     EXPECT_EQ(logged("ACTION Set Timeline Rate: Timeline 1 to 200%"), 1);
-    EXPECT_GE(logged("ACTION Set Timeline Position: Variable type unsuitable for setting position (Can't convert "
-                     "unbound integer to fraction)"),
-              1)
+    EXPECT_GE(
+        logged("ACTION Set Timeline Position: Variable type unsuitable for setting position (Can't convert "
+               "unbound integer to fraction)"),
+        1)
         << joinedLog();
 
     forwardTo(QTime(12, 5, 10));
@@ -246,10 +249,12 @@ TEST_F(TriggerLevelActions, AShowPositionedSpedUpAndReleasedWithTheRest)
 // taken from -0.5 stops at 0; a variable beyond the list fails alone.
 TEST_F(TriggerLevelActions, ValuesAScriptPassesReachTheActions)
 {
-    const ObjectId passes = addScript(
-        1, QStringLiteral("enqueue_trigger(2, \"Grüße & 100% 東京\", 1.5, -0.5, 0.0005)"));
-    addTrigger({1, Startup, 0, {startScene(contentOf(welcome)), startScene(contentOf(glow)), runScript(passes)}});
-    const auto message = [](quint32 variable, const QByteArray &utf8 = {}, std::vector<TriggerWildcard> points = {}) {
+    const ObjectId passes =
+        addScript(1, QStringLiteral("enqueue_trigger(2, \"Grüße & 100% 東京\", 1.5, -0.5, 0.0005)"));
+    addTrigger(
+        {1, Startup, 0, {startScene(contentOf(welcome)), startScene(contentOf(glow)), runScript(passes)}});
+    const auto message = [](quint32 variable, const QByteArray &utf8 = {},
+                            std::vector<TriggerWildcard> points = {}) {
         return ActionSetup{LogMessage, {{0, variable}, {1, 2}}, utf8, std::move(points)};
     };
     std::vector<TriggerWildcard> each;
@@ -264,7 +269,9 @@ TEST_F(TriggerLevelActions, ValuesAScriptPassesReachTheActions)
     ActionSetup fromVariable = master(GroupById, quint32(hallGroup), 255);
     fromVariable.params[4].second = 2;
     // Of a scene that never starts: it runs only when enqueued.
-    addTrigger({2, SceneStart, quint32(contentOf(bright)),
+    addTrigger({2,
+                SceneStart,
+                quint32(contentOf(bright)),
                 {message(0), message(NoVariable, "[#] [#] [#] [#]", each), message(9), fromVariable}});
     reopen();
     setClock(QDate(2026, 3, 23), QTime(12, 0));
