@@ -73,7 +73,7 @@ qint64 sceneOpsFirstElement(const Timeline &timeline)
 
 // The trigger actions that played a deleted timeline or static scene name
 // none from then on: an object made later under the freed id is not theirs.
-// Undone with the deletion, as part of its edit.
+// Undone with the deletion: it is the same edit.
 void sceneOpsForgetActionTargets(Archive::ArrayId array, Archive::ObjectId id)
 {
     const std::set<Archive::ObjectId> actions =
