@@ -16,12 +16,16 @@
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/programming/trigger_action.h"
+#include "lx_objects/static_scene.h"
 
 #include "hardware/dali/dali_helpers.h"
 
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/settings/preferences.h"
 #include "tarnix_core/settings/versioned_settings.h"
+
+#include <set>
 
 namespace LumekOperations {
 
@@ -65,6 +69,22 @@ qint64 sceneOpsFirstElement(const Timeline &timeline)
     const bitvector elements = timeline.elementIds();
     const auto first = elements.find_first();
     return first == bitvector::npos ? -1 : qint64(first);
+}
+
+// The trigger actions that played a deleted timeline or static scene name
+// none from then on: an object made later under the freed id is not theirs.
+// Undone with the deletion: it is the same edit.
+void sceneOpsForgetActionTargets(Archive::ArrayId array, Archive::ObjectId id)
+{
+    const std::set<Archive::ObjectId> actions =
+        UsageTracker::referrersOf(array, id, TriggerAction::ARRAY_ID, 0);
+    for (const Archive::ObjectId actionId : actions) {
+        const auto action = Archive::editObject<TriggerAction>(actionId, 0);
+        if (!action || action->action.params[0] != id)
+            continue;
+        UsageTracker::removeReference(array, id, TriggerAction::ARRAY_ID, actionId, 0);
+        action->action.params[0] = Archive::INVALID_OBJECT;
+    }
 }
 
 } // namespace
@@ -165,9 +185,11 @@ void deleteScenes(const bitvector &scenes)
             continue;
         if (sceneOpsHasStaticScene(removed->type)) {
             removeStaticScene(removed->contentId);
+            sceneOpsForgetActionTargets(StaticScene::ARRAY_ID, removed->contentId);
         } else if (sceneOpsHasTimeline(removed->type)) {
             deleteTimeline(removed->contentId);
             UsageTracker::removeSceneTimeline(removed->contentId, 0);
+            sceneOpsForgetActionTargets(Timeline::ARRAY_ID, removed->contentId);
         }
     }
     VastelOperations::removeSceneReferencesFromBindings(scenes);

@@ -54,6 +54,7 @@ protected:
         ReleaseScene = 42,
         RunScript = 11,
         EnqueueTrigger = 10,
+        LogMessage = 50,
     };
 
     // The hall: Welcome (50 %) and Bright (100 %); the foyer: Glow (75 %).
@@ -75,6 +76,9 @@ protected:
     {
         qint32 kind;
         std::vector<std::pair<int, quint32>> params;
+        // The message or template bytes with their insertion points.
+        QByteArray text = {};
+        std::vector<TriggerWildcard> points = {};
     };
     struct TriggerSetup
     {
@@ -92,6 +96,10 @@ protected:
         action->action.setType(setup.kind);
         for (const auto &p : setup.params)
             action->action.params[size_t(p.first)] = p.second;
+        for (const char byte : setup.text)
+            action->action.serial.bytes.append(quint8(byte));
+        for (const TriggerWildcard &point : setup.points)
+            action->action.serial.wildcards.append(point);
         Archive::EditTransaction edit(db);
         const ObjectId id = addObject(TriggerAction::ARRAY_ID, action);
         edit.commit();

@@ -4,7 +4,9 @@
 
 #include "project_triggers_fixture.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace scheduled_days {
 
@@ -112,6 +114,55 @@ TEST_F(ProjectTriggers, DisabledTriggerAndDeletedSceneWhileSimulating)
     expectLevels(50, 75, "the deletion undone");
 }
 
+// Glow and a show deleted while the project plays: the triggers that
+// started Glow and released the show's timeline name nothing from then on;
+// the undo gives them back and the redo takes them away again. A scene
+// placed after the project is opened again may take Glow's place in the
+// project; the trigger must not play it in Glow's.
+TEST_F(ProjectTriggers, ASceneInTheDeletedScenesPlaceIsNotPlayedForIt)
+{
+    // A show in the hall's corner, whose timeline a trigger of its own
+    // releases; deleted together with Glow.
+    const ObjectId show = addTimelineScene(hall, hallDimmer, QPointF(900, 400), 0, 6000, {{0, 25}});
+    const ObjectId showTimeline = contentOf(show);
+    addTrigger({1, Startup, 0, {startScene(contentOf(welcome))}});
+    const ObjectId follow =
+        addTrigger({2, SceneStart, quint32(contentOf(welcome)), {startScene(contentOf(glow))}});
+    const ActionSetup releaseShow{1, {{0, quint32(showTimeline)}, {1, NoVariable}, {2, 0}}};
+    const ObjectId release = addTrigger({3, SceneRelease, quint32(contentOf(welcome)), {releaseShow}});
+    reopen();
+    const ObjectId glowContent = contentOf(glow);
+    const auto targets = [&] {
+        std::vector<quint32> named;
+        for (ObjectId trigger : {follow, release}) {
+            const quint32 action = Archive::getObject<Trigger>(trigger, db)->actionIds.value(0);
+            named.push_back(Archive::getObject<TriggerAction>(action, db)->action.params[0]);
+        }
+        return named;
+    };
+    const std::vector<quint32> none{0xFFFFFFFFu, 0xFFFFFFFFu};
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectLevels(50, 75, "Glow from the trigger");
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(
+        editing_while_simulated::bitsOf({quint32(glow), quint32(show)}), engine())));
+    EXPECT_EQ(targets(), none) << "deleted";
+    undo();
+    EXPECT_EQ(targets(), (std::vector<quint32>{quint32(glowContent), quint32(showTimeline)})) << "undone";
+    redo();
+    EXPECT_EQ(targets(), none) << "redone";
+    stop();
+
+    reopen();
+    const ObjectId fresh = addScene(foyer, foyerDimmer, 40, QPointF(400, 400));
+    ASSERT_EQ(contentOf(fresh), glowContent) << "the new scene should take the freed place";
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    log.reset();
+    play();
+    expectLevels(50, 0, "the new scene is not the trigger's");
+    EXPECT_FALSE(loggedStart("ACTION Start Scene Scene 3")) << joinedLog();
+}
+
 // Scenes that the schedule plays in their spaces fire the scene triggers
 // too: Welcome's start at 12:00 starts Glow, its release at 13:00
 // releases Glow again.
@@ -131,6 +182,71 @@ TEST_F(ProjectTriggers, ScheduledScenesFireTheirSceneTriggers)
     expectPlaying({hallOff, 0, foyerOff, 0}, "Welcome's end at one");
     EXPECT_EQ(logged("Trigger 1 (Scene Started): Matched"), 1);
     EXPECT_EQ(logged("Trigger 2 (Scene Release): Matched"), 1);
+}
+
+// One scene start reaches its triggers in the project's order, not by
+// their numbers, until one that stops the search has run; the project
+// opened again keeps a new order. Their messages reach the log as typed,
+// ampersands, percent signs and all scripts alike, and a message that
+// prints the scene's number takes the number of the scene that started.
+TEST_F(ProjectTriggers, OneSceneStartReachesItsTriggersInTheProjectsOrder)
+{
+    const auto message = [](const QByteArray &utf8, std::vector<TriggerWildcard> points = {}) {
+        ActionSetup setup{LogMessage, {{0, NoVariable}, {1, 2}}};
+        setup.text = utf8;
+        setup.points = std::move(points);
+        return setup;
+    };
+    const QByteArray typed = QStringLiteral("Tom & Jerry: 100% — Grüße, 東京, مرحبا").toUtf8();
+    addTrigger({1, Startup, 0, {startScene(contentOf(welcome))}});
+    const auto alsoOn = [](Trigger &t) { t.exclusive = false; };
+    TriggerWildcard number;
+    number.kind = 1;
+    number.position = 6;
+    number.length = 3;
+    number.variable = quint16(NoVariable);
+    const ObjectId anyScene =
+        addTrigger({5, SceneStart, 0xFFFFFFFF, {message("Scene ### started", {number})}});
+    editTrigger(anyScene, alsoOn);
+    const ObjectId fourth =
+        addTrigger({4, SceneStart, quint32(contentOf(welcome)), {message("four: " + typed)}});
+    editTrigger(fourth, alsoOn);
+    addTrigger({2, SceneStart, quint32(contentOf(welcome)), {message("two: " + typed)}});
+    const ObjectId third = addTrigger({3, SceneStart, quint32(contentOf(welcome)), {message("three")}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+
+    const auto order = [&] {
+        std::vector<std::string> said;
+        for (const std::string &line : log.texts())
+            if (line.rfind("Scene ", 0) == 0 || line.rfind("four", 0) == 0 || line.rfind("two", 0) == 0 ||
+                line.rfind("three", 0) == 0)
+                said.push_back(line);
+        return said;
+    };
+    char started[32];
+    std::snprintf(started, sizeof started, "Scene %03u started", numberOf(welcome));
+    const std::string asTyped = typed.toStdString();
+    play();
+    expectLevels(50, 0, "Welcome from the start-up trigger");
+    EXPECT_EQ(order(), (std::vector<std::string>{started, "four: " + asTyped, "two: " + asTyped}))
+        << joinedLog();
+    stop();
+
+    // Trigger 3 moved to the front, without stopping the search, in the
+    // file that the project opens from.
+    {
+        Archive::EditTransaction edit(db);
+        static_cast<TriggerDirectory *>(Archive::editObject(0, 7, db).get())->assign(third, 0.5);
+        edit.commit();
+    }
+    editTrigger(third, alsoOn);
+    reopen();
+    log.reset();
+    play();
+    expectLevels(50, 0, "the next run");
+    EXPECT_EQ(order(), (std::vector<std::string>{"three", started, "four: " + asTyped, "two: " + asTyped}))
+        << joinedLog();
 }
 
 // Time triggers never fire in the program: the simulated clock passing the

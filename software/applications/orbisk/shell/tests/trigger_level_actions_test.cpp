@@ -25,7 +25,10 @@ namespace scheduled_days {
 class TriggerLevelActions : public ProjectTriggers
 {
 protected:
-    static constexpr qint32 ToggleTimeline = 2, PauseTimeline = 4, ResumeTimeline = 5, MasterIntensity = 13;
+    static constexpr qint32 StartTimeline = 0, ToggleTimeline = 2, ReleaseAll = 3, PauseTimeline = 4,
+                            ResumeTimeline = 5, SetTimelineRate = 8, SetTimelinePosition = 9,
+                            MasterIntensity = 13;
+    static constexpr quint32 ReleaseTimelines = 1;
     static constexpr quint32 GroupByNumber = 2, GroupById = 3;
     static constexpr quint32 HallGroupNumber = 5;
 
@@ -197,6 +200,87 @@ TEST_F(TriggerLevelActions, AShowToggledPausedAndResumed)
     expectDimmers(0, 25, "toggled off at Dim's start");
     EXPECT_EQ(logged("ACTION Release Timeline Timeline 1"), 1);
     EXPECT_EQ(logged("ACTION Start Timeline Timeline 1"), 1);
+}
+
+// The show started a fifth of the way in (120 s, 50 %) by the start-up
+// trigger, twice as fast from Glow's start at 12:01, and released with
+// every other timeline at Dim's start at 12:05, which leaves the scenes
+// playing. A position taken from the number of the scene that started, an
+// unbound integer, is refused and changes nothing.
+TEST_F(TriggerLevelActions, AShowPositionedSpedUpAndReleasedWithTheRest)
+{
+    buildShow();
+    const auto value = [this](qint32 kind, quint32 fraction, quint32 variable = NoVariable) {
+        return ActionSetup{kind, {{0, quint32(timeline)}, {1, NoVariable}, {2, fraction}, {3, variable}}};
+    };
+    addTrigger({1, Startup, 0, {onTimeline(StartTimeline), value(SetTimelinePosition, 13107)}});
+    const ObjectId onGlow =
+        addTrigger({2, SceneStart, quint32(contentOf(glow)), {value(SetTimelineRate, 2 * 65536)}});
+    editTrigger(onGlow, [](Trigger &t) { t.exclusive = false; });
+    addTrigger({3, SceneStart, quint32(contentOf(dim)), {{ReleaseAll, {{0, 0}, {1, ReleaseTimelines}}}}});
+    addTrigger({4, SceneStart, 0xFFFFFFFF, {value(SetTimelinePosition, 0, 0)}});
+    schedule(glow, QDate(2026, 3, 23), {QTime(12, 1), {}, 600, {}, {}});
+    schedule(dim, QDate(2026, 3, 23), {QTime(12, 5), {}, 600, {}, {}});
+    reopenShow();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectDimmers(50, 0, "started at 120 s");
+    EXPECT_EQ(logged("ACTION Set Timeline Position: Timeline 1 to 20%"), 1) << joinedLog();
+
+    forwardTo(QTime(12, 0, 50));
+    expectDimmers(75, 0, "170 s into the show");
+    forwardTo(QTime(12, 1, 40));
+    expectDimmers(100, 75, "80 s at twice the rate from 180 s");
+    EXPECT_EQ(logged("ACTION Set Timeline Rate: Timeline 1 to 200%"), 1);
+    EXPECT_GE(
+        logged("ACTION Set Timeline Position: Variable type unsuitable for setting position (Can't convert "
+               "unbound integer to fraction)"),
+        1)
+        << joinedLog();
+
+    forwardTo(QTime(12, 5, 10));
+    expectDimmers(0, 25, "every timeline released at Dim's start");
+    EXPECT_EQ(logged("ACTION Release All Timelines"), 1);
+}
+
+// A start-up script enqueues trigger 2 with odd values: a text with an
+// ampersand, a percent sign and non-Latin letters, the reals 1.5, -0.5 and
+// 0.0005. Its messages print them as the log shows them, and a master
+// taken from -0.5 stops at 0; a variable beyond the list fails alone.
+TEST_F(TriggerLevelActions, ValuesAScriptPassesReachTheActions)
+{
+    const ObjectId passes =
+        addScript(1, QStringLiteral("enqueue_trigger(2, \"Grüße & 100% 東京\", 1.5, -0.5, 0.0005)"));
+    addTrigger(
+        {1, Startup, 0, {startScene(contentOf(welcome)), startScene(contentOf(glow)), runScript(passes)}});
+    const auto message = [](quint32 variable, const QByteArray &utf8 = {},
+                            std::vector<TriggerWildcard> points = {}) {
+        return ActionSetup{LogMessage, {{0, variable}, {1, 2}}, utf8, std::move(points)};
+    };
+    std::vector<TriggerWildcard> each;
+    for (quint16 at : {1, 5, 9, 13}) {
+        TriggerWildcard point;
+        point.kind = 3;
+        point.position = at;
+        point.length = 0xFFFF;
+        point.variable = quint16(NoVariable);
+        each.push_back(point);
+    }
+    ActionSetup fromVariable = master(GroupById, quint32(hallGroup), 255);
+    fromVariable.params[4].second = 2;
+    // Of a scene that never starts: it runs only when enqueued.
+    addTrigger({2,
+                SceneStart,
+                quint32(contentOf(bright)),
+                {message(0), message(NoVariable, "[#] [#] [#] [#]", each), message(9), fromVariable}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectDimmers(0, 75, "the hall's master at 0");
+    EXPECT_EQ(logged("Grüße & 100% 東京"), 1) << joinedLog();
+    EXPECT_EQ(logged("[Grüße & 100% 東京] [1.5] [-0.5] [0.0]"), 1);
+    EXPECT_EQ(logged("ACTION Log Message: Insufficient captured variables to set log message"), 1);
+    EXPECT_EQ(logged("ACTION Master Intensity of Hall to 0% (0x00)"), 1);
 }
 
 // Buttons pressed on the hall's touch panel start their scenes, whose

@@ -231,6 +231,34 @@ TEST_F(TimelineTriggers, TriggersStartAndReleaseTheShowsTimeline)
     EXPECT_EQ(logged("Trigger 3 (Timeline End): Matched"), 0) << "a released show has no end";
 }
 
+// A show whose end trigger starts it anew plays its whole length each
+// round and begins again at its end, firing its start trigger each round.
+TEST_F(TimelineTriggers, AShowStartedAgainByItsEndTrigger)
+{
+    buildShow(0, false);
+    const ActionSetup startShow{StartTimeline, {{0, quint32(timeline)}, {1, NoVariable}}};
+    addTrigger({1, Startup, 0, {startShow}});
+    addTrigger({2, TimelineStart, quint32(timeline), {}});
+    addTrigger({3, TimelineEnd, quint32(timeline), {startShow}});
+    reopenShow();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectDimmers(25, 0, "the show's start");
+    for (int i = 0; i < 4; ++i)
+        forward();
+    expectDimmers(75, 0, "40 s into the show");
+    for (int i = 0; i < 3; ++i)
+        forward();
+    expectDimmers(25, 0, "10 s into the second round");
+    EXPECT_EQ(logged("Trigger 3 (Timeline End): Matched"), 1);
+    EXPECT_EQ(logged("Trigger 2 (Timeline Start): Matched"), 2) << joinedLog();
+    for (int i = 0; i < 6; ++i)
+        forward();
+    expectDimmers(25, 0, "10 s into the third round");
+    EXPECT_EQ(logged("Trigger 3 (Timeline End): Matched"), 2);
+    EXPECT_EQ(logged("Trigger 2 (Timeline Start): Matched"), 3);
+}
+
 // A start-up trigger enqueues trigger 2, which enqueues trigger 3, which
 // enqueues trigger 2 again, for ever: each frame takes a bounded share of
 // the chain, every step is logged, and the simulation and other triggers
