@@ -435,9 +435,19 @@ bool TarnixApp::chooseAndOpenProject()
     return loadProject(path, nullptr, *progress);
 }
 
+bool TarnixApp::endHeldEdits()
+{
+    return true;
+}
+
 bool TarnixApp::maybeSave()
 {
-    if (!m_project || m_project->dbId() < 0 || !m_project->isModified())
+    if (!m_project || m_project->dbId() < 0)
+        return true;
+    // Asked first: keeping the held changes modifies the project.
+    if (!endHeldEdits())
+        return false;
+    if (!m_project->isModified())
         return true;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(uiText(22));
