@@ -90,6 +90,7 @@ void LumekCloudFacade::unloadProject()
         EngineLog::note(QStringLiteral("LumekCloudFacade::unloadProject"));
     m_discovery.reset();
     m_connection.reset();
+    m_refusedLogins.clear();
     showState();
     emit connectedToSiteChanged(false);
 }
@@ -105,6 +106,12 @@ void LumekCloudFacade::onCloudConnectionChanged(const std::shared_ptr<CloudConne
 {
     const std::shared_ptr<CloudConnection> previous = m_connection;
     m_connection = cloneOf(connection);
+    // A login the service has refused is not shown connected again, nor
+    // tried once more with the same token.
+    for (const auto &refused : m_refusedLogins) {
+        if (m_connection && m_connection->holdsLoginOf(*refused))
+            m_connection->logout();
+    }
     watchConnection();
     const bool wasConnected = stateOf(previous.get()) == ConnectedToSite;
     const bool connected = isConnectedToSite();
@@ -127,6 +134,9 @@ void LumekCloudFacade::watchConnection()
         return;
     // The service can end the login on its own (a session revoked there);
     // the window must not go on showing the site as connected.
+    CloudConnection *watched = m_connection.get();
+    connect(watched, &CloudConnection::loginRefused, this,
+            [this, watched] { m_refusedLogins.push_back(watched->clone()); });
     connect(m_connection.get(), &CloudConnection::connectedToSiteChanged, this, [this](bool connected) {
         if (connected || !m_discovery)
             return;

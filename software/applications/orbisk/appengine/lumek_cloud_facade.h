@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class CloudConnection;
 class CloudDeviceDiscovery;
@@ -63,4 +64,7 @@ private:
     QIcon m_notConfiguredIcon;
     std::shared_ptr<CloudConnection> m_connection;
     std::unique_ptr<CloudDeviceDiscovery> m_discovery;
+    // Logins the service refused while this project is open: undo or redo
+    // can bring one back in the project's record.
+    std::vector<std::unique_ptr<CloudConnection>> m_refusedLogins;
 };

@@ -13,9 +13,15 @@ LumekUndoManager::LumekUndoManager()
     m_group.addStack(&m_projectStack);
     activateInnermost();
 
+    // The group's actions keep their texts and enabled states; their runs go
+    // through this manager.
     m_undo.reset(m_group.createUndoAction(nullptr));
+    QObject::disconnect(m_undo.get(), &QAction::triggered, &m_group, nullptr);
+    QObject::connect(m_undo.get(), &QAction::triggered, [this] { undo(); });
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo.reset(m_group.createRedoAction(nullptr));
+    QObject::disconnect(m_redo.get(), &QAction::triggered, &m_group, nullptr);
+    QObject::connect(m_redo.get(), &QAction::triggered, [this] { redo(); });
     m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
 
@@ -33,6 +39,45 @@ bool LumekUndoManager::push(std::unique_ptr<ArchiveCommand> command)
         return false;
     m_group.activeStack()->push(command.release());
     return true;
+}
+
+namespace {
+
+ArchiveCommand *archiveCommandAt(const QUndoStack &stack, int index)
+{
+    return dynamic_cast<ArchiveCommand *>(const_cast<QUndoCommand *>(stack.command(index)));
+}
+
+} // namespace
+
+void LumekUndoManager::undo()
+{
+    QUndoStack *stack = m_group.activeStack();
+    if (!stack || !stack->canUndo())
+        return;
+    ArchiveCommand *command = archiveCommandAt(*stack, stack->index() - 1);
+    const int count = stack->count();
+    stack->undo();
+    // A command the stack dropped (its count changed) is gone.
+    if (command && stack->count() == count && command->lastRunChangedNothing()) {
+        command->passOverNextRun();
+        stack->redo();
+    }
+}
+
+void LumekUndoManager::redo()
+{
+    QUndoStack *stack = m_group.activeStack();
+    if (!stack || !stack->canRedo())
+        return;
+    ArchiveCommand *command = archiveCommandAt(*stack, stack->index());
+    const int count = stack->count();
+    stack->redo();
+    // A command the stack dropped (its count changed) is gone.
+    if (command && stack->count() == count && command->lastRunChangedNothing()) {
+        command->passOverNextRun();
+        stack->undo();
+    }
 }
 
 void LumekUndoManager::pushStack(QUndoStack *stack)

@@ -29,6 +29,10 @@ public:
     // before); a refused command is deleted unrun, and one whose first run
     // failed is dropped with the history left as it was.
     bool push(std::unique_ptr<ArchiveCommand> command);
+    // Undo and redo of the active stack, as the window's actions run them:
+    // a run that changed nothing leaves the stack where it was.
+    void undo();
+    void redo();
     // The caller keeps the stack; nested stacks close last-in first-out.
     void pushStack(QUndoStack *stack);
     // The project's own stack is never popped.

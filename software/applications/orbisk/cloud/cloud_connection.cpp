@@ -56,6 +56,12 @@ bool CloudConnection::operator==(const CloudConnection &other) const
            m_authorization == other.m_authorization;
 }
 
+bool CloudConnection::holdsLoginOf(const CloudConnection &other) const
+{
+    return !m_authorization.isEmpty() && m_authorization == other.m_authorization &&
+           m_userId == other.m_userId;
+}
+
 void CloudConnection::emitConnectionState()
 {
     emit connectedChanged(isConnected());
@@ -243,6 +249,8 @@ template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise
                                reply->request().rawHeader("Authorization") == m_authorization;
             const QPointer<CloudConnection> self(this);
             held->fail(errorMessage(body));
+            if (ended && self && session == m_session)
+                emit loginRefused();
             if (ended && self && session == m_session)
                 logout();
             return;

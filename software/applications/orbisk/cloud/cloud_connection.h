@@ -73,6 +73,8 @@ public:
     bool hasToken() const { return !m_authorization.isEmpty(); }
     bool isConnected() const { return !m_userId.isEmpty(); }
     bool isConnectedToSite() const { return isConnected() && !m_siteId.isEmpty(); }
+    // Both hold the same user's same token.
+    bool holdsLoginOf(const CloudConnection &other) const;
 
     bool setOriginDomain(const QByteArray &domain);
     bool setApiHost(const QString &host);
@@ -121,6 +123,8 @@ signals:
     void siteChanged(const QString &siteId);
     void connectedChanged(bool connected);
     void connectedToSiteChanged(bool connected);
+    // The service no longer takes this login's token; the logout follows.
+    void loginRefused();
 
 private:
     // Paths here are percent-encoded, with each id as one segment; a null

@@ -397,6 +397,22 @@ SetTagUserNumberCommand::SetTagUserNumberCommand(qint32 tagId, quint32 number)
           [](const Tag &tag) { return tag.id.number(); }, [](Tag &tag, quint32 to) { tag.id.setNumber(to); })
 {}
 
+bool SetTagUserNumberCommand::canExecute()
+{
+    if (!RenumberObjectsCommand<Tag>::canExecute())
+        return false;
+    for (const Entry &entry : entries()) {
+        const auto tag = Archive::getLatestObject<Tag>(entry.id, 0);
+        // A tag's own number is not taken from it.
+        if (!tag || tag->id.number() == entry.number)
+            continue;
+        const Archive::ObjectId set = UsageTracker::tagSetOfTag(entry.id, 0);
+        if (!UsageTracker::isUserNumberFree(Tag::ARRAY_ID, entry.number, set, 0))
+            return false;
+    }
+    return true;
+}
+
 void SetTagUserNumberCommand::renumbered(Tag &tag, quint32 from, quint32 to)
 {
     const Archive::ObjectId set = UsageTracker::tagSetOfTag(tag.objectId(), 0);

@@ -232,6 +232,8 @@ class SetTagUserNumberCommand : public RenumberObjectsCommand<Tag>
 
 public:
     SetTagUserNumberCommand(qint32 tagId, quint32 number);
+    // Refused when another tag of the set has the number.
+    bool canExecute() override;
 
 protected:
     void renumbered(Tag &tag, quint32 from, quint32 to) override;

@@ -88,6 +88,7 @@ public:
     void waitForBackgroundTasks(ProgressHandler &progress) override;
     void saveAsNewFinished(bool ok) override;
     bool preSave(int kind, const QString &path, ArchiveProject &project, MessageHandler &receiver) override;
+    bool endHeldEdits() override;
     void projectIdentityChanged(const QString &folderPath, const QUuid &uuid) override;
     bool startProject(uint32_t dbId, ProgressHandler &progress) override;
     void stopProject(uint32_t dbId, ProgressHandler &progress) override;

@@ -8,6 +8,7 @@
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/lumek_project_initialiser.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
 
@@ -189,6 +190,19 @@ bool LumekApp::preSave(int kind, const QString &path, ArchiveProject &project, M
         VastelOrbiskProject::copyProjectFolders(saved, *this->project());
     saved.setBuildIdentity(BuildIdentity{runningSoftwareVersion(), runningSourceRevision()});
     return saved.prepareSave(path, [&receiver](const QString &text) { receiver.message(text); });
+}
+
+bool LumekApp::endHeldEdits()
+{
+    // The scene editor's changes reach the project only by its commit; a
+    // close would drop them unasked, even right after a save.
+    SceneEditor *editor = m_engine ? m_engine->sceneEditor() : nullptr;
+    if (!editor || editor->currentScene() == Archive::INVALID_OBJECT || editor->undoStack()->isClean())
+        return true;
+    if (!editor->confirmClose())
+        return false;
+    editor->finishEditing();
+    return true;
 }
 
 void LumekApp::projectIdentityChanged(const QString &folderPath, const QUuid &uuid)

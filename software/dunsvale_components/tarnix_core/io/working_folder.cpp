@@ -37,6 +37,22 @@ QString lockPathOf(const QString &folder)
     return folder + QStringLiteral("/.lock");
 }
 
+// The path that names a file's working folder: one file reached through a
+// link, "..", or a relative path must find the one folder and its lock, or
+// a second instance would open it beside the first. A path whose folder does
+// not exist stays as given.
+QString folderKeyPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? path : folder + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
 
 WorkingFolder::WorkingFolder(bool keepFolder, uint32_t maxFolders) : m_maxFolders(maxFolders), m_keepFolder(keepFolder)
@@ -61,7 +77,7 @@ void WorkingFolder::setFilePath(const QString &path)
     m_filePath = path;
     const QString projects = projectsFolderWithSlash();
     if (!projects.isEmpty())
-        m_renameTarget = projects + folderName(path, projectUuid());
+        m_renameTarget = projects + folderName(folderKeyPath(path), projectUuid());
 }
 
 QDateTime WorkingFolder::lastModified(const QString &) const
@@ -125,7 +141,7 @@ bool WorkingFolder::createNew(const QUuid &uuid, const QString &path)
     if (projects.isEmpty())
         return false;
     removeStaleFolders(projects);
-    const QString folder = projects + folderName(path, uuid);
+    const QString folder = projects + folderName(folderKeyPath(path), uuid);
     if (!createFolder(folder))
         return false;
     m_filePath = path;
@@ -163,7 +179,7 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
         return OpenFailed;
     }
 
-    const QString folder = projects + folderName(path, projectUuid());
+    const QString folder = projects + folderName(folderKeyPath(path), projectUuid());
     if (QFileInfo(folder).isDir()) {
         m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
         m_lock->setStaleLockTime(0);

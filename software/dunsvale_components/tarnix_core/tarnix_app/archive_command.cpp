@@ -39,20 +39,36 @@ ArchiveCommand::ArchiveCommand(const QString &text, QUndoCommand *parent) : QUnd
 
 ArchiveCommand::~ArchiveCommand() = default;
 
+bool ArchiveCommand::passedOver(State stateAfter)
+{
+    if (!m_skipNextRun)
+        return false;
+    m_skipNextRun = false;
+    m_lastRunChangedNothing = false;
+    m_state = stateAfter;
+    return true;
+}
+
+void ArchiveCommand::passOverNextRun()
+{
+    m_skipNextRun = true;
+}
+
 void ArchiveCommand::undo()
 {
-    runEdit(&ArchiveCommand::doUndo);
+    if (passedOver(Undone))
+        return;
+    m_lastRunChangedNothing = runEdit(&ArchiveCommand::doUndo) == Outcome::FailedBeforeCommit;
     m_state = Undone;
 }
 
 void ArchiveCommand::redo()
 {
-    if (m_ranBeforePush) {
-        m_ranBeforePush = false;
+    if (passedOver(Redone))
         return;
-    }
     const bool first = m_state == New;
     const Outcome outcome = runEdit(&ArchiveCommand::doRedo);
+    m_lastRunChangedNothing = outcome == Outcome::FailedBeforeCommit;
     m_state = Redone;
     // A first run that failed before its commit changed nothing: the stack
     // drops it rather than keep a step that does nothing.
@@ -65,8 +81,8 @@ bool ArchiveCommand::runBeforePush()
     if (m_state != New)
         return !isObsolete();
     redo();
-    m_ranBeforePush = !isObsolete();
-    return m_ranBeforePush;
+    m_skipNextRun = !isObsolete();
+    return m_skipNextRun;
 }
 
 bool ArchiveCommand::mergeWith(const QUndoCommand *other)

@@ -46,6 +46,15 @@ public:
     // The previous run's state while a run is under way.
     int state() const { return m_state; }
 
+    // True when the last undo or redo failed before its commit, so the
+    // project is as it was before that run.
+    bool lastRunChangedNothing() const { return m_lastRunChangedNothing; }
+    // For the undo manager: after a run that changed nothing the stack has
+    // still moved past this command, and the stack's only way back is the
+    // opposite run; that next run does nothing and the state returns to
+    // what the project holds.
+    void passOverNextRun();
+
 protected:
     virtual void doRedo() = 0;
     virtual void doUndo() = 0;
@@ -73,8 +82,12 @@ private:
     };
     Outcome runEdit(void (ArchiveCommand::*step)());
 
+    // Answers true when the run is to be passed over.
+    bool passedOver(State stateAfter);
+
     int m_state = New;
-    bool m_ranBeforePush = false;
+    bool m_skipNextRun = false;
+    bool m_lastRunChangedNothing = false;
 };
 
 // A number from the process-wide counter of merge ids, rising by one per call.

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -37,6 +38,18 @@ struct ShellStageCloser
 QString shellIdText(uint32_t id)
 {
     return id == 0xFFFFFFFFu ? TarnixApp::tr("INVALID") : QString::number(id);
+}
+
+// The open project's file reached through a link, "..", or a relative path
+// is that project, not another one.
+bool isSameFile(const QString &path, const QString &other)
+{
+    if (path == other)
+        return true;
+    if (path.isEmpty() || other.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
 }
 
 } // namespace
@@ -397,7 +410,7 @@ bool TarnixApp::openProjectFile(const QString &path)
     if (m_busy.lockCount() != 0)
         return false;
     ScopeLockable::Scope busy(m_busy);
-    if (m_project && m_project->dbId() >= 0 && path == m_project->filePath()) {
+    if (m_project && m_project->dbId() >= 0 && isSameFile(path, m_project->filePath())) {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(uiText(24));
         box.setText(uiText(25).arg(path));
@@ -426,7 +439,7 @@ bool TarnixApp::chooseAndOpenProject()
     const QString path = chooseProjectToOpen();
     if (path.isEmpty())
         return false;
-    if (m_project && path == m_project->filePath()) {
+    if (m_project && isSameFile(path, m_project->filePath())) {
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
         unloadProject(*progress);
         projectClosed();
@@ -435,9 +448,19 @@ bool TarnixApp::chooseAndOpenProject()
     return loadProject(path, nullptr, *progress);
 }
 
+bool TarnixApp::endHeldEdits()
+{
+    return true;
+}
+
 bool TarnixApp::maybeSave()
 {
-    if (!m_project || m_project->dbId() < 0 || !m_project->isModified())
+    if (!m_project || m_project->dbId() < 0)
+        return true;
+    // Asked first: keeping the held changes modifies the project.
+    if (!endHeldEdits())
+        return false;
+    if (!m_project->isModified())
         return true;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(uiText(22));

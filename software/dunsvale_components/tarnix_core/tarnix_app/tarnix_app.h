@@ -130,6 +130,10 @@ public:
     virtual void beforeProjectReplaced();
     virtual void afterProjectReplaced();
     virtual bool preSave(int kind, const QString &path, ArchiveProject &project, MessageHandler &receiver);
+    // Before the open project closes: changes an editor still holds outside
+    // the project (and so outside its modified state) are kept or dropped as
+    // the user chooses; false keeps the project open.
+    virtual bool endHeldEdits();
     virtual void projectIdentityChanged(const QString &folderPath, const QUuid &uuid);
     virtual bool startProject(uint32_t dbId, ProgressHandler &progress);
     virtual void stopProject(uint32_t dbId, ProgressHandler &progress);

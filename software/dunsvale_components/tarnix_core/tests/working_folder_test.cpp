@@ -269,6 +269,41 @@ TEST(WorkingFolder, ASecondInstanceFindsTheFolderLocked)
     EXPECT_EQ(readFile(folder + "/data/content.txt"), "shared");
 }
 
+// One file is one project however its path is written: an instance that
+// opens it through a link, "..", or a relative path finds the first one's
+// lock, just as it does through the same path.
+TEST(WorkingFolder, ASecondInstanceFindsTheLockThroughAnyPathToTheFile)
+{
+    QTemporaryDir temp;
+    const QString file = temp.path() + "/show.tprj";
+    makeProjectFile(temp, file, "shared");
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/sub"));
+    ASSERT_TRUE(QFile::link(file, temp.path() + "/link.tprj"));
+    const QString kept = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path() + "/sub"));
+
+    TestProject first(projectsIn(temp));
+    ASSERT_EQ(first.openFile(file, nullptr), WorkingFolder::OpenOk) << first.lastError().toStdString();
+    const struct
+    {
+        const char *how;
+        QString path;
+    } paths[] = {
+        {"the same path", file},
+        {"a link to the file", temp.path() + "/link.tprj"},
+        {"a path through ..", temp.path() + "/sub/../show.tprj"},
+        {"a relative path", "../show.tprj"},
+        {"a doubled slash", temp.path() + "//show.tprj"},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.how);
+        TestProject second(projectsIn(temp), true);
+        EXPECT_EQ(second.openFile(p.path, nullptr), WorkingFolder::OpenLockDeclined);
+        EXPECT_EQ(second.breakLockQuestions, 1);
+    }
+    QDir::setCurrent(kept);
+}
+
 TEST(WorkingFolder, StaleFolderCleanupKeepsTheNewestDatedOnes)
 {
     QTemporaryDir temp;

@@ -495,6 +495,20 @@ TEST_F(TagCommands, TagNumbersAreUniqueWithinTheirSet)
     EXPECT_FALSE(UsageTracker::isUserNumberFree(Tag::ARRAY_ID, 7, custom, db));
     EXPECT_TRUE(UsageTracker::isUserNumberFree(Tag::ARRAY_ID, 2, custom, db));
     EXPECT_FALSE(push<SetTagUserNumberCommand>(qint32(second), 7));
+
+    // A number another tag of the set holds is refused and changes nothing;
+    // the same number in another set is free.
+    const quint32 first = set(custom)->tagIds[0];
+    const quint32 firstNumber = tag<Tag>(first)->id.number();
+    const int steps = stack.count();
+    EXPECT_FALSE(push<SetTagUserNumberCommand>(qint32(first), 7));
+    EXPECT_EQ(tag<Tag>(first)->id.number(), firstNumber);
+    EXPECT_EQ(tag<Tag>(second)->id.number(), 7u);
+    EXPECT_EQ(stack.count(), steps);
+    EXPECT_FALSE(UsageTracker::isUserNumberFree(Tag::ARRAY_ID, firstNumber, custom, db));
+    const ObjectId other = newSet(TagSet::Custom);
+    EXPECT_TRUE(push<SetTagUserNumberCommand>(qint32(set(other)->tagIds[0]), 7));
+    EXPECT_EQ(tag<Tag>(set(other)->tagIds[0])->id.number(), 7u);
 }
 
 } // namespace

@@ -483,4 +483,57 @@ TEST_F(ColourCardsInTheSceneEditor, AnEditAfterAnUndoIsUndoneAlone)
     EXPECT_EQ(stored(dimmerB, Intensity), 0x8000) << "the undone edit is not stored";
 }
 
+// A save while the scene editor holds changes writes the committed scene
+// and leaves the project unmodified; closing the project then asks about
+// the held changes instead of dropping them: committed they are saved,
+// discarded they are gone, and Cancel keeps the project and the edit open.
+TEST_F(ColourCardsInTheSceneEditor, ClosingAfterASaveAsksAboutTheHeldChanges)
+{
+    const struct
+    {
+        const char *answer;
+        QStringList buttons;
+        bool closes;
+        int reopened;
+    } answers[] = {
+        {"discard", {QStringLiteral("Discard")}, true, 0xFFFF},
+        {"cancel", {QStringLiteral("Cancel")}, false, 0xFFFF},
+        {"commit and save", {QStringLiteral("Commit"), QStringLiteral("Save")}, true, 0x8080},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("held.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.answer);
+        StaticSceneContextWidget *cards = openHall();
+        ASSERT_NE(cards, nullptr);
+        select({dimmerA});
+        cards->intensityCard()->spinBox()->setValue(128);
+        settle();
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_FALSE(gui()->isWindowModified());
+        EXPECT_EQ(stored(dimmerA, Intensity), 0xFFFF) << "the save writes the committed scene";
+
+        AppTestSupport::ModalScript script(3000);
+        for (const QString &button : a.buttons)
+            script.click(button);
+        EXPECT_EQ(app.closeProject(), a.closes);
+        settle();
+        EXPECT_TRUE(script.finished());
+        ASSERT_FALSE(script.seen.empty());
+        EXPECT_EQ(script.seen.front().title, QStringLiteral("Unsaved changes"));
+        EXPECT_EQ(script.seen.size(), size_t(a.buttons.size()));
+        if (!a.closes) {
+            EXPECT_EQ(engine()->sceneEditor()->currentScene(), hallScene);
+            EXPECT_EQ(LumekAppEngine::editor()->elementEdits().elements.count(dimmerA.element), 1u);
+            ShellTest::discardOpenScene(engine());
+            app.setProjectModified(false);
+            ASSERT_TRUE(app.closeProject());
+        }
+        ASSERT_TRUE(app.openProjectFile(path));
+        db = Archive::currentDatabaseId();
+        EXPECT_EQ(stored(dimmerA, Intensity), a.reopened);
+    }
+}
+
 } // namespace colour_cards_in_the_scene_editor

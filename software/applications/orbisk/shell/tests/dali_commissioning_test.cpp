@@ -95,6 +95,7 @@ protected:
         if (engine() && engine()->liveOutputManager())
             engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
         if (app.project() && app.project()->dbId() >= 0) {
+            ShellTest::discardOpenScene(engine());
             app.setProjectModified(false);
             EXPECT_TRUE(app.closeProject());
         }

@@ -63,12 +63,12 @@ protected:
     }
     void undo()
     {
-        engine()->undoManager()->group()->undo();
+        engine()->undoManager()->undo();
         QCoreApplication::processEvents();
     }
     void redo()
     {
-        engine()->undoManager()->group()->redo();
+        engine()->undoManager()->redo();
         QCoreApplication::processEvents();
     }
     // A space of 1200 by 600 drawn at that place of the project space, as

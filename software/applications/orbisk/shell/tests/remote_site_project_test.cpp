@@ -213,44 +213,74 @@ TEST_F(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
 TEST_F(RemoteSiteProject, ASessionTheServiceRevokedShowsTheSiteLoggedOut)
 {
     const std::shared_ptr<CloudConnection> connection = loggedIn(front);
-    connection->setSite(QStringLiteral("site-3"), QStringLiteral("Depot"));
+    const auto onSite = [&](const QString &site, const QString &name) {
+        std::shared_ptr<CloudConnection> copy(connection->clone());
+        copy->setSite(site, name);
+        return copy;
+    };
     const NodeKey depot{8, QStringLiteral("S500")};
     QStringList seen;
     QObject watcher;
     QObject::connect(nodes, &NodeController::nodeFound, &watcher, [&](const NodeKey &key) { seen << key.serial; });
     QSignalSpy changed(facade, &LumekCloudFacade::connectedToSiteChanged);
+    const auto signalled = [&] {
+        QList<bool> values;
+        for (const QList<QVariant> &arguments : changed)
+            values << arguments.at(0).toBool();
+        return values;
+    };
     const auto pictureOf = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
-    const auto revoked = [&] {
-        return facade->state() == LumekCloudFacade::NotAuthenticated && facade->deviceDiscovery() == nullptr &&
-               nodes->nodeInfo(depot).cloud.deviceId.isNull();
+    const auto loggedOut = [&] {
+        return facade->state() == LumekCloudFacade::NotAuthenticated &&
+               facade->deviceDiscovery() == nullptr && nodes->nodeInfo(depot).cloud.deviceId.isNull() &&
+               pictureOf(facade->action()->icon()) ==
+                   pictureOf(themeIcon(QStringLiteral("cloud_not_authenticated")));
     };
     QUndoStack *stack = engine->undoManager()->projectStack();
-    // Picked, then brought back by redo with the login the project still
-    // holds: each time the service refuses it, and the window says so.
-    for (const char *step : {"picked", "redone"}) {
-        SCOPED_TRACE(step);
+    ASSERT_TRUE(engine->undoManager()->push(
+        std::make_unique<SetCloudConnectionCommand>(onSite("site-1", "Harbour"), engine)));
+    ASSERT_EQ(facade->state(), LumekCloudFacade::ConnectedToSite);
+    ASSERT_TRUE(CloudTest::waitFor([&] { return !nodes->nodeInfo(lobby).cloud.deviceId.isNull(); }));
+
+    // The depot's site: its controller is listed, then the service refuses
+    // the login, and the window says so.
+    changed.clear();
+    seen.clear();
+    ASSERT_TRUE(engine->undoManager()->push(
+        std::make_unique<SetCloudConnectionCommand>(onSite("site-3", "Depot"), engine)));
+    EXPECT_TRUE(CloudTest::waitFor(loggedOut)) << front.log().join('\n').toStdString();
+    EXPECT_EQ(seen, QStringList{depot.serial}) << "the controller was listed before the refusal";
+    EXPECT_EQ(signalled(), QList<bool>{false});
+    EXPECT_EQ(facade->connection()->siteId(), QStringLiteral("site-3"))
+        << "the site stays for the next login";
+    CloudTest::settle(300);
+    EXPECT_TRUE(loggedOut()) << "nothing polls on with the refused login";
+
+    // Undo and redo bring back records that hold the refused login: the
+    // window does not show them connected, and nothing asks the service.
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        const char *site;
+    } steps[] = {
+        {"undone", [&] { engine->undoManager()->undo(); }, "site-1"},
+        {"redone", [&] { engine->undoManager()->redo(); }, "site-3"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
         changed.clear();
         seen.clear();
-        if (QByteArray(step) == "picked")
-            ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(connection, engine)));
-        else
-            stack->redo();
-        EXPECT_TRUE(CloudTest::waitFor(revoked)) << front.log().join('\n').toStdString();
-        EXPECT_EQ(seen, QStringList{depot.serial}) << "the controller was listed before the refusal";
-        EXPECT_EQ(pictureOf(facade->action()->icon()), pictureOf(themeIcon(QStringLiteral("cloud_not_authenticated"))));
-        QList<bool> signalled;
-        for (const QList<QVariant> &arguments : changed)
-            signalled << arguments.at(0).toBool();
-        EXPECT_EQ(signalled, (QList<bool>{true, false}));
-        EXPECT_EQ(facade->connection()->siteId(), QStringLiteral("site-3")) << "the site stays for the next login";
+        step.run();
+        EXPECT_TRUE(loggedOut());
+        EXPECT_EQ(facade->connection()->siteId(), QString::fromLatin1(step.site));
+        EXPECT_EQ(signalled(), QList<bool>{});
         CloudTest::settle(300);
-        EXPECT_TRUE(revoked()) << "nothing polls on with the refused login";
-        if (QByteArray(step) == "picked") {
-            stack->undo();
-            EXPECT_EQ(facade->state(), LumekCloudFacade::NotConfigured);
-        }
+        EXPECT_TRUE(loggedOut());
+        EXPECT_EQ(seen, QStringList{});
     }
-    EXPECT_EQ(front.log().filter(QRegularExpression("^401\\|GET\\|/permissions/")).size(), 2)
+    EXPECT_EQ(stack->index(), 2);
+    EXPECT_EQ(front.log().filter(QRegularExpression("^401\\|")).size(), 1)
         << front.log().join('\n').toStdString();
 }
 

@@ -9,6 +9,8 @@
 #include "page_input_steps.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/space_commands.h"
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
 #include "orbisk/shell/widgets/properties_widget.h"
@@ -20,13 +22,37 @@
 
 #include "tarnix_widgets/length_spin_box.h"
 
+#include <QAction>
 #include <QUndoGroup>
+
+#include <stdexcept>
 
 namespace editing_while_simulated {
 
 namespace {
 
 using PageInput::type;
+
+// A space move that fails before its commit while `failing` is set.
+class MoveThatCanFail : public SetSpacePositionCommand
+{
+public:
+    MoveThatCanFail(ObjectId space, qreal x, const bool &failing)
+        : SetSpacePositionCommand(PositionMap{{space, QPointF(x, 100)}}), m_failing(failing)
+    {}
+    int id() const override { return -1; }
+
+protected:
+    void beforeEdit() override
+    {
+        if (m_failing)
+            throw std::runtime_error("refused");
+        SetSpacePositionCommand::beforeEdit();
+    }
+
+private:
+    const bool &m_failing;
+};
 
 class UndoHistoryInTheWindow : public EditingWhileSimulated
 {
@@ -171,6 +197,66 @@ TEST_F(UndoHistoryInTheWindow, AFailedEditKeepsWhatWasUndoneForRedo)
     EXPECT_EQ(foyerX(), 1600);
     EXPECT_EQ(hallX(), 350);
     EXPECT_EQ(hallName(), name);
+}
+
+// An undo or redo that fails changes nothing, and the history says so: the
+// same step stays next to undo or redo, under the same name, and runs once
+// the fault has passed.
+TEST_F(UndoHistoryInTheWindow, AFailedUndoOrRedoStaysWhereItWas)
+{
+    play({hallScene, foyerScene});
+    QStringList failures;
+    auto keptError = std::move(EditHooks::otherError());
+    EditHooks::otherError() = [&](const QString &text) { failures << text; };
+    bool failing = false;
+    LumekUndoManager &manager = *engine()->undoManager();
+    ASSERT_TRUE(push(std::make_unique<MoveThatCanFail>(hall, 200, failing)));
+    ASSERT_TRUE(push(std::make_unique<MoveThatCanFail>(hall, 300, failing)));
+    ASSERT_EQ(hallX(), 300);
+    undo();
+    ASSERT_EQ(hallX(), 200);
+
+    const struct
+    {
+        const char *run;
+        QAction *action;
+        qreal failedX;
+        qreal doneX;
+        int doneIndex;
+    } runs[] = {
+        {"undo", manager.undoAction(), 200, 100, 0},
+        {"redo", manager.redoAction(), 100, 200, 1},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.run);
+        const int index = history()->index();
+        const QString undoText = manager.undoAction()->text();
+        const QString redoText = manager.redoAction()->text();
+        const bool canUndo = manager.undoAction()->isEnabled();
+        failing = true;
+        run.action->trigger();
+        QCoreApplication::processEvents();
+        failing = false;
+        EXPECT_EQ(failures.size(), 1);
+        failures.clear();
+        EXPECT_EQ(hallX(), run.failedX) << "nothing moved";
+        EXPECT_EQ(history()->index(), index);
+        EXPECT_EQ(history()->count(), 2);
+        EXPECT_EQ(manager.undoAction()->text(), undoText);
+        EXPECT_EQ(manager.redoAction()->text(), redoText);
+        EXPECT_EQ(manager.undoAction()->isEnabled(), canUndo);
+        EXPECT_TRUE(manager.redoAction()->isEnabled());
+
+        run.action->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hallX(), run.doneX) << "the same step runs once the fault has passed";
+        EXPECT_EQ(history()->index(), run.doneIndex);
+    }
+    redo();
+    EXPECT_EQ(hallX(), 300);
+    EXPECT_EQ(history()->index(), 2);
+    EXPECT_TRUE(failures.isEmpty());
+    EditHooks::otherError() = std::move(keptError);
 }
 
 // Whatever takes a selected object out of the project takes it out of the

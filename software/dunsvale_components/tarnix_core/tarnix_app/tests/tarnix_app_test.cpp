@@ -291,14 +291,19 @@ TEST_F(ShellProjectTest, RevertAndModifiedQuestions)
     addItem(5);
     app.setProjectModified(true);
 
-    {
+    // Any path to the open file is the open project.
+    ASSERT_TRUE(QFile::link(first, inFolder("link.tstp")));
+    for (const QString &path :
+         {first, inFolder("link.tstp"), inFolder("../") + QFileInfo(folder.path()).fileName() + "/a.tstp"}) {
+        SCOPED_TRACE(path.toStdString());
         ModalScript script;
         script.click("Cancel");
-        EXPECT_FALSE(app.openProjectFile(first));
+        EXPECT_FALSE(app.openProjectFile(path));
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].title, QStringLiteral("Revert project"));
         EXPECT_TRUE(script.seen[0].buttons.contains("Lose Changes"));
         EXPECT_EQ(items(), (std::vector<int32_t>{1, 5}));
+        EXPECT_EQ(app.projectPath(), first);
     }
     {
         ModalScript script;
@@ -409,17 +414,20 @@ TEST_F(ShellProjectTest, BadFilesLeaveTheOpenProjectAlone)
 
     // A refused validation rolls back as well and forgets the file.
     app.validateResult = 1;
-    app.recentFiles()->add(good);
+    const QString twin = inFolder("twin.tstp");
+    ASSERT_TRUE(QFile::copy(good, twin));
+    app.recentFiles()->add(twin);
     {
         ModalScript script;
         script.click("OK");
-        EXPECT_FALSE(app.openProjectFile(inFolder("../") + QFileInfo(folder.path()).fileName() + "/good.tstp"));
+        EXPECT_FALSE(
+            app.openProjectFile(inFolder("../") + QFileInfo(folder.path()).fileName() + "/twin.tstp"));
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].text, app.uiText(14));
         EXPECT_EQ(script.seen[0].informative, QStringLiteral("validation refused"));
     }
     EXPECT_EQ(uint32_t(db()), openDb);
-    EXPECT_FALSE(app.recentFiles()->files().contains(QFileInfo(good).canonicalFilePath()));
+    EXPECT_FALSE(app.recentFiles()->files().contains(QFileInfo(twin).canonicalFilePath()));
 }
 
 TEST_F(ShellProjectTest, LockedProjectFolderEndsTheOpenSilently)
