@@ -666,7 +666,7 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
         EXPECT_TRUE(script.finished());
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].title, QStringLiteral("Import Media"));
-        EXPECT_EQ(script.seen[0].text, QStringLiteral("1 file(s) could not be opened as media."));
+        EXPECT_EQ(script.seen[0].text, QStringLiteral("1 file could not be opened as media."));
         EXPECT_EQ(script.seen[0].informative, QDir::toNativeSeparators(refused));
     }
     EXPECT_EQ(stack->count(), before + 1);
