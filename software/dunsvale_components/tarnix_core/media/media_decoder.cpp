@@ -43,7 +43,7 @@ int mediaOpenCodec(AVCodecContext *context, const AVCodec *codec)
 {
     AVDictionary *options = nullptr;
     av_dict_set(&options, "threads", "auto", 0);
-    // Also holds a stream whose pictures grow later on.
+    // Also holds a stream that grows its pictures part way.
     av_dict_set_int(&options, "max_pixels", MediaDecoder::MaxPixels, 0);
     const int result = avcodec_open2(context, codec, &options);
     av_dict_free(&options);
