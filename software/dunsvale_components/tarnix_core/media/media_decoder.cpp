@@ -43,8 +43,6 @@ int mediaOpenCodec(AVCodecContext *context, const AVCodec *codec)
 {
     AVDictionary *options = nullptr;
     av_dict_set(&options, "threads", "auto", 0);
-    // Also holds a stream that grows its pictures part way.
-    av_dict_set_int(&options, "max_pixels", MediaDecoder::MaxPixels, 0);
     const int result = avcodec_open2(context, codec, &options);
     av_dict_free(&options);
     return result;
@@ -136,8 +134,7 @@ bool MediaDecoder::open(const QString &path)
         return fail();
     m_codecContext = avcodec_alloc_context3(m_codec);
     if (!m_codecContext || avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0 ||
-        m_codecContext->pix_fmt == AV_PIX_FMT_NONE ||
-        int64_t(m_codecContext->width) * m_codecContext->height > MaxPixels)
+        m_codecContext->pix_fmt == AV_PIX_FMT_NONE)
         return fail();
     m_codecContext->pkt_timebase = stream->time_base;
     if (mediaOpenCodec(m_codecContext, m_codec) < 0)

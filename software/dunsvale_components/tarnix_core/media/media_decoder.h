@@ -26,9 +26,6 @@ class MediaDecoder
 public:
     static constexpr int64_t NoTime = std::numeric_limits<int64_t>::max();
     static constexpr int32_t OutputFormat = 4;
-    // The largest picture taken, in pixels: a few bytes of header can declare
-    // a frame of gigabytes. This still holds 8K video and 64-megapixel stills.
-    static constexpr int64_t MaxPixels = int64_t(8192) * 8192;
 
     // Receives each frame's presentation time in ms and its picture; the
     // picture shares the decoder's buffer until the next conversion.

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -478,58 +476,6 @@ TEST(MediaDecoder, BadInputFailsCleanly)
         EXPECT_FALSE(opened) << path.toStdString();
         AudioDecoder audio;
         EXPECT_FALSE(audio.open(path)) << path.toStdString();
-    }
-}
-
-// An RGBA PNG of the declared size whose pixel data holds only the first
-// rows: the header alone sets the size of the frame a decoder allocates.
-QByteArray mediaDeclaredPng(quint32 width, quint32 height, quint32 rows)
-{
-    const auto be32 = [](quint32 v) { return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v); };
-    const auto chunk = [&](const char *type, const QByteArray &data) {
-        const QByteArray body = QByteArray(type, 4) + data;
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
-        return be32(quint32(data.size())) + body + be32(quint32(crc));
-    };
-    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    const QByteArray pixels = qCompress(QByteArray(int((1 + width * 4) * rows), '\0'), 9).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) +
-           chunk("IEND", QByteArray());
-}
-
-TEST(MediaDecoder, PicturesDeclaredTooLargeAreRefusedAtOpen)
-{
-    QTemporaryDir dir;
-    const struct
-    {
-        quint32 width, height, rows;
-        bool opens;
-    } cases[] = {
-        {16000, 16000, 4, false}, // a gigabyte a frame from a few hundred bytes
-        {8193, 8192, 4, false},
-        {60000, 4, 4, true}, // long but small
-        {1, 1, 1, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        QFile file(dir.filePath(QStringLiteral("picture_%1x%2.png").arg(c.width).arg(c.height)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(mediaDeclaredPng(c.width, c.height, c.rows));
-        file.close();
-        MediaDecoder decoder;
-        EXPECT_EQ(decoder.open(file.fileName()), c.opens);
-        if (!c.opens) {
-            EXPECT_EQ(decoder.frameSize(), QSize(0, 0));
-            EXPECT_FALSE(decoder.decodeAt(0, QSize(100, 100), {}));
-            continue;
-        }
-        EXPECT_EQ(decoder.frameSize(), QSize(int(c.width), int(c.height)));
-        int frames = 0;
-        EXPECT_TRUE(decoder.decodeAt(0, QSize(100, 100), [&](int64_t, const Image &image) {
-            ++frames;
-            EXPECT_EQ(image.width(), 100);
-        }));
-        EXPECT_EQ(frames, 1);
     }
 }
 
