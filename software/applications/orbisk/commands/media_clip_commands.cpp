@@ -17,6 +17,7 @@
 #include "tarnix_core/util/warning_sink.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,10 +55,12 @@ ImportMediaClipCommand::ImportMediaClipCommand(LumekAppEngine *engine, const QSt
 bool ImportMediaClipCommand::canExecute()
 {
     const auto resources = Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, 0);
-    QStringList kept;
+    QStringList kept, unreadable;
     for (const QString &file : m_files) {
-        if (!QFile::exists(file) || !isDecodable(file))
+        if (!QFile::exists(file) || !isDecodable(file)) {
+            unreadable.append(QDir::toNativeSeparators(file));
             continue;
+        }
         if (resources) {
             const QUuid known = resources->findByFile(file);
             const ResourceRecord *record = known.isNull() ? nullptr : resources->record(known);
@@ -67,6 +70,10 @@ bool ImportMediaClipCommand::canExecute()
         kept.append(file);
     }
     m_files = kept;
+    // Otherwise a chosen file that is no video or picture would simply not appear.
+    if (!unreadable.isEmpty())
+        showWarning({text(), tr("%n file(s) could not be opened as media.", nullptr, int(unreadable.size())),
+                     unreadable.join(QLatin1Char('\n'))});
     return !m_files.isEmpty() && VastelOperations::confirmMediaCapacity(quint64(m_files.size()));
 }
 

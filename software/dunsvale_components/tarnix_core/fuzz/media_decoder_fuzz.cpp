@@ -30,15 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     {
+        // As the media information reads a clip: its values, then the
+        // thumbnail from the middle, which may seek.
         MediaDecoder decoder;
+        if (decoder.open(path)) {
+            (void)decoder.codecName();
+            (void)decoder.frameRate();
+            (void)decoder.bitRateKbps();
+            decoder.decodeAt(decoder.durationMs() / 2, QSize(100, 100), {});
+        }
+        // Afresh, as the programming build reads a range, with single
+        // frames before and after it.
         if (decoder.open(path)) {
             decoder.decodeAt(0, QSize(16, 16), {});
             decoder.decodeRange(0, 400, QSize(), {});
             decoder.decodeAt(100, QSize(8, 8), {});
         }
         AudioDecoder audio;
-        if (audio.open(path))
-            audio.durationMs();
+        if (audio.open(path)) {
+            (void)audio.codecName();
+            (void)audio.durationMs();
+        }
     }
     QFile::remove(path);
     return 0;

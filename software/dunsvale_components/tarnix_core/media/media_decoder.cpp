@@ -2,6 +2,8 @@
 
 #include "tarnix_core/media/ffmpeg_compat.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 namespace Tarnix {
@@ -20,13 +22,13 @@ void mediaDecoderLogFilter(void *context, int level, const char *format, va_list
 // Opens one named local file: no other protocol, and no demuxer that would
 // follow names found inside it.
 int mediaOpenLocalInput(AVFormatContext **format, const QString &path, const AVInputFormat *forced,
-                        bool singleImage)
+                        bool literalName)
 {
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", TarnixMedia::permittedDemuxers(), 0);
-    if (singleImage)
+    if (literalName)
         av_dict_set(&options, "pattern_type", "none", 0);
     const int result = avformat_open_input(format, url.constData(), forced, &options);
     av_dict_free(&options);
@@ -86,7 +88,10 @@ bool MediaDecoder::openInput(const QString &path, bool asImage)
     const AVInputFormat *forced = asImage ? av_find_input_format("image2") : nullptr;
     if (asImage && !forced)
         return false;
-    return mediaOpenLocalInput(&m_format, path, forced, asImage) >= 0;
+    // A file that exists is meant by its own name, even when the name reads
+    // as a sequence pattern ("100%done.png"); only a name that is no file
+    // stands for an image sequence.
+    return mediaOpenLocalInput(&m_format, path, forced, asImage || QFileInfo(path).isFile()) >= 0;
 }
 
 bool MediaDecoder::open(const QString &path)

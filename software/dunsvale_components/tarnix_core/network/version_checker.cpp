@@ -41,7 +41,8 @@ VersionChecker::VersionChecker(const SoftwareVersion& runningVersion, const QUrl
     QNetworkRequest request(feedUrl);
     // Redirects are followed, except from https to plain http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network->get(request);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReplyData(reply); });
 }
 
 SoftwareVersion VersionChecker::availableVersion(int kind) const
@@ -69,18 +70,33 @@ QString VersionChecker::releaseNotes(const SoftwareVersion& version) const
     return entry == m_releases.end() ? QString() : entry->second.notes;
 }
 
+// Read as it arrives: the reply would otherwise keep every byte until its
+// end, and a feed without one would never be answered.
+void VersionChecker::onReplyData(QNetworkReply* reply)
+{
+    if (m_feedCutOff)
+        return;
+    m_feed += reply->read(MAX_FEED_BYTES - m_feed.size());
+    if (m_feed.size() >= MAX_FEED_BYTES && reply->bytesAvailable() > 0) {
+        m_feedCutOff = true;
+        reply->abort();
+    }
+}
+
 void VersionChecker::onReplyFinished(QNetworkReply* reply)
 {
-    if (reply->error() == QNetworkReply::NoError) {
+    if (reply->error() == QNetworkReply::NoError || m_feedCutOff) {
+        onReplyData(reply);
         m_releases.clear();
         m_currentRelease = SoftwareVersion();
         m_currentPlatform = 0;
         // An oversized reply is cut off, which ends the parse as a malformed document does.
         reader.clear();
-        reader.addData(reply->read(MAX_FEED_BYTES));
+        reader.addData(m_feed);
         parseElements(handlers("top"));
         reader.clear();
     }
+    m_feed.clear();
     reply->deleteLater();
     emit releaseDataAvailable();
 }

@@ -55,6 +55,7 @@ private:
     };
 
     static const HandlerTable& handlers(const char* which);
+    void onReplyData(QNetworkReply* reply);
     void onReplyFinished(QNetworkReply* reply);
     void parseReleases();
     void parseRelease();
@@ -74,4 +75,7 @@ private:
     SoftwareVersion m_currentRelease;
     int m_currentPlatform = 0;
     QNetworkAccessManager* m_network = nullptr;
+    // What has come of the reply so far, never more than the limit.
+    QByteArray m_feed;
+    bool m_feedCutOff = false;
 };

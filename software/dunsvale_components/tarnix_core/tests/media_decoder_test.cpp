@@ -226,6 +226,36 @@ TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
     EXPECT_TRUE(gif.path().isEmpty());
 }
 
+TEST(MediaDecoder, AFileIsReadByItsOwnNameAndOnlyAMissingNameIsASequence)
+{
+    QTemporaryDir dir;
+    const QString picture = mediaFixtures().path("image.png");
+    // Names a user may give a picture that also read as sequence patterns.
+    for (const char *name : {"100%done.png", "frame%03d.png", "shot*.png", "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 %d.jpg"}) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(name).endsWith(QLatin1String(".jpg")) ? mediaFixtures().path("image.jpg")
+                                                                                         : picture,
+                                path));
+        MediaDecoder decoder;
+        ASSERT_TRUE(decoder.open(path)) << name;
+        EXPECT_EQ(decoder.frameSize(), QSize(64, 48)) << name;
+        int frames = 0;
+        EXPECT_TRUE(decoder.decodeAt(0, QSize(32, 24), [&](int64_t, const Image &) { ++frames; })) << name;
+        EXPECT_EQ(frames, 1) << name;
+    }
+
+    // A sequence with a gap ends at the gap.
+    for (const char *name : {"seq1.png", "seq2.png", "seq4.png"})
+        ASSERT_TRUE(QFile::copy(picture, dir.filePath(QLatin1String(name))));
+    MediaDecoder sequence;
+    ASSERT_TRUE(sequence.open(dir.filePath(QStringLiteral("seq%d.png"))));
+    std::vector<int64_t> times;
+    EXPECT_TRUE(sequence.decodeRange(0, MediaDecoder::NoTime, QSize(16, 12), [&](int64_t t, const Image &) {
+        times.push_back(t);
+    }));
+    EXPECT_EQ(times, (std::vector<int64_t>{0, 40}));
+}
+
 TEST(MediaDecoder, RefusesWhatItCannotShow)
 {
     MediaDecoder decoder;

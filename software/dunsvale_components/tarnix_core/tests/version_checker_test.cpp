@@ -215,6 +215,27 @@ TEST_F(VersionCheckerTest, OversizedFeedIsCutOff)
     EXPECT_EQ(r.update, feedCheckerVersion("2.1.5")); // the release after the first megabyte is never read
 }
 
+// A feed that never ends must not be kept whole: the checker stops reading
+// at the limit and answers with what came before it.
+TEST_F(VersionCheckerTest, EndlessFeedIsCutOffWhileItArrives)
+{
+    const FeedCheckerResult r = feedCheckerRun(server.url("/endless"), feedCheckerVersion("2.1.0"));
+    EXPECT_EQ(r.answers, 1);
+    EXPECT_EQ(r.update, feedCheckerVersion("2.1.6"));
+}
+
+TEST_F(VersionCheckerTest, RedirectsLeaveOnlyForTheWeb)
+{
+    for (const char* scheme : {"file", "ftp", "javascript"}) {
+        SCOPED_TRACE(scheme);
+        const FeedCheckerResult r =
+            feedCheckerRun(server.url(QStringLiteral("/elsewhere/") + QLatin1String(scheme)), feedCheckerVersion("2.1.0"));
+        EXPECT_EQ(r.answers, 1);
+        EXPECT_EQ(r.update, SoftwareVersion());
+        EXPECT_EQ(r.upgrade, SoftwareVersion());
+    }
+}
+
 TEST(VersionCheckerUrl, FeedPathOnTheServer)
 {
     EXPECT_EQ(VersionChecker::feedUrl(QUrl("https://127.0.0.1:8443")), QUrl("https://127.0.0.1:8443/orbisk_notifications.xml"));

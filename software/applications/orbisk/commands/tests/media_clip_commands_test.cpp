@@ -121,8 +121,17 @@ TEST_F(MediaCommands, ImportKeepsOnlyFilesThatExistDecodeAndAreNew)
         nullptr, QStringList{folder.filePath("gone.mp4"), text, good, truncated, second});
     EXPECT_EQ(command->text(), QStringLiteral("Import Media"));
     ImportMediaClipCommand *held = command.get();
+    WarningCapture capture;
     const auto trip = roundTrip(std::move(command));
     expectExactRoundTrip(trip);
+    // What was left out is named, so that the user knows why it did not come.
+    ASSERT_EQ(capture.warnings.size(), 1u);
+    EXPECT_EQ(capture.warnings[0].title, QStringLiteral("Import Media"));
+    const QStringList named = capture.warnings[0].informativeText.split(QLatin1Char('\n'));
+    EXPECT_TRUE(named.contains(folder.filePath("gone.mp4")));
+    EXPECT_TRUE(named.contains(text));
+    EXPECT_EQ(named.contains(truncated), !held->files().contains(truncated));
+    EXPECT_EQ(capture.warnings[0].text, QStringLiteral("%1 file(s) could not be opened as media.").arg(named.size()));
     EXPECT_EQ(held->files().front(), good);
     EXPECT_EQ(held->files().back(), second);
     EXPECT_FALSE(held->files().contains(text));
@@ -144,6 +153,7 @@ TEST_F(MediaCommands, ImportKeepsOnlyFilesThatExistDecodeAndAreNew)
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<ImportMediaClipCommand>(nullptr,
                                                                                           QStringList{copy})))
         << "its content is a media resource already";
+    EXPECT_EQ(capture.warnings.size(), 1u) << "a file already imported is no fault";
     const QString third = folder.filePath("third.mp4");
     ASSERT_TRUE(runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=1:s=16x16", third}));
     const std::vector<ObjectId> more = import({third});

@@ -1890,6 +1890,13 @@ Features set to Auto will be made available as they are needed.</source>
         <source>Import Media</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be opened as media.</source>
+        <translation>
+            <numerusform>%n file could not be opened as media.</numerusform>
+            <numerusform>%n files could not be opened as media.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>InitialiseFixtureArrayCommand</name>

@@ -649,10 +649,26 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     EXPECT_EQ(settings.value(QStringLiteral("File/LastMedia")).toString(), clip);
     EXPECT_EQ(engine()->mediaClips()->rowCount(), 1);
 
-    // Qt's dialog offers only existing files; one gone before the import
-    // is refused by the command, which pushes nothing.
+    // A chosen file that is no media, or one gone before the import, is
+    // named in a warning and nothing is pushed.
+    const QString words = folder.path() + QStringLiteral("/notes.mp4");
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some words, not a video\n");
+    }
     const QString gone = folder.path() + QStringLiteral("/gone.jpg");
-    EXPECT_FALSE(engine()->undoManager()->push(std::make_unique<ImportMediaClipCommand>(engine(), QStringList{gone})));
+    for (const QString &refused : {words, gone}) {
+        AppTestSupport::ModalScript script;
+        script.click(QStringLiteral("OK"));
+        EXPECT_FALSE(
+            engine()->undoManager()->push(std::make_unique<ImportMediaClipCommand>(engine(), QStringList{refused})));
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].title, QStringLiteral("Import Media"));
+        EXPECT_EQ(script.seen[0].text, QStringLiteral("1 file could not be opened as media."));
+        EXPECT_EQ(script.seen[0].informative, QDir::toNativeSeparators(refused));
+    }
     EXPECT_EQ(stack->count(), before + 1);
     EXPECT_EQ(engine()->mediaClips()->rowCount(), 1);
 }

@@ -68,6 +68,21 @@ protected:
         return clips;
     }
 
+    // The import as above, with the warning that names the files left out
+    // answered; those names, one a line, in the order given.
+    std::map<QString, ObjectId> importLeavingOut(const QStringList &files, QStringList *leftOut)
+    {
+        AppTestSupport::ModalScript script;
+        script.click(QStringLiteral("OK"));
+        const auto clips = import(files);
+        EXPECT_TRUE(script.finished()) << "the files left out are named";
+        if (!script.seen.empty()) {
+            EXPECT_EQ(script.seen[0].title, QStringLiteral("Import Media"));
+            *leftOut = script.seen[0].informative.split(QLatin1Char('\n'));
+        }
+        return clips;
+    }
+
     // A test picture of that size made and imported on its own.
     ObjectId importStill(const char *name, const char *size)
     {
@@ -176,8 +191,11 @@ TEST_F(MediaClipsOnTheirPage, EachKindOfFileShowsItsReadings)
         QFile empty(file("empty.mp4"));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
-    const auto clips = import({file("still.png"), file("still.jpg"), file("sound.mp4"), file("huge.png"),
-                               file("damaged.mp4"), file("empty.mp4")});
+    QStringList leftOut;
+    const auto clips = importLeavingOut({file("still.png"), file("still.jpg"), file("sound.mp4"), file("huge.png"),
+                                         file("damaged.mp4"), file("empty.mp4")},
+                                        &leftOut);
+    EXPECT_EQ(leftOut, (QStringList{file("damaged.mp4"), file("empty.mp4")}));
     EXPECT_FALSE(clips.count("empty.mp4")) << "an empty file is no media";
     EXPECT_FALSE(clips.count("damaged.mp4")) << "a clip the decoder cannot open stays out";
     for (const char *name : {"still.png", "still.jpg", "sound.mp4", "huge.png"})
@@ -332,7 +350,9 @@ TEST_F(MediaClipsOnTheirPage, OddFileNamesComeInAndBackFromTheSavedProject)
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("Cue list for the opening night.\n");
     }
-    auto clips = import(files + QStringList{file("notes.mp4"), file("never there.png")});
+    QStringList leftOut;
+    auto clips = importLeavingOut(files + QStringList{file("notes.mp4"), file("never there.png")}, &leftOut);
+    EXPECT_EQ(leftOut, (QStringList{file("notes.mp4"), file("never there.png")}));
     EXPECT_EQ(clips.size(), std::size(cases)) << "the text and the missing file stay out";
 
     const auto expectEach = [&](const char *when) {

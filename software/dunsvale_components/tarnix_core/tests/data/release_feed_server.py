@@ -3,12 +3,15 @@
 
 Prints the port, then serves until its standard input closes or 60 s pass.
 Paths: /feeds/<name> a file of the folder, /redirect/<name> a 302 to it,
-/short a reply cut short, /big 5 MB.
+/short a reply cut short, /big 5 MB, /endless a feed that goes on until the
+client leaves or the server stops, /elsewhere/<scheme> a 302 to an address
+of that scheme.
 """
 import http.server
 import os
 import sys
 import threading
+import time
 
 folder = sys.argv[1]
 
@@ -49,16 +52,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
             filler = b"<message version=\"1\">" + b"x" * 1000 + b"</message>"
             body = head + filler * 5200 + b"<release version=\"2.1.9\"><platform os=\"win32\"/></release></releases>"
             self.send_body(body)
+        elif self.path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/xml")
+            self.end_headers()
+            self.wfile.write(b"<releases><release version=\"2.1.6\"><platform os=\"win32\">"
+                             b"<downloadpage>http://127.0.0.1/p</downloadpage></platform></release>")
+            filler = (b"<message>" + b"x" * 1000 + b"</message>") * 64
+            # Paced, so that a client that keeps it all grows slowly.
+            try:
+                while not stopping.is_set():
+                    self.wfile.write(filler)
+                    time.sleep(0.01)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif self.path.startswith("/elsewhere/"):
+            scheme = os.path.basename(self.path)
+            target = {"file": "file:///etc/hostname", "ftp": "ftp://127.0.0.1:9/feed.xml",
+                      "javascript": "javascript:alert(1)"}[scheme]
+            self.send_response(302)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         else:
             self.send_response(404)
             self.send_header("Content-Length", "0")
             self.end_headers()
 
 
+stopping = threading.Event()
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 print(server.server_port, flush=True)
 threading.Thread(target=server.serve_forever, daemon=True).start()
 done = threading.Event()
 threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
 done.wait(60)
+stopping.set()
 server.shutdown()
