@@ -5,6 +5,7 @@
 // a test can compare them byte for byte before and after an edit.
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/build_queue.h"
 
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/programming/trigger_action.h"
@@ -346,6 +347,10 @@ protected:
     }
     void TearDown() override
     {
+        // The cue builds our commands queued run on the process's one build
+        // queue and read this database: like a project close, let them end
+        // before it goes, so that none runs into the next test's.
+        TimelineBuilder::suspend(nullptr, false);
         Archive::Database::find(db).abandonEditTransaction();
         Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);

@@ -6,12 +6,15 @@
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 
+#include "lx_engine/programming/build_queue.h"
+
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/static_scene.h"
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -409,6 +412,43 @@ TEST_F(SceneProperties, WrongValuesAndVanishedScenesChangeNothing)
     model->refresh();
     EXPECT_EQ(model->value(Spm::Name).toString(), QStringLiteral("Static 4"));
     EXPECT_FALSE(model->setValue(Spm::TimelineLength, msOf(5000)));
+}
+
+// A length typed for a timeline queues its cue builds on the process's one
+// build queue, which reads the current database: a project that goes while
+// they run must not take it from under them. The queue is made long here, so
+// that builds are still waiting when the project goes.
+TEST(ScenePropertiesAndTheBuildQueue, TheProjectGoesOnlyOnceItsCueBuildsAreDone)
+{
+    QTemporaryDir folder;
+    const bool ownQueue = TimelineBuilder::workerCount() == 0;
+    if (ownQueue)
+        TimelineBuilder::initialise(folder.path());
+    struct Project : SceneProperties
+    {
+        void TestBody() override {}
+        using SceneProperties::SetUp;
+        using SceneProperties::TearDown;
+        void typeLengthsOfTheShow()
+        {
+            select({show});
+            ASSERT_TRUE(model->setValue(Spm::TimelineLength, msOf(12000)));
+            std::set<quint32> times;
+            for (qint32 ms = 0; ms < 12000; ms += 4)
+                times.insert(TimelineChangeSet::timeKey(ms));
+            TimelineBuilder::enqueue(scene(show)->contentId, times);
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Project project;
+        project.SetUp();
+        project.typeLengthsOfTheShow();
+        project.TearDown();
+        EXPECT_EQ(TimelineBuilder::pendingCount(), 0);
+    }
+    if (ownQueue)
+        TimelineBuilder::shutdown();
 }
 
 // The transition model writes into the editing session, never the project.
