@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -295,6 +296,61 @@ TEST_F(PresetsFrameFiles, CreateMasterResults)
     // After a save removed the master, the same UUID is rendered again.
     ASSERT_TRUE(QFile::remove(frameFileName(folder, presetsUuidB, false)));
     EXPECT_EQ(writeMaster(registry, 1, presetsUuidB, 3, 2), 1);
+}
+
+// The folder of a small memory file system that this test runs on: in the
+// child, the one it was given; in the parent empty, after running the test
+// again, alone, in a mount namespace of its own with the file system at
+// scratch and checking that it passed.
+QString presetsSmallDisk(const QString &scratch, const QString &size)
+{
+    const QString disk = qEnvironmentVariable("TIRNEL_FRAME_FILES_DISK");
+    if (!disk.isEmpty())
+        return disk;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TIRNEL_FRAME_FILES_DISK"), scratch);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount -t tmpfs -o size=%1 tirnel \"$1\" && shift && exec \"$0\" \"$@\"").arg(size),
+                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), scratch,
+                 QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    const bool ended = child.waitForStarted(10000) && child.waitForFinished(120000);
+    if (!ended)
+        child.kill();
+    child.waitForFinished(10000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << (child.exitStatus() == QProcess::CrashExit ? "crashed\n" : "") << output.toStdString();
+    return QString();
+}
+
+// A render whose frames do not fit on the disk is refused before any frame
+// is written, instead of ending the program with a bus error half way.
+TEST_F(PresetsFrameFiles, AFullDiskRefusesTheRenderAndLeavesNothing)
+{
+    const QString disk = presetsSmallDisk(dir.path(), QStringLiteral("256k"));
+    if (disk.isEmpty())
+        return;
+    const QString on = disk + QLatin1Char('/');
+    FrameArrayRegistry registry;
+    // 100 pixels of 1000 frames: 300 kB, more than the whole disk.
+    EXPECT_EQ(presetsWriteMaster(registry, on, 1, presetsUuidA, 100, 1000), -1);
+    EXPECT_TRUE(QDir(disk).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // One that fits is written whole, and the next that does not fit leaves
+    // it in place.
+    ASSERT_EQ(presetsWriteMaster(registry, on, 2, presetsUuidB, 100, 200), 1);
+    EXPECT_EQ(QFileInfo(frameFileName(on, presetsUuidB, false)).size(), 60012);
+    EXPECT_EQ(presetsWriteMaster(registry, on, 3, presetsUuidC, 100, 700), -1);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(frameFileName(on, presetsUuidB, false)).fileName()});
+    MappedFileRefPtr reader = registry.open(2, on, -1);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->value(99, 1, 0x10000), 99);
 }
 
 // A reader keeps the old master while the build writes a new one beside it;

@@ -258,7 +258,7 @@ bool MappedFile::create(const QString &folder, const QUuid &uuid, quint32 pixelC
     }
     m_finalName = finalName;
     m_complete = false;
-    if (!m_file.resize(qint64(size)) || !mapLocked()) {
+    if (!m_file.resize(qint64(size)) || !Os::reserveFileSpace(int(m_file.handle()), qint64(size)) || !mapLocked()) {
         closeLocked();
         return false;
     }
