@@ -7,10 +7,11 @@
 
 #include "presets_test_support.h"
 
+#include "os/tests/small_disk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -298,42 +299,11 @@ TEST_F(PresetsFrameFiles, CreateMasterResults)
     EXPECT_EQ(writeMaster(registry, 1, presetsUuidB, 3, 2), 1);
 }
 
-// The folder of a small memory file system that this test runs on: in the
-// child, the one it was given; in the parent empty, after running the test
-// again, alone, in a mount namespace of its own with the file system at
-// scratch and checking that it passed.
-QString presetsSmallDisk(const QString &scratch, const QString &size)
-{
-    const QString disk = qEnvironmentVariable("TIRNEL_FRAME_FILES_DISK");
-    if (!disk.isEmpty())
-        return disk;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TIRNEL_FRAME_FILES_DISK"), scratch);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"),
-                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount -t tmpfs -o size=%1 tirnel \"$1\" && shift && exec \"$0\" \"$@\"").arg(size),
-                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), scratch,
-                 QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    const bool ended = child.waitForStarted(10000) && child.waitForFinished(120000);
-    if (!ended)
-        child.kill();
-    child.waitForFinished(10000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-                output.contains(QStringLiteral("[  PASSED  ] 1 test")))
-        << (child.exitStatus() == QProcess::CrashExit ? "crashed\n" : "") << output.toStdString();
-    return QString();
-}
-
 // A render whose frames do not fit on the disk is refused before any frame
 // is written, instead of ending the program with a bus error half way.
 TEST_F(PresetsFrameFiles, AFullDiskRefusesTheRenderAndLeavesNothing)
 {
-    const QString disk = presetsSmallDisk(dir.path(), QStringLiteral("256k"));
+    const QString disk = SmallDisk::smallDisk(dir.path(), QStringLiteral("256k"));
     if (disk.isEmpty())
         return;
     const QString on = disk + QLatin1Char('/');
