@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Os {
@@ -12,6 +13,18 @@ bool syncFileData(int fd)
     do {
         rc = ::fdatasync(fd);
     } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool reserveFileSpace(int fd, long long size)
+{
+    if (size <= 0)
+        return true;
+    int rc;
+    do {
+        rc = ::posix_fallocate(fd, 0, off_t(size));
+    } while (rc == EINTR);
+    errno = rc;
     return rc == 0;
 }
 

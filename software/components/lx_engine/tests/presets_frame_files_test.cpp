@@ -7,6 +7,8 @@
 
 #include "presets_test_support.h"
 
+#include "os/tests/small_disk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -297,6 +299,79 @@ TEST_F(PresetsFrameFiles, CreateMasterResults)
     EXPECT_EQ(writeMaster(registry, 1, presetsUuidB, 3, 2), 1);
 }
 
+// A render whose frames do not fit on the disk is refused before any frame
+// is written, instead of ending the program with a bus error half way.
+TEST_F(PresetsFrameFiles, AFullDiskRefusesTheRenderAndLeavesNothing)
+{
+    const QString disk = SmallDisk::smallDisk(dir.path(), QStringLiteral("256k"));
+    if (disk.isEmpty())
+        return;
+    const QString on = disk + QLatin1Char('/');
+    FrameArrayRegistry registry;
+    // 100 pixels of 1000 frames: 300 kB, more than the whole disk.
+    EXPECT_EQ(presetsWriteMaster(registry, on, 1, presetsUuidA, 100, 1000), -1);
+    EXPECT_TRUE(QDir(disk).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // One that fits is written whole, and the next that does not fit leaves
+    // it in place.
+    ASSERT_EQ(presetsWriteMaster(registry, on, 2, presetsUuidB, 100, 200), 1);
+    EXPECT_EQ(QFileInfo(frameFileName(on, presetsUuidB, false)).size(), 60012);
+    EXPECT_EQ(presetsWriteMaster(registry, on, 3, presetsUuidC, 100, 700), -1);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(frameFileName(on, presetsUuidB, false)).fileName()});
+    MappedFileRefPtr reader = registry.open(2, on, -1);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->value(99, 1, 0x10000), 99);
+}
+
+// A project's working folder opened again holds a master of each frame
+// array; one that was cut short or damaged is rendered again instead of
+// being played and cut for the controllers as it stands.
+TEST_F(PresetsFrameFiles, DamagedMastersOnDiskAreRenderedAgain)
+{
+    // A whole master of 3 pixels and 2 frames, as the build writes it.
+    {
+        FrameArrayRegistry first;
+        ASSERT_EQ(writeMaster(first, 1, presetsUuidA, 3, 2), 1);
+    }
+    QFile written(frameFileName(folder, presetsUuidA, false));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray whole = written.readAll();
+    written.close();
+    ASSERT_EQ(whole.size(), 30);
+    const QByteArray otherCounts = QByteArray("\x5A\x55\x69\x66\x00\x00\x00\x02\x00\x00\x00\x03", 12) + whole.mid(12);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        int result;
+    } cases[] = {
+        {"whole", whole, 0},
+        {"cut inside the last frame", whole.left(29), 1},
+        {"header only", whole.left(12), 1},
+        {"cut inside the header", whole.left(7), 1},
+        {"empty", QByteArray(), 1},
+        {"one byte too many", whole + QByteArray(1, '\0'), 1},
+        {"another magic", QByteArray("ZUIF") + whole.mid(4), 1},
+        {"other counts of the same size", otherCounts, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(frameFileName(folder, presetsUuidA, false));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        FrameArrayRegistry opened;
+        EXPECT_EQ(writeMaster(opened, 1, presetsUuidA, 3, 2), c.result);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), whole);
+        file.close();
+        EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.fa"});
+        // The entry then knows a whole file: nothing more to write.
+        EXPECT_EQ(writeMaster(opened, 1, presetsUuidA, 3, 2), 0);
+    }
+}
+
 // A reader keeps the old master while the build writes a new one beside it;
 // the old file goes with the reader's release.
 TEST_F(PresetsFrameFiles, ReaderHoldsTheOldMasterWhileANewOneIsWritten)
@@ -421,6 +496,15 @@ TEST_F(PresetsControllerFiles, CutsTheControllersPixels)
     // An existing file is only recorded.
     EXPECT_TRUE(registry.writeControllerFile(1, folder, presetsUuidC, 5, matrix, patch));
     EXPECT_EQ(registry.uuidAt(1, 6), presetsUuidC);
+    // One cut short is cut again from the master.
+    {
+        QFile cut(frameFileName(folder, presetsUuidB, true));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(QByteArray("\x5A\x55\x69\x66\x00\x00\x00\x02\x00\x00\x00\x03\x01", 13));
+    }
+    ASSERT_TRUE(registry.writeControllerFile(1, folder, presetsUuidB, 7, matrix, patch));
+    EXPECT_EQ(PresetsTest::runPython("frame_file_header.py", {frameFileName(folder, presetsUuidB, true), "1:2"}, &ok),
+              QByteArray("5a556966 2 3 30\n23 0 3\n"));
 
     registry.park(1, folder);
     EXPECT_TRUE(QFile::exists(parkedFrameFileName(folder, presetsUuidC, true)));

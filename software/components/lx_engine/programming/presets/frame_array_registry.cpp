@@ -30,7 +30,9 @@ int FrameArrayRegistry::createMaster(quint32 frameArrayId, const QString &folder
         Entry entry;
         entry.uuids[0] = uuid;
         entry.file = file;
-        if (QFile::exists(master)) {
+        // A file cut short or damaged in the working folder is rendered
+        // again rather than played and cut for the controllers as it is.
+        if (MappedFile::isWhole(master, pixelCount, frameCount)) {
             m_entries.emplace(frameArrayId, std::move(entry));
             return 0;
         }
@@ -46,7 +48,7 @@ int FrameArrayRegistry::createMaster(quint32 frameArrayId, const QString &folder
         // A file being written, or complete on disk, needs nothing more; one
         // that went missing (removed after a save, then restored by undo) is
         // rendered again.
-        if (entry.file->openCount() < 0 || QFile::exists(master))
+        if (entry.file->openCount() < 0 || MappedFile::isWhole(master, pixelCount, frameCount))
             return 0;
         if (entry.file->openCount() > 0)
             entry.file = std::make_shared<MappedFile>();
@@ -112,7 +114,7 @@ bool FrameArrayRegistry::writeControllerFile(quint32 frameArrayId, const QString
         return false;
     Entry &entry = it->second;
     const size_t slot = size_t(controllerIndex + 1);
-    if (QFile::exists(frameFileName(folder, uuid, true))) {
+    if (MappedFile::isWhole(frameFileName(folder, uuid, true))) {
         entry.uuids[slot] = uuid;
         return true;
     }

@@ -86,6 +86,21 @@ void MappedFile::closeAll()
     }
 }
 
+bool MappedFile::isWhole(const QString &name, qint64 pixelCount, qint64 frameCount)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    uchar header[HEADER_SIZE];
+    quint32 p = 0, f = 0;
+    if (file.read(reinterpret_cast<char *>(header), HEADER_SIZE) != HEADER_SIZE ||
+        !readHeader(header, HEADER_SIZE, p, f))
+        return false;
+    if ((pixelCount >= 0 && p != pixelCount) || (frameCount >= 0 && f != frameCount))
+        return false;
+    return quint64(file.size()) == fileSize(p, f);
+}
+
 bool MappedFile::readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount, quint32 &frameCount)
 {
     if (!bytes || size < HEADER_SIZE || std::memcmp(bytes, MAGIC, 4) != 0)
@@ -233,20 +248,8 @@ bool MappedFile::create(const QString &folder, const QUuid &uuid, quint32 pixelC
     const QString finalName = frameFileName(folder, uuid, perController);
 
     // A complete file of this size already stands under the final name.
-    {
-        QFile existing(finalName);
-        if (existing.exists() && quint64(existing.size()) == size && existing.open(QIODevice::ReadOnly)) {
-            uchar header[HEADER_SIZE];
-            quint32 p = 0, f = 0;
-            if (existing.read(reinterpret_cast<char *>(header), HEADER_SIZE) == HEADER_SIZE &&
-                std::memcmp(header, MAGIC, 4) == 0) {
-                p = mappedFileBigEndian(header + 4);
-                f = mappedFileBigEndian(header + 8);
-                if (p == pixelCount && f == frameCount)
-                    return true;
-            }
-        }
-    }
+    if (isWhole(finalName, pixelCount, frameCount))
+        return true;
 
     const QString staging = stagingName(finalName);
     QFile::remove(staging);
@@ -258,7 +261,7 @@ bool MappedFile::create(const QString &folder, const QUuid &uuid, quint32 pixelC
     }
     m_finalName = finalName;
     m_complete = false;
-    if (!m_file.resize(qint64(size)) || !mapLocked()) {
+    if (!m_file.resize(qint64(size)) || !Os::reserveFileSpace(int(m_file.handle()), qint64(size)) || !mapLocked()) {
         closeLocked();
         return false;
     }

@@ -66,6 +66,9 @@ public:
     {
         return 3ull * pixelCount * frameCount + HEADER_SIZE;
     }
+    // Whether the file on disk is a whole frame file: the magic, and a size
+    // that its counts give. With counts given, the header must hold them.
+    static bool isWhole(const QString &name, qint64 pixelCount = -1, qint64 frameCount = -1);
     // Reads the header of a file's bytes; false when it is not a frame file.
     // A file shorter than its header says still reads.
     static bool readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount, quint32 &frameCount);
