@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(S3Upload, ObjectsOfEverySizeReachTheBucketByteForByte)
     ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
     Uploader uploader;
     const std::vector<std::pair<qint64, int>> sizes = {
-        {0, 0}, {5242880, 0}, {5242881, 2}, {12 * 1048576, 3}, {40 * 1048576, 8}};
+        {0, 0}, {1, 0}, {5242880, 0}, {5242881, 2}, {12 * 1048576, 3}, {40 * 1048576, 8}};
     for (const auto &size : sizes) {
         const QString key = QStringLiteral("projects/site 1/size-%1.tpc").arg(size.first);
         QFile file(peers.writeContent(QStringLiteral("content-%1").arg(size.first), size.first));
@@ -216,6 +217,28 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
         {"complete-slowed-down", 12 * 1048576,
          {QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"status", 200}, {"code", "SlowDown"}}},
          true, "^POST .*\\?uploadId=", 2},
+        // A redirect is no stored object, whatever Qt makes of it.
+        {"redirected", 1000,
+         {QJsonObject{{"method", "PUT"},
+                      {"times", 1},
+                      {"status", 307},
+                      {"headers", QJsonObject{{"location", "https://uploads.s3-eu-west-1.aws.test/faults/redirected.tpc"}}}}},
+         false, "^PUT ", 1},
+        {"initiate-redirected", 12 * 1048576,
+         {QJsonObject{{"method", "POST"}, {"query", "?uploads"}, {"times", 1}, {"status", 301}, {"code", "PermanentRedirect"}}},
+         false, "partNumber=", 0},
+        {"complete-redirected", 12 * 1048576,
+         {QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"status", 307}, {"body", ""}}}, false,
+         "^POST .*\\?uploadId=", 1},
+        {"answer-cut", 1000, {QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 200}, {"body", "<Ok>stored</Ok>"}, {"cut", true}}},
+         false, "^PUT ", 1},
+        {"initiate-answer-cut", 12 * 1048576,
+         {QJsonObject{{"method", "POST"},
+                      {"query", "?uploads"},
+                      {"times", 1},
+                      {"body", "<InitiateMultipartUploadResult><UploadId>u-1</UploadId></InitiateMultipartUploadResult>"},
+                      {"cut", true}}},
+         false, "partNumber=", 0},
         {"part-without-etag", 12 * 1048576,
          {QJsonObject{{"method", "PUT"}, {"query", "partNumber=1&"}, {"times", 1}, {"status", 200}, {"body", ""}}}, false,
          " abort$", 0},
@@ -308,6 +331,76 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
         EXPECT_EQ(peers.log().filter(" abort").size(), 1) << log;
         peers.script({});
     }
+}
+
+TEST(S3Upload, KeysAndUploadIdsThatNeedEscapingAreSignedAsTheStoreChecksThem)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    const QString key = QString::fromUtf8("projects/a&b=c+d/\xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC~%.tpc");
+
+    // Stored whole under its own key.
+    {
+        QFile file(peers.writeContent(QStringLiteral("escaped"), 1));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        EXPECT_EQ(uploader.upload(key, &file).finished, 1) << peers.log().join('\n').toStdString();
+        EXPECT_TRUE(peers.storedEquals(key, file.fileName())) << peers.log().join('\n').toStdString();
+    }
+
+    // An upload id with every character that a query value must escape: the
+    // parts, the complete and the abort carry it, and the store's signature
+    // check agrees with each of them.
+    const QString uploadId = QString::fromUtf8("id a&b=c/d+e%f?\xC3\xA9");
+    const QJsonObject initiate{{"method", "POST"},
+                               {"query", "?uploads"},
+                               {"times", 1},
+                               {"body", QStringLiteral("<InitiateMultipartUploadResult><UploadId>%1</UploadId>"
+                                                       "</InitiateMultipartUploadResult>")
+                                            .arg(uploadId.toHtmlEscaped())}};
+    const auto part = [](int number, int status) {
+        return QJsonObject{{"method", "PUT"},
+                           {"query", QStringLiteral("partNumber=%1&").arg(number)},
+                           {"times", 1},
+                           {"status", status},
+                           {"headers", QJsonObject{{"etag", QStringLiteral("\"e%1\"").arg(number)}}}};
+    };
+    struct Run
+    {
+        const char *name;
+        QJsonArray script;
+        bool succeeds;
+    };
+    const std::vector<Run> runs = {
+        {"completed",
+         {initiate, part(1, 200), part(2, 200),
+          QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"body", "<CompleteMultipartUploadResult/>"}}},
+         true},
+        {"aborted", {initiate, part(1, 200), QJsonObject{{"method", "PUT"}, {"query", "partNumber=2&"}, {"times", 1},
+                                                         {"status", 403}, {"code", "AccessDenied"}}},
+         false},
+    };
+    for (const Run &run : runs) {
+        QFile file(peers.writeContent(QLatin1String(run.name), 5242881));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        peers.script(run.script);
+        const UploadOutcome outcome = uploader.upload(key, &file);
+        const QStringList log = peers.log();
+        EXPECT_EQ(outcome.finished, run.succeeds ? 1 : 0) << run.name << "\n" << log.join('\n').toStdString();
+        const QStringList withId = log.filter(QStringLiteral("uploadId="));
+        EXPECT_EQ(withId.size(), 3) << run.name << "\n" << log.join('\n').toStdString();
+        for (const QString &line : withId) {
+            EXPECT_TRUE(line.contains(QStringLiteral(" signed "))) << line.toStdString();
+            const QUrlQuery query(QUrl(QStringLiteral("https://peer") + line.section(' ', 2, 2)));
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("uploadId"), QUrl::FullyDecoded), uploadId) << line.toStdString();
+        }
+    }
+    peers.script({});
+    EXPECT_EQ(peers.log().filter(" refused").size(), 0);
 }
 
 TEST(S3Upload, AClockSkewErrorSetsTheOffsetOfEveryLaterSignature)
