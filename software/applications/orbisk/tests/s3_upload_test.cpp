@@ -7,6 +7,7 @@
 #include "cloud_test_support.h"
 #include "s3_test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -401,6 +402,52 @@ TEST(S3Upload, KeysAndUploadIdsThatNeedEscapingAreSignedAsTheStoreChecksThem)
     }
     peers.script({});
     EXPECT_EQ(peers.log().filter(" refused").size(), 0);
+}
+
+TEST(S3Upload, TheClientsOwnBackoffWaitsLongerBeforeEachRetry)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    // Notes when each attempt leaves and when its answer is in.
+    struct TimedNetwork : QNetworkAccessManager
+    {
+        QElapsedTimer clock;
+        std::vector<qint64> sent, answered;
+        TimedNetwork()
+        {
+            clock.start();
+            connect(this, &QNetworkAccessManager::finished, [this] { answered.push_back(clock.elapsed()); });
+        }
+        QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+        {
+            sent.push_back(clock.elapsed());
+            return QNetworkAccessManager::createRequest(op, request, data);
+        }
+    } network;
+    TarnixS3::TransferExecutor executor(std::make_unique<S3Test::SecretSignerFactory>(), &network, nullptr);
+    const std::shared_ptr<BackoffStrategy> &backoff = executor.requestExecutor()->httpExecutor()->backoff();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ExponentialBackoffWithHalfJitter>(backoff));
+    EXPECT_EQ(backoff->maxRetries(), 10);
+
+    QFile file(peers.writeContent(QStringLiteral("backed-off"), 1000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    peers.script({QJsonObject{{"method", "PUT"}, {"times", 4}, {"status", 503}, {"code", "SlowDown"}}});
+    TarnixS3::UploadHandle *handle = executor.upload(
+        {QStringLiteral("eu-west-2"), QString::fromLatin1(S3Test::BUCKET), QStringLiteral("backoff/object.tpc")}, &file);
+    bool ended = false;
+    QObject::connect(handle, &TarnixS3::UploadHandle::finished, [&] { ended = true; });
+    QObject::connect(handle, &TarnixS3::UploadHandle::failed, [&] { ended = true; });
+    ASSERT_TRUE(waitFor([&] { return ended; }, 30000));
+    ASSERT_EQ(network.sent.size(), 5u) << peers.log().join('\n').toStdString();
+    ASSERT_GE(network.answered.size(), 4u);
+    // Retry n waits at least half of 2^n x 50 ms after the failed answer.
+    for (size_t n = 0; n < 4; ++n)
+        EXPECT_GE(network.sent[n + 1] - network.answered[n], (qint64(1) << n) * 25) << "retry " << n;
+    EXPECT_TRUE(peers.storedEquals(QStringLiteral("backoff/object.tpc"), file.fileName()));
+    delete handle;
+    peers.script({});
 }
 
 TEST(S3Upload, AClockSkewErrorSetsTheOffsetOfEveryLaterSignature)
