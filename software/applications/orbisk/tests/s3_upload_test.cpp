@@ -404,6 +404,60 @@ TEST(S3Upload, KeysAndUploadIdsThatNeedEscapingAreSignedAsTheStoreChecksThem)
     EXPECT_EQ(peers.log().filter(" refused").size(), 0);
 }
 
+// A project file whose reads fail from a given offset on, as on a failing disk.
+class FailingFile : public QFile
+{
+public:
+    FailingFile(const QString &name, qint64 failFrom) : QFile(name), m_failFrom(failFrom) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (pos() >= m_failFrom)
+            return -1;
+        return QFile::readData(data, std::min(maxSize, m_failFrom - pos()));
+    }
+
+private:
+    qint64 m_failFrom;
+};
+
+TEST(S3Upload, AFileThatCannotBeReadWholeIsNotStored)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    const struct
+    {
+        const char *name;
+        qint64 size;
+        qint64 failFrom;
+        int aborts;
+    } cases[] = {
+        {"single-part-short", 4000, 1000, 0},
+        {"last-part-unreadable", 12 * 1048576, 10 * 1048576, 1},
+        {"last-part-short", 12 * 1048576, 11 * 1048576, 1},
+        {"middle-part-short", 12 * 1048576, 7 * 1048576, 1},
+        {"first-part-unreadable", 12 * 1048576, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingFile file(peers.writeContent(QLatin1String(c.name), c.size), c.failFrom);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        peers.clearLog();
+        const QString key = QStringLiteral("unreadable/%1.tpc").arg(QLatin1String(c.name));
+        const UploadOutcome outcome = uploader.upload(key, &file);
+        const std::string log = peers.log().join('\n').toStdString();
+        EXPECT_EQ(outcome.finished, 0) << log;
+        EXPECT_EQ(outcome.failed, 1) << log;
+        EXPECT_TRUE(peers.stored(key).isNull()) << log;
+        EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploadId=")).size(), 0) << log;
+        EXPECT_EQ(peers.log().filter(" abort").size(), c.aborts) << log;
+    }
+}
+
 TEST(S3Upload, TheClientsOwnBackoffWaitsLongerBeforeEachRetry)
 {
     if (!enterNamespace({S3Test::bucketHost()}))
