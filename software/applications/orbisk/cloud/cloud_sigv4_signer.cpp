@@ -1,5 +1,20 @@
 #include "orbisk/cloud/cloud_sigv4_signer.h"
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Both go into the "Authorization" header as they come: a line break or
+// another control byte would end the header and start one that the service
+// chose.
+bool fitsInHeader(const QByteArray &text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F; });
+}
+
+} // namespace
+
 CloudSigV4Signer::CloudSigV4Signer(int method, QNetworkRequest *request, CloudConnection *connection,
                                    const QByteArray &region, const QByteArray &service, int64_t clockOffset)
     : SigV4Signer(method, request, QString::fromUtf8(region), QString::fromUtf8(service), clockOffset),
@@ -13,7 +28,7 @@ void CloudSigV4Signer::requestSignature(const QByteArray &timestamp, const QByte
 {
     m_signerPromise = m_connection->signString(timestamp, stringToSign);
     m_signerPromise->callback = [this](const CloudConnection::SignerResponse &response, const QString &error) {
-        if (!error.isEmpty())
+        if (!error.isEmpty() || !fitsInHeader(response.accessKeyId) || !fitsInHeader(response.signature))
             emit signingFailed();
         else
             completeSigning(response.accessKeyId, response.signature);

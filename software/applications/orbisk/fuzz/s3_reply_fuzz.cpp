@@ -1,5 +1,5 @@
-// One S3 answer body: the bytes go through the readers of error documents
-// and of the initiate answer.
+// One S3 answer: the bytes go through the readers of error documents, of the
+// initiate answer and of the "Date" header.
 
 #include "orbisk/cloud/aws/s3_request_executor.h"
 
@@ -13,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     TarnixS3::parseS3Error(bytes);
     TarnixS3::readUploadId(bytes);
+    TarnixS3::parseHttpDate(bytes);
     return 0;
 }

@@ -83,6 +83,7 @@ TEST(CloudUploadFaults, OnlyAWholeStoredProjectIsTransferred)
          "^POST .*\\?uploadId=", 1},
         {"single-slowed-twice", 4000, {s3Error("PUT", "", 2, 503, "SlowDown")}, true, "scripted 503", 2},
         {"single-retries-spent", 4000, {s3Error("PUT", "", 11, 503, "SlowDown")}, false, "scripted 503", 11},
+        {"single-redirected", 4000, {s3Error("PUT", "", 1, 301, "PermanentRedirect")}, false, "scripted 301", 1},
     };
     QStringList devices;
     for (const Scenario &scenario : scenarios)

@@ -19,7 +19,8 @@ using namespace CloudUploadTest;
 
 namespace {
 
-QJsonObject managerRoutes(bool signingRefused)
+// The service's own signature answer unless one is given.
+QJsonObject managerRoutes(const QJsonObject &signAnswer = {})
 {
     QJsonObject routes{
         {"POST /logical_devices/dev-one/file_uploads",
@@ -32,8 +33,8 @@ QJsonObject managerRoutes(bool signingRefused)
          serviceRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"sites/site-1/dev-nak/show.tpc"}]}}})")},
         {"POST /logical_devices/dev-nak/file_uploads/transfer", serviceRoute(R"({"errors":[{"detail":"offline"}]})", 409)},
     };
-    if (signingRefused)
-        routes.insert("GET /file_uploads/sign", serviceRoute(R"({"errors":[{"detail":"not allowed"}]})", 403));
+    if (!signAnswer.isEmpty())
+        routes.insert("GET /file_uploads/sign", signAnswer);
     return routes;
 }
 
@@ -43,7 +44,7 @@ TEST(CloudUploadManager, QueuedUploadsReachTheBucketOneAfterAnotherAndAreTransfe
 {
     if (!enterNamespace({S3Test::bucketHost()}))
         return;
-    S3Test::S3Peers peers(managerRoutes(false));
+    S3Test::S3Peers peers(managerRoutes());
     ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
     CloudConnection connection;
     ASSERT_TRUE(logInToService(connection));
@@ -98,28 +99,44 @@ TEST(CloudUploadManager, RefusalsAndARefusedSignatureEndTheUpload)
 {
     if (!enterNamespace({S3Test::bucketHost()}))
         return;
-    S3Test::S3Peers peers(managerRoutes(true));
-    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
-    CloudConnection connection;
-    ASSERT_TRUE(logInToService(connection));
-    NodeController nodes;
-    const NodeKey one{8, "S100"}, transferOnly{8, "S500"}, absent{8, "S999"};
-    addController(nodes, one, "dev-one", 3);
-    addController(nodes, transferOnly, "dev-one", 2);
-    CloudUploadManager manager(&connection, &nodes, nullptr, std::make_unique<S3Test::QuickBackoff>());
-    ManagerEvents events(manager);
-    const QString small = peers.writeContent(QStringLiteral("small.tpc"), 4000);
+    // A signature that would carry a header of the service's choosing into
+    // the S3 request is no signature.
+    const struct
+    {
+        const char *name;
+        QJsonObject signAnswer;
+    } refusals[] = {
+        {"refused", serviceRoute(R"({"errors":[{"detail":"not allowed"}]})", 403)},
+        {"line-break", serviceRoute(R"({"data":{"type":"signatures","attributes":{"accessKeyId":"S3RVER",
+            "signature":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\r\nx-amz-meta-extra: yes"}}})")},
+        {"line-break-in-key", serviceRoute(R"({"data":{"type":"signatures","attributes":{"accessKeyId":"S3RVER\n",
+            "signature":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}}})")},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        S3Test::S3Peers peers(managerRoutes(refusal.signAnswer));
+        ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+        CloudConnection connection;
+        ASSERT_TRUE(logInToService(connection));
+        NodeController nodes;
+        const NodeKey one{8, "S100"}, transferOnly{8, "S500"}, absent{8, "S999"};
+        addController(nodes, one, "dev-one", 3);
+        addController(nodes, transferOnly, "dev-one", 2);
+        CloudUploadManager manager(&connection, &nodes, nullptr, std::make_unique<S3Test::QuickBackoff>());
+        ManagerEvents events(manager);
+        const QString small = peers.writeContent(QStringLiteral("small.tpc"), 4000);
 
-    QString error;
-    EXPECT_FALSE(manager.uploadProject("show.tpc", absent, openProjectFile(small), 0, &error));
-    EXPECT_EQ(error, QStringLiteral("Controller is not present on Remote Site"));
-    EXPECT_FALSE(manager.uploadProject("show.tpc", transferOnly, openProjectFile(small), 0, &error));
-    EXPECT_EQ(error, QStringLiteral("Insufficient permissions to upload project"));
-    EXPECT_TRUE(manager.uploadProject("show.tpc", one, openProjectFile(small), 0, &error));
-    EXPECT_TRUE(manager.uploadProject("show.tpc", one, QSharedPointer<QIODevice>(), 0, &error));
-    ASSERT_TRUE(waitFor([&] { return events.lines.size() >= 2; }, 30000));
-    settle(300);
-    EXPECT_EQ(events.lines, (QStringList{"failed S100 3", "failed S100 3"}));
-    EXPECT_TRUE(peers.log().isEmpty()) << "no S3 request without a signature: " << peers.log().join('\n').toStdString();
-    EXPECT_EQ(peers.front().log().filter("/file_uploads/transfer").size(), 0);
+        QString error;
+        EXPECT_FALSE(manager.uploadProject("show.tpc", absent, openProjectFile(small), 0, &error));
+        EXPECT_EQ(error, QStringLiteral("Controller is not present on Remote Site"));
+        EXPECT_FALSE(manager.uploadProject("show.tpc", transferOnly, openProjectFile(small), 0, &error));
+        EXPECT_EQ(error, QStringLiteral("Insufficient permissions to upload project"));
+        EXPECT_TRUE(manager.uploadProject("show.tpc", one, openProjectFile(small), 0, &error));
+        EXPECT_TRUE(manager.uploadProject("show.tpc", one, QSharedPointer<QIODevice>(), 0, &error));
+        ASSERT_TRUE(waitFor([&] { return events.lines.size() >= 2; }, 30000));
+        settle(300);
+        EXPECT_EQ(events.lines, (QStringList{"failed S100 3", "failed S100 3"}));
+        EXPECT_TRUE(peers.log().isEmpty()) << "no S3 request without a signature: " << peers.log().join('\n').toStdString();
+        EXPECT_EQ(peers.front().log().filter("/file_uploads/transfer").size(), 0);
+    }
 }

@@ -18,7 +18,8 @@ const credentials = { accessKeyId, secretAccessKey };
 // header that far ahead; an unparsable one when a text), delay (ms), pass
 // (after the delay the request goes on to the store), waitFor (with pass:
 // the request waits, at most 60 s, until a scripted answer went to a URL
-// holding this text)}. An entry with times left answers the first request
+// holding this text), cut (the answer promises its whole body, sends half
+// of it and the connection is closed)}. An entry with times left answers the first request
 // it matches.
 const answered = [];
 let script = [];
@@ -120,9 +121,17 @@ let partsInFlight = 0;
       const headers = Object.assign({ 'content-type': 'application/xml' }, entry.headers || {});
       if (typeof entry.dateOffset === 'number') headers.date = new Date(Date.now() + entry.dateOffset * 1000).toUTCString();
       else if (entry.dateOffset !== undefined) headers.date = String(entry.dateOffset);
-      res.writeHead(entry.status || 200, headers);
-      res.end(entry.code ? xmlError(entry.code) : (entry.body || ''));
+      const body = entry.code ? xmlError(entry.code) : (entry.body || '');
       answered.push(req.url);
+      if (entry.cut) {
+        headers['content-length'] = String(Buffer.byteLength(body));
+        res.writeHead(entry.status || 200, headers);
+        res.write(body.slice(0, Math.floor(body.length / 2)));
+        setTimeout(() => req.socket.destroy(), 100);
+        return;
+      }
+      res.writeHead(entry.status || 200, headers);
+      res.end(body);
       return;
     }
     if (ok && req.method === 'POST' && missingParts.has(uploadIdOf(req.url))) {

@@ -7,10 +7,12 @@
 #include "cloud_test_support.h"
 #include "s3_test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +126,7 @@ TEST(S3Upload, ObjectsOfEverySizeReachTheBucketByteForByte)
     ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
     Uploader uploader;
     const std::vector<std::pair<qint64, int>> sizes = {
-        {0, 0}, {5242880, 0}, {5242881, 2}, {12 * 1048576, 3}, {40 * 1048576, 8}};
+        {0, 0}, {1, 0}, {5242880, 0}, {5242881, 2}, {12 * 1048576, 3}, {40 * 1048576, 8}};
     for (const auto &size : sizes) {
         const QString key = QStringLiteral("projects/site 1/size-%1.tpc").arg(size.first);
         QFile file(peers.writeContent(QStringLiteral("content-%1").arg(size.first), size.first));
@@ -216,6 +218,28 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
         {"complete-slowed-down", 12 * 1048576,
          {QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"status", 200}, {"code", "SlowDown"}}},
          true, "^POST .*\\?uploadId=", 2},
+        // A redirect is no stored object, whatever Qt makes of it.
+        {"redirected", 1000,
+         {QJsonObject{{"method", "PUT"},
+                      {"times", 1},
+                      {"status", 307},
+                      {"headers", QJsonObject{{"location", "https://uploads.s3-eu-west-1.aws.test/faults/redirected.tpc"}}}}},
+         false, "^PUT ", 1},
+        {"initiate-redirected", 12 * 1048576,
+         {QJsonObject{{"method", "POST"}, {"query", "?uploads"}, {"times", 1}, {"status", 301}, {"code", "PermanentRedirect"}}},
+         false, "partNumber=", 0},
+        {"complete-redirected", 12 * 1048576,
+         {QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"status", 307}, {"body", ""}}}, false,
+         "^POST .*\\?uploadId=", 1},
+        {"answer-cut", 1000, {QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 200}, {"body", "<Ok>stored</Ok>"}, {"cut", true}}},
+         false, "^PUT ", 1},
+        {"initiate-answer-cut", 12 * 1048576,
+         {QJsonObject{{"method", "POST"},
+                      {"query", "?uploads"},
+                      {"times", 1},
+                      {"body", "<InitiateMultipartUploadResult><UploadId>u-1</UploadId></InitiateMultipartUploadResult>"},
+                      {"cut", true}}},
+         false, "partNumber=", 0},
         {"part-without-etag", 12 * 1048576,
          {QJsonObject{{"method", "PUT"}, {"query", "partNumber=1&"}, {"times", 1}, {"status", 200}, {"body", ""}}}, false,
          " abort$", 0},
@@ -308,6 +332,176 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
         EXPECT_EQ(peers.log().filter(" abort").size(), 1) << log;
         peers.script({});
     }
+}
+
+TEST(S3Upload, KeysAndUploadIdsThatNeedEscapingAreSignedAsTheStoreChecksThem)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    const QString key = QString::fromUtf8("projects/a&b=c+d/\xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC~%.tpc");
+
+    // Stored whole under its own key.
+    {
+        QFile file(peers.writeContent(QStringLiteral("escaped"), 1));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        EXPECT_EQ(uploader.upload(key, &file).finished, 1) << peers.log().join('\n').toStdString();
+        EXPECT_TRUE(peers.storedEquals(key, file.fileName())) << peers.log().join('\n').toStdString();
+    }
+
+    // An upload id with every character that a query value must escape: the
+    // parts, the complete and the abort carry it, and the store's signature
+    // check agrees with each of them.
+    const QString uploadId = QString::fromUtf8("id a&b=c/d+e%f?\xC3\xA9");
+    const QJsonObject initiate{{"method", "POST"},
+                               {"query", "?uploads"},
+                               {"times", 1},
+                               {"body", QStringLiteral("<InitiateMultipartUploadResult><UploadId>%1</UploadId>"
+                                                       "</InitiateMultipartUploadResult>")
+                                            .arg(uploadId.toHtmlEscaped())}};
+    const auto part = [](int number, int status) {
+        return QJsonObject{{"method", "PUT"},
+                           {"query", QStringLiteral("partNumber=%1&").arg(number)},
+                           {"times", 1},
+                           {"status", status},
+                           {"headers", QJsonObject{{"etag", QStringLiteral("\"e%1\"").arg(number)}}}};
+    };
+    struct Run
+    {
+        const char *name;
+        QJsonArray script;
+        bool succeeds;
+    };
+    const std::vector<Run> runs = {
+        {"completed",
+         {initiate, part(1, 200), part(2, 200),
+          QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"body", "<CompleteMultipartUploadResult/>"}}},
+         true},
+        {"aborted", {initiate, part(1, 200), QJsonObject{{"method", "PUT"}, {"query", "partNumber=2&"}, {"times", 1},
+                                                         {"status", 403}, {"code", "AccessDenied"}}},
+         false},
+    };
+    for (const Run &run : runs) {
+        QFile file(peers.writeContent(QLatin1String(run.name), 5242881));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        peers.script(run.script);
+        const UploadOutcome outcome = uploader.upload(key, &file);
+        const QStringList log = peers.log();
+        EXPECT_EQ(outcome.finished, run.succeeds ? 1 : 0) << run.name << "\n" << log.join('\n').toStdString();
+        const QStringList withId = log.filter(QStringLiteral("uploadId="));
+        EXPECT_EQ(withId.size(), 3) << run.name << "\n" << log.join('\n').toStdString();
+        for (const QString &line : withId) {
+            EXPECT_TRUE(line.contains(QStringLiteral(" signed "))) << line.toStdString();
+            const QUrlQuery query(QUrl(QStringLiteral("https://peer") + line.section(' ', 2, 2)));
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("uploadId"), QUrl::FullyDecoded), uploadId) << line.toStdString();
+        }
+    }
+    peers.script({});
+    EXPECT_EQ(peers.log().filter(" refused").size(), 0);
+}
+
+// A project file whose reads fail from a given offset on, as on a failing disk.
+class FailingFile : public QFile
+{
+public:
+    FailingFile(const QString &name, qint64 failFrom) : QFile(name), m_failFrom(failFrom) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (pos() >= m_failFrom)
+            return -1;
+        return QFile::readData(data, std::min(maxSize, m_failFrom - pos()));
+    }
+
+private:
+    qint64 m_failFrom;
+};
+
+TEST(S3Upload, AFileThatCannotBeReadWholeIsNotStored)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    const struct
+    {
+        const char *name;
+        qint64 size;
+        qint64 failFrom;
+        int aborts;
+    } cases[] = {
+        {"single-part-short", 4000, 1000, 0},
+        {"last-part-unreadable", 12 * 1048576, 10 * 1048576, 1},
+        {"last-part-short", 12 * 1048576, 11 * 1048576, 1},
+        {"middle-part-short", 12 * 1048576, 7 * 1048576, 1},
+        {"first-part-unreadable", 12 * 1048576, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingFile file(peers.writeContent(QLatin1String(c.name), c.size), c.failFrom);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        peers.clearLog();
+        const QString key = QStringLiteral("unreadable/%1.tpc").arg(QLatin1String(c.name));
+        const UploadOutcome outcome = uploader.upload(key, &file);
+        const std::string log = peers.log().join('\n').toStdString();
+        EXPECT_EQ(outcome.finished, 0) << log;
+        EXPECT_EQ(outcome.failed, 1) << log;
+        EXPECT_TRUE(peers.stored(key).isNull()) << log;
+        EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploadId=")).size(), 0) << log;
+        EXPECT_EQ(peers.log().filter(" abort").size(), c.aborts) << log;
+    }
+}
+
+TEST(S3Upload, TheClientsOwnBackoffWaitsLongerBeforeEachRetry)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    // Notes when each attempt leaves and when its answer is in.
+    struct TimedNetwork : QNetworkAccessManager
+    {
+        QElapsedTimer clock;
+        std::vector<qint64> sent, answered;
+        TimedNetwork()
+        {
+            clock.start();
+            connect(this, &QNetworkAccessManager::finished, [this] { answered.push_back(clock.elapsed()); });
+        }
+        QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+        {
+            sent.push_back(clock.elapsed());
+            return QNetworkAccessManager::createRequest(op, request, data);
+        }
+    } network;
+    TarnixS3::TransferExecutor executor(std::make_unique<S3Test::SecretSignerFactory>(), &network, nullptr);
+    const std::shared_ptr<BackoffStrategy> &backoff = executor.requestExecutor()->httpExecutor()->backoff();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ExponentialBackoffWithHalfJitter>(backoff));
+    EXPECT_EQ(backoff->maxRetries(), 10);
+
+    QFile file(peers.writeContent(QStringLiteral("backed-off"), 1000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    peers.script({QJsonObject{{"method", "PUT"}, {"times", 4}, {"status", 503}, {"code", "SlowDown"}}});
+    TarnixS3::UploadHandle *handle = executor.upload(
+        {QStringLiteral("eu-west-2"), QString::fromLatin1(S3Test::BUCKET), QStringLiteral("backoff/object.tpc")}, &file);
+    bool ended = false;
+    QObject::connect(handle, &TarnixS3::UploadHandle::finished, [&] { ended = true; });
+    QObject::connect(handle, &TarnixS3::UploadHandle::failed, [&] { ended = true; });
+    ASSERT_TRUE(waitFor([&] { return ended; }, 30000));
+    ASSERT_EQ(network.sent.size(), 5u) << peers.log().join('\n').toStdString();
+    ASSERT_GE(network.answered.size(), 4u);
+    // Retry n waits at least half of 2^n x 50 ms after the failed answer.
+    for (size_t n = 0; n < 4; ++n)
+        EXPECT_GE(network.sent[n + 1] - network.answered[n], (qint64(1) << n) * 25) << "retry " << n;
+    EXPECT_TRUE(peers.storedEquals(QStringLiteral("backoff/object.tpc"), file.fileName()));
+    delete handle;
+    peers.script({});
 }
 
 TEST(S3Upload, AClockSkewErrorSetsTheOffsetOfEveryLaterSignature)

@@ -65,6 +65,10 @@ TEST(SigV4Signer, SignsAsTheReferenceSignerDoes)
          "partNumber=3&uploadId=ab%2Fc", "host;x-amz-content-sha256;x-amz-date"},
         {HTTP_POST, "https://bucket.s3-eu-west-2.aws.test/p/k?uploadId=u1", {{"Content-Type", "text/xml"}}, "/p/k",
          "uploadId=u1", "content-type;host;x-amz-content-sha256;x-amz-date"},
+        {HTTP_PUT,
+         "https://bucket.s3-eu-west-2.aws.test/a%26b%3Dc/%E6%97%A5%20%C3%BC%2B?uploadId=x%26y%3Dz%2F%2B%20%C3%A9&partNumber=12",
+         {}, "/a%26b%3Dc/%E6%97%A5%20%C3%BC%2B", "partNumber=12&uploadId=x%26y%3Dz%2F%2B%20%C3%A9",
+         "host;x-amz-content-sha256;x-amz-date"},
         {HTTP_DELETE, "https://bucket.s3-eu-west-2.aws.test/?uploadId=a%20b~c", {{"X-Amz-Meta-Foo", "Bar baz"}, {"Accept", "*/*"}},
          "/", "uploadId=a%20b~c", "host;x-amz-content-sha256;x-amz-date;x-amz-meta-foo"},
     };

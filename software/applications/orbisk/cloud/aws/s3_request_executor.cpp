@@ -88,8 +88,6 @@ QString readUploadId(const QByteArray &body)
     return uploadId;
 }
 
-namespace {
-
 // HTTP dates name their zone "GMT", which the RFC 2822 reader may not take.
 QDateTime parseHttpDate(QByteArray text)
 {
@@ -99,6 +97,8 @@ QDateTime parseHttpDate(QByteArray text)
         date = QDateTime::fromString(QString::fromLatin1(text.left(text.size() - 4) + " +0000"), Qt::RFC2822Date);
     return date;
 }
+
+namespace {
 
 QNetworkRequest s3Request(const QString &region, const QString &bucket, const QString &key, const QByteArray &query)
 {
@@ -208,11 +208,24 @@ void S3Reply::release()
     m_httpReply = nullptr;
 }
 
+namespace {
+
+// Qt does not follow redirects here and reports them without an error; a
+// redirected request has stored nothing.
+bool succeeded(QNetworkReply *reply)
+{
+    if (!reply || reply->error() != QNetworkReply::NoError)
+        return false;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
+}
+
+} // namespace
+
 void S3Reply::httpFinished(QNetworkReply *reply)
 {
     release();
-    const ReadResult result =
-        reply && reply->error() == QNetworkReply::NoError ? readReply(reply) : ReadResult::Failed;
+    const ReadResult result = succeeded(reply) ? readReply(reply) : ReadResult::Failed;
     if (result == ReadResult::Finished)
         emit finished();
     else if (result == ReadResult::Failed)

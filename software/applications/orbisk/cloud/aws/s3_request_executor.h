@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
@@ -90,6 +91,8 @@ S3Error parseS3Error(const QByteArray &body);
 // The "UploadId" of an "InitiateMultipartUploadResult" document; empty when
 // it has none.
 QString readUploadId(const QByteArray &body);
+// A reply's "Date" header; invalid when it does not parse.
+QDateTime parseHttpDate(QByteArray text);
 
 class RequestExecutor;
 

@@ -106,7 +106,7 @@ void MultipartUploadHandle::cutParts()
     }
     const int64_t rest = m_totalBytes % PART_SIZE;
     m_parts.back()->size = rest == 0 ? PART_SIZE : rest;
-    while (m_nextPart <= std::min(count, MAX_PARTS_IN_FLIGHT))
+    while (!m_aborting && m_nextPart <= std::min(count, MAX_PARTS_IN_FLIGHT))
         startPart();
 }
 
@@ -114,9 +114,19 @@ void MultipartUploadHandle::startPart()
 {
     const int64_t number = m_nextPart;
     Part &part = *m_parts[size_t(number - 1)];
-    m_device->seek((number - 1) * PART_SIZE);
     part.buffer.close();
-    part.buffer.setData(m_device->read(PART_SIZE));
+    if (!m_device->seek((number - 1) * PART_SIZE)) {
+        partUnreadable();
+        return;
+    }
+    part.buffer.setData(m_device->read(part.size));
+    // S3 would store a short part as if it were whole: the object would be
+    // cut or have a hole, and still be reported complete.
+    if (part.buffer.size() != part.size) {
+        part.buffer.setData(QByteArray());
+        partUnreadable();
+        return;
+    }
     part.buffer.open(QIODevice::ReadOnly);
     part.reply = m_requestExecutor->uploadPart({m_region, m_bucket, m_key, m_uploadId, number}, &part.buffer);
     m_inFlight.push_back(number);
@@ -125,6 +135,14 @@ void MultipartUploadHandle::startPart()
             [this, number](qint64 sent, qint64) { partProgress(number, sent); });
     connect(part.reply.data(), &S3Reply::finished, this, [this, number] { partFinished(number); });
     connect(part.reply.data(), &S3Reply::error, this, [this, number] { partFailed(number); });
+}
+
+void MultipartUploadHandle::partUnreadable()
+{
+    ++m_nextPart;
+    m_aborting = true;
+    if (m_inFlight.empty())
+        abort();
 }
 
 void MultipartUploadHandle::partProgress(int64_t partNumber, int64_t bytesSent)

@@ -92,6 +92,7 @@ private:
     void initiated();
     void cutParts();
     void startPart();
+    void partUnreadable();
     void partProgress(int64_t partNumber, int64_t bytesSent);
     void partFinished(int64_t partNumber);
     void partFailed(int64_t partNumber);
