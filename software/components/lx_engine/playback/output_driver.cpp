@@ -290,7 +290,7 @@ void OutputDriver::resolveSources(const OutputChannels &cells, ResolvedSources &
         while (last < end && sources.bytes[last] == sources.bytes[last - 1] + 1)
             ++last;
         if (last - first >= size_t(MIN_RUN))
-            sources.runs.push_back({uint16_t(first), uint16_t(last - first)});
+            sources.runs.push_back({sources.bytes[first], uint16_t(first), uint16_t(last - first)});
         first = last;
     }
 }
@@ -317,7 +317,7 @@ void OutputDriver::computeBytes(const OutputChannels &cells, const ResolvedSourc
         const size_t first = run->first;
         const size_t end = std::min<size_t>(first + run->count, count);
         driverGatherBack(bytes, out, end, at);
-        std::memcpy(out + first, bytes[first], end - first);
+        std::memcpy(out + first, run->from, end - first);
         at = first;
     }
     driverGatherBack(bytes, out, 0, at);

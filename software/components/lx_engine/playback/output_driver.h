@@ -127,6 +127,9 @@ public:
         // A stretch of cells whose bytes follow one another in memory.
         struct Run
         {
+            // The stretch's first byte, kept here: a frame that copies a
+            // whole row then reads no line of bytes.
+            const uint8_t *from = nullptr;
             uint16_t first = 0;
             uint16_t count = 0;
         };

@@ -311,7 +311,10 @@ public:
             curvedAsBefore =
                 asBefore && curved && before.curved && before.param->m_dimmerCurve == param.m_dimmerCurve;
         }
-        m_levels.push_back(LevelMember{&param, param.outputImage(), start, asBefore, curved, curvedAsBefore, span});
+        const bool narrow =
+            curved && !param.m_frameSixteenBit && param.m_frameTop <= 0xFF && param.m_output <= 0xFF;
+        m_levels.push_back(
+            LevelMember{&param, param.outputImage(), start, asBefore, curved, curvedAsBefore, narrow, span});
     }
     void keepAsBefore(size_t i)
     {
@@ -749,6 +752,10 @@ private:
         bool curved;
         // Of a fade: as before, with the one before's curve, so its output.
         bool curvedAsBefore;
+        // Curved and 8-bit: the output image's second byte is 0 and stays
+        // 0 (as a chase member's, see setNarrow), so only the first is
+        // written.
+        bool narrow;
         int64_t span;
     };
     static_assert(sizeof(LevelMember) == 32);
@@ -944,6 +951,14 @@ private:
         static constexpr size_t AT = offsetof(PlayParamBase, m_outputWord);
 #pragma GCC diagnostic pop
         std::memcpy(reinterpret_cast<char *>(&p) + AT, &output, sizeof output);
+    }
+
+    static inline __attribute__((always_inline)) void mirrorCurved(const LevelMember &m, uint16_t output)
+    {
+        if (__builtin_expect(m.narrow, 1))
+            m.image[0] = uint8_t(output);
+        else
+            PlayParamBase::mirrorOutput(m.image, output);
     }
 
     // Unrolled: the channel loop's own count and compares were as many
@@ -1290,7 +1305,7 @@ private:
             // The common pixel's: one test for the level and the output.
             if (Curves && Fading && __builtin_expect(m->curvedAsBefore, 1)) {
                 finishCurved(p, true, lastWord, lastOutput);
-                PlayParamBase::mirrorOutput(m->image, uint16_t(lastOutput));
+                mirrorCurved(*m, uint16_t(lastOutput));
                 continue;
             }
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
@@ -1309,7 +1324,7 @@ private:
                 const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
                 lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
                 finishCurved(p, Fading, lastWord, lastOutput);
-                PlayParamBase::mirrorOutput(m->image, uint16_t(output));
+                mirrorCurved(*m, uint16_t(output));
             } else if (Fading) {
                 finish(p, lastWord, stamp);
                 PlayParamBase::mirrorOutput(m->image, p.m_output);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cassert>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <typeinfo>
 
@@ -74,6 +75,9 @@ namespace {
 
 // The parameters' output copies. Slots taken in turn lie in the order the
 // fixtures' parameters are made, which is about the order of their patches.
+// Slots given back are taken again lowest first, so a project loaded after
+// another lies in ascending order too: taken last-given-first, the slots of
+// a whole unload came back reversed and no patch read a stretch.
 // Blocks are never freed, not even at exit: a parameter destroyed after the
 // process's statics still gives its slot back.
 class OutputImageBlocks
@@ -83,6 +87,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_free.empty()) {
+            std::pop_heap(m_free.begin(), m_free.end(), std::greater<>());
             uint8_t *slot = m_free.back();
             m_free.pop_back();
             return slot;
@@ -98,6 +103,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_free.push_back(slot);
+        std::push_heap(m_free.begin(), m_free.end(), std::greater<>());
     }
     static OutputImageBlocks &instance()
     {

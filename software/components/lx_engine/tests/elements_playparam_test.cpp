@@ -250,3 +250,51 @@ TEST_F(ElementsParams, HueTableModeFollowsTheOwnersTarget)
     EXPECT_FALSE(hue.hueTableMode());
     EXPECT_EQ(hue.output(), 0xFF) << "an all-ones target takes the element's value";
 }
+
+// The drivers copy a patch's 8-bit channels as one stretch only when the
+// parameters made one after another read consecutive bytes. Parameters made
+// after others went, in whatever order those went, take the freed bytes in
+// ascending order; an 8-bit one reads 0 in the second byte, though a 16-bit
+// output lay there before (a batch writes only the first).
+TEST_F(ElementsParams, ParametersMadeAfterOthersWentReadAscendingBytes)
+{
+    constexpr size_t kCount = 48;
+    const struct
+    {
+        const char *order;
+        std::function<size_t(size_t)> nth;
+    } orders[] = {
+        {"as made", [](size_t i) { return i; }},
+        {"reversed", [](size_t i) { return kCount - 1 - i; }},
+        {"evens first", [](size_t i) { return i < kCount / 2 ? 2 * i : 2 * (i - kCount / 2) + 1; }},
+    };
+    ChannelDescription wide = channel(true), narrow = channel(false);
+    const auto make = [&](ChannelDescription &d) {
+        std::vector<std::unique_ptr<PlayParam>> params;
+        for (size_t i = 0; i < kCount; ++i)
+            params.push_back(std::make_unique<PlayParam>(uint32_t(i), &fixture, &d, 0, false));
+        return params;
+    };
+    const auto bytes = [](const std::vector<std::unique_ptr<PlayParam>> &params) {
+        std::vector<const uint8_t *> read;
+        for (const auto &param : params)
+            read.push_back(param->outputByte(false));
+        return read;
+    };
+    for (const auto &o : orders) {
+        auto first = make(wide);
+        for (auto &param : first) {
+            give<unsigned short>(*param, 0xABCD);
+            at(*param, 10);
+            ASSERT_EQ(*param->outputByte(true), 0xAB);
+        }
+        std::vector<const uint8_t *> freed = bytes(first);
+        for (size_t i = 0; i < kCount; ++i)
+            first[o.nth(i)].reset();
+        std::sort(freed.begin(), freed.end(), std::less<>());
+        const auto second = make(narrow);
+        EXPECT_EQ(bytes(second), freed) << o.order;
+        for (const auto &param : second)
+            EXPECT_EQ(*param->outputByte(true) << 8 | *param->outputByte(false), param->output()) << o.order;
+    }
+}
