@@ -21,9 +21,9 @@ LumekUndoCommand::LumekUndoCommand(const QString &text, LumekAppEngine *engine, 
 
 LumekUndoCommand::~LumekUndoCommand() = default;
 
-void LumekUndoCommand::setSelectionSource(SelectionSource source)
+LumekUndoCommand::SelectionSource LumekUndoCommand::setSelectionSource(SelectionSource source)
 {
-    undoCommandSelectionSource = source;
+    return undoCommandSelectionSource.exchange(source);
 }
 
 SelectionManager *LumekUndoCommand::selectionManager() const

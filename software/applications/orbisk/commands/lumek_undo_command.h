@@ -36,7 +36,8 @@ public:
     ~LumekUndoCommand() override;
 
     LumekAppEngine *engine() const { return m_engine; }
-    static void setSelectionSource(SelectionSource source);
+    // Returns the source it replaces, for whoever sets one for a while.
+    static SelectionSource setSelectionSource(SelectionSource source);
     // Null while no source is installed: the commands then keep no selection.
     SelectionManager *selectionManager() const;
     static void setPresetLibrarySource(PresetLibrarySource source);

@@ -63,7 +63,10 @@ protected:
         buildStandardProject();
         selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000}, {FixtureInstance::ARRAY_ID, 4000}}));
         testSelection() = selection.get();
-        LumekUndoCommand::setSelectionSource([](LumekAppEngine *) { return testSelection(); });
+        // An application engine made earlier in this process keeps its own
+        // source; it is given back at the tear-down.
+        previousSelectionSource =
+            LumekUndoCommand::setSelectionSource([](LumekAppEngine *) { return testSelection(); });
         PatchCache::instance().rebuild();
         universeCommits.reset(new Archive::ArrayTransponder(Universe::ARRAY_ID, db));
         universeCommits->callback = [](const Archive::ArrayChangeSignal &signal) {
@@ -77,7 +80,7 @@ protected:
         universeCommits.reset();
         CommandDatabase::TearDown();
         PatchCache::instance().clear();
-        LumekUndoCommand::setSelectionSource(nullptr);
+        LumekUndoCommand::setSelectionSource(previousSelectionSource);
         testSelection() = nullptr;
         selection.reset();
     }
@@ -198,6 +201,7 @@ protected:
 
     std::unique_ptr<SelectionManager> selection;
     std::unique_ptr<Archive::ArrayTransponder> universeCommits;
+    LumekUndoCommand::SelectionSource previousSelectionSource = nullptr;
 };
 
 // The project's controller under edit, with its universes selectable too.
