@@ -12,9 +12,15 @@
 
 #include "lx_gui/widgets/plan_fixture.h"
 
+#include "lx_objects/display_names.h"
+
+#include "tarnix_widgets/elided_label.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <set>
 
 namespace editing_while_simulated {
 
@@ -214,6 +220,32 @@ TEST_F(FixturePainterInTheWindow, CloningShowsNamesAsTypedAndEndsWithItsSource)
     undo();
     settle();
     EXPECT_TRUE(in("Select"));
+}
+
+// A source that undo carries back into another space while it is being
+// cloned: the clones keep to the space the source is in now.
+TEST_F(FixturePainterInTheWindow, ACloneFollowsItsSourceIntoTheSpaceUndoPutsItIn)
+{
+    bitvector source(4000);
+    source.setBit(dimmerA.instance, false);
+    ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(source, quint32(foyer), QPointF(), engine())));
+    ASSERT_EQ(UsageTracker::spaceOfFixture(dimmerA.fixture, db), foyer);
+    painter()->cloneInstance(dimmerA.instance);
+    settle();
+    ASSERT_TRUE(in("SingleFixturePainter"));
+    undo();
+    settle();
+    ASSERT_EQ(UsageTracker::spaceOfFixture(dimmerA.fixture, db), hall);
+    click(QPointF(1700, 400)); // the foyer, where the source was
+    click(QPointF(800, 500));  // the hall
+    std::multiset<ObjectId> spaces;
+    for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();)
+        if (instances->fixture == dimmerA.fixture)
+            spaces.insert(instances->location.spaceId);
+    EXPECT_EQ(spaces, (std::multiset<ObjectId>{hall, hall}));
+    EXPECT_TRUE(gui()->stateToolBar()->findChild<ElidedLabel *>(QStringLiteral("stateTipLabel"))
+                    ->text()
+                    .contains(DisplayNames::spaceName(qint32(hall))));
 }
 
 TEST_F(FixturePainterInTheWindow, AModelTakenOutOfTheProjectEndsItsPainter)
