@@ -3,10 +3,9 @@
 // and what the state bar, the ghost and the project say after each click,
 // undo, redo and reopening.
 
-#include "array_tool_steps.h"
+#include "plan_in_the_window_steps.h"
 
 #include "orbisk/commands/fixture_library_command.h"
-#include "orbisk/shell/widgets/lumek_plan_view.h"
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 
@@ -18,7 +17,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include <set>
 
@@ -26,40 +24,10 @@ namespace editing_while_simulated {
 
 namespace {
 
-class FixturePainterInTheWindow : public EditingWhileSimulated
+class FixturePainterInTheWindow : public PlanInTheWindowSteps
 {
 protected:
-    void SetUp() override
-    {
-        EditingWhileSimulated::SetUp();
-        if (HasFatalFailure())
-            return;
-        showTheWindow();
-        ASSERT_TRUE(addToTheLibrary(engine(), dimmerKey, db));
-        settle();
-    }
-
-    LumekStateMachine *machine() const { return engine()->stateMachine(); }
-    LumekPlanScene *plan() const { return static_cast<LumekPlanScene *>(engine()->planScene()); }
-    QGraphicsView *view() const { return gui()->planView(); }
     FixturePainter *painter() const { return engine()->fixturePainter(); }
-    bool in(const char *state) const { return machine()->state(QString::fromLatin1(state))->active(); }
-
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            flushQueuedCalls(machine());
-        }
-    }
-    void mouse(QEvent::Type type, const QPointF &planPoint, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QWidget *viewport = view()->viewport();
-        const QPoint at = view()->mapFromScene(planPoint);
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, {});
-        QCoreApplication::sendEvent(viewport, &event);
-        settle();
-    }
     void hover(const QPointF &p) { mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
     void click(const QPointF &p)
     {
