@@ -177,6 +177,47 @@ TEST_F(ArrayToolInTheEngine, RefusedValuesAndTheToolsOwnHistory)
     EXPECT_TRUE(madeFrom(before + 1).empty());
 }
 
+// The smallest arrays: one dimmer alone, and one row turned upright with no
+// gap, its fixtures touching along the hall's height. Each is one project
+// step that one undo takes back whole.
+TEST_F(ArrayToolInTheEngine, ASingleDimmerAndATurnedRow)
+{
+    const struct
+    {
+        const char *what;
+        QSize size;
+        int angle;
+        std::vector<Want> want;
+    } rows[] = {
+        {"one by one", QSize(1, 1), 0, {{QPointF(600, 300), 0}}},
+        {"five in a row turned upright",
+         QSize(5, 1),
+         90,
+         {{QPointF(600, 220), 90}, {QPointF(600, 260), 90}, {QPointF(600, 300), 90}, {QPointF(600, 340), 90},
+          {QPointF(600, 380), 90}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const quint32 before = highestNumber();
+        openTheToolAt(QPointF(400, 300));
+        set({{A::StartCornerProperty, 3}, {A::DirectionProperty, 0}, {A::SpacingProperty, QSizeF(0, 0)},
+             {A::FixtureAngleProperty, 0}});
+        set({{A::SizeProperty, row.size}, {A::AngleProperty, row.angle}, {A::LocalPositionProperty, QPointF(600, 300)}});
+        const int steps = engine()->undoManager()->projectStack()->count();
+        commit();
+        EXPECT_FALSE(inState("FixtureArrayPainter"));
+        ASSERT_EQ(engine()->undoManager()->projectStack()->count(), steps + 1);
+        const std::string wrong = misplaced(madeFrom(before + 1), row.want, hall);
+        EXPECT_TRUE(wrong.empty()) << wrong;
+        undo();
+        EXPECT_TRUE(madeFrom(before + 1).empty());
+        redo();
+        EXPECT_EQ(madeFrom(before + 1).size(), row.want.size());
+        engine()->fixturePainter()->cancel();
+        flushQueuedCalls(engine()->stateMachine());
+    }
+}
+
 // An array reaching out of the hall is refused: the tool stays open with
 // its history and nothing is made; pulled back inside it commits.
 TEST_F(ArrayToolInTheEngine, ARefusedCommitKeepsTheToolOpen)

@@ -4,6 +4,7 @@
 // or off, comes back with undo and redo, and is kept in the saved project.
 
 #include "engine_edit_steps.h"
+#include "simulation_test_support.h"
 
 #include "orbisk/commands/project_settings_commands.h"
 #include "orbisk/commands/universe_commands.h"
@@ -20,6 +21,8 @@
 
 #include "lx_objects/gui_features.h"
 #include "lx_objects/universe.h"
+
+#include "tarnix_core/io/archive_project.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,7 +4,7 @@
 // the window shows (the state bar, the checked cards and toggles, the plan's
 // tool, the active undo history) says the mode the machine is in.
 
-#include "array_tool_steps.h"
+#include "plan_in_the_window_steps.h"
 
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/property_models/space_property_model.h"
@@ -13,7 +13,6 @@
 #include "orbisk/widgets/plan/fixture_painter.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 #include <set>
 
@@ -21,43 +20,14 @@ namespace editing_while_simulated {
 
 namespace {
 
-class PlanModesInTheWindow : public EditingWhileSimulated
+class PlanModesInTheWindow : public PlanInTheWindowSteps
 {
 protected:
-    void SetUp() override
-    {
-        EditingWhileSimulated::SetUp();
-        if (HasFatalFailure())
-            return;
-        showTheWindow();
-        ASSERT_TRUE(addToTheLibrary(engine(), dimmerKey, db));
-        settle();
-    }
-
-    LumekStateMachine *machine() const { return engine()->stateMachine(); }
-    LumekPlanScene *plan() const { return static_cast<LumekPlanScene *>(engine()->planScene()); }
-    QGraphicsView *view() const { return gui()->planView(); }
     QUndoStack *projectStack() const { return engine()->undoManager()->projectStack(); }
     QUndoStack *activeStack() { return engine()->undoManager()->group()->activeStack(); }
     QUndoStack *arrayHistory() const { return plan()->arrayCreationTool()->undoFramework()->stack(); }
     QAction *spaceCard() const { return gui()->painterWidget()->action(PainterWidget::SpaceAction); }
-    bool in(const char *state) const { return machine()->state(QString::fromLatin1(state))->active(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            flushQueuedCalls(machine());
-        }
-    }
-    void mouse(QEvent::Type type, const QPointF &planPoint, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QWidget *viewport = view()->viewport();
-        const QPoint at = view()->mapFromScene(planPoint);
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, {});
-        QCoreApplication::sendEvent(viewport, &event);
-        settle();
-    }
     void click(const QPointF &p, Qt::MouseButton button = Qt::LeftButton)
     {
         mouse(QEvent::MouseButtonPress, p, button, button);

@@ -19,6 +19,8 @@ StateToolBar::StateToolBar(LumekStateStack *stack, QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_title->setObjectName(QStringLiteral("stateTitleLabel"));
     m_tip->setObjectName(QStringLiteral("stateTipLabel"));
+    // Titles carry the names people give fixtures and spaces, shown as typed.
+    m_title->setTextFormat(Qt::PlainText);
     // The labels live in actions of the bar's own, added again on every
     // refresh; the actions own them.
     m_titleAction = new QWidgetAction(this);

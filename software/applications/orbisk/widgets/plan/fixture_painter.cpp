@@ -165,6 +165,9 @@ void FixturePainterPolicy::setModel(Ghost &ghost, FixtureModelKey key)
     // is placed lands where its ghost stood and a ghost snapped onto a
     // fixture covers it.
     ghost.item->setFixtureModel(planGeometryOf(*model), false);
+    // In the model's own symbol, as a new instance takes it; policies with
+    // an instance to copy set its geometry afterwards.
+    ghost.item->setShape(model->spec.shape);
     ghost.item->setSize(QSizeF(model->spec.elementWidth, model->spec.elementHeight));
     ghost.item->setSpaceColour(0);
 }

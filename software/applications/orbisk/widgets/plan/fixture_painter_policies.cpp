@@ -103,8 +103,25 @@ void CloneFixturePainterPolicy::updateTexts()
                  .arg(spaceName(m_space)));
 }
 
+qint32 CloneFixturePainterPolicy::followSource()
+{
+    // Undo and redo may carry the source into another space while the
+    // gesture lasts; a fixture's instances keep to one space, so its clones
+    // go where the source is now.
+    if (const auto instance = instanceOf(m_instance)) {
+        const qint32 space = qint32(instance->location.spaceId);
+        if (space != m_space) {
+            m_space = space;
+            updateTexts();
+            refreshGhosts();
+        }
+    }
+    return m_space;
+}
+
 QPointF CloneFixturePainterPolicy::targetPosition(const QPointF &scenePoint, Qt::KeyboardModifiers)
 {
+    followSource();
     const QPointF q = snapped(scenePoint);
     for (Ghost &ghost : m_ghosts)
         ghost.item->setVisible(inSceneRect(q));
@@ -131,7 +148,7 @@ bool CloneFixturePainterPolicy::cloneAt(qint32 spaceId, const QPointF &point, Ar
 
 void CloneFixturePainterPolicy::place(const QPointF &position)
 {
-    if (m_hoveredSpace == -1 || !transforms())
+    if (m_hoveredSpace == -1 || m_hoveredSpace != followSource() || !transforms())
         return;
     const SpaceLocation location = transforms()->locate(position, m_hoveredSpace);
     cloneAt(m_hoveredSpace, location.position, m_instance);

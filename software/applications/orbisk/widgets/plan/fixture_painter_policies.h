@@ -22,6 +22,7 @@ public:
 
 private:
     bool cloneAt(qint32 spaceId, const QPointF &point, Archive::ObjectId instanceId);
+    qint32 followSource();
 
     Archive::ObjectId m_instance;
     Archive::ObjectId m_fixture = Archive::INVALID_OBJECT;
