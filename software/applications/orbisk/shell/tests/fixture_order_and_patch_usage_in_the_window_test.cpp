@@ -24,6 +24,7 @@
 #include "tarnix_widgets/input/segmented_control.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -218,11 +219,11 @@ TEST_F(OrderAndUsageInTheWindow, TheOrderPageSendsOnlyTypedNumbers)
     QCoreApplication::processEvents();
 }
 
-// The mode's title above the plan names the hall as it is typed: markup
-// and ampersands as text, another script as it is; a name too long for
-// the bar is shortened there, with the whole title kept, and leaves the
-// tip in view.
-TEST_F(OrderAndUsageInTheWindow, TheModeTitleShowsTheSpaceNameAsTyped)
+// The mode's title above the plan names the hall, and its page the fixture,
+// as they are typed: markup and ampersands as text, another script as it
+// is; a title too long for the bar is shortened there, with the whole
+// title kept, and leaves the tip in view.
+TEST_F(OrderAndUsageInTheWindow, TheModeShowsSpaceAndFixtureNamesAsTyped)
 {
     const struct
     {
@@ -242,6 +243,8 @@ TEST_F(OrderAndUsageInTheWindow, TheModeTitleShowsTheSpaceNameAsTyped)
         engine()->selectionManager()->selectSpaces(spaces, 5);
         QCoreApplication::processEvents();
         ASSERT_TRUE(engine()->spacePropertyModel()->setValue(SpacePropertyModel::Name, c.name));
+        select({dimmerA});
+        ASSERT_TRUE(engine()->fixturePropertyModel()->setValue(FixturePropertyModel::Name, c.name));
         enterOrderMode();
         if (HasFatalFailure())
             return;
@@ -256,6 +259,9 @@ TEST_F(OrderAndUsageInTheWindow, TheModeTitleShowsTheSpaceNameAsTyped)
             EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(title)) << "drawn as typed, whole";
         else
             EXPECT_LE(shown->width(), bar->width() / 2);
+        QLabel *name = orderPage()->nameLabel();
+        EXPECT_EQ(name->text(), c.name);
+        EXPECT_GE(name->sizeHint().width(), name->fontMetrics().horizontalAdvance(c.name)) << "drawn as typed";
         editor()->cancelAction()->trigger();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
