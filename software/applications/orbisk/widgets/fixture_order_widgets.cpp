@@ -245,6 +245,8 @@ FixtureOrderWidget::FixtureOrderWidget(FixtureOrderEditor *editor, Tarnix::Abstr
     caption(m_numberCaption);
     caption(m_orderCaption);
     m_name = new QLabel(this);
+    // A fixture's name is text the user typed, never markup.
+    m_name->setTextFormat(Qt::PlainText);
     m_number = new QLabel(this);
     m_order = new QSpinBox(this);
     m_order->setRange(1, 2000);

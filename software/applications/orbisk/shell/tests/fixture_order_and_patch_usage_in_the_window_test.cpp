@@ -13,14 +13,18 @@
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/shell/widgets/state_tool_bar.h"
+#include "orbisk/property_models/space_property_model.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/patch_usage_widget.h"
 #include "orbisk/widgets/patch_widget.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 
+#include "tarnix_widgets/elided_label.h"
 #include "tarnix_widgets/input/segmented_control.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -213,6 +217,55 @@ TEST_F(OrderAndUsageInTheWindow, TheOrderPageSendsOnlyTypedNumbers)
     editor()->cancelAction()->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
+}
+
+// The mode's title above the plan names the hall, and its page the fixture,
+// as they are typed: markup and ampersands as text, another script as it
+// is; a title too long for the bar is shortened there, with the whole
+// title kept, and leaves the tip in view.
+TEST_F(OrderAndUsageInTheWindow, TheModeShowsSpaceAndFixtureNamesAsTyped)
+{
+    const struct
+    {
+        const char *what;
+        QString name;
+        bool shortened;
+    } cases[] = {
+        {"markup and an ampersand", QStringLiteral("<b>B\u00fchne</b> & Saal"), false},
+        {"another script", QStringLiteral("\u821e\u53f0 \u30db\u30fc\u30eb"), false},
+        {"too long for the bar", QString(300, QLatin1Char('W')), true},
+    };
+    StateToolBar *bar = gui()->stateToolBar();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bitvector spaces(30);
+        spaces.setBit(quint32(hall), false);
+        engine()->selectionManager()->selectSpaces(spaces, 5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->spacePropertyModel()->setValue(SpacePropertyModel::Name, c.name));
+        select({dimmerA});
+        ASSERT_TRUE(engine()->fixturePropertyModel()->setValue(FixturePropertyModel::Name, c.name));
+        enterOrderMode();
+        if (HasFatalFailure())
+            return;
+        const QString title = QStringLiteral("Setting fixture order for %1...").arg(c.name);
+        ElidedLabel *shown = bar->titleLabel();
+        EXPECT_EQ(shown->text(), title);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(bar->tipLabel()->isVisible()) << "the tip stays on the bar";
+        EXPECT_FALSE(bar->tipLabel()->isElided());
+        EXPECT_EQ(shown->isElided(), c.shortened);
+        if (!c.shortened)
+            EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(title)) << "drawn as typed, whole";
+        else
+            EXPECT_LE(shown->width(), bar->width() / 2);
+        QLabel *name = orderPage()->nameLabel();
+        EXPECT_EQ(name->text(), c.name);
+        EXPECT_GE(name->sizeHint().width(), name->fontMetrics().horizontalAdvance(c.name)) << "drawn as typed";
+        editor()->cancelAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
 }
 
 // The patch page's line against the patch: the five patched fixtures take

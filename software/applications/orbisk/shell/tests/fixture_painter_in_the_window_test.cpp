@@ -16,7 +16,6 @@
 #include "tarnix_widgets/elided_label.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 
 #include <set>
 
@@ -35,7 +34,7 @@ protected:
         mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
     }
-    QLabel *titleLabel() const { return gui()->stateToolBar()->findChild<QLabel *>(QStringLiteral("stateTitleLabel")); }
+    ElidedLabel *titleLabel() const { return gui()->stateToolBar()->titleLabel(); }
 
     std::vector<PlanFixture *> ghosts() const
     {

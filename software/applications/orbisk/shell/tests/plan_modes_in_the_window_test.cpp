@@ -12,7 +12,7 @@
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 
-#include <QLabel>
+#include "tarnix_widgets/elided_label.h"
 
 #include <set>
 
@@ -112,7 +112,7 @@ protected:
         StateToolBar *bar = gui()->stateToolBar();
         const LumekState *top = machine()->stack()->top();
         if (top) {
-            EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("stateTitleLabel"))->text(),
+            EXPECT_EQ(bar->titleLabel()->text(),
                       top->stateText()->titleText());
             for (QAction *action : top->actions()) {
                 EXPECT_TRUE(bar->actions().contains(action));

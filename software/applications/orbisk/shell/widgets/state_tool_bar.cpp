@@ -6,12 +6,11 @@
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/elided_label.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QWidgetAction>
 
 StateToolBar::StateToolBar(LumekStateStack *stack, QWidget *parent)
-    : ProppedUpToolBar(parent), m_stack(stack), m_title(new QLabel), m_tip(new ElidedLabel)
+    : ProppedUpToolBar(parent), m_stack(stack), m_title(new ElidedLabel), m_tip(new ElidedLabel)
 {
     setObjectName(QStringLiteral("pStateToolBar"));
     // A click on the bar's Commit or Finish takes the focus first, so that
@@ -19,8 +18,6 @@ StateToolBar::StateToolBar(LumekStateStack *stack, QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_title->setObjectName(QStringLiteral("stateTitleLabel"));
     m_tip->setObjectName(QStringLiteral("stateTipLabel"));
-    // Titles carry the names people give fixtures and spaces, shown as typed.
-    m_title->setTextFormat(Qt::PlainText);
     // The labels live in actions of the bar's own, added again on every
     // refresh; the actions own them.
     m_titleAction = new QWidgetAction(this);
@@ -50,16 +47,24 @@ void StateToolBar::refresh()
     if (LumekStateText *text = top->stateText()) {
         m_title->setText(text->titleText());
         m_tip->setText(text->tipText());
-        m_titleConnection = connect(text, &LumekStateText::titleTextChanged, m_title, &QLabel::setText);
+        m_titleConnection = connect(text, &LumekStateText::titleTextChanged, m_title, &ElidedLabel::setText);
         m_tipConnection = connect(text, &LumekStateText::tipTextChanged, m_tip, &ElidedLabel::setText);
     } else {
-        m_title->clear();
+        m_title->setText(QString());
         m_tip->setText(QString());
     }
     addAction(m_titleAction);
     addAction(m_tipAction);
     m_title->show();
     m_tip->show();
+}
+
+void StateToolBar::resizeEvent(QResizeEvent *event)
+{
+    ProppedUpToolBar::resizeEvent(event);
+    // A title as long as a long space name would push itself and the tip
+    // off the bar; bounded, it elides and keeps room for the tip.
+    m_title->setMaximumWidth(width() / 2);
 }
 
 void StateToolBar::paintEvent(QPaintEvent *event)

@@ -4,7 +4,6 @@
 
 class ElidedLabel;
 class LumekStateStack;
-class QLabel;
 class QWidgetAction;
 
 // The bar above the canvas: the actions, title and tip of the innermost
@@ -16,17 +15,18 @@ public:
     StateToolBar(LumekStateStack *stack, QWidget *parent = nullptr);
 
     void refresh();
-    QLabel *titleLabel() const { return m_title; }
+    ElidedLabel *titleLabel() const { return m_title; }
     ElidedLabel *tipLabel() const { return m_tip; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     LumekStateStack *m_stack;
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_tipConnection;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QWidgetAction *m_titleAction;
     QWidgetAction *m_tipAction;
     ElidedLabel *m_tip;
