@@ -67,6 +67,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
 
 namespace editing_while_simulated {
@@ -294,7 +295,22 @@ protected:
         gui()->resize(1400, 900);
         gui()->show();
         QApplication::setActiveWindow(gui());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(gui())) << windowsInTheWay();
+    }
+    // What could keep the window from becoming active, for the failure.
+    static std::string windowsInTheWay()
+    {
+        const auto name = [](const QWidget *w) {
+            return w ? std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\""
+                     : std::string("none");
+        };
+        std::string text = "modal: " + name(QApplication::activeModalWidget()) +
+                           "; popup: " + name(QApplication::activePopupWidget()) +
+                           "; active: " + name(QApplication::activeWindow()) + "; shown:";
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                text += " " + name(w);
+        return text;
     }
     // The window as a picture in the build's screenshot folder.
     void keep(const char *name) const
