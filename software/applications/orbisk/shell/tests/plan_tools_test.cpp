@@ -640,6 +640,53 @@ TEST_F(PlanTools, AFreeformSpaceIsDrawnVertexByVertexAndClosedOnItsFirstVertex)
     EXPECT_EQ(painter->undoStack()->count(), 0);
 }
 
+// Closing an outline is its last edge: a closing edge through an earlier
+// edge or out of the parent, or an outline with no area, makes no space.
+TEST_F(PlanTools, AFreeformOutlineClosesOnlyIntoAShapeASpaceCanHave)
+{
+    // b as an L: its lower right quarter cut away.
+    commit([&] {
+        Archive::editObject<Space>(b, db)->outline = {{0, 0}, {800, 0}, {800, 400}, {400, 400},
+                                                      {400, 800}, {0, 800}, {0, 0}};
+    });
+    const struct
+    {
+        std::vector<QPointF> vertices;
+        bool created;
+        const char *what;
+    } cases[] = {
+        {{{100, 100}, {500, 100}, {500, 300}, {100, 300}}, true, "a plain outline"},
+        {{{100, 100}, {300, 100}, {300, 300}, {350, 150}}, false, "closing through its own edge"},
+        {{{100, 100}, {200, 100}, {300, 100}}, false, "all on one line"},
+        {{{100, 100}, {300, 100}, {300, 300}, {300, 100}}, false, "an edge drawn back over itself"},
+        {{{300, 700}, {100, 700}, {100, 100}, {700, 100}, {700, 300}}, false, "closing across the parent's notch"},
+    };
+    SpacePainter *painter = engine->spacePainter();
+    for (const double scale : {0.5, 1.0}) {
+        setScale(scale);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            post(new ActivateSpacePainterType);
+            const size_t spaces = ids<Space>().size();
+            for (const QPointF &vertex : c.vertices)
+                click(plane(b, vertex));
+            ASSERT_EQ(painter->outline().size(), int(c.vertices.size()));
+            move(plane(b, c.vertices.front()), Qt::NoButton);
+            EXPECT_EQ(painter->lineItem()->isInvalid(), !c.created) << "the closing edge as drawn";
+            click(plane(b, c.vertices.front()));
+            ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
+            if (c.created) {
+                engine->undoManager()->projectStack()->undo();
+            } else {
+                EXPECT_EQ(painter->state(), SpacePainter::Freeform) << "the drawing goes on";
+                EXPECT_EQ(painter->outline().size(), int(c.vertices.size()));
+            }
+            post(new ExitPainterEvent);
+            post(new DeactivateSpaceEditorType);
+        }
+    }
+}
+
 TEST_F(PlanTools, UndoingTheStartOfAFreeformSpaceReturnsToIdle)
 {
     SpacePainter *painter = engine->spacePainter();
