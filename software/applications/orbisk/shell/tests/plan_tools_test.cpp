@@ -892,6 +892,53 @@ TEST_F(PlanTools, DeletingADraggedSpaceEndsTheDragOnce)
     EXPECT_FALSE(editor->isDragging());
 }
 
+// Ctrl+Z with the button still held takes away the dragged space or the
+// space it is dragged in: the drag ends there, nothing jumps, and the undone
+// step can still be redone.
+TEST_F(PlanTools, AnUndoInTheMiddleOfASpaceDragEndsTheDrag)
+{
+    for (const bool parentUndone : {true, false}) {
+        SCOPED_TRACE(parentUndone ? "the space it lies in undone" : "the dragged space undone");
+        QUndoStack *project = engine->undoManager()->projectStack();
+        const ObjectId parent = parentUndone ? a : b;
+        auto command = std::make_unique<CreateSpaceCommand>(parent, QPointF(50, 50),
+                                                            QPolygonF(QRectF(0, 0, 500, 500)), engine);
+        CreateSpaceCommand *made = command.get();
+        ASSERT_TRUE(engine->undoManager()->push(std::move(command)));
+        const ObjectId around = ObjectId(made->spaceId());
+        const ObjectId dragged = parentUndone ? a1 : around;
+        const SpaceLocation before = Archive::getObject<Space>(dragged, db)->location;
+        editSpaces({dragged});
+        SpaceEditor *editor = engine->spaceEditor();
+        QSignalSpy ended(editor, &SpaceEditor::dragEnded);
+
+        const QPointF from = plane(dragged, {20, 280});
+        move(from, Qt::NoButton);
+        press(from);
+        for (int i = 1; i <= 3; ++i)
+            move(from + QPointF(10 * i, 10 * i));
+        ASSERT_TRUE(editor->isDragging());
+        project->undo();
+        QCoreApplication::processEvents();
+        move(from + QPointF(40, 40));
+        EXPECT_FALSE(editor->isDragging());
+        EXPECT_EQ(ended.count(), 1);
+        release(from + QPointF(40, 40));
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_TRUE(project->canRedo()) << "a move was pushed over the undone step";
+        if (parentUndone) {
+            EXPECT_EQ(Archive::getObject<Space>(a1, db)->location, (SpaceLocation{a, {100, 100}}));
+            EXPECT_EQ(plan->spaceItem(a1)->scenePos(), plane(a, {100, 100}));
+        }
+        project->redo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Archive::getObject<Space>(dragged, db)->location, before);
+        EXPECT_EQ(plan->spaceItem(dragged)->scenePos(), engine->spaceTransformCache()->mapToPlan(before));
+        project->undo();
+        post(new DeactivateSpaceEditorType);
+    }
+}
+
 TEST_F(PlanTools, AVertexIsOfferedNearAnEdgeButNotNearAVertex)
 {
     SpaceEditor *editor = engine->spaceEditor();
