@@ -238,6 +238,21 @@ protected:
             QTest::keyRelease(view->windowHandle(), Qt::Key_Control, Qt::NoModifier);
         QCoreApplication::processEvents();
     }
+    // Each case drawn at both zooms from a fresh space painter; draw gets
+    // the case and how many spaces there were before it.
+    template <class Cases, class Draw> void drawEachCase(const Cases &cases, Draw draw)
+    {
+        for (const double scale : {0.5, 1.0}) {
+            setScale(scale);
+            for (const auto &c : cases) {
+                SCOPED_TRACE(c.what);
+                post(new ActivateSpacePainterType);
+                draw(c, ids<Space>().size());
+                post(new ExitPainterEvent);
+                post(new DeactivateSpaceEditorType);
+            }
+        }
+    }
     QString undoText() const
     {
         return engine->undoManager()->group()->activeStack()->text(
@@ -662,29 +677,21 @@ TEST_F(PlanTools, AFreeformOutlineClosesOnlyIntoAShapeASpaceCanHave)
         {{{300, 700}, {100, 700}, {100, 100}, {700, 100}, {700, 300}}, false, "closing across the parent's notch"},
     };
     SpacePainter *painter = engine->spacePainter();
-    for (const double scale : {0.5, 1.0}) {
-        setScale(scale);
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.what);
-            post(new ActivateSpacePainterType);
-            const size_t spaces = ids<Space>().size();
-            for (const QPointF &vertex : c.vertices)
-                click(plane(b, vertex));
-            ASSERT_EQ(painter->outline().size(), int(c.vertices.size()));
-            move(plane(b, c.vertices.front()), Qt::NoButton);
-            EXPECT_EQ(painter->lineItem()->isInvalid(), !c.created) << "the closing edge as drawn";
-            click(plane(b, c.vertices.front()));
-            ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
-            if (c.created) {
-                engine->undoManager()->projectStack()->undo();
-            } else {
-                EXPECT_EQ(painter->state(), SpacePainter::Freeform) << "the drawing goes on";
-                EXPECT_EQ(painter->outline().size(), int(c.vertices.size()));
-            }
-            post(new ExitPainterEvent);
-            post(new DeactivateSpaceEditorType);
+    drawEachCase(cases, [&](const auto &c, size_t spaces) {
+        for (const QPointF &vertex : c.vertices)
+            click(plane(b, vertex));
+        ASSERT_EQ(painter->outline().size(), int(c.vertices.size()));
+        move(plane(b, c.vertices.front()), Qt::NoButton);
+        EXPECT_EQ(painter->lineItem()->isInvalid(), !c.created) << "the closing edge as drawn";
+        click(plane(b, c.vertices.front()));
+        ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
+        if (c.created) {
+            engine->undoManager()->projectStack()->undo();
+        } else {
+            EXPECT_EQ(painter->state(), SpacePainter::Freeform) << "the drawing goes on";
+            EXPECT_EQ(painter->outline().size(), int(c.vertices.size()));
         }
-    }
+    });
 }
 
 TEST_F(PlanTools, UndoingTheStartOfAFreeformSpaceReturnsToIdle)
@@ -725,26 +732,18 @@ TEST_F(PlanTools, ARectangleSpaceComesFromADragAndAnEmptyOrCrossingOneFromNothin
         {{600, 600}, {900, 700}, false, "across the parent's edge"},
         {{0, 0}, {300, 300}, true, "sharing the parent's corner"},
     };
-    for (const double scale : {0.5, 1.0}) {
-        setScale(scale);
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.what);
-            post(new ActivateSpacePainterType);
-            const size_t spaces = ids<Space>().size();
-            drag(plane(b, c.from), plane(b, c.to));
-            QCoreApplication::processEvents();
-            ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
-            if (c.created) {
-                const auto made = Archive::getObject<Space>(ids<Space>().back(), db);
-                const QRectF expected = QRectF(c.from, c.to).normalized();
-                EXPECT_EQ(made->location, (SpaceLocation{b, expected.topLeft()}));
-                EXPECT_EQ(QPolygonF(made->outline).boundingRect(), QRectF(QPointF(), expected.size()));
-                engine->undoManager()->projectStack()->undo();
-            }
-            post(new ExitPainterEvent);
-            post(new DeactivateSpaceEditorType);
+    drawEachCase(cases, [&](const auto &c, size_t spaces) {
+        drag(plane(b, c.from), plane(b, c.to));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
+        if (c.created) {
+            const auto made = Archive::getObject<Space>(ids<Space>().back(), db);
+            const QRectF expected = QRectF(c.from, c.to).normalized();
+            EXPECT_EQ(made->location, (SpaceLocation{b, expected.topLeft()}));
+            EXPECT_EQ(QPolygonF(made->outline).boundingRect(), QRectF(QPointF(), expected.size()));
+            engine->undoManager()->projectStack()->undo();
         }
-    }
+    });
 }
 
 // A space whose making fails half way leaves nothing behind: no space, no
