@@ -47,11 +47,29 @@ void SpaceEditor::beginDrag(const bitvector &spaceIds, const QPointF &pressPoint
     m_drag = drag;
 }
 
+bool SpaceEditor::dragStillHolds() const
+{
+    if (m_drag->parentSpaceId != 0xFFFFFFFFu && !Archive::getObject<Space>(m_drag->parentSpaceId, 0))
+        return false;
+    for (auto id = m_drag->spaceIds.find_first(); id != bitvector::npos; id = m_drag->spaceIds.find_next(id)) {
+        const auto space = Archive::getObject<Space>(Archive::ObjectId(id), 0);
+        if (!space || space->location.spaceId != m_drag->parentSpaceId)
+            return false;
+    }
+    return true;
+}
+
 void SpaceEditor::dragMove(const QPointF &point)
 {
     EnginePlanScene *plan = m_engine->planScene();
     if (!m_drag || !plan)
         return;
+    // An undo with the button still held can take the dragged spaces or the
+    // space they lie in away; the drag's coordinates then mean nothing.
+    if (!dragStillHolds()) {
+        abandonDrag();
+        return;
+    }
     const QPointF at = m_engine->spaceTransformCache()->mapToSpace(point, qint32(m_drag->parentSpaceId));
     // Whole grid steps: the spaces keep their place on the grid.
     const QPointF step = plan->snapToGrid(at - m_drag->lastPoint);
@@ -80,6 +98,8 @@ void SpaceEditor::finishDrag(const QPointF &point)
     if (!m_drag)
         return;
     dragMove(point);
+    if (!m_drag)
+        return;
     if (m_drag->valid) {
         SetSpacePositionCommand::PositionMap positions;
         if (EnginePlanScene *plan = m_engine->planScene()) {

@@ -54,6 +54,7 @@ private:
         bitvector spaceIds;
         bool valid = true;
     };
+    bool dragStillHolds() const;
     void endDrag();
     void showMarker(bool shown);
 

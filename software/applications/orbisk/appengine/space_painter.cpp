@@ -10,6 +10,8 @@
 
 #include "lumek_style/lumek_style.h"
 
+#include "lx_gui/plan/space_outline.h"
+
 #include "lx_objects/space.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -379,7 +381,22 @@ void SpacePainter::updateRubberLine(const QPointF &point, double scale)
     m_rubberLine.setP2(end);
     m_lineItem.setLine(m_rubberLine);
     m_lineItem.setVisible(true);
-    m_lineItem.setInvalid(rubberCrossesOutline() || rubberCrossesParent());
+    m_lineItem.setInvalid(rubberCrossesOutline() || rubberCrossesParent() ||
+                          (end == m_firstHandle.pos() && m_outline.size() > 2 && !closesIntoValidOutline()));
+}
+
+QPolygonF SpacePainter::closedOutline() const
+{
+    QPolygonF closed = m_outline;
+    closed.append(closed.first());
+    return closed;
+}
+
+// The closing edge gets the same checks as every other edge, and an outline
+// with no area is no space.
+bool SpacePainter::closesIntoValidOutline() const
+{
+    return !m_outline.isEmpty() && !rubberCrossesParent() && isValidPolygon(closedOutline());
 }
 
 void SpacePainter::addVertex(QGraphicsSceneMouseEvent *event)
@@ -401,11 +418,8 @@ void SpacePainter::addVertex(QGraphicsSceneMouseEvent *event)
     if (fuzzyEqual(p1, p2))
         return;
     if (p2 == m_firstHandle.pos()) {
-        if (m_outline.size() >= 3) {
-            QPolygonF closed = m_outline;
-            closed.append(closed.first());
-            createSpace(closed);
-        }
+        if (m_outline.size() >= 3 && closesIntoValidOutline())
+            createSpace(closedOutline());
         return;
     }
     if (rubberCrossesOutline() || rubberCrossesParent())

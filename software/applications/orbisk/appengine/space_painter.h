@@ -101,6 +101,7 @@ public:
     bool rubberCrossesOutline() const;
     bool rubberCrossesParent() const;
     bool rectangleCrossesParent() const;
+    bool closesIntoValidOutline() const;
 
 private:
     void setState(State state);
@@ -119,6 +120,7 @@ private:
     void addToPlan(QGraphicsItem *item);
     static void takeOffPlan(QGraphicsItem *item);
     void showPath(const QPolygonF &outline);
+    QPolygonF closedOutline() const;
 
     LumekAppEngine *m_engine;
     QRectF m_rect;

@@ -238,6 +238,21 @@ protected:
             QTest::keyRelease(view->windowHandle(), Qt::Key_Control, Qt::NoModifier);
         QCoreApplication::processEvents();
     }
+    // Each case drawn at both zooms from a fresh space painter; draw gets
+    // the case and how many spaces there were before it.
+    template <class Cases, class Draw> void drawEachCase(const Cases &cases, Draw draw)
+    {
+        for (const double scale : {0.5, 1.0}) {
+            setScale(scale);
+            for (const auto &c : cases) {
+                SCOPED_TRACE(c.what);
+                post(new ActivateSpacePainterType);
+                draw(c, ids<Space>().size());
+                post(new ExitPainterEvent);
+                post(new DeactivateSpaceEditorType);
+            }
+        }
+    }
     QString undoText() const
     {
         return engine->undoManager()->group()->activeStack()->text(
@@ -640,6 +655,45 @@ TEST_F(PlanTools, AFreeformSpaceIsDrawnVertexByVertexAndClosedOnItsFirstVertex)
     EXPECT_EQ(painter->undoStack()->count(), 0);
 }
 
+// Closing an outline is its last edge: a closing edge through an earlier
+// edge or out of the parent, or an outline with no area, makes no space.
+TEST_F(PlanTools, AFreeformOutlineClosesOnlyIntoAShapeASpaceCanHave)
+{
+    // b as an L: its lower right quarter cut away.
+    commit([&] {
+        Archive::editObject<Space>(b, db)->outline = {{0, 0}, {800, 0}, {800, 400}, {400, 400},
+                                                      {400, 800}, {0, 800}, {0, 0}};
+    });
+    const struct
+    {
+        std::vector<QPointF> vertices;
+        bool created;
+        const char *what;
+    } cases[] = {
+        {{{100, 100}, {500, 100}, {500, 300}, {100, 300}}, true, "a plain outline"},
+        {{{100, 100}, {300, 100}, {300, 300}, {350, 150}}, false, "closing through its own edge"},
+        {{{100, 100}, {200, 100}, {300, 100}}, false, "all on one line"},
+        {{{100, 100}, {300, 100}, {300, 300}, {300, 100}}, false, "an edge drawn back over itself"},
+        {{{300, 700}, {100, 700}, {100, 100}, {700, 100}, {700, 300}}, false, "closing across the parent's notch"},
+    };
+    SpacePainter *painter = engine->spacePainter();
+    drawEachCase(cases, [&](const auto &c, size_t spaces) {
+        for (const QPointF &vertex : c.vertices)
+            click(plane(b, vertex));
+        ASSERT_EQ(painter->outline().size(), int(c.vertices.size()));
+        move(plane(b, c.vertices.front()), Qt::NoButton);
+        EXPECT_EQ(painter->lineItem()->isInvalid(), !c.created) << "the closing edge as drawn";
+        click(plane(b, c.vertices.front()));
+        ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
+        if (c.created) {
+            engine->undoManager()->projectStack()->undo();
+        } else {
+            EXPECT_EQ(painter->state(), SpacePainter::Freeform) << "the drawing goes on";
+            EXPECT_EQ(painter->outline().size(), int(c.vertices.size()));
+        }
+    });
+}
+
 TEST_F(PlanTools, UndoingTheStartOfAFreeformSpaceReturnsToIdle)
 {
     SpacePainter *painter = engine->spacePainter();
@@ -678,26 +732,18 @@ TEST_F(PlanTools, ARectangleSpaceComesFromADragAndAnEmptyOrCrossingOneFromNothin
         {{600, 600}, {900, 700}, false, "across the parent's edge"},
         {{0, 0}, {300, 300}, true, "sharing the parent's corner"},
     };
-    for (const double scale : {0.5, 1.0}) {
-        setScale(scale);
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.what);
-            post(new ActivateSpacePainterType);
-            const size_t spaces = ids<Space>().size();
-            drag(plane(b, c.from), plane(b, c.to));
-            QCoreApplication::processEvents();
-            ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
-            if (c.created) {
-                const auto made = Archive::getObject<Space>(ids<Space>().back(), db);
-                const QRectF expected = QRectF(c.from, c.to).normalized();
-                EXPECT_EQ(made->location, (SpaceLocation{b, expected.topLeft()}));
-                EXPECT_EQ(QPolygonF(made->outline).boundingRect(), QRectF(QPointF(), expected.size()));
-                engine->undoManager()->projectStack()->undo();
-            }
-            post(new ExitPainterEvent);
-            post(new DeactivateSpaceEditorType);
+    drawEachCase(cases, [&](const auto &c, size_t spaces) {
+        drag(plane(b, c.from), plane(b, c.to));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
+        if (c.created) {
+            const auto made = Archive::getObject<Space>(ids<Space>().back(), db);
+            const QRectF expected = QRectF(c.from, c.to).normalized();
+            EXPECT_EQ(made->location, (SpaceLocation{b, expected.topLeft()}));
+            EXPECT_EQ(QPolygonF(made->outline).boundingRect(), QRectF(QPointF(), expected.size()));
+            engine->undoManager()->projectStack()->undo();
         }
-    }
+    });
 }
 
 // A space whose making fails half way leaves nothing behind: no space, no
@@ -843,6 +889,53 @@ TEST_F(PlanTools, DeletingADraggedSpaceEndsTheDragOnce)
     gone.setBit(29, true);
     editor->beginDrag(gone, QPointF());
     EXPECT_FALSE(editor->isDragging());
+}
+
+// Ctrl+Z with the button still held takes away the dragged space or the
+// space it is dragged in: the drag ends there, nothing jumps, and the undone
+// step can still be redone.
+TEST_F(PlanTools, AnUndoInTheMiddleOfASpaceDragEndsTheDrag)
+{
+    for (const bool parentUndone : {true, false}) {
+        SCOPED_TRACE(parentUndone ? "the space it lies in undone" : "the dragged space undone");
+        QUndoStack *project = engine->undoManager()->projectStack();
+        const ObjectId parent = parentUndone ? a : b;
+        auto command = std::make_unique<CreateSpaceCommand>(parent, QPointF(50, 50),
+                                                            QPolygonF(QRectF(0, 0, 500, 500)), engine);
+        CreateSpaceCommand *made = command.get();
+        ASSERT_TRUE(engine->undoManager()->push(std::move(command)));
+        const ObjectId around = ObjectId(made->spaceId());
+        const ObjectId dragged = parentUndone ? a1 : around;
+        const SpaceLocation before = Archive::getObject<Space>(dragged, db)->location;
+        editSpaces({dragged});
+        SpaceEditor *editor = engine->spaceEditor();
+        QSignalSpy ended(editor, &SpaceEditor::dragEnded);
+
+        const QPointF from = plane(dragged, {20, 280});
+        move(from, Qt::NoButton);
+        press(from);
+        for (int i = 1; i <= 3; ++i)
+            move(from + QPointF(10 * i, 10 * i));
+        ASSERT_TRUE(editor->isDragging());
+        project->undo();
+        QCoreApplication::processEvents();
+        move(from + QPointF(40, 40));
+        EXPECT_FALSE(editor->isDragging());
+        EXPECT_EQ(ended.count(), 1);
+        release(from + QPointF(40, 40));
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_TRUE(project->canRedo()) << "a move was pushed over the undone step";
+        if (parentUndone) {
+            EXPECT_EQ(Archive::getObject<Space>(a1, db)->location, (SpaceLocation{a, {100, 100}}));
+            EXPECT_EQ(plan->spaceItem(a1)->scenePos(), plane(a, {100, 100}));
+        }
+        project->redo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Archive::getObject<Space>(dragged, db)->location, before);
+        EXPECT_EQ(plan->spaceItem(dragged)->scenePos(), engine->spaceTransformCache()->mapToPlan(before));
+        project->undo();
+        post(new DeactivateSpaceEditorType);
+    }
 }
 
 TEST_F(PlanTools, AVertexIsOfferedNearAnEdgeButNotNearAVertex)
