@@ -6,6 +6,7 @@
 #include "playback_project.h"
 
 #include "lx_engine/playback/group_fader.h"
+#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -189,6 +194,10 @@ struct BatchCase
     std::function<void(int frame, BatchPlaybacks &, PlaybackEngine &)> event;
     BatchChase chase = {};
     int frames = kBatchFrames;
+    // Frames after which nothing but the drivers reads: the records are
+    // read again only after them, and are then what the walk wrote.
+    int quietFrom = 0;
+    int quietTo = 0;
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os)
@@ -491,21 +500,26 @@ protected:
                     row.push_back(-100);
                     continue;
                 }
+                const bool quiet = frame >= GetParam().quietFrom && frame < GetParam().quietTo;
                 for (uint32_t f : kBatchFunctions) {
-                    const PlayParam *p = element->param(f);
+                    const PlayParam *p = quiet ? element->param(f) : element->readParam(f);
                     if (!p) {
                         row.push_back(-101);
                         continue;
                     }
                     // The drivers read the output's copy: it must follow every write.
                     const int read = *p->outputByte(true) << 8 | *p->outputByte(false);
+                    if (quiet) {
+                        row.push_back(read);
+                        continue;
+                    }
                     if (read != p->output() && copyFaults++ == 0)
                         ADD_FAILURE() << "the drivers read " << read << " for function " << f
                                       << " of pixel " << fixel << " whose output is " << p->output() << " at frame "
                                       << frame;
                     const int64_t previousOwner =
                         p->previousOwner == frames.chase ? 1 : p->previousOwner == frames.over ? 2 : p->previousOwner ? 3 : 0;
-                    row.insert(row.end(), {p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
+                    row.insert(row.end(), {read, p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
                                            previousOwner, batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
                                            batchPositionOf(*p, p->lastVisited()), batchPositionOf(*p, p->waiting), p->fxSum,
                                            p->stackCount});
@@ -1142,9 +1156,121 @@ const BatchCase kBatchCases[] = {
          return c;
      }(),
      160},
+    // Nothing reads the records for 255 frames, as long as the stamps take
+    // to come round, without a loop's end between: then each is what the
+    // walk wrote, not the one left from the last read.
+    {"ReadLongAfterTheLastRecord", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondCue = 1400;
+         c.loopEnd = 1600;
+         return c;
+     }(),
+     300, 5, 260},
+    // A member whose last colour goes past full stores its records; that
+    // colour released, the member plays its others without them, and
+    // nothing reads them until their stamps come round.
+    {"RemovalTurnsAMemberDirect",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 20)
+             f.releaseChannel(0, 3, 0);
+     },
+     [] {
+         BatchChase c;
+         c.beyondFull = true;
+         c.secondCue = 1400;
+         c.loopEnd = 1600;
+         return c;
+     }(),
+     300, 20, 275},
+    // A colour released with a fade joins again as the loop's end puts its
+    // pixel's other colours on notice, in the same step.
+    {"JoinAtTheLoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 50)
+             f.releaseChannel(1, 2, 44);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
+                         [](const ::testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
+
+// The plan and the editor read the records on their own thread, under the
+// data lock, while the engine's thread plays the frames.
+class PlaybackBatchReaders : public PlaybackBatches
+{
+protected:
+    // The value another thread reads while frames go on, and what this
+    // thread, the frames' own, reads after each frame played meanwhile.
+    template <class Read, class Shown>
+    std::pair<int32_t, std::vector<int32_t>> readAside(int &frame, Read read, Shown shownNow)
+    {
+        std::atomic<bool> done{false};
+        int32_t value = -1;
+        std::thread reader([&] {
+            value = read();
+            done = true;
+        });
+        // A reader that did not wait would read before the next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::vector<int32_t> shown;
+        for (int k = 0; k < 100 && !done; ++k) {
+            runTo(4 + 4 * frame++);
+            shown.push_back(shownNow());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        reader.join();
+        return {value, shown};
+    }
+};
+
+TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
+{
+    const BatchScene scene = build();
+    PlayBatches::setEnabled(true);
+    load();
+    auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
+    ASSERT_NE(chase, nullptr);
+    runTo(0);
+    chase->startTimeline(engine().clock(), 0);
+    int frame = 0;
+    for (; frame < 30; ++frame)
+        runTo(4 + 4 * frame);
+    ASSERT_GE(PlayBatches::memberCount(), size_t(scene.pixels.size() * 3)) << "the colours chase in batches";
+
+    // The editor's capture of a channel reads its last level: the byte the
+    // drivers send of it.
+    const quint32 first = scene.pixels[1];
+    const PlayParam *magenta = dynamic_cast<PlayFixElement *>(engine().element(first))->param(2);
+    const auto [level, levelsShown] = readAside(
+        frame,
+        [first] {
+            PlaybackAPI::ElementPlayState state;
+            PlaybackAPI::elementPlayState(first, 2, state);
+            return int32_t(state.value);
+        },
+        [magenta] { return int32_t(*magenta->outputByte(false)); });
+    EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
+        << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
+
+    // The plan's first read after its change hook is installed, the chase
+    // having played on without its records meanwhile.
+    for (int k = 0; k < 8; ++k)
+        runTo(4 + 4 * frame++);
+    setParamChangeHook(&logBatchChange, nullptr);
+    const quint32 second = scene.pixels[2];
+    const auto feedbackOf = [second] {
+        PlanFeedback record;
+        PlaybackAPI::feedbackState(second, 2, record);
+        return record.value;
+    };
+    const auto [percent, percentsShown] = readAside(frame, feedbackOf, feedbackOf);
+    EXPECT_NE(std::find(percentsShown.begin(), percentsShown.end(), percent), percentsShown.end())
+        << "read " << percent << " while the frames showed " << ::testing::PrintToString(percentsShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, PlaybackBatchReaders,
+                         ::testing::Values(BatchCase{"Plain", [](int, BatchPlaybacks &, PlaybackEngine &) {}}),
                          [](const ::testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
 
 } // namespace PlaybackBatchesTest
