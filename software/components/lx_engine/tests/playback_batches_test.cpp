@@ -165,6 +165,10 @@ struct BatchChase
     // same sequence and timing on that cue's clock: beside the first cue's
     // chase on the other pixels, a batch apart.
     bool secondCueChase = false;
+    // Only the last colour of every other pixel chases again from the
+    // second cue: it moves to the other batch without a walk, and the
+    // members it leaves keep their other colours.
+    bool lastColourAgain = false;
     // The cyan fades to a level in the first cue and to another in the
     // second, over the first's, instead of chasing (16-bit where wide).
     bool fadedCyan = false;
@@ -198,6 +202,8 @@ struct BatchCase
     // read again only after them, and are then what the walk wrote.
     int quietFrom = 0;
     int quietTo = 0;
+    // And every frame but each this many.
+    int readEvery = 1;
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os)
@@ -261,7 +267,7 @@ protected:
                 chase.append(f, v);
         }
         up.appendSequence(chase);
-        if (shape.secondCueChase || shape.secondPixelLate)
+        if (shape.secondCueChase || shape.secondPixelLate || shape.lastColourAgain)
             down.appendSequence(chase);
         for (int i = 0; i < shape.pixels; ++i) {
             if (i % kUniversePixels == 0)
@@ -332,7 +338,7 @@ protected:
                     down.appendElement(step);
                 else
                     up.appendElement(step);
-                if (shape.secondCueChase && i % 2 == 1)
+                if ((shape.secondCueChase || (shape.lastColourAgain && f == chased.back())) && i % 2 == 1)
                     down.appendElement(step);
             }
         }
@@ -500,7 +506,8 @@ protected:
                     row.push_back(-100);
                     continue;
                 }
-                const bool quiet = frame >= GetParam().quietFrom && frame < GetParam().quietTo;
+                const bool quiet = (frame >= GetParam().quietFrom && frame < GetParam().quietTo) ||
+                                   frame % GetParam().readEvery != 0;
                 for (uint32_t f : kBatchFunctions) {
                     const PlayParam *p = quiet ? element->param(f) : element->readParam(f);
                     if (!p) {
@@ -1166,25 +1173,42 @@ const BatchCase kBatchCases[] = {
          c.loopEnd = 1600;
          return c;
      }(),
-     300, 5, 260},
+     300, 5, 259},
     // A member whose last colour goes past full stores its records; that
-    // colour released, the member plays its others without them, and
-    // nothing reads them until their stamps come round.
-    {"RemovalTurnsAMemberDirect",
-     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
-         if (frame == 20)
-             f.releaseChannel(0, 3, 0);
-     },
+    // colour moved to the second cue's batch, the member plays its others
+    // without them, and nothing reads them until their stamps come round.
+    {"RemovalTurnsAMemberDirect", [](int, BatchPlaybacks &, PlaybackEngine &) {},
      [] {
          BatchChase c;
          c.beyondFull = true;
-         c.secondCue = 1400;
+         c.lastColourAgain = true;
+         // The last pixel's chase fades in, and would walk: even.
+         c.pixels = 5;
+         c.secondCue = 100;
          c.loopEnd = 1600;
          return c;
      }(),
-     300, 20, 275},
-    // A colour released with a fade joins again as the loop's end puts its
-    // pixel's other colours on notice, in the same step.
+     300, 20, 278},
+    // The records read every second or third frame only: the loops' ends
+    // take up, release and put on notice members whose records are owed.
+    {"ReadEverySecondFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {}, {}, kBatchFrames, 0, 0, 2},
+    {"ReadEveryThirdFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {}, {}, kBatchFrames, 0, 0, 3},
+    {"LateChaseReadEverySecondFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondPixelLate = true;
+         return c;
+     }(),
+     kBatchFrames, 0, 0, 2},
+    {"LateChaseReadEveryThirdFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondPixelLate = true;
+         return c;
+     }(),
+     kBatchFrames, 0, 0, 3},
+    // A colour released with a fade chases again from the loop's end: it
+    // joins in the step that puts its pixel's other colours on notice.
     {"JoinAtTheLoopEnd",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
          if (frame == 50)
@@ -1252,6 +1276,7 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
         [magenta] { return int32_t(*magenta->outputByte(false)); });
     EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
         << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
+    EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
 
     // The plan's first read after its change hook is installed, the chase
     // having played on without its records meanwhile.
