@@ -23,10 +23,14 @@ namespace {
 
 std::atomic<bool> batchesEnabled{true};
 
-// Readers on other threads waiting for every record to be current, and
-// whether the last frame's plays left any owed (see awaitRecords).
-std::atomic<int> recordReaders{0};
+// Frames left that write every record, asked by readers on other threads,
+// and whether the last frame's plays left any owed (see awaitRecords).
+std::atomic<uint32_t> recordFramesLeft{0};
 std::atomic<bool> recordsOwed{false};
+// Readers come in runs (an edit reads each parameter it applies): the
+// frames after a wait keep writing the records, so that the run's later
+// reads find them current and do not wait a frame each.
+constexpr uint32_t RECORD_FRAMES = 50;
 // For the frame being played, on the thread that plays it.
 thread_local bool framesPlayHere = false;
 thread_local bool frameWritesRecords = false;
@@ -1613,7 +1617,11 @@ void PlayBatches::runFrame(const uint8_t *const *steps)
         recordsOwed.store(false, std::memory_order_release);
         return;
     }
-    frameWritesRecords = recordReaders.load(std::memory_order_acquire) != 0;
+    uint32_t left = recordFramesLeft.load(std::memory_order_acquire);
+    frameWritesRecords = left != 0;
+    // A reader's new ask between the load and here stands.
+    if (left != 0)
+        recordFramesLeft.compare_exchange_strong(left, left - 1, std::memory_order_acq_rel);
     frameLeftOwed = false;
     size_t i = 0;
     while (i < set.batches.size()) {
@@ -1808,13 +1816,12 @@ void PlayBatches::awaitRecords()
 {
     if (framesPlayHere || !recordsOwed.load(std::memory_order_acquire))
         return;
-    recordReaders.fetch_add(1, std::memory_order_acq_rel);
+    recordFramesLeft.store(RECORD_FRAMES, std::memory_order_seq_cst);
     // A frame that began before the ask may still leave records owed; the
     // next writes them all. Bounded: the engine may be between frames for
     // good (stopped, or the caller holds what its frame waits for).
     for (int i = 0; i < 400 && recordsOwed.load(std::memory_order_acquire); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(500));
-    recordReaders.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void PlayBatches::leave(PlayParamBase &param)

@@ -82,10 +82,10 @@ public:
     static void bringUp(PlayParamBase &param);
     // Readers of the records on another thread than the frame's, under the
     // data lock the frame does not hold: they cannot bring a record up, so
-    // the frame writes them all while one waits. Returns at the end of a
-    // frame that left no record owed, or after a few frames when no frame
-    // runs. On the frame's own thread it returns at once: that thread
-    // brings up what it reads.
+    // the frames write them all for a few seconds after one asks. Returns
+    // at the end of a frame that left no record owed, or after a few frames
+    // when no frame runs. On the frame's own thread it returns at once:
+    // that thread brings up what it reads.
     static void awaitRecords();
     // The calling thread is the one whose frames play the batches.
     static bool onFrameThread();

@@ -1277,10 +1277,25 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
     EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
         << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
     EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
+    // An edit reads its parameters one after another: a read a few frames
+    // later finds the records current without waiting for a frame.
+    for (int k = 0; k < 3; ++k)
+        runTo(4 + 4 * frame++);
+    const auto [again, framesMeanwhile] = readAside(
+        frame,
+        [first] {
+            PlaybackAPI::ElementPlayState state;
+            PlaybackAPI::elementPlayState(first, 2, state);
+            return int32_t(state.value);
+        },
+        [magenta] { return int32_t(*magenta->outputByte(false)); });
+    EXPECT_TRUE(framesMeanwhile.empty()) << framesMeanwhile.size() << " frames";
+    EXPECT_EQ(again, *magenta->outputByte(false));
 
     // The plan's first read after its change hook is installed, the chase
-    // having played on without its records meanwhile.
-    for (int k = 0; k < 8; ++k)
+    // having played on without its records meanwhile, past the frames a
+    // read keeps them written.
+    for (int k = 0; k < 60; ++k)
         runTo(4 + 4 * frame++);
     setParamChangeHook(&logBatchChange, nullptr);
     const quint32 second = scene.pixels[2];
