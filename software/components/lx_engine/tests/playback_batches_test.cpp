@@ -1266,14 +1266,13 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
     // drivers send of it.
     const quint32 first = scene.pixels[1];
     const PlayParam *magenta = dynamic_cast<PlayFixElement *>(engine().element(first))->param(2);
-    const auto [level, levelsShown] = readAside(
-        frame,
-        [first] {
-            PlaybackAPI::ElementPlayState state;
-            PlaybackAPI::elementPlayState(first, 2, state);
-            return int32_t(state.value);
-        },
-        [magenta] { return int32_t(*magenta->outputByte(false)); });
+    const auto levelOf = [first] {
+        PlaybackAPI::ElementPlayState state;
+        PlaybackAPI::elementPlayState(first, 2, state);
+        return int32_t(state.value);
+    };
+    const auto byteShown = [magenta] { return int32_t(*magenta->outputByte(false)); };
+    const auto [level, levelsShown] = readAside(frame, levelOf, byteShown);
     EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
         << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
     EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
@@ -1281,14 +1280,7 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
     // later finds the records current without waiting for a frame.
     for (int k = 0; k < 3; ++k)
         runTo(4 + 4 * frame++);
-    const auto [again, framesMeanwhile] = readAside(
-        frame,
-        [first] {
-            PlaybackAPI::ElementPlayState state;
-            PlaybackAPI::elementPlayState(first, 2, state);
-            return int32_t(state.value);
-        },
-        [magenta] { return int32_t(*magenta->outputByte(false)); });
+    const auto [again, framesMeanwhile] = readAside(frame, levelOf, byteShown);
     EXPECT_TRUE(framesMeanwhile.empty()) << framesMeanwhile.size() << " frames";
     EXPECT_EQ(again, *magenta->outputByte(false));
 
