@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -20,6 +22,19 @@
 namespace {
 
 std::atomic<bool> batchesEnabled{true};
+
+// Frames left that write every record, asked by readers on other threads,
+// and whether the last frame's plays left any owed (see awaitRecords).
+std::atomic<uint32_t> recordFramesLeft{0};
+std::atomic<bool> recordsOwed{false};
+// Readers come in runs (an edit reads each parameter it applies): the
+// frames after a wait keep writing the records, so that the run's later
+// reads find them current and do not wait a frame each.
+constexpr uint32_t RECORD_FRAMES = 50;
+// For the frame being played, on the thread that plays it.
+thread_local bool framesPlayHere = false;
+thread_local bool frameWritesRecords = false;
+thread_local bool frameLeftOwed = false;
 
 enum class BatchKind : uint8_t
 {
@@ -179,6 +194,10 @@ public:
         m_reuseOn = true;
         m_pending.clear();
         m_noticeLeft = 0;
+        m_playedStamp = 0;
+        m_hasFresh = false;
+        m_clearStamps = false;
+        m_clearDue = 0;
     }
 
     const BatchKey &key() const { return m_key; }
@@ -243,6 +262,8 @@ public:
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
                              (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
         m.setNarrow(slot, !param.m_frameSixteenBit && param.m_frameTop <= 0xFF && param.m_output <= 0xFF);
+        m.setFresh(slot, true);
+        m_hasFresh = true;
         m.keepDirect();
     }
 
@@ -357,6 +378,7 @@ public:
                 removeAt(p->m_batchIndex);
                 return;
             }
+            bringUp(*p);
             p->fxSum = 0;
             p->waiting = nullptr;
             p->stackCount = 0;
@@ -521,6 +543,63 @@ public:
         m_pending.clear();
     }
 
+    // The chase's direct members were played without their records: what
+    // bringUp needs to write them as this play would have, and the stamps
+    // that must not outlive it.
+    void playedDirect(uint8_t stamp)
+    {
+        m_playedStamp = stamp;
+        m_playedClock = *m_key.clock;
+        // Two stamps a frame: one left now comes round again in 127 frames.
+        static constexpr uint64_t CLEAR_FRAMES = 32;
+        if (m_clearStamps && m_clearDue == 0)
+            m_clearDue = m_frame + CLEAR_FRAMES;
+        const bool clear = m_clearDue != 0 && m_frame >= m_clearDue;
+        if (!m_hasFresh && !clear)
+            return;
+        for (SequenceMember &m : m_sequences) {
+            m.checkedSlots &= 0xFu;
+            if (clear && m.direct)
+                for (uint32_t k = 0; k < m.count; ++k)
+                    m.channels[k].param->m_batchFrame = 0;
+        }
+        m_hasFresh = false;
+        if (clear) {
+            m_clearStamps = false;
+            m_clearDue = 0;
+        }
+    }
+
+    // After playedDirect, while a reader on another thread waits: every
+    // direct member's record as this play would have stored it.
+    void bringUpAll()
+    {
+        for (const SequenceMember &m : m_sequences)
+            if (m.direct)
+                for (uint32_t k = 0; k < m.count; ++k)
+                    bringUp(*m.channels[k].param);
+    }
+
+    // A direct member's record (levels, output, published value, stamp) as
+    // the batch's last play would have written it; the notice and what
+    // else was set since stay.
+    void bringUp(PlayParamBase &param)
+    {
+        if (m_playedStamp == 0 || param.m_batchFrame == m_playedStamp)
+            return;
+        const size_t member = param.m_batchIndex / MEMBER_CHANNELS;
+        const uint32_t slot = param.m_batchIndex % MEMBER_CHANNELS;
+        if (m_sequences[member].fresh(slot))
+            return;
+        // The division itself: the same step as either of the loop's paths.
+        const Step step = stepOf<false, true>(m_timings[member], 0, int64_t(m_playedClock) * 65536);
+        const uint64_t levels = levelsWord(channelLevel(m_timings[member].channels[slot], step));
+        param.m_levelsWord = levels;
+        param.m_outputWord = uint32_t(levels);
+        param.m_batchFrame = m_playedStamp;
+        m_clearStamps = true;
+    }
+
     // False when the shared timing no longer gives the batch's shape: the
     // members walk this frame.
     // A member's element changes only through its parameter (a walk, a
@@ -537,6 +616,13 @@ public:
             if (t < m_readyAt)
                 return false;
             played = playSequences();
+            if (played) {
+                playedDirect(stamp);
+                if (__builtin_expect(frameWritesRecords, 0))
+                    bringUpAll();
+                else
+                    frameLeftOwed = true;
+            }
             break;
         case BatchKind::Fading8:
         case BatchKind::Fading16: {
@@ -668,6 +754,16 @@ private:
         {
             checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
+        // By slot, in the upper half of checkedSlots: the channel joined
+        // after the batch's last play, so its parameter holds its walk's
+        // record, not one the batch owes it.
+        bool checked(uint32_t slot) const { return (checkedSlots >> slot) & 1u; }
+        bool fresh(uint32_t slot) const { return (checkedSlots >> (slot + MEMBER_CHANNELS)) & 1u; }
+        void setFresh(uint32_t slot, bool fresh)
+        {
+            const uint32_t bit = 1u << (slot + MEMBER_CHANNELS);
+            checkedSlots = uint8_t((checkedSlots & ~bit) | (fresh ? bit : 0u));
+        }
         // An 8-bit channel's output stays within its top, which is within a
         // byte, wherever it is written: the output image's second byte is
         // 0 before the join and stays 0, so a direct write leaves it be.
@@ -679,7 +775,7 @@ private:
         void keepDirect()
         {
             const bool narrow = count != 0 && narrowSlots == (1u << count) - 1u;
-            direct = checkedSlots == 0 ? uint8_t(count | (narrow ? NARROW_DIRECT : 0)) : 0;
+            direct = (checkedSlots & 0xFu) == 0 ? uint8_t(count | (narrow ? NARROW_DIRECT : 0)) : 0;
         }
     };
     // What a member's levels depend on besides its timing: members of one
@@ -796,6 +892,8 @@ private:
 
     void release(PlayParamBase &param)
     {
+        if (m_key.kind == BatchKind::Sequence)
+            bringUp(param);
         if (param.m_batchNotice) {
             param.m_batchNotice = 0;
             --m_noticeLeft;
@@ -843,11 +941,16 @@ private:
             m.channels[slot] = m.channels[last];
             t.channels[slot] = t.channels[last];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
-            m.setChecked(slot, (m.checkedSlots >> last) & 1u);
+            m.setChecked(slot, m.checked(last));
+            m.setFresh(slot, m.fresh(last));
             m.setNarrow(slot, (m.narrowSlots >> last) & 1u);
         }
         m.setChecked(last, false);
         m.setNarrow(last, false);
+        m.setFresh(last, false);
+        // The member may have turned direct: its channels' stamps, written
+        // with their levels, must not outlive the next play.
+        m_clearStamps = true;
         --m.count;
         m.keepDirect();
         if (m.count != 0)
@@ -901,7 +1004,7 @@ private:
         const size_t at = m_sequences.size() - 2;
         const SequenceMember &before = m_sequences[at];
         return slot < before.count && m_timings[at].channels[slot].values == values &&
-               !((before.checkedSlots >> slot) & 1u);
+               !before.checked(slot);
     }
 
     // The stamp's place in a ChannelWrite's second word.
@@ -974,7 +1077,10 @@ private:
         const auto write = [stamp](const SequenceChannel &channel, const ChannelWrite &w) {
             PlayParamBase &p = *channel.param;
             if constexpr (Direct) {
-                finishDirect(p, w);
+                // The parameter's record is written when something reads it
+                // (bringUp): the frame's readers are the drivers, which read
+                // the image only.
+                (void)p;
                 if constexpr (Narrow)
                     channel.image[0] = uint8_t(w.rest);
                 else
@@ -1341,6 +1447,16 @@ private:
     BatchKey m_key;
     // The stamp this frame's members are written under.
     uint8_t m_stamp = 0;
+    // The last play's stamp and clock, from which a direct member's record
+    // is worked out again when something reads it; 0: none yet.
+    uint8_t m_playedStamp = 0;
+    int32_t m_playedClock = 0;
+    // Some slot is fresh.
+    bool m_hasFresh = false;
+    // Some direct member's parameter may hold a stamp: cleared by the play
+    // of frame m_clearDue, before it can come round again.
+    bool m_clearStamps = false;
+    uint64_t m_clearDue = 0;
     // The latest of the members' ready times; it stays as late after a
     // member leaves, which only sends the members to the walk sooner.
     int64_t m_readyAt = INT64_MIN;
@@ -1501,8 +1617,10 @@ void PlayBatches::runFrame(const uint8_t *const *steps)
 {
     BatchSet &set = localSet();
     const uint8_t stamp = nextStamp();
+    framesPlayHere = true;
     if (!batchesEnabled.load(std::memory_order_relaxed)) {
         set.clear();
+        recordsOwed.store(false, std::memory_order_release);
         return;
     }
     // The hook compares each frame with the last: those frames walk, and
@@ -1511,8 +1629,15 @@ void PlayBatches::runFrame(const uint8_t *const *steps)
     if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
         for (auto &batch : set.batches)
             batch->dissolve();
+        recordsOwed.store(false, std::memory_order_release);
         return;
     }
+    uint32_t left = recordFramesLeft.load(std::memory_order_acquire);
+    frameWritesRecords = left != 0;
+    // A reader's new ask between the load and here stands.
+    if (left != 0)
+        recordFramesLeft.compare_exchange_strong(left, left - 1, std::memory_order_acq_rel);
+    frameLeftOwed = false;
     size_t i = 0;
     while (i < set.batches.size()) {
         PlayBatch &batch = *set.batches[i];
@@ -1536,6 +1661,7 @@ void PlayBatches::runFrame(const uint8_t *const *steps)
             batch.dissolve();
         ++i;
     }
+    recordsOwed.store(frameLeftOwed, std::memory_order_release);
 }
 
 void PlayBatches::offer(PlayParamBase &param)
@@ -1688,6 +1814,29 @@ void PlayBatches::offerInserted(PlayParamBase &param)
     PlayBatch *batch = set->find(key);
     batch->addSequence(param, ready, *sequence);
     batch->addPending(param);
+}
+
+void PlayBatches::bringUp(PlayParamBase &param)
+{
+    if (PlayBatch *batch = param.m_batch; batch && batch->key().kind == BatchKind::Sequence)
+        batch->bringUp(param);
+}
+
+bool PlayBatches::onFrameThread()
+{
+    return framesPlayHere;
+}
+
+void PlayBatches::awaitRecords()
+{
+    if (framesPlayHere || !recordsOwed.load(std::memory_order_acquire))
+        return;
+    recordFramesLeft.store(RECORD_FRAMES, std::memory_order_seq_cst);
+    // A frame that began before the ask may still leave records owed; the
+    // next writes them all. Bounded: the engine may be between frames for
+    // good (stopped, or the caller holds what its frame waits for).
+    for (int i = 0; i < 400 && recordsOwed.load(std::memory_order_acquire); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
 void PlayBatches::leave(PlayParamBase &param)

@@ -76,6 +76,19 @@ public:
     static void offerInserted(PlayParamBase &param);
     // Back to the walk, before anything changes the parameter's list.
     static void leave(PlayParamBase &param);
+    // A chase writes its direct members' records only when read: before
+    // anything but the output drivers reads or changes a member's walk
+    // state, output or stamp.
+    static void bringUp(PlayParamBase &param);
+    // Readers of the records on another thread than the frame's, under the
+    // data lock the frame does not hold: they cannot bring a record up, so
+    // the frames write them all for a few seconds after one asks. Returns
+    // at the end of a frame that left no record owed, or after a few frames
+    // when no frame runs. On the frame's own thread it returns at once:
+    // that thread brings up what it reads.
+    static void awaitRecords();
+    // The calling thread is the one whose frames play the batches.
+    static bool onFrameThread();
     // Before the playback's elements are released everywhere: a member's
     // top is its batch's playback's, so every member of its batches on the
     // calling thread leaves.
@@ -101,8 +114,9 @@ public:
 
 private:
     // Never 0, which no batch writes: a parameter outside a batch never
-    // matches. A member is written at every stamp or leaves, so an old
-    // stamp never comes round again.
+    // matches. A member is written at every stamp, leaves, or has its stamp
+    // cleared by its batch's next play, so an old stamp never comes round
+    // again.
     static uint8_t nextStamp()
     {
         uint8_t stamp = uint8_t(s_frameStamp.load(std::memory_order_relaxed) + 1);

@@ -2,6 +2,7 @@
 
 #include "lx_engine/editor/param_edit.h"
 #include "lx_engine/playback/output_driver.h"
+#include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playel_nuv.h"
@@ -234,6 +235,7 @@ void PlaybackAPI::setLiveLookSpace(int32_t spaceId)
 std::pair<bool, uint16_t> PlaybackAPI::liveParamValue(uint32_t elementId, uint32_t functionId)
 {
     ParamEdit edit;
+    PlayBatches::awaitRecords();
     PlaybackEngine &engine = PlaybackEngine::instance();
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     const PlayFixElementBase *element = engine.element(elementId);
@@ -244,6 +246,7 @@ std::pair<bool, uint16_t> PlaybackAPI::liveParamValue(uint32_t elementId, uint32
 
 void PlaybackAPI::liveParamState(uint32_t elementId, uint32_t functionId, ParamEdit &edit)
 {
+    PlayBatches::awaitRecords();
     PlaybackEngine &engine = PlaybackEngine::instance();
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     const PlayFixElementBase *element = engine.element(elementId);
@@ -741,19 +744,21 @@ std::vector<uint32_t> PlaybackAPI::spaceScenes(uint32_t space)
 
 std::pair<bool, uint16_t> PlaybackAPI::daliElementState(uint32_t elementId, uint32_t functionId)
 {
+    PlayBatches::awaitRecords();
     PlaybackEngine &engine = PlaybackEngine::instance();
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
-    const PlayParam *param = element ? element->param(functionId) : nullptr;
+    const PlayParam *param = element ? element->readParam(functionId) : nullptr;
     return param ? std::make_pair(true, param->lastValue) : std::make_pair(false, uint16_t(0));
 }
 
 void PlaybackAPI::elementPlayState(uint32_t elementId, uint32_t functionId, ElementPlayState &record)
 {
+    PlayBatches::awaitRecords();
     PlaybackEngine &engine = PlaybackEngine::instance();
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
-    const PlayParam *param = element ? element->param(functionId) : nullptr;
+    const PlayParam *param = element ? element->readParam(functionId) : nullptr;
     if (!param)
         return;
     record.valid = true;
@@ -768,6 +773,7 @@ void PlaybackAPI::elementPlayState(uint32_t elementId, uint32_t functionId, Elem
 
 void PlaybackAPI::feedbackState(uint32_t elementId, uint32_t functionId, PlanFeedback &record)
 {
+    PlayBatches::awaitRecords();
     PlaybackEngine &engine = PlaybackEngine::instance();
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     if (const auto *element = dynamic_cast<const PlayFixElement *>(engine.element(elementId)))

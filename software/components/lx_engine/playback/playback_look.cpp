@@ -115,6 +115,7 @@ uint32_t playbacksFadeKind(uint8_t bits, const PlayParam &param)
 {
     if (bits & LookTemplate::FadesDown)
         return PlayElNuv::FadeDown;
+    param.bringUpRecord();
     if ((bits & LookTemplate::MayFadeUp) && param.output() == 0 && param.lastValue == 0)
         return PlayElNuv::FadeUp;
     return PlayElNuv::CrossfadeLit;
@@ -728,7 +729,7 @@ void TimedPlayback::applyOverride(uint32_t fixel, int32_t fade, int32_t path, Ov
                                           : intensity->description().range.valueAt(uint32_t(std::clamp(word0, 0, 0x10000)));
         if (next == 0)
             fadeKind = PlayElNuv::FadeDown;
-        else if (intensity->output() == 0 && intensity->lastValue == 0)
+        else if ((intensity->bringUpRecord(), intensity->output() == 0 && intensity->lastValue == 0))
             fadeKind = PlayElNuv::FadeUp;
     }
     const uint32_t functions[5] = {PlayFunction::Intensity, PlayFunction::Cyan, PlayFunction::Magenta,
@@ -743,6 +744,7 @@ void TimedPlayback::applyOverride(uint32_t fixel, int32_t fade, int32_t path, Ov
         const ParamRange &range = param->description().range;
         const bool subtractive = word >= 1 && word <= 3;
         if (v == -2) {
+            param->bringUpRecord();
             const uint16_t present = param->output();
             playbacksInsertLive(this, *param, element, present, 0, uint32_t(-1), fadeKind);
             if (report) {

@@ -580,6 +580,14 @@ bool PlayFixElement::findParam(uint32_t functionId, ParamCursor &cursor) const
     return false;
 }
 
+const PlayParam *PlayFixElement::readParam(uint32_t functionId)
+{
+    PlayParam *p = param(functionId);
+    if (p && PlayBatches::onFrameThread())
+        p->bringUpRecord();
+    return p;
+}
+
 PlayParam *PlayFixElement::param(uint32_t functionId)
 {
     switch (functionId) {
@@ -601,7 +609,10 @@ bool PlayFixElement::hasHueTable(uint32_t functionId) const
 
 uint32_t PlayFixElement::fractionOf(const PlayParam *p) const
 {
-    return p ? std::min<uint32_t>(p->description().range.fractionOf(p->source()->output()), 0x10000) : 0;
+    if (!p)
+        return 0;
+    p->source()->bringUpRecord();
+    return std::min<uint32_t>(p->description().range.fractionOf(p->source()->output()), 0x10000);
 }
 
 uint16_t PlayFixElement::hueComponent(uint32_t functionId)
@@ -713,6 +724,7 @@ void PlayFixElement::mixColourTemperature()
     if (m_flags & WhiteFromColour) {
         if (!white)
             return;
+        white->source()->bringUpRecord();
         b = white->source()->output();
         if (warm && cool) {
             first = warm;
@@ -727,6 +739,7 @@ void PlayFixElement::mixColourTemperature()
         }
     } else {
         if (m_intensity && m_intensity->description().isVirtual) {
+            m_intensity->source()->bringUpRecord();
             b = m_intensity->source()->output();
         } else {
             b = 0xFFFF;
@@ -789,6 +802,8 @@ bool PlayFixElement::liveParamState(const PlaybackBase *playback, uint32_t funct
     if (found == m_params.end())
         return false;
     const PlayParam &param = *found->second;
+    if (PlayBatches::onFrameThread())
+        param.bringUpRecord();
     // The front of the playback's run is the element that takes the channel.
     const PlayEl *element = nullptr;
     for (const std::unique_ptr<PlayEl> &e : param.elements()) {
@@ -827,6 +842,8 @@ void PlayFixElement::feedback(uint32_t functionId, PlanFeedback &record) const
     const Parameter &parameter = m_modelElement->parameters[functionId];
     const ParamRangeList &ranges = parameter.ranges;
     PlayParam *source = found->second->source();
+    if (PlayBatches::onFrameThread())
+        source->bringUpRecord();
     source->clearNotified();
     if (!source->isActive()) {
         empty(INT_MAX);

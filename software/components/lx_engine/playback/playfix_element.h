@@ -275,6 +275,10 @@ public:
     uint16_t hueComponent(uint32_t functionId) override;
     uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
     PlayParam *param(uint32_t functionId) override;
+    // As a reader outside the frame gets it: a chased channel's record is
+    // written when read, so on the frame's thread it is brought up here;
+    // other threads call PlayBatches::awaitRecords first.
+    const PlayParam *readParam(uint32_t functionId);
     void frameConstantsChanged() override { prepareLinear(); }
 
     static constexpr std::array<uint32_t, 3> LUMA_WEIGHTS{{19595, 38470, 7471}};

@@ -340,6 +340,7 @@ inline __attribute__((always_inline)) void PlayParamBase::insertForPlayback(size
 
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
+    bringUpRecord();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     // A cue change's inserts, joins and leaves touch two lines a parameter.
@@ -397,6 +398,7 @@ void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceS
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
+    bringUpRecord();
     if (!m_batch || !walkReadsNone(playback, cueKey))
         leaveBatch();
     bool passed = false, first = true;
@@ -424,6 +426,7 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
 
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
+    bringUpRecord();
     // Releasing another playback's elements, or ones below where the walk
     // stopped, leaves a batch member's walk as it was. A loop's end put its
     // chase's members on notice before it released them.
@@ -454,6 +457,7 @@ void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32
 
 void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 {
+    bringUpRecord();
     // A batch member keeps its batch while the walk's elements, up to where
     // it stopped, stay where they are: the playback has no element here, or
     // its element stays in place, or it moves among what the walk never read.
@@ -493,6 +497,7 @@ void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 
 void PlayParamBase::removePlayback(PlaybackBase *playback)
 {
+    bringUpRecord();
     if (!m_batch || !walkReadsNone(playback, -1))
         leaveBatch();
     size_t i = 0;
@@ -705,6 +710,7 @@ void PlayParam::doVirtualRGB(PlayFixContext &fixture)
         PlayParam *p = fixture.param(k);
         if (!p)
             continue;
+        p->source()->bringUpRecord();
         int64_t v = p->source()->output();
         if (m_description->sixteenBit && !p->description().sixteenBit)
             v = v | (v << 8);
@@ -727,6 +733,8 @@ void PlayParam::refreshWhite(PlayFixContext &fixture)
     uint32_t fractions[3] = {0, 0, 0};
     uint32_t w = 0x10000;
     for (int k = 0; k < 3; ++k) {
+        if (colours[k])
+            colours[k]->source()->bringUpRecord();
         if (colours[k])
             fractions[k] = colours[k]->description().range.fractionOf(colours[k]->source()->output());
         w = std::min(w, 0x10000 - std::min<uint32_t>(fractions[k], 0x10000));
@@ -753,6 +761,7 @@ void PlayParam::whiteFromIntensity(PlayFixContext &fixture)
     PlayParam *intensity = fixture.param(0);
     if (!intensity)
         return;
+    intensity->source()->bringUpRecord();
     const uint32_t f = intensity->description().range.fractionOf(intensity->source()->output());
     m_output = m_description->range.valueAt(f);
     mirrorOutput();
@@ -765,6 +774,8 @@ void PlayParam::refreshAmber(PlayFixContext &fixture)
     PlayParam *cyan = fixture.param(1), *magenta = fixture.param(2);
     if (!cyan || !magenta)
         return;
+    cyan->source()->bringUpRecord();
+    magenta->source()->bringUpRecord();
     uint32_t v = std::min(cyan->source()->output(), magenta->source()->output());
     if (!m_description->sixteenBit && v >= 256)
         v = 255;

@@ -214,6 +214,26 @@ protected:
     // are played inline in it. A batched parameter's walk state was written
     // by its batch this frame.
     void walk();
+    // A chase member's record is written when read: true when its batch
+    // wrote it for this frame.
+    bool broughtUp(uint8_t frame)
+    {
+        if (!m_batch)
+            return false;
+        PlayBatches::bringUp(*this);
+        return m_batchFrame == frame;
+    }
+
+public:
+    // Before the walk state, output or published value is read outside the
+    // walk and the steady frames.
+    void bringUpRecord() const
+    {
+        if (m_batch)
+            PlayBatches::bringUp(const_cast<PlayParamBase &>(*this));
+    }
+
+protected:
     // Before the list or an element's state changes outside the walk.
     void leaveBatch()
     {
@@ -381,7 +401,8 @@ public:
     }
     void beginWalk()
     {
-        if (m_batchFrame != PlayBatches::frameStamp())
+        const uint8_t frame = PlayBatches::frameStamp();
+        if (m_batchFrame != frame && !broughtUp(frame))
             walkFromDefault();
     }
     // For a caller that compared the stamp already.
@@ -606,7 +627,7 @@ template <class Fixture> void PlayParam::publishSteady(Fixture &fixture)
 
 template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture, uint8_t frame)
 {
-    if (__builtin_expect(m_batchFrame != frame, 0)) {
+    if (__builtin_expect(m_batchFrame != frame, 0) && !broughtUp(frame)) {
         walkFromDefault();
         publishSteady(fixture);
         return;
@@ -657,7 +678,7 @@ void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame,
     int32_t x;
     // As refreshSteadyLinear: a batched parameter keeps its owner, and its
     // batch wrote the previous-frame copies.
-    if (__builtin_expect(m_batchFrame != frame, 0)) {
+    if (__builtin_expect(m_batchFrame != frame, 0) && !broughtUp(frame)) {
         walkFromDefault();
         if (__builtin_expect(!owner && stackCount > 0, 0)) {
             fixture.setIntensityTouched();

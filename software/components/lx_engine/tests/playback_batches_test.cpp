@@ -6,6 +6,7 @@
 #include "playback_project.h"
 
 #include "lx_engine/playback/group_fader.h"
+#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,6 +165,10 @@ struct BatchChase
     // same sequence and timing on that cue's clock: beside the first cue's
     // chase on the other pixels, a batch apart.
     bool secondCueChase = false;
+    // Only the last colour of every other pixel chases again from the
+    // second cue: it moves to the other batch without a walk, and the
+    // members it leaves keep their other colours.
+    bool lastColourAgain = false;
     // The cyan fades to a level in the first cue and to another in the
     // second, over the first's, instead of chasing (16-bit where wide).
     bool fadedCyan = false;
@@ -189,6 +198,12 @@ struct BatchCase
     std::function<void(int frame, BatchPlaybacks &, PlaybackEngine &)> event;
     BatchChase chase = {};
     int frames = kBatchFrames;
+    // Frames after which nothing but the drivers reads: the records are
+    // read again only after them, and are then what the walk wrote.
+    int quietFrom = 0;
+    int quietTo = 0;
+    // And every frame but each this many.
+    int readEvery = 1;
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os)
@@ -252,7 +267,7 @@ protected:
                 chase.append(f, v);
         }
         up.appendSequence(chase);
-        if (shape.secondCueChase || shape.secondPixelLate)
+        if (shape.secondCueChase || shape.secondPixelLate || shape.lastColourAgain)
             down.appendSequence(chase);
         for (int i = 0; i < shape.pixels; ++i) {
             if (i % kUniversePixels == 0)
@@ -323,7 +338,7 @@ protected:
                     down.appendElement(step);
                 else
                     up.appendElement(step);
-                if (shape.secondCueChase && i % 2 == 1)
+                if ((shape.secondCueChase || (shape.lastColourAgain && f == chased.back())) && i % 2 == 1)
                     down.appendElement(step);
             }
         }
@@ -491,21 +506,27 @@ protected:
                     row.push_back(-100);
                     continue;
                 }
+                const bool quiet = (frame >= GetParam().quietFrom && frame < GetParam().quietTo) ||
+                                   frame % GetParam().readEvery != 0;
                 for (uint32_t f : kBatchFunctions) {
-                    const PlayParam *p = element->param(f);
+                    const PlayParam *p = quiet ? element->param(f) : element->readParam(f);
                     if (!p) {
                         row.push_back(-101);
                         continue;
                     }
                     // The drivers read the output's copy: it must follow every write.
                     const int read = *p->outputByte(true) << 8 | *p->outputByte(false);
+                    if (quiet) {
+                        row.push_back(read);
+                        continue;
+                    }
                     if (read != p->output() && copyFaults++ == 0)
                         ADD_FAILURE() << "the drivers read " << read << " for function " << f
                                       << " of pixel " << fixel << " whose output is " << p->output() << " at frame "
                                       << frame;
                     const int64_t previousOwner =
                         p->previousOwner == frames.chase ? 1 : p->previousOwner == frames.over ? 2 : p->previousOwner ? 3 : 0;
-                    row.insert(row.end(), {p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
+                    row.insert(row.end(), {read, p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
                                            previousOwner, batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
                                            batchPositionOf(*p, p->lastVisited()), batchPositionOf(*p, p->waiting), p->fxSum,
                                            p->stackCount});
@@ -1142,9 +1163,146 @@ const BatchCase kBatchCases[] = {
          return c;
      }(),
      160},
+    // Nothing reads the records for 255 frames, as long as the stamps take
+    // to come round, without a loop's end between: then each is what the
+    // walk wrote, not the one left from the last read.
+    {"ReadLongAfterTheLastRecord", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondCue = 1400;
+         c.loopEnd = 1600;
+         return c;
+     }(),
+     300, 5, 259},
+    // A member whose last colour goes past full stores its records; that
+    // colour moved to the second cue's batch, the member plays its others
+    // without them, and nothing reads them until their stamps come round.
+    {"RemovalTurnsAMemberDirect", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.beyondFull = true;
+         c.lastColourAgain = true;
+         // The last pixel's chase fades in, and would walk: even.
+         c.pixels = 5;
+         c.secondCue = 100;
+         c.loopEnd = 1600;
+         return c;
+     }(),
+     300, 20, 278},
+    // The records read every second or third frame only: the loops' ends
+    // take up, release and put on notice members whose records are owed.
+    {"ReadEverySecondFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {}, {}, kBatchFrames, 0, 0, 2},
+    {"ReadEveryThirdFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {}, {}, kBatchFrames, 0, 0, 3},
+    {"LateChaseReadEverySecondFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondPixelLate = true;
+         return c;
+     }(),
+     kBatchFrames, 0, 0, 2},
+    {"LateChaseReadEveryThirdFrame", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondPixelLate = true;
+         return c;
+     }(),
+     kBatchFrames, 0, 0, 3},
+    // A colour released with a fade chases again from the loop's end: it
+    // joins in the step that puts its pixel's other colours on notice.
+    {"JoinAtTheLoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 50)
+             f.releaseChannel(1, 2, 44);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
+                         [](const ::testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
+
+// The plan and the editor read the records on their own thread, under the
+// data lock, while the engine's thread plays the frames.
+class PlaybackBatchReaders : public PlaybackBatches
+{
+protected:
+    // The value another thread reads while frames go on, and what this
+    // thread, the frames' own, reads after each frame played meanwhile.
+    template <class Read, class Shown>
+    std::pair<int32_t, std::vector<int32_t>> readAside(int &frame, Read read, Shown shownNow)
+    {
+        std::atomic<bool> done{false};
+        int32_t value = -1;
+        std::thread reader([&] {
+            value = read();
+            done = true;
+        });
+        // A reader that did not wait would read before the next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::vector<int32_t> shown;
+        for (int k = 0; k < 100 && !done; ++k) {
+            runTo(4 + 4 * frame++);
+            shown.push_back(shownNow());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        reader.join();
+        return {value, shown};
+    }
+};
+
+TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
+{
+    const BatchScene scene = build();
+    PlayBatches::setEnabled(true);
+    load();
+    auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
+    ASSERT_NE(chase, nullptr);
+    runTo(0);
+    chase->startTimeline(engine().clock(), 0);
+    int frame = 0;
+    for (; frame < 30; ++frame)
+        runTo(4 + 4 * frame);
+    ASSERT_GE(PlayBatches::memberCount(), size_t(scene.pixels.size() * 3)) << "the colours chase in batches";
+
+    // The editor's capture of a channel reads its last level: the byte the
+    // drivers send of it.
+    const quint32 first = scene.pixels[1];
+    const PlayParam *magenta = dynamic_cast<PlayFixElement *>(engine().element(first))->param(2);
+    const auto levelOf = [first] {
+        PlaybackAPI::ElementPlayState state;
+        PlaybackAPI::elementPlayState(first, 2, state);
+        return int32_t(state.value);
+    };
+    const auto byteShown = [magenta] { return int32_t(*magenta->outputByte(false)); };
+    const auto [level, levelsShown] = readAside(frame, levelOf, byteShown);
+    EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
+        << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
+    EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
+    // An edit reads its parameters one after another: a read a few frames
+    // later finds the records current without waiting for a frame.
+    for (int k = 0; k < 3; ++k)
+        runTo(4 + 4 * frame++);
+    const auto [again, framesMeanwhile] = readAside(frame, levelOf, byteShown);
+    EXPECT_TRUE(framesMeanwhile.empty()) << framesMeanwhile.size() << " frames";
+    EXPECT_EQ(again, *magenta->outputByte(false));
+
+    // The plan's first read after its change hook is installed, the chase
+    // having played on without its records meanwhile, past the frames a
+    // read keeps them written.
+    for (int k = 0; k < 60; ++k)
+        runTo(4 + 4 * frame++);
+    setParamChangeHook(&logBatchChange, nullptr);
+    const quint32 second = scene.pixels[2];
+    const auto feedbackOf = [second] {
+        PlanFeedback record;
+        PlaybackAPI::feedbackState(second, 2, record);
+        return record.value;
+    };
+    const auto [percent, percentsShown] = readAside(frame, feedbackOf, feedbackOf);
+    EXPECT_NE(std::find(percentsShown.begin(), percentsShown.end(), percent), percentsShown.end())
+        << "read " << percent << " while the frames showed " << ::testing::PrintToString(percentsShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, PlaybackBatchReaders,
+                         ::testing::Values(BatchCase{"Plain", [](int, BatchPlaybacks &, PlaybackEngine &) {}}),
                          [](const ::testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
 
 } // namespace PlaybackBatchesTest

@@ -253,12 +253,12 @@ protected:
                     continue;
                 }
                 for (uint32_t f = 0; f < 4; ++f) {
-                    const PlayParam *p = const_cast<PlayFixElement *>(element)->param(f);
+                    const PlayParam *p = const_cast<PlayFixElement *>(element)->readParam(f);
                     if (!p) {
                         row.push_back(-101);
                         continue;
                     }
-                    row.insert(row.end(), {p->output(), p->value, p->plainValue, p->lastValue, p->previousValue,
+                    row.insert(row.end(), {*p->outputByte(true) << 8 | *p->outputByte(false), p->output(), p->value, p->plainValue, p->lastValue, p->previousValue,
                                            p->fxSum, p->stackCount, int64_t(p->elements().size())});
                     for (const auto &e : p->elements())
                         row.insert(row.end(), {e->kind(), e->stateWord(), e->startTime(), e->fadeTime(),
