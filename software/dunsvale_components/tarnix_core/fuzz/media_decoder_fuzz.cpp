@@ -15,8 +15,16 @@ extern "C" {
 
 namespace {
 
-// 256 MB of output at four bytes a pixel.
-constexpr qint64 FullSizePixelLimit = 8192 * 8192;
+// A header may claim any size up to the decoder's own limit, and the frame
+// of one that large passes the fuzzer's memory limits by itself (16000 x
+// 16000 at eight bytes a pixel is 2 GB): frames are decoded up to 256 MB of
+// output at four bytes a pixel, and larger pictures are read for their values.
+constexpr qint64 DecodedPixelLimit = 8192 * 8192;
+
+bool decodable(const MediaDecoder &decoder)
+{
+    return qint64(decoder.frameSize().width()) * decoder.frameSize().height() <= DecodedPixelLimit;
+}
 
 } // namespace
 
@@ -45,18 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)decoder.codecName();
             (void)decoder.frameRate();
             (void)decoder.bitRateKbps();
-            if (decoder.stillFormat().isEmpty())
+            if (decoder.stillFormat().isEmpty() && decodable(decoder))
                 decoder.decodeAt(decoder.durationMs() / 2, QSize(100, 100), {});
         }
-        // Afresh, as the programming build reads a range into a matrix, with
-        // single frames before and after it. The range is read at the
-        // picture's own size too while that fits beside the decoder's frame:
-        // a header may claim any size, and the picture at it is what was asked.
-        if (decoder.open(path)) {
-            const QSize own = decoder.frameSize();
-            const bool fits = qint64(own.width()) * own.height() <= FullSizePixelLimit;
+        // Afresh, as the programming build reads a range, with single
+        // frames before and after it.
+        if (decoder.open(path) && decodable(decoder)) {
             decoder.decodeAt(0, QSize(16, 16), {});
-            decoder.decodeRange(0, 400, fits ? QSize() : QSize(64, 32), {});
+            decoder.decodeRange(0, 400, QSize(), {});
             decoder.decodeAt(100, QSize(8, 8), {});
         }
         AudioDecoder audio;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace Tarnix {
 
@@ -187,10 +188,15 @@ bool MediaDecoder::open(const QString &path)
     // is the still format the import offers.
     if (std::strcmp(name, "png_pipe") == 0 || std::strcmp(name, "bmp_pipe") == 0 ||
         std::strcmp(name, "jpeg_pipe") == 0) {
+        const AVCodecID codec = m_format->nb_streams == 1 ? m_format->streams[0]->codecpar->codec_id : AV_CODEC_ID_NONE;
         avformat_close_input(&m_format);
         if (!openInput(path, true))
             return fail();
         m_path = path;
+        // The sequence demuxer knows the codec by the name's extension only;
+        // the content has told it already.
+        if (m_format->nb_streams == 1 && m_format->streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE)
+            m_format->streams[0]->codecpar->codec_id = codec;
     }
     // One file through the image sequence demuxer, whether its name or its
     // content chose it, is a still.
@@ -541,7 +547,17 @@ bool AudioDecoder::open(const QString &path)
     close();
     if (mediaOpenLocalInput(&m_format, path, nullptr, false) < 0)
         return fail();
-    if (avformat_find_stream_info(m_format, nullptr) < 0)
+    // The sound needs no picture: a video stream's decoder gets no frame
+    // buffer at all, however large a size its header claims.
+    std::vector<AVDictionary *> options(m_format->nb_streams, nullptr);
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            av_dict_set(&options[i], "max_pixels", "1", 0);
+    }
+    const int found = avformat_find_stream_info(m_format, options.empty() ? nullptr : options.data());
+    for (AVDictionary *&streamOptions : options)
+        av_dict_free(&streamOptions);
+    if (found < 0)
         return fail();
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
         if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {

@@ -298,7 +298,8 @@ TEST(MediaDecoder, LargeStillsOpenByTheirHeader)
     // 600 bytes that claim 16000 x 16000 RGBA: a gigabyte, were the picture
     // decoded to learn its format.
     QTemporaryDir dir;
-    const QString claimed = dir.filePath(QStringLiteral("claimed.png"));
+    // Named as no picture: the content alone says PNG.
+    const QString claimed = dir.filePath(QStringLiteral("claimed picture.dat"));
     {
         QFile file(claimed);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -317,7 +318,10 @@ TEST(MediaDecoder, LargeStillsOpenByTheirHeader)
     ASSERT_TRUE(decoder.open(claimed));
     EXPECT_EQ(decoder.frameSize(), QSize(16000, 16000));
     EXPECT_EQ(decoder.stillFormat(), "png");
-    EXPECT_LT(mediaResidentMb("VmHWM:") - before, 100) << "MB taken by the open";
+    // As a clip the picture decoder refuses is tried for its sound.
+    AudioDecoder audio;
+    EXPECT_FALSE(audio.open(claimed));
+    EXPECT_LT(mediaResidentMb("VmHWM:") - before, 100) << "MB taken by the opens";
 }
 
 TEST(MediaDecoder, AFileIsReadByItsOwnNameAndOnlyAMissingNameIsASequence)
