@@ -10,6 +10,9 @@
 
 #include "templates_test_support.h"
 
+#include "tarnix_core/tests/resident_memory.h"
+#include "tarnix_core/util/crc32.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -538,43 +541,13 @@ TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
 
 namespace {
 
-// The process's resident memory in MB, now or at its peak since the last reset.
-qint64 residentMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
-    }
-    return -1;
-}
-
-bool resetResidentPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-quint32 stillCrc(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 QByteArray stillPngChunk(const char *type, const QByteArray &data)
 {
     QByteArray chunk(4, '\0');
     qToBigEndian(quint32(data.size()), chunk.data());
     const QByteArray body = QByteArray(type) + data;
     QByteArray crc(4, '\0');
-    qToBigEndian(stillCrc(body), crc.data());
+    qToBigEndian(~Tarnix::crc32(1, body.constData(), size_t(body.size()), 0xFFFFFFFFu), crc.data());
     return chunk + body + crc;
 }
 
@@ -640,7 +613,7 @@ TEST_F(MediaMetaProvider, StillsAreReadAtTheThumbnailsSize)
     ASSERT_TRUE(mediametaWrite(path("interlaced.png"), stillPng(640, 480, true, false)));
     ASSERT_TRUE(mediametaWrite(path("large interlaced.png"), stillPng(8200, 8200, true, false)));
     QDir(cache).removeRecursively();
-    ASSERT_TRUE(resetResidentPeak());
+    ASSERT_TRUE(ResidentMemory::resetPeak());
 
     struct Case
     {
@@ -667,11 +640,11 @@ TEST_F(MediaMetaProvider, StillsAreReadAtTheThumbnailsSize)
     for (const Case &c : cases) {
         QUuid uuid;
         const ObjectId id = addClip(path(c.file), &uuid);
-        ASSERT_TRUE(resetResidentPeak());
-        const qint64 before = residentMb("VmRSS:");
+        ASSERT_TRUE(ResidentMemory::resetPeak());
+        const qint64 before = ResidentMemory::megabytes("VmRSS:");
         const auto info = provider.metaData(id, true);
         provider.waitForJobs();
-        EXPECT_LT(residentMb("VmHWM:") - before, 160) << c.file << ": MB taken by the reading";
+        EXPECT_LT(ResidentMemory::megabytes("VmHWM:") - before, 160) << c.file << ": MB taken by the reading";
         ASSERT_TRUE(info) << c.file;
         EXPECT_EQ(info->format, c.format) << c.file;
         EXPECT_EQ(QSize(info->width, info->height), c.size) << c.file;

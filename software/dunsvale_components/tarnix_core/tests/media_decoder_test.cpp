@@ -1,6 +1,7 @@
 #include "tarnix_core/media/media_decoder.h"
 
 #include "qt_test_app.h"
+#include "resident_memory.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -242,29 +243,6 @@ TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
     EXPECT_TRUE(gif.path().isEmpty());
 }
 
-namespace {
-
-// The process's resident memory in MB, now or at its peak since the last reset.
-qint64 mediaResidentMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
-    }
-    return -1;
-}
-
-bool mediaResetResidentPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-} // namespace
-
 // A large picture opens by its header: what it claims costs no memory at
 // open, and its frames decode as they are, whatever its pixel format.
 TEST(MediaDecoder, LargeStillsOpenByTheirHeader)
@@ -312,8 +290,8 @@ TEST(MediaDecoder, LargeStillsOpenByTheirHeader)
         file.close();
         ASSERT_LT(file.size(), 800);
     }
-    ASSERT_TRUE(mediaResetResidentPeak());
-    const qint64 before = mediaResidentMb("VmRSS:");
+    ASSERT_TRUE(ResidentMemory::resetPeak());
+    const qint64 before = ResidentMemory::megabytes("VmRSS:");
     MediaDecoder decoder;
     ASSERT_TRUE(decoder.open(claimed));
     EXPECT_EQ(decoder.frameSize(), QSize(16000, 16000));
@@ -321,7 +299,7 @@ TEST(MediaDecoder, LargeStillsOpenByTheirHeader)
     // As a clip the picture decoder refuses is tried for its sound.
     AudioDecoder audio;
     EXPECT_FALSE(audio.open(claimed));
-    EXPECT_LT(mediaResidentMb("VmHWM:") - before, 100) << "MB taken by the opens";
+    EXPECT_LT(ResidentMemory::megabytes("VmHWM:") - before, 100) << "MB taken by the opens";
 }
 
 TEST(MediaDecoder, AFileIsReadByItsOwnNameAndOnlyAMissingNameIsASequence)
