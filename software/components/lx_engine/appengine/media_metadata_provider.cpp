@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -45,6 +46,74 @@ bool mediaWriteFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+// Enough to pass the metadata segments a camera writes before the frame header.
+constexpr qint64 MediaJpegScanLimit = 1024 * 1024;
+
+// Whether the JPEG's frame is baseline or extended sequential, the frames
+// the reader decodes straight at a fraction of their size.
+bool mediaJpegIsSequential(const QByteArray &head)
+{
+    if (!head.startsWith("\xFF\xD8"))
+        return false;
+    int at = 2;
+    while (at + 4 <= head.size()) {
+        if (uchar(head.at(at)) != 0xFF)
+            return false;
+        const uchar marker = uchar(head.at(at + 1));
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xC0 || marker == 0xC1)
+            return true;
+        const bool frame =
+            marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame || marker == 0xDA || marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const int length = (uchar(head.at(at + 2)) << 8) | uchar(head.at(at + 3));
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// Whether the image reader must decode the whole picture before it scales.
+bool mediaStillReadsWhole(const QString &path, const QByteArray &format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    if (format == "png") {
+        // The header's interlace method, the last byte of the IHDR fields.
+        const QByteArray head = file.read(29);
+        return head.size() < 29 || head.at(28) != 0;
+    }
+    if (format == "jpeg")
+        return !mediaJpegIsSequential(file.read(MediaJpegScanLimit));
+    return true;
+}
+
+// Decodes a still straight at the thumbnail's size, so that the memory it
+// takes follows the thumbnail rather than what the header claims.
+QImage mediaStillThumbnail(const QString &path, const QByteArray &format, int side)
+{
+    QImageReader reader(path, format);
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    if (qint64(size.width()) * size.height() > MediaMetaDataProvider::WholeStillPixelLimit &&
+        mediaStillReadsWhole(path, format))
+        return QImage();
+    reader.setScaledSize(QSize(side, side));
+    const QImage picture = reader.read();
+    return picture.isNull() ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -270,14 +339,23 @@ void MediaMetaDataProvider::decode(Archive::ObjectId clipId, const QUuid &clip, 
         info.content = 2 | (decoder.hasAudio() ? 1 : 0);
         // The cache is only an aid: a failed write costs a decode next time.
         mediaWriteFile(infoPath, info.toJson());
-        decoder.decodeAt(info.duration / 2, QSize(ThumbnailSize, ThumbnailSize), [&](int64_t, const Image &image) {
-            if (image.isNull() || image.format() != MediaDecoder::OutputFormat || image.width() <= 0 ||
-                image.height() <= 0 || image.bytesPerLine(0) < image.width() * 4)
-                return;
-            picture = QImage(image.bits(0), image.width(), image.height(), image.bytesPerLine(0),
-                             QImage::Format_RGB32)
-                          .copy();
-        });
+        const QByteArray still = decoder.stillFormat();
+        if (!still.isEmpty()) {
+            // The decoder would hold the whole picture, however small the thumbnail.
+            decoder.close();
+            picture = mediaStillThumbnail(path, still, ThumbnailSize);
+        } else {
+            decoder.decodeAt(info.duration / 2, QSize(ThumbnailSize, ThumbnailSize),
+                             [&](int64_t, const Image &image) {
+                                 if (image.isNull() || image.format() != MediaDecoder::OutputFormat ||
+                                     image.width() <= 0 || image.height() <= 0 ||
+                                     image.bytesPerLine(0) < image.width() * 4)
+                                     return;
+                                 picture = QImage(image.bits(0), image.width(), image.height(),
+                                                  image.bytesPerLine(0), QImage::Format_RGB32)
+                                               .copy();
+                             });
+        }
         if (!picture.isNull()) {
             QByteArray png;
             QBuffer buffer(&png);

@@ -53,6 +53,10 @@ public:
     static constexpr int WaitSteps = 200;
     static constexpr int WaitStepMs = 10;
     static constexpr int ThumbnailSize = 100;
+    // Stills whose reader holds the whole picture to make a small one (BMP,
+    // interlaced PNG, progressive JPEG) get a thumbnail only up to this many
+    // pixels: 256 MB at four bytes a pixel, on each of the two jobs.
+    static constexpr qint64 WholeStillPixelLimit = 8192 * 8192;
     // The resource kind of media clip files.
     static constexpr quint32 MediaClipUsage = 4;
 

@@ -10,6 +10,9 @@
 
 #include "templates_test_support.h"
 
+#include "tarnix_core/tests/resident_memory.h"
+#include "tarnix_core/util/crc32.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QtEndian>
 #include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -532,4 +537,128 @@ TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
     ASSERT_TRUE(provider.metaData(id, true));
     provider.waitForJobs();
     EXPECT_TRUE(QFile::exists(cache + "/" + uuid.toString() + "_clipinfo.json"));
+}
+
+namespace {
+
+QByteArray stillPngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(~Tarnix::crc32(1, body.constData(), size_t(body.size()), 0xFFFFFFFFu), crc.data());
+    return chunk + body + crc;
+}
+
+// A PNG of 8-bit grey (interlaced: its seven passes) or RGBA; rows of one
+// value, the zlib stream cut to keep bytes when keep is not zero.
+QByteArray stillPng(quint32 width, quint32 height, bool interlaced, bool rgba, int keep = 0)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = rgba ? 6 : 0;
+    header[12] = interlaced ? 1 : 0;
+    struct Pass
+    {
+        quint32 x, y, dx, dy;
+    };
+    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                    {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                    {0, 1, 1, 2}}
+                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    QByteArray raw;
+    for (const Pass &pass : passes) {
+        const quint32 w = (width - pass.x + pass.dx - 1) / pass.dx, h = (height - pass.y + pass.dy - 1) / pass.dy;
+        const QByteArray row = QByteArray(1, '\0') + QByteArray(int(w * (rgba ? 4 : 1)), char(0x80));
+        for (quint32 y = 0; y < h && (keep == 0 || raw.size() < 1 << 20); ++y)
+            raw += row;
+    }
+    // qCompress puts the length before the zlib stream.
+    QByteArray stream = qCompress(raw, 9).mid(4);
+    if (keep > 0)
+        stream.truncate(keep);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stillPngChunk("IHDR", header) + stillPngChunk("IDAT", stream) +
+           stillPngChunk("IEND", QByteArray());
+}
+
+bool stillProgressiveJpeg(const QString &path, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_Grayscale8);
+    picture.fill(0x80);
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    return writer.write(picture);
+}
+
+} // namespace
+
+// A still's thumbnail takes memory by the thumbnail, not by the size its
+// header claims; those whose reader must hold the whole picture get none
+// above the limit, and the clip still has its readings.
+TEST_F(MediaMetaProvider, StillsAreReadAtTheThumbnailsSize)
+{
+    const auto path = [&](const char *name) { return files.filePath(QString::fromLatin1(name)); };
+    for (const char *name : {"red.png", "red.jpg", "red.bmp"})
+        ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "color=c=red:size=64x48", "-frames:v", "1", path(name)}));
+    ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "color=c=red:size=16000x9000", "-frames:v", "1", path("huge.png")}));
+    ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "color=c=red:size=16000x9000", "-frames:v", "1", path("huge.jpg")}));
+    ASSERT_TRUE(stillProgressiveJpeg(path("progressive.jpg"), 64, 48));
+    ASSERT_TRUE(stillProgressiveJpeg(path("large progressive.jpg"), 8200, 8200));
+    const QByteArray claimed = stillPng(16000, 16000, false, true, 600);
+    ASSERT_LT(claimed.size(), 800);
+    ASSERT_TRUE(mediametaWrite(path("claimed.png"), claimed));
+    ASSERT_TRUE(mediametaWrite(path("interlaced.png"), stillPng(640, 480, true, false)));
+    ASSERT_TRUE(mediametaWrite(path("large interlaced.png"), stillPng(8200, 8200, true, false)));
+    QDir(cache).removeRecursively();
+    ASSERT_TRUE(ResidentMemory::resetPeak());
+
+    struct Case
+    {
+        const char *file;
+        QString format;
+        QSize size;
+        bool thumbnail;
+        QRgb colour;
+    };
+    const QRgb red = qRgb(255, 0, 0), grey = qRgb(128, 128, 128);
+    const Case cases[] = {
+        {"red.png", "png", {64, 48}, true, red},
+        {"red.jpg", "mjpeg", {64, 48}, true, red},
+        {"red.bmp", "bmp", {64, 48}, true, red},
+        {"progressive.jpg", "mjpeg", {64, 48}, true, grey},
+        {"interlaced.png", "png", {640, 480}, true, grey},
+        {"huge.png", "png", {16000, 9000}, true, red},
+        {"huge.jpg", "mjpeg", {16000, 9000}, true, red},
+        {"claimed.png", "png", {16000, 16000}, false, 0},
+        {"large progressive.jpg", "mjpeg", {8200, 8200}, false, 0},
+        {"large interlaced.png", "png", {8200, 8200}, false, 0},
+    };
+    MediaMetaDataProvider provider(base.path(), db);
+    for (const Case &c : cases) {
+        QUuid uuid;
+        const ObjectId id = addClip(path(c.file), &uuid);
+        ASSERT_TRUE(ResidentMemory::resetPeak());
+        const qint64 before = ResidentMemory::megabytes("VmRSS:");
+        const auto info = provider.metaData(id, true);
+        provider.waitForJobs();
+        EXPECT_LT(ResidentMemory::megabytes("VmHWM:") - before, 160) << c.file << ": MB taken by the reading";
+        ASSERT_TRUE(info) << c.file;
+        EXPECT_EQ(info->format, c.format) << c.file;
+        EXPECT_EQ(QSize(info->width, info->height), c.size) << c.file;
+        const auto icon = provider.thumbnail(id, false);
+        EXPECT_EQ(bool(icon), c.thumbnail) << c.file;
+        EXPECT_EQ(QFile::exists(provider.thumbnailPath(uuid)), c.thumbnail) << c.file;
+        if (!icon || !c.thumbnail)
+            continue;
+        const QImage shown = icon->pixmap(icon->availableSizes().value(0)).toImage();
+        EXPECT_EQ(shown.size(), QSize(100, 100)) << c.file << ": scaled to the square";
+        const QColor middle = shown.pixelColor(50, 50), expected(c.colour);
+        EXPECT_LE(std::abs(middle.red() - expected.red()) + std::abs(middle.green() - expected.green()) +
+                      std::abs(middle.blue() - expected.blue()),
+                  24)
+            << c.file << ": " << qPrintable(middle.name());
+    }
 }

@@ -13,6 +13,21 @@ extern "C" {
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// A header may claim any size up to the decoder's own limit, and the frame
+// of one that large passes the fuzzer's memory limits by itself (16000 x
+// 16000 at eight bytes a pixel is 2 GB): frames are decoded up to 256 MB of
+// output at four bytes a pixel, and larger pictures are read for their values.
+constexpr qint64 DecodedPixelLimit = 8192 * 8192;
+
+bool decodable(const MediaDecoder &decoder)
+{
+    return qint64(decoder.frameSize().width()) * decoder.frameSize().height() <= DecodedPixelLimit;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Warnings about damaged input are the expected case here.
@@ -31,17 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     {
         // As the media information reads a clip: its values, then the
-        // thumbnail from the middle, which may seek.
+        // thumbnail from the middle, which may seek; a still's thumbnail is
+        // the image reader's.
         MediaDecoder decoder;
         if (decoder.open(path)) {
             (void)decoder.codecName();
             (void)decoder.frameRate();
             (void)decoder.bitRateKbps();
-            decoder.decodeAt(decoder.durationMs() / 2, QSize(100, 100), {});
+            if (decoder.stillFormat().isEmpty() && decodable(decoder))
+                decoder.decodeAt(decoder.durationMs() / 2, QSize(100, 100), {});
         }
         // Afresh, as the programming build reads a range, with single
         // frames before and after it.
-        if (decoder.open(path)) {
+        if (decoder.open(path) && decodable(decoder)) {
             decoder.decodeAt(0, QSize(16, 16), {});
             decoder.decodeRange(0, 400, QSize(), {});
             decoder.decodeAt(100, QSize(8, 8), {});

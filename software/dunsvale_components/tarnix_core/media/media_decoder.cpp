@@ -2,9 +2,13 @@
 
 #include "tarnix_core/media/ffmpeg_compat.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace Tarnix {
 
@@ -68,6 +72,83 @@ bool mediaHasDuration(const AVFormatContext *format)
     return double(format->duration) >= 0.000025;
 }
 
+// Pictures above this many pixels are described from their header.
+constexpr qint64 MediaHeaderStillPixels = 4096 * 4096;
+
+quint32 mediaBigEndian32(const QByteArray &bytes, int at)
+{
+    const auto b = [&](int i) { return quint32(uchar(bytes.at(at + i))); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+qint32 mediaLittleEndian32(const QByteArray &bytes, int at)
+{
+    const auto b = [&](int i) { return quint32(uchar(bytes.at(at + i))); };
+    return qint32(b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0));
+}
+
+// A large PNG or BMP's size and the picture format its decoder gives, from
+// the header alone; false where the header does not say them plainly.
+bool mediaStillHeader(const QString &path, AVCodecID codec, int *width, int *height, AVPixelFormat *format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(32);
+    qint64 w = 0, h = 0;
+    *format = AV_PIX_FMT_NONE;
+    if (codec == AV_CODEC_ID_PNG && head.size() >= 26 && head.mid(12, 4) == "IHDR") {
+        w = mediaBigEndian32(head, 16);
+        h = mediaBigEndian32(head, 20);
+        const int depth = uchar(head.at(24)), colour = uchar(head.at(25));
+        static const struct
+        {
+            int depth, colour;
+            AVPixelFormat format;
+        } formats[] = {{8, 0, AV_PIX_FMT_GRAY8},      {8, 2, AV_PIX_FMT_RGB24},     {8, 3, AV_PIX_FMT_PAL8},
+                       {8, 4, AV_PIX_FMT_YA8},        {8, 6, AV_PIX_FMT_RGBA},      {16, 0, AV_PIX_FMT_GRAY16BE},
+                       {16, 2, AV_PIX_FMT_RGB48BE},   {16, 4, AV_PIX_FMT_YA16BE},   {16, 6, AV_PIX_FMT_RGBA64BE},
+                       {1, 0, AV_PIX_FMT_MONOBLACK},  {1, 3, AV_PIX_FMT_PAL8},      {2, 3, AV_PIX_FMT_PAL8},
+                       {4, 3, AV_PIX_FMT_PAL8}};
+        for (const auto &f : formats) {
+            if (f.depth == depth && f.colour == colour)
+                *format = f.format;
+        }
+    } else if (codec == AV_CODEC_ID_BMP && head.size() >= 30 && head.startsWith("BM") &&
+               mediaLittleEndian32(head, 14) >= 40) {
+        w = mediaLittleEndian32(head, 18);
+        h = std::abs(qint64(mediaLittleEndian32(head, 22)));
+        const int bits = uchar(head.at(28)) | uchar(head.at(29)) << 8;
+        // The decoder may settle on another of the kind (bit fields, a grey
+        // palette); each frame's own format is converted.
+        switch (bits) {
+        case 32:
+            *format = AV_PIX_FMT_BGRA;
+            break;
+        case 24:
+            *format = AV_PIX_FMT_BGR24;
+            break;
+        case 16:
+            *format = AV_PIX_FMT_RGB555;
+            break;
+        case 8:
+        case 4:
+            *format = AV_PIX_FMT_PAL8;
+            break;
+        case 1:
+            *format = AV_PIX_FMT_MONOBLACK;
+            break;
+        default:
+            break;
+        }
+    }
+    if (*format == AV_PIX_FMT_NONE || w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+        return false;
+    *width = int(w);
+    *height = int(h);
+    return w * h > MediaHeaderStillPixels;
+}
+
 } // namespace
 
 MediaDecoder::MediaDecoder() = default;
@@ -107,10 +188,42 @@ bool MediaDecoder::open(const QString &path)
     // is the still format the import offers.
     if (std::strcmp(name, "png_pipe") == 0 || std::strcmp(name, "bmp_pipe") == 0 ||
         std::strcmp(name, "jpeg_pipe") == 0) {
+        const AVCodecID codec = m_format->nb_streams == 1 ? m_format->streams[0]->codecpar->codec_id : AV_CODEC_ID_NONE;
         avformat_close_input(&m_format);
         if (!openInput(path, true))
             return fail();
         m_path = path;
+        // The sequence demuxer knows the codec by the name's extension only;
+        // the content has told it already.
+        if (m_format->nb_streams == 1 && m_format->streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE)
+            m_format->streams[0]->codecpar->codec_id = codec;
+    }
+    // One file through the image sequence demuxer, whether its name or its
+    // content chose it, is a still.
+    if (std::strcmp(m_format->iformat->name, "image2") == 0 && m_format->nb_streams == 1 &&
+        QFileInfo(path).isFile()) {
+        static const struct
+        {
+            AVCodecID codec;
+            const char *still;
+        } stills[] = {{AV_CODEC_ID_PNG, "png"}, {AV_CODEC_ID_BMP, "bmp"}, {AV_CODEC_ID_MJPEG, "jpeg"}};
+        for (const auto &still : stills) {
+            if (m_format->streams[0]->codecpar->codec_id == still.codec)
+                m_stillFormat = still.still;
+        }
+    }
+    // Learning a PNG or BMP's picture format decodes the whole picture; a
+    // large one is described by its header, so that opening it takes memory
+    // by its file, not by the size it claims. Its frames are decoded as read.
+    if (!m_stillFormat.isEmpty()) {
+        AVCodecParameters *parameters = m_format->streams[0]->codecpar;
+        int width = 0, height = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        if (mediaStillHeader(path, parameters->codec_id, &width, &height, &format)) {
+            parameters->width = width;
+            parameters->height = height;
+            parameters->format = format;
+        }
     }
     if (avformat_find_stream_info(m_format, nullptr) < 0 || m_format->duration == AV_NOPTS_VALUE)
         return fail();
@@ -185,6 +298,7 @@ void MediaDecoder::close()
     m_lastDelivered = NoTime;
     m_frameDuration = 1;
     m_path.clear();
+    m_stillFormat.clear();
 }
 
 QString MediaDecoder::codecName() const
@@ -433,7 +547,17 @@ bool AudioDecoder::open(const QString &path)
     close();
     if (mediaOpenLocalInput(&m_format, path, nullptr, false) < 0)
         return fail();
-    if (avformat_find_stream_info(m_format, nullptr) < 0)
+    // The sound needs no picture: a video stream's decoder gets no frame
+    // buffer at all, however large a size its header claims.
+    std::vector<AVDictionary *> options(m_format->nb_streams, nullptr);
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            av_dict_set(&options[i], "max_pixels", "1", 0);
+    }
+    const int found = avformat_find_stream_info(m_format, options.empty() ? nullptr : options.data());
+    for (AVDictionary *&streamOptions : options)
+        av_dict_free(&streamOptions);
+    if (found < 0)
         return fail();
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
         if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {

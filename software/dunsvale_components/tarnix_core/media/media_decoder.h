@@ -2,6 +2,7 @@
 
 #include "tarnix_core/util/image.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -55,6 +56,9 @@ public:
     QSize frameSize() const;
     // Whether the open clip has a sound stream beside its picture.
     bool hasAudio() const { return m_audioStream >= 0; }
+    // For a single picture, its format as image readers name it ("png",
+    // "jpeg", "bmp"); empty for moving media.
+    const QByteArray &stillFormat() const { return m_stillFormat; }
 
     bool decodeAt(int64_t timeMs, const QSize &size, const FrameCallback &callback);
     bool decodeRange(int64_t startMs, int64_t endMs, const QSize &size, const FrameCallback &callback,
@@ -83,6 +87,7 @@ private:
     int64_t msToTicks(int64_t ms) const;
 
     QString m_path;
+    QByteArray m_stillFormat;
     AVFormatContext *m_format = nullptr;
     AVCodecContext *m_codecContext = nullptr;
     const AVCodec *m_codec = nullptr;

@@ -1,6 +1,7 @@
 #include "tarnix_core/media/media_decoder.h"
 
 #include "qt_test_app.h"
+#include "resident_memory.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,12 +13,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +52,20 @@ public:
         m_recipes["image.bmp"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
         m_recipes["image.jpg"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
         m_recipes["image.gif"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
+        // Just above the size that opens by the header alone.
+        static const char *const large[][2] = {{"large_rgb24.png", "rgb24"},   {"large_rgba.png", "rgba"},
+                                               {"large_rgb48.png", "rgb48be"}, {"large_pal8.png", "pal8"},
+                                               {"large_bgr24.bmp", "bgr24"},   {"large_bgra.bmp", "bgra"},
+                                               {"large_pal8.bmp", "pal8"}};
+        // Orange tells red from blue; in an 8-bit palette ffmpeg dithers it, so
+        // those have red.
+        for (const auto &picture : large)
+            m_recipes[picture[0]] = {"-f", "lavfi", "-i",
+                                     std::strcmp(picture[1], "pal8") == 0 ? "color=c=0xFF0000:size=4200x4000"
+                                                                          : "color=c=0xFF8000:size=4200x4000",
+                                     "-frames:v", "1", "-pix_fmt", picture[1]};
+        m_recipes["large_gray.png"] = {"-f", "lavfi", "-i", "color=c=0x808080:size=4200x4000", "-frames:v", "1",
+                                       "-pix_fmt", "gray"};
         m_recipes["audio.m4a"] = {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac"};
         m_recipes["cover.m4a"] = {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=0.04",
                                   "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png", "-disposition:v:0",
@@ -224,6 +241,65 @@ TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
     MediaDecoder gif;
     EXPECT_FALSE(gif.open(mediaFixtures().path("image.gif")));
     EXPECT_TRUE(gif.path().isEmpty());
+}
+
+// A large picture opens by its header: what it claims costs no memory at
+// open, and its frames decode as they are, whatever its pixel format.
+TEST(MediaDecoder, LargeStillsOpenByTheirHeader)
+{
+    struct Case
+    {
+        const char *file;
+        uint32_t colour;
+    };
+    const Case cases[] = {{"large_rgb24.png", 0xFF8000}, {"large_rgba.png", 0xFF8000}, {"large_rgb48.png", 0xFF8000},
+                          {"large_pal8.png", 0xFF0000},  {"large_gray.png", 0x808080}, {"large_bgr24.bmp", 0xFF8000},
+                          {"large_bgra.bmp", 0xFF8000},  {"large_pal8.bmp", 0xFF0000}};
+    for (const Case &c : cases) {
+        MediaDecoder decoder;
+        ASSERT_TRUE(decoder.open(mediaFixtures().path(c.file))) << c.file;
+        EXPECT_EQ(decoder.frameSize(), QSize(4200, 4000)) << c.file;
+        EXPECT_FALSE(decoder.stillFormat().isEmpty()) << c.file;
+        for (const QSize size : {QSize(42, 40), QSize()}) {
+            uint32_t middle = 0;
+            EXPECT_TRUE(decoder.decodeAt(0, size, [&](int64_t, const Image &image) {
+                const int x = image.width() / 2, y = image.height() / 2;
+                middle = reinterpret_cast<const uint32_t *>(image.bits(0) + y * image.bytesPerLine(0))[x];
+            })) << c.file;
+            // The scaler rounds 16-bit channels a few levels off at their own size.
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(int(middle >> shift & 0xFF), int(c.colour >> shift & 0xFF), 4)
+                    << c.file << " at " << size.width() << ": " << std::hex << middle;
+        }
+    }
+
+    // 600 bytes that claim 16000 x 16000 RGBA: a gigabyte, were the picture
+    // decoded to learn its format.
+    QTemporaryDir dir;
+    // Named as no picture: the content alone says PNG.
+    const QString claimed = dir.filePath(QStringLiteral("claimed picture.dat"));
+    {
+        QFile file(claimed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Its first row and an IDAT cut there: the decoder stops at the end.
+        const QByteArray rows = qCompress(QByteArray(1 + 16000 * 4, '\0'), 9).mid(4);
+        QByteArray idat(4, '\0');
+        qToBigEndian(quint32(rows.size()), idat.data());
+        file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200003e8000003e800806000000417edfde"));
+        file.write(idat + "IDAT" + rows + QByteArray(4, '\0'));
+        file.close();
+        ASSERT_LT(file.size(), 800);
+    }
+    ASSERT_TRUE(ResidentMemory::resetPeak());
+    const qint64 before = ResidentMemory::megabytes("VmRSS:");
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(claimed));
+    EXPECT_EQ(decoder.frameSize(), QSize(16000, 16000));
+    EXPECT_EQ(decoder.stillFormat(), "png");
+    // As a clip the picture decoder refuses is tried for its sound.
+    AudioDecoder audio;
+    EXPECT_FALSE(audio.open(claimed));
+    EXPECT_LT(ResidentMemory::megabytes("VmHWM:") - before, 100) << "MB taken by the opens";
 }
 
 TEST(MediaDecoder, AFileIsReadByItsOwnNameAndOnlyAMissingNameIsASequence)
