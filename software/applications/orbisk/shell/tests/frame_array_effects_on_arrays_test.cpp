@@ -12,6 +12,7 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
+#include "lx_objects/frame_array.h"
 #include "lx_objects/programming/timeline.h"
 
 #include <QSpinBox>
@@ -386,6 +387,40 @@ TEST_F(FrameArrayEffectsOnArrays, ACopiedSceneKeepsDropsOfItsOwn)
     ASSERT_TRUE(ShellTest::pressPlay(engine()));
     ASSERT_NO_FATAL_FAILURE(play(copy));
     expectLoop("the copy opened again", 10000, 4, 2, rings);
+    stop();
+}
+
+// A playing scene deleted while its frames are still being rendered for a
+// new grid, the deletion undone, redone and undone again at once: each run
+// goes through as asked, with no edit error, and the scene comes back with
+// its frames.
+TEST_F(FrameArrayEffectsOnArrays, AScenePlayingDeletedWhileItsFramesRender)
+{
+    addPresetScene(AmorphousPreset, {});
+    start();
+    bitvector doomed(150);
+    doomed.setBit(quint32(scene), true);
+    int columns = 4;
+    // A render lasts a moment: several rounds meet it mid-way.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        columns = columns == 4 ? 64 : 4;
+        ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerColumnCountCommand>(quint32(wall), columns)));
+        const int steps = engine()->undoManager()->projectStack()->count();
+        ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(doomed, engine())));
+        EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps + 1);
+        EXPECT_FALSE(Archive::getObject<Scene>(scene, db));
+        undo();
+        redo();
+        EXPECT_FALSE(Archive::getObject<Scene>(scene, db));
+        undo();
+        ASSERT_TRUE(Archive::getObject<Scene>(scene, db));
+        EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps);
+    }
+    ASSERT_TRUE(built());
+    const bitvector frames = Archive::getObject<Timeline>(contentOf(scene), db)->frameArraysInUse(1000);
+    ASSERT_EQ(frames.count(), 1u);
+    EXPECT_TRUE(Archive::getObject<FrameArray>(Archive::ObjectId(frames.find_first()), db));
     stop();
 }
 
