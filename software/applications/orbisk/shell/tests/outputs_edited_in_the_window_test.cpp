@@ -118,7 +118,7 @@ protected:
         EXPECT_TRUE(push(std::move(command)));
         return made->createdFixtures();
     }
-    // Where the patch cache and the project part ways: the records, the
+    // Where the patch cache and the project disagree: the records, the
     // channels each universe counts, each element's patch count and the
     // elements the controller outputs, against what the committed
     // universes hold; empty when they agree.
