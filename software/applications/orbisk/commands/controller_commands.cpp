@@ -152,7 +152,10 @@ bool SetDmxMirroredCommand::canExecute()
         return false;
     m_toRemove = UsageTracker::universeForKey(controllerCommandsController, mirroredUniverseKey());
     const bool exists = m_toRemove != Archive::INVALID_OBJECT;
-    return exists == m_mirrored;
+    if (exists != m_mirrored)
+        return false;
+    // Switching off brings DMX 2 back, which a full universe array refuses.
+    return exists || VastelOperations::confirmUniverseCapacity(1);
 }
 
 void SetDmxMirroredCommand::doRedo()

@@ -11,6 +11,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/programming/build_queue.h"
 #include "lx_engine/programming/timeline_elements.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_objects/programming/timeline.h"
 
@@ -216,6 +217,9 @@ bool DeleteSceneCommand::canExecute()
 
 void DeleteSceneCommand::beforeEdit()
 {
+    // Its run takes the scenes' frame arrays away and its undo puts them
+    // back, which a render committing one of them in between would fail.
+    VastelOperations::waitForBuildsBeforeFrameArrayEdit();
     if (state() != Redone)
         select(Scene::ARRAY_ID, m_scenes, SelectionManager::Remove);
 }

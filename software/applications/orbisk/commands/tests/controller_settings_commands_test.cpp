@@ -16,6 +16,8 @@
 
 #include "commands_test_support.h"
 
+#include "lx_gui/tests/operations_test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace CommandsTestSupport;
@@ -188,6 +190,34 @@ TEST_F(ControllerSettingsCommands, MirroringTakesTheSecondDmxUniverseAwayAndBrin
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(true, nullptr)))
         << "mirroring asked for without the universe";
     expectSameProject(projectDump(), onWithout);
+}
+
+// Mirroring switched off in a project whose universes are all taken: DMX 2
+// cannot come back, so the step is refused with the universe limit's box and
+// the project stays as it was.
+TEST_F(ControllerSettingsCommands, MirroringOffInAFullProjectIsRefusedWithTheUniverseLimit)
+{
+    setControllerKind(7);
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(true, nullptr)));
+    const quint32 room =
+        quint32(Archive::arrayCapacity(Universe::ARRAY_ID, db) - Archive::arrayObjectCount(Universe::ARRAY_ID, db));
+    committed([&] {
+        for (quint32 n = 0; n < room; ++n) {
+            UniverseKey key;
+            key.kind = UniverseKey::Dmx;
+            key.number = 100 + n;
+            addObject(Universe::ARRAY_ID, new Universe(0, key));
+        }
+    });
+    buildIndex();
+    OperationsTestSupport::WarningCapture capture;
+    const auto full = projectDump();
+    const int steps = stack.count();
+    EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(false, nullptr)));
+    EXPECT_EQ(stack.count(), steps);
+    expectSameProject(projectDump(), full);
+    ASSERT_EQ(capture.warnings.size(), 1u);
+    EXPECT_EQ(capture.warnings[0].text, QStringLiteral("There is insufficient capacity to create the universes(s)."));
 }
 
 TEST_F(ControllerSettingsCommands, EthernetApiAppliesOnlyGivenValuesAndRefusesLowPorts)

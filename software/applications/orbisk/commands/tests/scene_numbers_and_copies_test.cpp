@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace CommandsTestSupport;
 using Archive::ObjectId;
 
@@ -145,3 +147,45 @@ TEST_F(SceneNumbersAndCopies, ACopyIntoAnotherSpaceBelongsThere)
 }
 
 } // namespace
+
+// The numbers of the scenes' timelines through deletion, undo and copies: a
+// timeline brought back holds its number again, so a new one never shares
+// it, and a deleted or undone copy's number is free again.
+TEST_F(SceneNumbersAndCopies, TimelineNumbersStayUniqueThroughDeletionUndoAndCopies)
+{
+    const auto numberOfTimeline = [&](ObjectId sceneId) { return timelineOf(sceneId)->userId().number(); };
+    const auto timelineNumberFree = [&](quint32 number) {
+        return UsageTracker::isUserNumberFree(Timeline::ARRAY_ID, number, Archive::INVALID_OBJECT, db);
+    };
+    const auto distinct = [&](std::initializer_list<ObjectId> scenes) {
+        std::set<quint32> numbers;
+        for (const ObjectId s : scenes)
+            numbers.insert(numberOfTimeline(s));
+        return numbers.size() == scenes.size();
+    };
+    const ObjectId first = dynamicScene(), second = dynamicScene();
+    const quint32 firstNumber = numberOfTimeline(first);
+    ASSERT_TRUE(distinct({first, second}));
+
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<DeleteSceneCommand>(sceneSet({first}), nullptr)));
+    EXPECT_TRUE(timelineNumberFree(firstNumber));
+    stack.undo();
+    ASSERT_TRUE(scene(first));
+    EXPECT_EQ(numberOfTimeline(first), firstNumber);
+    EXPECT_FALSE(timelineNumberFree(firstNumber)) << "the timeline brought back holds its number";
+    const ObjectId third = dynamicScene();
+    EXPECT_TRUE(distinct({first, second, third}));
+
+    auto copy = std::make_unique<CopySceneCommand>(second, at(70, 80, spaces[0]), nullptr);
+    CopySceneCommand *copied = copy.get();
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::move(copy)));
+    const ObjectId twin = ObjectId(copied->sceneId());
+    EXPECT_TRUE(distinct({first, second, third, twin}));
+    const quint32 twinNumber = numberOfTimeline(twin);
+    stack.undo();
+    EXPECT_TRUE(timelineNumberFree(twinNumber)) << "an undone copy's number is free";
+    stack.redo();
+    EXPECT_EQ(numberOfTimeline(twin), twinNumber);
+    EXPECT_FALSE(timelineNumberFree(twinNumber));
+    EXPECT_TRUE(distinct({first, second, third, twin}));
+}

@@ -12,6 +12,9 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
+#include "lx_objects/frame_array.h"
+#include "lx_objects/programming/timeline.h"
+
 #include <QSpinBox>
 #include <QtTest/QTest>
 
@@ -330,6 +333,94 @@ TEST_F(FrameArrayEffectsOnArrays, ColumnsSetOnTheGridPageWhilePlayingAreRendered
     EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 2);
     ASSERT_TRUE(built());
     expectLoop("redone", 10000, 2, 2, rings);
+    stop();
+}
+
+// A copy of a scene whose drops fall plays frames of its own: made while
+// its source plays, it plays the same drops, keeps them when the source is
+// deleted, and still plays them after the project is saved and opened
+// again; undoing the deletion brings back the source's drops too.
+TEST_F(FrameArrayEffectsOnArrays, ACopiedSceneKeepsDropsOfItsOwn)
+{
+    addPresetScene(RaindropsPreset, {});
+    start();
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    const ObjectId source = scene;
+    auto copying = std::make_unique<CopySceneCommand>(quint32(source), SpaceLocation{quint32(wall), QPointF(700, 420)},
+                                                      engine());
+    CopySceneCommand *copied = copying.get();
+    ASSERT_TRUE(push(std::move(copying)));
+    const ObjectId copy = ObjectId(copied->sceneId());
+    ASSERT_NE(copy, Archive::INVALID_OBJECT);
+    ASSERT_TRUE(built());
+    const auto framesOf = [&](ObjectId of) {
+        return Archive::getObject<Timeline>(contentOf(of), db)->frameArraysInUse(1000);
+    };
+    ASSERT_EQ(framesOf(copy).count(), 1u);
+    EXPECT_FALSE((framesOf(copy) & framesOf(source)).any()) << "the copy shares its source's frames";
+    const auto play = [&](ObjectId which) {
+        scene = which;
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(which))); }));
+        startedAt = PlaybackAPI::currentTime();
+        PlaybackAPI::startScene(which, 0, startedAt);
+    };
+    ASSERT_NO_FATAL_FAILURE(play(copy));
+    expectLoop("the copy", 10000, 4, 2, rings);
+
+    bitvector doomed(150);
+    doomed.setBit(quint32(source), true);
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(doomed, engine())));
+    ASSERT_TRUE(built());
+    expectLoop("the copy, its source deleted", 10000, 4, 2, rings);
+
+    undo();
+    ASSERT_TRUE(built());
+    ASSERT_NO_FATAL_FAILURE(play(source));
+    expectLoop("the source brought back", 10000, 4, 2, rings);
+    stop();
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("copied_drops.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    ASSERT_TRUE(built());
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    ASSERT_NO_FATAL_FAILURE(play(copy));
+    expectLoop("the copy opened again", 10000, 4, 2, rings);
+    stop();
+}
+
+// A playing scene deleted while its frames are still being rendered for a
+// new grid, the deletion undone, redone and undone again at once: each run
+// goes through as asked, with no edit error, and the scene comes back with
+// its frames.
+TEST_F(FrameArrayEffectsOnArrays, AScenePlayingDeletedWhileItsFramesRender)
+{
+    addPresetScene(AmorphousPreset, {});
+    start();
+    bitvector doomed(150);
+    doomed.setBit(quint32(scene), true);
+    int columns = 4;
+    // A render lasts a moment: several rounds meet it mid-way.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        columns = columns == 4 ? 64 : 4;
+        ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerColumnCountCommand>(quint32(wall), columns)));
+        const int steps = engine()->undoManager()->projectStack()->count();
+        ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(doomed, engine())));
+        EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps + 1);
+        EXPECT_FALSE(Archive::getObject<Scene>(scene, db));
+        undo();
+        redo();
+        EXPECT_FALSE(Archive::getObject<Scene>(scene, db));
+        undo();
+        ASSERT_TRUE(Archive::getObject<Scene>(scene, db));
+        EXPECT_EQ(engine()->undoManager()->projectStack()->index(), steps);
+    }
+    ASSERT_TRUE(built());
+    const bitvector frames = Archive::getObject<Timeline>(contentOf(scene), db)->frameArraysInUse(1000);
+    ASSERT_EQ(frames.count(), 1u);
+    EXPECT_TRUE(Archive::getObject<FrameArray>(Archive::ObjectId(frames.find_first()), db));
     stop();
 }
 

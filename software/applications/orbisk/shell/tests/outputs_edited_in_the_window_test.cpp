@@ -12,6 +12,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/universe_commands.h"
 #include "orbisk/models/lumek_kinet_power_supply_model.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -116,6 +118,57 @@ protected:
         EXPECT_TRUE(push(std::move(command)));
         return made->createdFixtures();
     }
+    // Where the patch cache and the project disagree: the records, the
+    // channels each universe counts, each element's patch count and the
+    // elements the controller outputs, against what the committed
+    // universes hold; empty when they agree.
+    std::string cacheDisagreement() const
+    {
+        const PatchCache &cache = *LumekAppEngine::patchCache();
+        PatchRecordContainer held;
+        bitvector output(PatchCache::ElementCount);
+        std::map<quint32, quint32> perElement;
+        for (auto it = Archive::objects<Universe>(db); it.next();) {
+            const Universe &universe = *it.current();
+            held.addUniversePatch(universe.objectId(), universe.patchRecords());
+            for (const PatchRecord &record : universe.patchRecords()) {
+                ++perElement[record.first];
+                if (universe.controllerId() == 0)
+                    output.setBit(record.first, true);
+            }
+        }
+        using Row = std::tuple<quint32, quint32, quint32, qint32, quint16, quint16, quint16>;
+        const auto rows = [](const PatchRecordContainer &table) {
+            std::multiset<Row> out;
+            for (const PatchRecordContainer::Entry &e : table)
+                out.insert({e.fixtureId, e.elementId, e.universeId, e.patchPoint, e.address, e.channelCount,
+                            e.countedChannels});
+            return out;
+        };
+        std::string wrong;
+        if (rows(cache.records()) != rows(held))
+            wrong += "records: " + std::to_string(cache.records().size()) + " cached, " +
+                     std::to_string(held.size()) + " held; ";
+        for (auto it = Archive::objects<Universe>(db); it.next();) {
+            const ObjectId id = it.current()->objectId();
+            quint32 used = 0;
+            for (const PatchRecordContainer::Entry &e : held.patchesOfUniverse(id))
+                used += e.countedChannels;
+            if (cache.usedChannels(id) != used)
+                wrong += "universe " + std::to_string(id) + " uses " + std::to_string(cache.usedChannels(id)) +
+                         " for " + std::to_string(used) + "; ";
+        }
+        for (quint32 element = 0; element < 200; ++element) {
+            const quint32 want = perElement.count(element) ? perElement[element] : 0;
+            if (cache.elementPatchCount(element) != want)
+                wrong += "element " + std::to_string(element) + " counted " +
+                         std::to_string(cache.elementPatchCount(element)) + "; ";
+        }
+        if (cache.lockedControllerElements(0).bits() != output)
+            wrong += "the controller's output elements; ";
+        return wrong;
+    }
+
     void reopen(const QString &name)
     {
         ASSERT_TRUE(folder.isValid());
@@ -460,6 +513,88 @@ TEST_F(OutputsEdited, AWashMirroredOnADmxPortKeepsThatPatchWhenItsSupplyGoes)
     check(true, "reopened");
     ASSERT_TRUE(push(std::make_unique<DeleteKinetPowerSuppliesCommand>(engine(), chosen)));
     check(false, "deleted after the reopen");
+}
+
+// The patch cache through a run of patch edits, each undone and redone and
+// the project opened again: it never holds a patch the project no longer
+// has, nor misses one it has.
+TEST_F(OutputsEdited, ThePatchCacheFollowsEveryEditUndoAndReopen)
+{
+    const ObjectId first = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 0}, db);
+    const ObjectId second = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    auto add = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{{UniverseKey::ArtNet, 3}});
+    AddUniverseCommand *added = add.get();
+    ASSERT_TRUE(push(std::move(add)));
+    const ObjectId artNet = added->createdUniverses().at(0);
+    const std::vector<quint32> washes = patchWashes(3, first, 0);
+    ASSERT_EQ(washes.size(), 3u);
+    const auto recordsOf = [&](quint32 fixture) {
+        PatchRecordContainer kept;
+        for (const PatchRecordContainer::Entry &e : LumekAppEngine::patchCache()->records().recordsOfFixture(fixture))
+            kept.appendRecord(e);
+        return kept;
+    };
+    const auto only = [](ObjectId id, size_t size) {
+        bitvector bits(size);
+        bits.setBit(quint32(id), true);
+        return bits;
+    };
+
+    const struct
+    {
+        const char *what;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+    } steps[] = {
+        {"a wash moved to DMX 2",
+         [&] {
+             PatchRecordContainer moved;
+             moved.patchFixture(washes[1], 0, quint32(second), 100);
+             return std::make_unique<PatchFixturesCommand>(moved, recordsOf(washes[1]), engine(), nullptr);
+         }},
+        {"a wash patched on Art-Net as well",
+         [&] {
+             PatchRecordContainer more;
+             more.patchFixture(washes[2], 0, quint32(artNet), 7);
+             return std::make_unique<PatchFixturesCommand>(more, PatchRecordContainer(), engine(), nullptr);
+         }},
+        {"the moved wash patched twice on DMX 2",
+         [&] {
+             PatchRecordContainer twice;
+             twice.patchFixture(washes[1], 0, quint32(second), 200);
+             return std::make_unique<PatchFixturesCommand>(twice, PatchRecordContainer(), engine(), nullptr);
+         }},
+        {"the Art-Net universe deleted",
+         [&] { return std::make_unique<DeleteUniversesCommand>(engine(), only(artNet, 64)); }},
+        {"a wash unpatched",
+         [&] { return std::make_unique<UnpatchFixturesCommand>(recordsOf(washes[0]), engine()); }},
+        {"a patched wash deleted",
+         [&] { return std::make_unique<DeleteFixturesCommand>(only(washes[2], 2000), engine()); }},
+        {"DMX 2 deleted", [&] { return std::make_unique<DeleteUniversesCommand>(engine(), only(second, 64)); }},
+    };
+    ASSERT_EQ(cacheDisagreement(), "");
+    for (const auto &step : steps) {
+        ASSERT_TRUE(push(step.command())) << step.what;
+        EXPECT_EQ(cacheDisagreement(), "") << step.what;
+    }
+    for (auto step = std::rbegin(steps); step != std::rend(steps); ++step) {
+        undo();
+        EXPECT_EQ(cacheDisagreement(), "") << step->what << ", undone";
+    }
+    for (const auto &step : steps) {
+        redo();
+        EXPECT_EQ(cacheDisagreement(), "") << step.what << ", redone";
+    }
+    // Back to before the Art-Net universe went.
+    for (int i = 0; i < 4; ++i)
+        undo();
+    reopen(QStringLiteral("patch_cache.kmproj"));
+    EXPECT_EQ(cacheDisagreement(), "") << "opened again";
+    EXPECT_EQ(patchOf(second), (std::map<int, quint32>{{100, washes[1]}, {200, washes[1]}}));
+    ASSERT_TRUE(push(std::make_unique<DeleteUniversesCommand>(engine(), only(artNet, 64))));
+    EXPECT_EQ(cacheDisagreement(), "") << "deleted after the reopen";
+    undo();
+    EXPECT_EQ(cacheDisagreement(), "") << "undone after the reopen";
 }
 
 // Mirroring DMX 1 on DMX 2 from the outputs settings while the project
