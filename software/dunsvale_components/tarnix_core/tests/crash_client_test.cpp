@@ -191,7 +191,12 @@ TEST(CrashClient, SharedMemoryIsFilledAndReadableByAnotherProcess)
 
     // A segment left behind under the same key (the process id came round again) is cleared.
     QSharedMemory leftover(key);
-    ASSERT_TRUE(leftover.create(SHARED_CLIENT_INFO_SIZE));
+    if (!leftover.create(SHARED_CLIENT_INFO_SIZE)) {
+        // A run killed under this process id before left a real one.
+        ASSERT_EQ(leftover.error(), QSharedMemory::AlreadyExists);
+        ASSERT_TRUE(leftover.attach());
+        ASSERT_GE(leftover.size(), int(SHARED_CLIENT_INFO_SIZE));
+    }
     std::memset(leftover.data(), 0xAA, SHARED_CLIENT_INFO_SIZE);
 
     CrashClient settings;
