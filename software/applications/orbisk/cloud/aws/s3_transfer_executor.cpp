@@ -32,7 +32,18 @@ SinglePartUploadHandle::~SinglePartUploadHandle()
 void SinglePartUploadHandle::restart()
 {
     delete m_putReply.data();
-    m_putReply = m_requestExecutor->putObject({m_region, m_bucket, m_key}, m_device);
+    // Read whole before anything is sent: a read failing part way would
+    // otherwise leave the store a shorter object under the key.
+    m_body.close();
+    const qint64 size = m_device->size();
+    m_body.setData(m_device->seek(0) ? m_device->read(size) : QByteArray());
+    if (m_body.size() != size) {
+        m_body.setData(QByteArray());
+        QMetaObject::invokeMethod(this, &UploadHandle::failed, Qt::QueuedConnection);
+        return;
+    }
+    m_body.open(QIODevice::ReadOnly);
+    m_putReply = m_requestExecutor->putObject({m_region, m_bucket, m_key}, &m_body);
     connect(m_putReply.data(), &PutObjectReply::progress, this, &UploadHandle::progress);
     const auto ended = [this](bool succeeded) {
         m_putReply->deleteLater();

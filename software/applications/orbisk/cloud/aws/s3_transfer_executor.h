@@ -62,6 +62,7 @@ public:
 
 private:
     QPointer<PutObjectReply> m_putReply;
+    QBuffer m_body;
 };
 
 class MultipartUploadHandle : public UploadHandle
