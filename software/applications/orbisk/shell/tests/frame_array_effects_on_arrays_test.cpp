@@ -289,6 +289,44 @@ TEST_F(FrameArrayEffectsOnArrays, ReshapingTheGridWhileItPlaysRendersItAgain)
     stop();
 }
 
+// The column count changed back and forth many times while drops or noise
+// play, each change built before the next: every return to four columns
+// plays the frames of the four-column grid. Reported to play frames that
+// did not match the grid (every pixel off) now and then after a dozen or
+// more changes; not met here yet, so kept off until it is.
+TEST_F(FrameArrayEffectsOnArrays, DISABLED_ManyGridChangesWhilePlayingEachPlayTheirOwnFrames)
+{
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    const auto noise = [](int x, int y, int w, int h, double t) { return amorphous().at(x, y, w, h, t); };
+    const struct
+    {
+        const char *what;
+        QUuid preset;
+        int loopMs, other;
+        Colour colour;
+    } cases[] = {
+        {"raindrops, two columns", RaindropsPreset, 10000, 2, rings},
+        {"raindrops, 64 columns", RaindropsPreset, 10000, 64, rings},
+        {"noise, 64 columns", AmorphousPreset, 55000, 64, noise},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addPresetScene(c.preset, {});
+        start();
+        for (int round = 0; round < 3 && !HasFailure(); ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (int change = 0; change < 12; ++change) {
+                ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerColumnCountCommand>(quint32(wall), c.other)));
+                ASSERT_TRUE(built());
+                ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerColumnCountCommand>(quint32(wall), 4)));
+                ASSERT_TRUE(built());
+            }
+            expectHeldFrame("four columns again", c.loopMs, 4, 2, c.colour);
+        }
+        stop();
+    }
+}
+
 // The pixel grid editor opened while the drops fall, its page's column box
 // set to two as a person types it, then Commit: the simulation comes back
 // with frames made for the two-column grid; undo and redo of the editor's
