@@ -299,6 +299,29 @@ TEST_F(PresetsFrameFiles, CreateMasterResults)
     EXPECT_EQ(writeMaster(registry, 1, presetsUuidB, 3, 2), 1);
 }
 
+// A master already whole on disk under the UUID the registry moves to is
+// played as it stands: no writer gets a reference to it, so nothing a writer
+// drops can close the mapping a reader opened meanwhile.
+TEST_F(PresetsFrameFiles, AMasterWholeOnDiskUnderANewUuidIsNotWrittenAgain)
+{
+    {
+        FrameArrayRegistry other;
+        ASSERT_EQ(writeMaster(other, 4, presetsUuidB, 3, 2), 1);
+    }
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 4, presetsUuidA, 3, 2), 1);
+    std::unique_ptr<MappedFileRef> out;
+    EXPECT_EQ(registry.createMaster(4, folder, presetsUuidB, 3, 2, out), 0);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(registry.uuidAt(4, 0), presetsUuidB);
+    MappedFileRefPtr reader = registry.open(4, folder, -1);
+    ASSERT_TRUE(reader);
+    out.reset();
+    EXPECT_EQ(reader->value(2, 1, 0x10000), 2);
+    EXPECT_EQ(reader->value(1, 2, 0x10000), 17);
+    EXPECT_FALSE(QFile::exists(frameFileName(folder, presetsUuidA, false)));
+}
+
 // A render whose frames do not fit on the disk is refused before any frame
 // is written, instead of ending the program with a bus error half way.
 TEST_F(PresetsFrameFiles, AFullDiskRefusesTheRenderAndLeavesNothing)
