@@ -12,6 +12,7 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
+#include "lx_objects/controller.h"
 #include "lx_objects/frame_array.h"
 #include "lx_objects/programming/timeline.h"
 
@@ -283,6 +284,30 @@ TEST_F(FrameArrayEffectsOnArrays, ReshapingTheGridWhileItPlaysRendersItAgain)
     ASSERT_TRUE(built());
     expectLoop("two columns, one row", 10000, 2, 1, rings);
     undo();
+    undo();
+    ASSERT_TRUE(built());
+    expectLoop("undone", 10000, 4, 2, rings);
+    stop();
+}
+
+// A controller that keeps no frame files of its own (kind 4): the render is
+// the change's last step, and the grid reshaped while the drops fall still
+// plays the new frames, and the old ones again after undo.
+TEST_F(FrameArrayEffectsOnArrays, ReshapedGridsPlayTheirFramesWithAControllerWithoutFrameFiles)
+{
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Controller>(0, db)->setKind(4);
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    addPresetScene(RaindropsPreset, {});
+    start();
+    expectHeldFrame("four by two", 10000, 4, 2, rings);
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerColumnCountCommand>(quint32(wall), 2)));
+    ASSERT_TRUE(built());
+    expectLoop("two columns", 10000, 2, 2, rings);
     undo();
     ASSERT_TRUE(built());
     expectLoop("undone", 10000, 4, 2, rings);
