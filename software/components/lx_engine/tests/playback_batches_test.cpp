@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <utility>
@@ -104,6 +105,8 @@ struct BatchPlaybacks
     std::function<void(int pixel)> removePixel;
     // The chase timeline's release time edited, committed, while it plays.
     std::function<void(qint32 time)> releaseTime;
+    // The chase timeline's first cue edited, committed, while it plays.
+    std::function<void(const std::function<void(Look &)> &)> editFirstCue;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -187,6 +190,8 @@ struct BatchChase
     // The second pixel chases from the second cue instead of the first: the
     // next pass's first cue has no element for its colours.
     bool secondPixelLate = false;
+    // The chase timeline has the first cue alone before its end.
+    bool oneCue = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -357,7 +362,9 @@ protected:
             add(Timeline::ARRAY_ID, t, id);
             return id;
         };
-        scene.chase = timeline({{0, up}, {shape.secondCue, down}, {shape.loopEnd, Look()}}, 0, shape.releaseTime);
+        scene.chase = shape.oneCue
+                          ? timeline({{0, up}, {shape.loopEnd, Look()}}, 0, shape.releaseTime)
+                          : timeline({{0, up}, {shape.secondCue, down}, {shape.loopEnd, Look()}}, 0, shape.releaseTime);
         scene.over = timeline({{0, over}, {400, Look()}}, 4);
         return scene;
     }
@@ -373,6 +380,8 @@ protected:
 
     // Fixture elements a play deleted, put back after it.
     std::vector<std::pair<quint32, Archive::ObjectPtr<FixtureElement>>> removed;
+    // The chase's first cue as it was before a play edited it.
+    std::optional<Look> firstCue;
 
     // Every frame's state, in one row of numbers per frame.
     std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
@@ -473,6 +482,16 @@ protected:
                 edit.commit();
             });
         };
+        frames.editFirstCue = [this, &scene, delivered](const std::function<void(Look &)> &edit) {
+            delivered(Cuelist::ARRAY_ID, [&] {
+                Archive::EditTransaction transaction(db);
+                Look &look = Archive::editObject<Cuelist>(scene.chase, db)->cueAt(0).look;
+                if (!firstCue)
+                    firstCue = look;
+                edit(look);
+                transaction.commit();
+            });
+        };
         frames.widened = [this, &scene] {
             for (quint32 fixel : scene.pixels) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(fixel));
@@ -553,6 +572,12 @@ protected:
             removed.clear();
         }
         assignModel(scene, scene.model);
+        if (firstCue) {
+            Archive::EditTransaction edit(db);
+            Archive::editObject<Cuelist>(scene.chase, db)->cueAt(0).look = *firstCue;
+            edit.commit();
+            firstCue.reset();
+        }
         return rows;
     }
 };
@@ -1214,6 +1239,64 @@ const BatchCase kBatchCases[] = {
          if (frame == 50)
              f.releaseChannel(1, 2, 44);
      }},
+    // The first cue's chase edited in the pass before an end, and in the
+    // frame whose step takes the end: the next pass builds other timings
+    // for some of the channels its members are on notice for.
+    {"FirstCueEditedDuringThePass",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         const auto step = [&f](int nth, quint32 offset, quint32 hold) {
+             f.editFirstCue([=](Look &look) {
+                 int n = 0;
+                 for (Lkel &e : look.elements())
+                     if (e.getType() == Lkel::LKEL_SEQUENCE_REF && n++ == nth)
+                         e.setScaledValues(90, offset, hold);
+             });
+         };
+         if (frame == 30)
+             step(1, 7, 0);
+         if (frame == 100)
+             step(4, 1, 300);
+         if (frame == 187)
+             step(7, 50, 13);
+     }},
+    // The first cue alone before the end: every end rebuilds it.
+    {"LoopOfOneCue", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.oneCue = true;
+         return c;
+     }()},
+    // Half the pixels chase again from a second cue early in a short loop:
+    // the end releases both cues' elements on the same channels.
+    {"SecondCueChasesInAShortLoop", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondCueChase = true;
+         c.secondCue = 10;
+         c.loopEnd = 60;
+         return c;
+     }()},
+    // Stopped and released in the frame whose step takes an end, and
+    // stopped in the frame after an end's rebuild.
+    {"StoppedAtTheLoopEnd",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 62)
+             f.chase->stop();
+         if (frame == 70 || frame == 140)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 133)
+             f.chase->stop();
+         if (frame == 202)
+             f.chase->releaseAt(engine.clock(), 30);
+     }},
+    // Each end's release outlasts the next pass: the elements of two passes
+    // before still fade under the new one.
+    {"ReleaseLongerThanThePass", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.releaseTime = 600;
+         return c;
+     }()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
