@@ -1319,20 +1319,35 @@ protected:
         reader.join();
         return {value, shown};
     }
+
+    // The scene loaded and its chase timeline played up to the frame.
+    int playUpTo(const BatchScene &scene, int frames)
+    {
+        PlayBatches::setEnabled(true);
+        load();
+        auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
+        EXPECT_NE(chase, nullptr);
+        if (!chase)
+            return 0;
+        runTo(0);
+        chase->startTimeline(engine().clock(), 0);
+        int frame = 0;
+        for (; frame < frames; ++frame)
+            runTo(4 + 4 * frame);
+        return frame;
+    }
+
+    static void expectShown(int32_t value, const std::vector<int32_t> &shown)
+    {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), value), shown.end())
+            << "read " << value << " while the frames showed " << ::testing::PrintToString(shown);
+    }
 };
 
 TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
 {
     const BatchScene scene = build();
-    PlayBatches::setEnabled(true);
-    load();
-    auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
-    ASSERT_NE(chase, nullptr);
-    runTo(0);
-    chase->startTimeline(engine().clock(), 0);
-    int frame = 0;
-    for (; frame < 30; ++frame)
-        runTo(4 + 4 * frame);
+    int frame = playUpTo(scene, 30);
     ASSERT_GE(PlayBatches::memberCount(), size_t(scene.pixels.size() * 3)) << "the colours chase in batches";
 
     // The editor's capture of a channel reads its last level: the byte the
@@ -1346,8 +1361,7 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
     };
     const auto byteShown = [magenta] { return int32_t(*magenta->outputByte(false)); };
     const auto [level, levelsShown] = readAside(frame, levelOf, byteShown);
-    EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
-        << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
+    expectShown(level, levelsShown);
     EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
     // An edit reads its parameters one after another: a read a few frames
     // later finds the records current without waiting for a frame.
@@ -1370,8 +1384,7 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
         return record.value;
     };
     const auto [percent, percentsShown] = readAside(frame, feedbackOf, feedbackOf);
-    EXPECT_NE(std::find(percentsShown.begin(), percentsShown.end(), percent), percentsShown.end())
-        << "read " << percent << " while the frames showed " << ::testing::PrintToString(percentsShown);
+    expectShown(percent, percentsShown);
 }
 
 // The same readers, while only level batches leave records owed.
@@ -1382,17 +1395,9 @@ class PlaybackLevelReaders : public PlaybackBatchReaders
 TEST_P(PlaybackLevelReaders, ReadersOnAnotherThreadGetTheFadingIntensity)
 {
     const BatchScene scene = build();
-    PlayBatches::setEnabled(true);
-    load();
-    auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
-    ASSERT_NE(chase, nullptr);
-    runTo(0);
-    chase->startTimeline(engine().clock(), 0);
     // Into the second pass's first cue, whose intensities fade in batches
     // while the colours the first pass chased are released and walk.
-    int frame = 0;
-    for (; frame < 64; ++frame)
-        runTo(4 + 4 * frame);
+    int frame = playUpTo(scene, 64);
     ASSERT_GE(PlayBatches::memberCount(), size_t(scene.pixels.size())) << "the intensities fade in a batch";
     auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[1]));
     ASSERT_NE(element, nullptr);
@@ -1404,8 +1409,7 @@ TEST_P(PlaybackLevelReaders, ReadersOnAnotherThreadGetTheFadingIntensity)
     };
     const auto levelShown = [element] { return int32_t(element->readParam(0)->lastValue); };
     const auto [level, levelsShown] = readAside(frame, levelOf, levelShown);
-    EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
-        << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
+    expectShown(level, levelsShown);
     EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
 }
 
