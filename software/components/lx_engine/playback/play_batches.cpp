@@ -195,6 +195,7 @@ public:
         m_pending.clear();
         m_noticeLeft = 0;
         m_playedStamp = 0;
+        m_levelsOwed = false;
         m_hasFresh = false;
         m_clearStamps = false;
         m_clearDue = 0;
@@ -321,7 +322,7 @@ public:
     void addLevel(PlayParamBase &param, int32_t start, int32_t target)
     {
         const bool curved = param.m_batchOutput;
-        const int64_t span = int64_t(target) - start;
+        const int32_t span = target - start;
         enrol(param, m_levels.size(), curved);
         // keepAsBefore of the new last member, from what is at hand: a cue's
         // fixtures join one after another, each after one fading alike.
@@ -334,8 +335,9 @@ public:
         }
         const bool narrow =
             curved && !param.m_frameSixteenBit && param.m_frameTop <= 0xFF && param.m_output <= 0xFF;
-        m_levels.push_back(
-            LevelMember{&param, param.outputImage(), start, asBefore, curved, curvedAsBefore, narrow, span});
+        m_levels.push_back(LevelMember{&param, param.outputImage(), start, asBefore, curved, curvedAsBefore, narrow,
+                                       true, int32_t(span)});
+        m_hasFresh = true;
     }
     void keepAsBefore(size_t i)
     {
@@ -570,6 +572,37 @@ public:
         }
     }
 
+    // A level batch played. owed: its curved members' records were left to
+    // bringUp, from the fade's point s; otherwise every member holds this
+    // play's stamp, which must not outlive the plays that owe records.
+    void playedLevels(uint8_t stamp, int64_t s, bool owed)
+    {
+        m_playedStamp = stamp;
+        m_playedPath = s;
+        m_levelsOwed = owed;
+        ++m_frame;
+        static constexpr uint64_t CLEAR_FRAMES = 32;
+        if (!owed)
+            m_clearStamps = true;
+        else if (m_clearStamps && m_clearDue == 0)
+            m_clearDue = m_frame + CLEAR_FRAMES;
+        const bool clear = owed && m_clearDue != 0 && m_frame >= m_clearDue;
+        if (!m_hasFresh && !clear)
+            return;
+        for (LevelMember &m : m_levels) {
+            m.fresh = false;
+            if (clear && m.curved) {
+                m.param->m_batchFrame = 0;
+                m.param->m_outputFrame = 0;
+            }
+        }
+        m_hasFresh = false;
+        if (clear) {
+            m_clearStamps = false;
+            m_clearDue = 0;
+        }
+    }
+
     // After playedDirect, while a reader on another thread waits: every
     // direct member's record as this play would have stored it.
     void bringUpAll()
@@ -580,10 +613,39 @@ public:
                     bringUp(*m.channels[k].param);
     }
 
+    // A member's record as the batch's last play would have written it,
+    // where that play left it owed.
+    void bringUp(PlayParamBase &param)
+    {
+        if (m_key.kind == BatchKind::Sequence)
+            bringUpChannel(param);
+        else
+            bringUpLevel(param);
+    }
+
+    // A curved member of a fade played with the frame's curve steps: its
+    // levels from the fade's point at that play, its output from the image
+    // that play wrote (the steps were the frame's), stamps and no refusal,
+    // in the play's own stores.
+    void bringUpLevel(PlayParamBase &param)
+    {
+        if (!m_levelsOwed || param.m_batchFrame == m_playedStamp)
+            return;
+        const LevelMember &m = m_levels[param.m_batchIndex];
+        if (!m.curved || m.fresh)
+            return;
+        const int64_t max = m_key.kind == BatchKind::Fading8 ? 0xFF : 0xFFFF;
+        const int64_t level = (int64_t(m.span) * m_playedPath + 0x8000) / 65536 + m.start;
+        const uint64_t output = uint64_t(m.image[0] | m.image[PlayParamBase::IMAGE_PLANE] << 8) * 0x10001u;
+        finishCurved(param, true, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, max))),
+                     output | stampWord(m_playedStamp) | uint64_t(m_playedStamp) << 48);
+        m_clearStamps = true;
+    }
+
     // A direct member's record (levels, output, published value, stamp) as
     // the batch's last play would have written it; the notice and what
     // else was set since stay.
-    void bringUp(PlayParamBase &param)
+    void bringUpChannel(PlayParamBase &param)
     {
         if (m_playedStamp == 0 || param.m_batchFrame == m_playedStamp)
             return;
@@ -632,10 +694,21 @@ public:
             if (elapsed >= m_key.fade)
                 return false;
             const int64_t s = PlayElTables::pathValue(m_key.word & 0xF, uint32_t((elapsed << 16) / m_key.fade));
+            // Through the curve steps, the drivers are the frame's only
+            // readers of a curved member: its record is written when read.
+            const bool owed = steps && !__builtin_expect(frameWritesRecords, 0);
             if (m_key.kind == BatchKind::Fading8)
-                played = steps ? playLevels<0xFF, true, true>(s, steps) : playLevels<0xFF, true, false>(s, steps);
+                played = owed    ? playLevels<0xFF, true, true, true>(s, steps)
+                         : steps ? playLevels<0xFF, true, true>(s, steps)
+                                 : playLevels<0xFF, true, false>(s, steps);
             else
-                played = steps ? playLevels<0xFFFF, true, true>(s, steps) : playLevels<0xFFFF, true, false>(s, steps);
+                played = owed    ? playLevels<0xFFFF, true, true, true>(s, steps)
+                         : steps ? playLevels<0xFFFF, true, true>(s, steps)
+                                 : playLevels<0xFFFF, true, false>(s, steps);
+            if (played) {
+                playedLevels(m_stamp, s, owed);
+                frameLeftOwed |= owed;
+            }
             break;
         }
         case BatchKind::Level8:
@@ -643,6 +716,8 @@ public:
             if (t < m_key.start)
                 return false;
             played = steps ? playLevels<0xFFFF, false, true>(0, steps) : playLevels<0xFFFF, false, false>(0, steps);
+            if (played)
+                playedLevels(m_stamp, 0, false);
             break;
         }
         if (played)
@@ -852,7 +927,11 @@ private:
         // 0 (as a chase member's, see setNarrow), so only the first is
         // written.
         bool narrow;
-        int64_t span;
+        // Joined after the batch's last play: its parameter holds its walk's
+        // record, not one the batch owes it.
+        bool fresh;
+        // Levels lie within 16 bits, so their difference within 32.
+        int32_t span;
     };
     static_assert(sizeof(LevelMember) == 32);
 
@@ -892,8 +971,7 @@ private:
 
     void release(PlayParamBase &param)
     {
-        if (m_key.kind == BatchKind::Sequence)
-            bringUp(param);
+        bringUp(param);
         if (param.m_batchNotice) {
             param.m_batchNotice = 0;
             --m_noticeLeft;
@@ -1393,7 +1471,9 @@ private:
     // batches, its registers shifted with every change to the rest.
     // Curves: the frame's steps are given, so curved members are written
     // through them.
-    template <int32_t Max, bool Fading, bool Curves>
+    // Owed: a curved member's record is left to bringUp, only its image
+    // written.
+    template <int32_t Max, bool Fading, bool Curves, bool Owed = false>
     __attribute__((noinline)) bool playLevels(int64_t s, [[maybe_unused]] const uint8_t *const *steps)
     {
         const uint8_t stamp = m_stamp;
@@ -1410,7 +1490,8 @@ private:
             PlayParamBase &p = *m->param;
             // The common pixel's: one test for the level and the output.
             if (Curves && Fading && __builtin_expect(m->curvedAsBefore, 1)) {
-                finishCurved(p, true, lastWord, lastOutput);
+                if constexpr (!Owed)
+                    finishCurved(p, true, lastWord, lastOutput);
                 mirrorCurved(*m, uint16_t(lastOutput));
                 continue;
             }
@@ -1418,7 +1499,7 @@ private:
             // value and its copies; only an output made linear since needs
             // writing again.
             if (Fading && __builtin_expect(!m->asBefore, 0)) {
-                const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
+                const int64_t level = (int64_t(m->span) * s + 0x8000) / 65536 + m->start;
                 lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
             }
             if (Curves && __builtin_expect(m->curved, 1)) {
@@ -1429,7 +1510,8 @@ private:
                 const uint32_t x = std::min<uint32_t>(level, p.m_frameTop);
                 const uint64_t output = uint64_t(steps[p.m_dimmerCurve][x]) * 0x10001u;
                 lastOutput = output | stampWord(stamp) | uint64_t(stamp) << 48;
-                finishCurved(p, Fading, lastWord, lastOutput);
+                if constexpr (!Owed)
+                    finishCurved(p, Fading, lastWord, lastOutput);
                 mirrorCurved(*m, uint16_t(output));
             } else if (Fading) {
                 finish(p, lastWord, stamp);
@@ -1451,6 +1533,10 @@ private:
     // is worked out again when something reads it; 0: none yet.
     uint8_t m_playedStamp = 0;
     int32_t m_playedClock = 0;
+    // A level batch's: the fade's point at that play, and whether it left
+    // its curved members' records owed.
+    int64_t m_playedPath = 0;
+    bool m_levelsOwed = false;
     // Some slot is fresh.
     bool m_hasFresh = false;
     // Some direct member's parameter may hold a stamp: cleared by the play
@@ -1818,7 +1904,7 @@ void PlayBatches::offerInserted(PlayParamBase &param)
 
 void PlayBatches::bringUp(PlayParamBase &param)
 {
-    if (PlayBatch *batch = param.m_batch; batch && batch->key().kind == BatchKind::Sequence)
+    if (PlayBatch *batch = param.m_batch)
         batch->bringUp(param);
 }
 

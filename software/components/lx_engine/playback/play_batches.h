@@ -76,7 +76,8 @@ public:
     static void offerInserted(PlayParamBase &param);
     // Back to the walk, before anything changes the parameter's list.
     static void leave(PlayParamBase &param);
-    // A chase writes its direct members' records only when read: before
+    // A chase writes its direct members' records only when read, and so
+    // does a fade through the frame's curve steps its curved ones: before
     // anything but the output drivers reads or changes a member's walk
     // state, output or stamp.
     static void bringUp(PlayParamBase &param);

@@ -192,6 +192,16 @@ struct BatchChase
     bool secondPixelLate = false;
     // The chase timeline has the first cue alone before its end.
     bool oneCue = false;
+    // The first cue's intensity fade, and the second's (0: a tick longer
+    // for each pixel).
+    int levelFade = 61;
+    int secondLevelFade = 0;
+    // Every pixel's colours chase from the second cue only: the next pass's
+    // first cue fades the intensities while the colours fade out.
+    bool lateColours = false;
+    // Every other pixel's intensity chases from the second cue instead of
+    // fading to its level there.
+    bool secondCueChasedIntensity = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -252,8 +262,9 @@ protected:
         Look up, down, over;
         LookSequence chase;
         std::vector<quint8> chased = colours;
-        if (shape.chasedIntensity) {
-            chased.insert(chased.begin(), 0);
+        if (shape.chasedIntensity || shape.secondCueChasedIntensity) {
+            if (shape.chasedIntensity)
+                chased.insert(chased.begin(), 0);
             for (qint32 v : {0x18000, -0x6000, 0x11000, 0x8000})
                 chase.append(0, v);
         }
@@ -272,7 +283,8 @@ protected:
                 chase.append(f, v);
         }
         up.appendSequence(chase);
-        if (shape.secondCueChase || shape.secondPixelLate || shape.lastColourAgain)
+        if (shape.secondCueChase || shape.secondPixelLate || shape.lastColourAgain || shape.secondCueChasedIntensity ||
+            shape.lateColours)
             down.appendSequence(chase);
         for (int i = 0; i < shape.pixels; ++i) {
             if (i % kUniversePixels == 0)
@@ -300,11 +312,12 @@ protected:
             const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
             const quint16 upLevel = shape.lastLevelApart && i == shape.pixels - 1 ? 180 : 250;
             if (!shape.chasedIntensity)
-                up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
-            Lkel downLevel = level(0, 30 + rise, 97 + i);
+                up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, shape.levelFade));
+            Lkel downLevel = level(0, 30 + rise, shape.secondLevelFade ? shape.secondLevelFade : 97 + i);
             if (shape.delayedLevels && i % 2 == 1)
                 downLevel.setSecondTime(12);
-            down.appendElement(downLevel);
+            if (!(shape.secondCueChasedIntensity && i % 2 == 1))
+                down.appendElement(downLevel);
             if (shape.fadedCyan) {
                 up.appendElement(level(1, shape.wide ? 0xA000 : 200, 40));
                 down.appendElement(level(1, shape.wide ? 0x3000 : 60, 50 + i));
@@ -339,12 +352,22 @@ protected:
                 step.setScaledValues(shape.cycle, offset, hold);
                 if (shape.bouncedYellow && f == 3 && i % 2 == 1)
                     step.setLowBits(0x4);
-                if (shape.secondPixelLate && i == 1)
+                if ((shape.secondPixelLate && i == 1) || shape.lateColours)
                     down.appendElement(step);
                 else
                     up.appendElement(step);
                 if ((shape.secondCueChase || (shape.lastColourAgain && f == chased.back())) && i % 2 == 1)
                     down.appendElement(step);
+            }
+            if (shape.secondCueChasedIntensity && i % 2 == 1) {
+                Lkel step;
+                step.setFixelId(quint16(fixel));
+                step.setChannel(0);
+                step.setType(Lkel::LKEL_SEQUENCE_REF);
+                step.setValue(0);
+                step.setSourceFlags(1);
+                step.setScaledValues(shape.cycle, quint32(i % 3), quint32(i * 13));
+                down.appendElement(step);
             }
         }
         for (Universe *universe : universes)
@@ -1297,6 +1320,56 @@ const BatchCase kBatchCases[] = {
          c.releaseTime = 600;
          return c;
      }()},
+    // The second cue's intensities fade for longer than the stamps take to
+    // come round, read only at its start and at the frame their stamps
+    // come round.
+    {"LevelReadLongAfterItsLastRecord", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondCue = 20;
+         c.secondLevelFade = 1300;
+         c.loopEnd = 1600;
+         return c;
+     }(),
+     300, 7, 261},
+    // Every other pixel's intensity released mid-fade, from a record no
+    // read has brought up since many frames.
+    {"LevelReleasedUnread",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 30)
+             f.releaseChannel(1, 0, 30);
+     },
+     [] {
+         BatchChase c;
+         c.levelFade = 400;
+         c.unevenLevels = true;
+         return c;
+     }(),
+     kBatchFrames, 15, 45},
+    // Every other pixel's intensity, still fading in, chases from the
+    // second cue.
+    {"LevelJoinsAChase", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.levelFade = 600;
+         c.secondCueChasedIntensity = true;
+         return c;
+     }(),
+     kBatchFrames, 15, 45},
+    // A pixel removed mid-fade: the last member takes its place, and its
+    // fade is its own (the levels differ from pixel to pixel).
+    {"LevelMemberRemoved",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 25)
+             f.removePixel(0);
+     },
+     [] {
+         BatchChase c;
+         c.levelFade = 400;
+         c.unevenLevels = true;
+         return c;
+     }(),
+     kBatchFrames, 10, 45},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
@@ -1329,20 +1402,35 @@ protected:
         reader.join();
         return {value, shown};
     }
+
+    // The scene loaded and its chase timeline played up to the frame.
+    int playUpTo(const BatchScene &scene, int frames)
+    {
+        PlayBatches::setEnabled(true);
+        load();
+        auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
+        EXPECT_NE(chase, nullptr);
+        if (!chase)
+            return 0;
+        runTo(0);
+        chase->startTimeline(engine().clock(), 0);
+        int frame = 0;
+        for (; frame < frames; ++frame)
+            runTo(4 + 4 * frame);
+        return frame;
+    }
+
+    static void expectShown(int32_t value, const std::vector<int32_t> &shown)
+    {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), value), shown.end())
+            << "read " << value << " while the frames showed " << ::testing::PrintToString(shown);
+    }
 };
 
 TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
 {
     const BatchScene scene = build();
-    PlayBatches::setEnabled(true);
-    load();
-    auto *chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
-    ASSERT_NE(chase, nullptr);
-    runTo(0);
-    chase->startTimeline(engine().clock(), 0);
-    int frame = 0;
-    for (; frame < 30; ++frame)
-        runTo(4 + 4 * frame);
+    int frame = playUpTo(scene, 30);
     ASSERT_GE(PlayBatches::memberCount(), size_t(scene.pixels.size() * 3)) << "the colours chase in batches";
 
     // The editor's capture of a channel reads its last level: the byte the
@@ -1356,8 +1444,7 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
     };
     const auto byteShown = [magenta] { return int32_t(*magenta->outputByte(false)); };
     const auto [level, levelsShown] = readAside(frame, levelOf, byteShown);
-    EXPECT_NE(std::find(levelsShown.begin(), levelsShown.end(), level), levelsShown.end())
-        << "read " << level << " while the frames showed " << ::testing::PrintToString(levelsShown);
+    expectShown(level, levelsShown);
     EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
     // An edit reads its parameters one after another: a read a few frames
     // later finds the records current without waiting for a frame.
@@ -1380,9 +1467,43 @@ TEST_P(PlaybackBatchReaders, ReadersOnAnotherThreadGetTheChasedLevel)
         return record.value;
     };
     const auto [percent, percentsShown] = readAside(frame, feedbackOf, feedbackOf);
-    EXPECT_NE(std::find(percentsShown.begin(), percentsShown.end(), percent), percentsShown.end())
-        << "read " << percent << " while the frames showed " << ::testing::PrintToString(percentsShown);
+    expectShown(percent, percentsShown);
 }
+
+// The same readers, while only level batches leave records owed.
+class PlaybackLevelReaders : public PlaybackBatchReaders
+{
+};
+
+TEST_P(PlaybackLevelReaders, ReadersOnAnotherThreadGetTheFadingIntensity)
+{
+    const BatchScene scene = build();
+    // Into the second pass's first cue, whose intensities fade in batches
+    // while the colours the first pass chased are released and walk.
+    int frame = playUpTo(scene, 64);
+    ASSERT_GE(PlayBatches::memberCount(), size_t(scene.pixels.size())) << "the intensities fade in a batch";
+    auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[1]));
+    ASSERT_NE(element, nullptr);
+    const quint32 first = scene.pixels[1];
+    const auto levelOf = [first] {
+        PlaybackAPI::ElementPlayState state;
+        PlaybackAPI::elementPlayState(first, 0, state);
+        return int32_t(state.value);
+    };
+    const auto levelShown = [element] { return int32_t(element->readParam(0)->lastValue); };
+    const auto [level, levelsShown] = readAside(frame, levelOf, levelShown);
+    expectShown(level, levelsShown);
+    EXPECT_LE(levelsShown.size(), 40u) << "the reader waits for the next frame, not for its time limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, PlaybackLevelReaders,
+                         ::testing::Values(BatchCase{"LateColours", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+                                                     [] {
+                                                         BatchChase c;
+                                                         c.lateColours = true;
+                                                         return c;
+                                                     }()}),
+                         [](const ::testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Chase, PlaybackBatchReaders,
                          ::testing::Values(BatchCase{"Plain", [](int, BatchPlaybacks &, PlaybackEngine &) {}}),

@@ -1283,7 +1283,7 @@ TEST_F(PlaybacksShow, AFirstCueFadesInOnItsOwnTimesUnlessTheStartSetsAFade)
         for (int64_t t = 0; t <= 300; t += 10) {
             runTo(t);
             ASSERT_NE(element(c.fixel)->param(c.function), nullptr);
-            EXPECT_NEAR(int(element(c.fixel)->param(c.function)->output()), c.level(t), 1) << "at " << t;
+            EXPECT_NEAR(int(element(c.fixel)->readParam(c.function)->output()), c.level(t), 1) << "at " << t;
         }
         playback->stop();
         driver.reset();
@@ -1315,7 +1315,7 @@ TEST_F(PlaybacksShow, ANewLookReachesEveryFixtureOfAReactivatedScene)
     addScene(0, 1, Scene::Static, 0, content);
     load();
     PlaybackTest::ChangesFeed feed(engine(), db);
-    const auto level = [&](quint16 fixel) { return int(element(fixel)->param(0)->output()); };
+    const auto level = [&](quint16 fixel) { return int(element(fixel)->readParam(0)->output()); };
     const auto edit = [&](const std::function<void()> &edits) {
         Archive::EditTransaction transaction(db);
         edits();
