@@ -69,12 +69,30 @@ void LumekOverlayWidget::showEvent(QShowEvent *event)
 
 void LumekOverlayWidget::hideEvent(QHideEvent *event)
 {
+    // The keys go on to the overlay still up, not to what it covers.
+    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+        if (QWidget *beneath = overlayBeneath())
+            beneath->setFocus(Qt::OtherFocusReason);
     if (m_host)
         m_host->removeEventFilter(this);
     if (m_filteredWindow)
         m_filteredWindow->removeEventFilter(this);
     m_filteredWindow = nullptr;
     QWidget::hideEvent(event);
+}
+
+QWidget *LumekOverlayWidget::overlayBeneath() const
+{
+    if (!m_host)
+        return nullptr;
+    const QObjectList &siblings = m_host->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it) {
+        auto *overlay = qobject_cast<LumekOverlayWidget *>(*it);
+        if (overlay && overlay != this && overlay->isVisible())
+            return overlay;
+    }
+    auto *covered = qobject_cast<LumekOverlayWidget *>(m_host);
+    return covered && covered->isVisible() ? covered : nullptr;
 }
 
 bool LumekOverlayWidget::eventFilter(QObject *watched, QEvent *event)

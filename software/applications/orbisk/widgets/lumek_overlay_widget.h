@@ -34,6 +34,9 @@ protected:
 
     QWidget *host() const { return m_host; }
     QWidget *hostWindow() const;
+    // The topmost other overlay shown over the host, else the host when it
+    // is a shown overlay itself.
+    QWidget *overlayBeneath() const;
 
 private:
     QWidget *m_host;

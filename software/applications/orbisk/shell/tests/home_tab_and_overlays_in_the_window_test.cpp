@@ -292,3 +292,47 @@ TEST_F(InTheWindow, ACardClickStartsItsWalkthroughOverTheWindow)
     QCoreApplication::processEvents();
     EXPECT_FALSE(gui()->walkthroughOverlay()->isVisible());
 }
+
+// Questions answered from the keyboard one after the other: once the top
+// one is answered, the keys reach the question still up, whether the top one
+// covered it or stood beside it over the window.
+TEST_F(InTheWindow, TheKeysGoToTheQuestionStillUp)
+{
+    auto ask = [](QWidget *host) {
+        auto *dialog = new LumekMessageOverlayDialog(overlayHostWindow(host));
+        dialog->setTitle(QStringLiteral("Discard changes?"));
+        dialog->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole, 0);
+        dialog->addButton(QStringLiteral("Discard"), QDialogButtonBox::DestructiveRole, 1);
+        return dialog;
+    };
+    QApplication::setActiveWindow(gui());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+    std::unique_ptr<LumekMessageOverlayDialog> first(ask(gui()->planView()));
+    // Escape where the keys go: on the focus, else on the active window.
+    auto escape = [](const char *asked) {
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_NE(focus, nullptr) << asked;
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key_Escape);
+    };
+    for (const bool covering : {true, false}) {
+        QVariant top;
+        later({[&] {
+            std::unique_ptr<LumekMessageOverlayDialog> second(ask(covering ? static_cast<QWidget *>(first->frame()) : gui()->planView()));
+            later({[&] { escape("the top question"); },
+                   [&] {
+                       EXPECT_TRUE(first->isVisible());
+                       escape("the question beneath");
+                   },
+                   [&] {
+                       // Unanswered, it is answered otherwise, and the test fails.
+                       if (first->isVisible())
+                           QTest::mouseClick(first->findChildren<QPushButton *>().at(1), Qt::LeftButton);
+                   }});
+            top = second->exec();
+        }});
+        EXPECT_EQ(first->exec(), QVariant(0)) << "covering " << covering;
+        EXPECT_EQ(top, QVariant(0)) << "covering " << covering;
+        // The round's last step has run before the next round asks again.
+        QTest::qWait(100);
+    }
+}

@@ -290,3 +290,29 @@ TEST_F(SpacePageInTheWindow, SeveralSpacesTheProjectSpaceAndATakenNumber)
 }
 
 } // namespace editing_while_simulated
+
+namespace editing_while_simulated {
+
+// Two spaces of different numbers show no number rather than one that
+// neither holds; each alone shows its own again.
+TEST_F(SpacePageInTheWindow, TwoNumbersShowNoneAndEachAloneItsOwn)
+{
+    select({hall});
+    type(page()->numberBox(), QStringLiteral("7"));
+    ASSERT_EQ(Archive::getObject<Space>(hall, db)->id.number(), 7u);
+    const int foyers = int(Archive::getObject<Space>(foyer, db)->id.number());
+    ASSERT_NE(foyers, 1);
+
+    select({hall, foyer});
+    EXPECT_FALSE(page()->numberBox()->isEnabled());
+    EXPECT_TRUE(page()->numberBox()->cleanText().isEmpty()) << page()->numberBox()->text().toStdString();
+    select({foyer});
+    EXPECT_EQ(page()->numberBox()->text(), QString::number(foyers));
+    select({hall, foyer});
+    select({hall});
+    EXPECT_EQ(page()->numberBox()->text(), QStringLiteral("7"));
+    undo();
+    EXPECT_EQ(page()->numberBox()->value(), int(Archive::getObject<Space>(hall, db)->id.number()));
+}
+
+} // namespace editing_while_simulated

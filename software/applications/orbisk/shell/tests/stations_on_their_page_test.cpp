@@ -648,3 +648,32 @@ TEST_F(StationsOnTheirPage, OddNamesAreKeptShownAndSaved)
     EXPECT_EQ(sceneName(), names[3]);
     EXPECT_EQ(stored(panel)->name(), names[3]);
 }
+
+// Two panels of different numbers show no number rather than one that
+// neither holds; each alone shows its own again.
+TEST_F(StationsOnTheirPage, TwoNumbersShowNoneAndEachAloneItsOwn)
+{
+    const ObjectId a = place(panelModel().modelId, hall, QPointF(300, 200));
+    const ObjectId b = place(panelModel().modelId, hall, QPointF(500, 200));
+    const auto select = [&](std::initializer_list<ObjectId> ids) {
+        bitvector chosen(100);
+        for (ObjectId id : ids)
+            chosen.setBit(id, true);
+        engine()->selectionManager()->selectStations(chosen, 5);
+        QCoreApplication::processEvents();
+    };
+    select({a});
+    typeInto(page()->numberBox(), QStringLiteral("9"));
+    ASSERT_EQ(stored(a)->identity.number(), 9u);
+    const int bs = int(stored(b)->identity.number());
+    ASSERT_NE(bs, 1);
+
+    select({a, b});
+    EXPECT_FALSE(page()->numberBox()->isEnabled());
+    EXPECT_TRUE(page()->numberBox()->cleanText().isEmpty()) << page()->numberBox()->text().toStdString();
+    select({b});
+    EXPECT_EQ(page()->numberBox()->text(), QString::number(bs));
+    select({a, b});
+    select({a});
+    EXPECT_EQ(page()->numberBox()->text(), QStringLiteral("9"));
+}

@@ -4,6 +4,8 @@
 
 #include "lumek_style/lumek_style.h"
 
+#include "lx_gui/widgets/user_number_spin_box.h"
+
 #include <QApplication>
 
 #include <QLabel>
@@ -59,6 +61,20 @@ void showNameValue(QLineEdit &edit, const QVariant &value, bool asPlaceholder)
     }
     edit.setModified(false);
     edit.blockSignals(blocked);
+}
+
+void showUserNumber(UserNumberSpinBox &box, const QVariant &value)
+{
+    const bool blocked = box.blockSignals(true);
+    if (value.isValid()) {
+        box.ownNumber = int(value.toUInt());
+        box.setValue(int(value.toUInt()));
+    } else {
+        box.ownNumber = -1;
+        box.setValue(box.minimum());
+        box.clear();
+    }
+    box.blockSignals(blocked);
 }
 
 quint32 wholeMillimetres(double millimetres)

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QVariant;
 class QWidget;
+class UserNumberSpinBox;
 
 // Word-wrapped, centred both ways, at 11.25 points.
 QLabel *newStatusLabel(QWidget *parent);
@@ -21,5 +22,8 @@ void setWarningPalette(QLabel &label, bool warning);
 // model marks it so, else as the text. Either way the edit reads unmodified
 // afterwards, so that leaving it unchanged sends nothing.
 void showNameValue(QLineEdit &edit, const QVariant &value, bool asPlaceholder);
+// Shows a user number with the box's signals blocked; the number that
+// several objects do not share shows as an empty box, not as the minimum.
+void showUserNumber(UserNumberSpinBox &box, const QVariant &value);
 // Plan positions go to the models as whole, non-negative millimetres.
 quint32 wholeMillimetres(double millimetres);

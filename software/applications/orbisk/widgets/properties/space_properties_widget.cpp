@@ -207,13 +207,9 @@ void SpacePropertiesWidget::onValueChanged(int32_t propertyId, const QVariant &v
         showNameValue(*m_name, value, placeholder);
         break;
     }
-    case SpacePageModel::Number: {
-        const bool blocked = m_number->blockSignals(true);
-        m_number->ownNumber = int(value.toUInt());
-        m_number->setValue(int(value.toUInt()));
-        m_number->blockSignals(blocked);
+    case SpacePageModel::Number:
+        showUserNumber(*m_number, value);
         break;
-    }
     case SpacePageModel::Colour:
         updateComboBox(m_colour, value, SpacePageColourRole);
         break;

@@ -210,13 +210,9 @@ void StationPropertyWidget::onValueChanged(int32_t propertyId, const QVariant &v
         showNameValue(*m_name, value, placeholder);
         break;
     }
-    case StationPageModel::Number: {
-        const bool blocked = m_number->blockSignals(true);
-        m_number->ownNumber = int(value.toUInt());
-        m_number->setValue(int(value.toUInt()));
-        m_number->blockSignals(blocked);
+    case StationPageModel::Number:
+        showUserNumber(*m_number, value);
         break;
-    }
     case StationPageModel::Space:
         updateComboBox(m_space, value, StationPageSpaceRole);
         m_space->update();
