@@ -492,8 +492,13 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
     programProjectFile(good);
     const QByteArray goodBytes = TestSupport::readFile(good);
     ASSERT_FALSE(goodBytes.isEmpty());
+    // Blanks, an ampersand and letters of other scripts, in the file's name
+    // and in its folder's.
+    const QString odd = QString::fromUtf8("a b & c \u706f\u5149/x & y \u0441\u0432\u0435\u0442 \u706f.kmproj");
+    ASSERT_TRUE(QDir(folder).mkpath(QFileInfo(odd).path()));
     for (const char *name : {"a[*]b.kmproj", "100% [*][*] %1 \u00e9t\u00e9.kmproj", "-dash.kmproj"})
         TestSupport::writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name), goodBytes);
+    TestSupport::writeFile(folder + QLatin1Char('/') + odd, goodBytes);
     TestSupport::writeFile(folder + QStringLiteral("/short.kmproj"), goodBytes.left(goodBytes.size() / 2));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -525,6 +530,9 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
          QStringLiteral("100% [*][*] %1 \u00e9t\u00e9.kmproj - Orbisk")},
         {"a leading dash after the end of the options", program, {QStringLiteral("--"), QStringLiteral("-dash.kmproj")},
          QStringLiteral("-dash.kmproj - Orbisk")},
+        {"blanks, an ampersand and other scripts", program, {odd}, QFileInfo(odd).fileName() + QStringLiteral(" - Orbisk")},
+        {"two paths: the first is opened", program, {QStringLiteral("show.kmproj"), QStringLiteral("missing.kmproj")},
+         QStringLiteral("show.kmproj - Orbisk")},
         {"a missing file", program, {folder + QStringLiteral("/missing.kmproj")}, QStringLiteral("Open project")},
         {"a named pipe no one writes to", program, {pipe}, QStringLiteral("Open project")},
         {"a file the user may not read", QStringLiteral("setpriv"), asUser + QStringList{locked},
