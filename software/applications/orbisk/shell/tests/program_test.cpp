@@ -815,6 +815,25 @@ TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
     programCloseAndExpectZero(once, small.display(), window);
 }
 
+// First start on a screen smaller than the default window: the landing page
+// takes the whole screen and no more.
+TEST(OrbiskProgram, OnASmallScreenTheFirstWindowFitsIt)
+{
+    WidgetTestSupport::TestXServer small({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x600x24"),
+                                          QStringLiteral("-dpi"), QStringLiteral("96")});
+    ASSERT_FALSE(small.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, small.display(), home.path());
+    const unsigned long window = programWindow(small.display());
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    QThread::msleep(300);
+    const QRect placed = XClient::geometry(small.display(), window);
+    EXPECT_TRUE(placed == QRect(0, 0, 1024, 600))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_TRUE(programSaveShot(programPaintedShot(small.display(), window), "orbisk_landing_small_screen.png"));
+    programCloseAndExpectZero(run, small.display(), window);
+}
+
 TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
 {
     ProgramXServer server;
