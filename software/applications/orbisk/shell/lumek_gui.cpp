@@ -301,6 +301,7 @@ void LumekGui::buildLayout()
     m_stack->setObjectName(QStringLiteral("pStack"));
     m_stack->addWidget(m_landingPage);
     m_stack->addWidget(m_projectPage);
+    showPage(m_landingPage);
     m_planView = new LumekPlanView(m_engine);
     m_planView->setObjectName(QStringLiteral("pPlanView"));
     m_browser = new Browser(m_engine);
@@ -462,8 +463,7 @@ void LumekGui::showProjectPage()
     EngineLog::note(QStringLiteral("PainterWidget::scrollLibrariesToTop"));
     if (m_painterWidget)
         m_painterWidget->scrollLibrariesToTop();
-    if (m_stack)
-        m_stack->setCurrentWidget(m_projectPage);
+    showPage(m_projectPage);
 }
 
 void LumekGui::showLandingPage()
@@ -473,8 +473,22 @@ void LumekGui::showLandingPage()
     EngineLog::note(QStringLiteral("ContextWidget::resetPatchView"));
     if (m_contextWidget)
         m_contextWidget->resetPatchView();
-    if (m_stack)
-        m_stack->setCurrentWidget(m_landingPage);
+    showPage(m_landingPage);
+}
+
+void LumekGui::showPage(QWidget *page)
+{
+    if (!m_stack)
+        return;
+    // A stack is as large as its largest page: the page not shown must not
+    // keep the window from fitting a small screen, and the window's layout
+    // must learn the new minimum at once, not from a stale cache.
+    for (QWidget *each : {m_landingPage, m_projectPage})
+        if (each)
+            each->setSizePolicy(each == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                             : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    m_stack->setCurrentWidget(page);
+    m_stack->updateGeometry();
 }
 
 void LumekGui::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)

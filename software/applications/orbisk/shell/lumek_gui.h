@@ -98,6 +98,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void showPage(QWidget *page);
     void createActions();
     void connectModeStates();
     void createPainterWidget();

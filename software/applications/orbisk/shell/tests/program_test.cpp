@@ -492,8 +492,13 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
     programProjectFile(good);
     const QByteArray goodBytes = TestSupport::readFile(good);
     ASSERT_FALSE(goodBytes.isEmpty());
+    // Blanks, an ampersand and letters of other scripts, in the file's name
+    // and in its folder's.
+    const QString odd = QString::fromUtf8("a b & c \u706f\u5149/x & y \u0441\u0432\u0435\u0442 \u706f.kmproj");
+    ASSERT_TRUE(QDir(folder).mkpath(QFileInfo(odd).path()));
     for (const char *name : {"a[*]b.kmproj", "100% [*][*] %1 \u00e9t\u00e9.kmproj", "-dash.kmproj"})
         TestSupport::writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name), goodBytes);
+    TestSupport::writeFile(folder + QLatin1Char('/') + odd, goodBytes);
     TestSupport::writeFile(folder + QStringLiteral("/short.kmproj"), goodBytes.left(goodBytes.size() / 2));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -525,6 +530,9 @@ TEST(OrbiskProgram, AProjectNamedOnTheCommandLineOpensOrIsReported)
          QStringLiteral("100% [*][*] %1 \u00e9t\u00e9.kmproj - Orbisk")},
         {"a leading dash after the end of the options", program, {QStringLiteral("--"), QStringLiteral("-dash.kmproj")},
          QStringLiteral("-dash.kmproj - Orbisk")},
+        {"blanks, an ampersand and other scripts", program, {odd}, QFileInfo(odd).fileName() + QStringLiteral(" - Orbisk")},
+        {"two paths: the first is opened", program, {QStringLiteral("show.kmproj"), QStringLiteral("missing.kmproj")},
+         QStringLiteral("show.kmproj - Orbisk")},
         {"a missing file", program, {folder + QStringLiteral("/missing.kmproj")}, QStringLiteral("Open project")},
         {"a named pipe no one writes to", program, {pipe}, QStringLiteral("Open project")},
         {"a file the user may not read", QStringLiteral("setpriv"), asUser + QStringList{locked},
@@ -805,6 +813,25 @@ TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
     EXPECT_EQ(placed.topLeft(), QPoint(100, 50));
     EXPECT_EQ(placed.size(), first.size());
     programCloseAndExpectZero(once, small.display(), window);
+}
+
+// First start on a screen smaller than the default window: the landing page
+// takes the whole screen and no more.
+TEST(OrbiskProgram, OnASmallScreenTheFirstWindowFitsIt)
+{
+    WidgetTestSupport::TestXServer small({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x600x24"),
+                                          QStringLiteral("-dpi"), QStringLiteral("96")});
+    ASSERT_FALSE(small.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, small.display(), home.path());
+    const unsigned long window = programWindow(small.display());
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    QThread::msleep(300);
+    const QRect placed = XClient::geometry(small.display(), window);
+    EXPECT_TRUE(placed == QRect(0, 0, 1024, 600))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_TRUE(programSaveShot(programPaintedShot(small.display(), window), "orbisk_landing_small_screen.png"));
+    programCloseAndExpectZero(run, small.display(), window);
 }
 
 TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
