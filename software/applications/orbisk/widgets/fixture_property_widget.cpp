@@ -5,6 +5,7 @@
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
+#include "orbisk/widgets/properties/property_page_parts.h"
 #include "orbisk/widgets/scaled_spacer.h"
 #include "orbisk/widgets/spin_box_edits.h"
 
@@ -238,13 +239,9 @@ void FixturePropertyWidget::onValueChanged(int32_t propertyId, const QVariant &v
         m_name->blockSignals(blocked);
         break;
     }
-    case Model::Number: {
-        const bool blocked = m_number->blockSignals(true);
-        m_number->ownNumber = int(value.toUInt());
-        m_number->setValue(int(value.toUInt()));
-        m_number->blockSignals(blocked);
+    case Model::Number:
+        showUserNumber(*m_number, value);
         break;
-    }
     case Model::Space:
         updateComboBox(m_space, value, Qt::UserRole + 1);
         m_space->update();

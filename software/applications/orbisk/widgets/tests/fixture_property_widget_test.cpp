@@ -247,8 +247,11 @@ TEST_F(FixturePage, ThePageForNoneOneAndTwoFixtures)
     EXPECT_TRUE(page->grab().save(pageShotPath("orbisk_fixture_page_two.png")));
     EXPECT_TRUE(page->nameEdit()->text().isEmpty()) << "two names";
     EXPECT_FALSE(page->numberBox()->isEnabled());
-    EXPECT_EQ(page->numberBox()->value(), 1) << "no number reads as 0, the box's minimum is 1";
-    EXPECT_EQ(page->numberBox()->ownNumber, 0);
+    EXPECT_TRUE(page->numberBox()->cleanText().isEmpty())
+        << "two numbers show none, not one neither holds: " << page->numberBox()->text().toStdString();
+    EXPECT_EQ(page->numberBox()->ownNumber, -1);
+    select({fixtures[2]});
+    EXPECT_EQ(page->numberBox()->text(), QString::number(Archive::getObject<Fixture>(fixtures[2], db)->userObjectId().number()));
     EXPECT_TRUE(page->placementSection()->isVisibleTo(page.get()));
 
     select({});
