@@ -986,6 +986,50 @@ TEST_F(PlanTools, AVertexIsOfferedNearAnEdgeButNotNearAVertex)
     EXPECT_EQ(Archive::getObject<Space>(b, db)->outline.size(), corners);
 }
 
+// Ctrl+Z with the button still held takes the inserted corner away again:
+// the corner's drag ends there (its handle may be gone with it), the outline
+// is the stored one and the undone step can still be redone.
+TEST_F(PlanTools, AnUndoInTheMiddleOfACornerDragEndsTheDrag)
+{
+    editSpaces({b});
+    setScale(1.0);
+    QUndoStack *project = engine->undoManager()->projectStack();
+    LumekPlanSpaceItem *item = plan->spaceItem(b);
+    const QVector<QPointF> drawn = Archive::getObject<Space>(b, db)->outline;
+    const struct
+    {
+        const char *side;
+        QPointF at; // near the side, in b
+    } cases[] = {
+        {"the top side: the new corner's handle stays", {250, 3}},
+        {"the left side: the new corner is the last, its handle goes", {3, 300}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.side);
+        move(plane(b, c.at), Qt::NoButton);
+        ASSERT_EQ(plan->interaction(), LumekPlanScene::InsertVertexHover);
+        press(plane(b, c.at));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Archive::getObject<Space>(b, db)->outline.size(), drawn.size() + 1) << undoText().toStdString();
+        ASSERT_EQ(plan->interaction(), LumekPlanScene::DragEditHandle);
+        move(plane(b, c.at + QPointF(-40, -40)));
+
+        project->undo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Archive::getObject<Space>(b, db)->outline, drawn);
+        EXPECT_NE(plan->interaction(), LumekPlanScene::DragEditHandle);
+        EXPECT_EQ(plan->editHandle(), nullptr);
+        move(plane(b, c.at + QPointF(-60, -60)));
+        release(plane(b, c.at + QPointF(-60, -60)));
+        EXPECT_EQ(Archive::getObject<Space>(b, db)->outline, drawn);
+        EXPECT_EQ(item->polygon(), QPolygonF(drawn)) << "the item shows the stored outline";
+        EXPECT_TRUE(project->canRedo()) << "a move was pushed over the undone step";
+        EXPECT_EQ(item->handles().size(), size_t(2 * (drawn.size() - 1)));
+        move(plane(b, {400, 400}), Qt::NoButton);
+    }
+    post(new DeactivateSpaceEditorType);
+}
+
 // --- Station painter
 
 TEST_F(PlanTools, StationsComeFromTheWizardForPanelsAndAtOnceOtherwise)
