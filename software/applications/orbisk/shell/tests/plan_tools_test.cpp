@@ -447,6 +447,39 @@ TEST_F(PlanTools, ScenePainterPlacesOneSceneOnAClickAndManyWithCtrl)
     EXPECT_EQ(ids<Scene>().size(), before);
 }
 
+// The ghost over a space that was recoloured since the painter last ran
+// takes the new colour, as it does after coming in from another space.
+TEST_F(PlanTools, TheScenesGhostTakesTheColourASpaceHasNow)
+{
+    ScenePainter *painter = engine->scenePainter();
+    const auto ghostOver = [&](ObjectId space, const QPointF &at) {
+        move(plane(space, at), Qt::NoButton);
+        return painter->ghostItem()->fillColour();
+    };
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    const QColor before = ghostOver(a, {500, 500});
+    post(new ExitPainterEvent);
+    ASSERT_FALSE(engine->stateMachine()->scenePainter()->active());
+
+    commit([&] { Archive::editObject<Space>(a, db)->colour = 0xFF0000A0u; });
+    QCoreApplication::processEvents();
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    const QColor again = ghostOver(a, {520, 500});
+    ghostOver(b, {300, 300});
+    const QColor fresh = ghostOver(a, {500, 520});
+    EXPECT_NE(fresh, before);
+    EXPECT_EQ(again, fresh) << "the ghost shows the colour the space had before";
+
+    // Recoloured while the ghost is over it (an undo with the painter on).
+    engine->undoManager()->projectStack()->clear();
+    commit([&] { Archive::editObject<Space>(a, db)->colour = 0xFFA00000u; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ghostOver(a, {510, 510}), before);
+    post(new ExitPainterEvent);
+}
+
 TEST_F(PlanTools, ASceneDraggedOnThePlanStaysInsideItsSpace)
 {
     for (const double scale : {0.5, 1.0}) {
