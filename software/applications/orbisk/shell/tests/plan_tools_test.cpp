@@ -1063,6 +1063,77 @@ TEST_F(PlanTools, AnUndoInTheMiddleOfACornerDragEndsTheDrag)
     post(new DeactivateSpaceEditorType);
 }
 
+// Corners dropped on their neighbours: a square's corner merges and goes
+// under its own text, a triangle's never does, corner 0 never merges with
+// the closing point; a slanted side moves only across itself.
+TEST_F(PlanTools, CornersDroppedOnNeighboursAndSidesMovedAcross)
+{
+    editSpaces({b});
+    LumekPlanSpaceItem *item = plan->spaceItem(b);
+    SpaceTransformCache &cache = *engine->spaceTransformCache();
+    const auto outline = [&] { return Archive::getObject<Space>(b, db)->outline; };
+    const auto steps = [&] { return engine->undoManager()->projectStack()->count(); };
+    const auto dragCorner = [&](int corner, QPointF from, QPointF to) {
+        auto *vertex = static_cast<VertexHandle *>(item->handles()[size_t(2 * corner + 1)].get());
+        vertex->press(plane(b, from), cache, false);
+        vertex->move(plane(b, to), cache, 1.0);
+        const Qt::CursorShape shape = vertex->cursor().shape();
+        vertex->release(plane(b, to), cache, 1.0);
+        QCoreApplication::processEvents();
+        return shape;
+    };
+    const auto dragSide = [&](int side, QPointF from, QPointF to) {
+        LumekPlanSpaceEditHandle *edge = item->handles()[size_t(2 * side)].get();
+        edge->press(plane(b, from), cache, false);
+        edge->release(plane(b, to), cache, 1.0);
+        QCoreApplication::processEvents();
+    };
+
+    // Corner 0 moved by a few units: it is not its own neighbour.
+    EXPECT_EQ(dragCorner(0, {0, 0}, {3, 3}), Qt::SizeAllCursor);
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(undoText(), "Move Space Vertex");
+    const QPointF corner0 = outline()[0];
+    EXPECT_EQ(outline(), (QVector<QPointF>{corner0, {800, 0}, {800, 800}, {0, 800}, corner0}));
+
+    // Corner 2 dropped 5 units from corner 1: merged, the square becomes a
+    // triangle.
+    EXPECT_EQ(dragCorner(2, {800, 800}, {800, 5}), Qt::ArrowCursor);
+    ASSERT_EQ(steps(), 2);
+    EXPECT_EQ(undoText(), "Remove Space Vertex");
+    EXPECT_EQ(outline(), (QVector<QPointF>{corner0, {800, 0}, {0, 800}, corner0}));
+    ASSERT_EQ(item->handles().size(), 6u) << "the handles follow the corners";
+
+    // The triangle's corner 1 dropped near corner 0: refused, nothing stored.
+    dragCorner(1, {800, 0}, corner0 + QPointF(6, 6));
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(outline(), (QVector<QPointF>{corner0, {800, 0}, {0, 800}, corner0}));
+    EXPECT_EQ(item->polygon(), QPolygonF(outline()));
+
+    // The slanted side 1 dragged along itself, then across it; the plan
+    // points are compared, as the outline is stored from its new corner.
+    const auto onPlan = [&] {
+        std::vector<QPointF> points;
+        for (const QPointF &p : outline())
+            points.push_back(plane(b, p));
+        return points;
+    };
+    const std::vector<QPointF> start = onPlan();
+    dragSide(1, {400, 400}, {450, 350});
+    EXPECT_EQ(onPlan(), start) << "along the side: nothing moves";
+    dragSide(1, {400, 400}, {350, 350});
+    const std::vector<QPointF> across = onPlan();
+    ASSERT_EQ(across.size(), 4u);
+    const QPointF by(-50, -50);
+    for (size_t i : {size_t(1), size_t(2)}) {
+        EXPECT_NEAR(across[i].x(), (start[i] + by).x(), 1e-6) << i;
+        EXPECT_NEAR(across[i].y(), (start[i] + by).y(), 1e-6) << i;
+    }
+    EXPECT_NEAR(across[0].x(), start[0].x(), 1e-6);
+    EXPECT_NEAR(across[0].y(), start[0].y(), 1e-6);
+    post(new DeactivateSpaceEditorType);
+}
+
 // --- Station painter
 
 TEST_F(PlanTools, StationsComeFromTheWizardForPanelsAndAtOnceOtherwise)
