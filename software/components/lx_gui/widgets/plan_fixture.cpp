@@ -320,9 +320,12 @@ void CompositePlanFixture::setSize(const QSizeF &size)
         m_bounds.translate(shift);
         m_path.translate(shift);
     }
+    // Cells move as the outline moved: a model whose cells lie left of or
+    // above its origin keeps them inside the rectangle.
+    const QPointF moved = m_bounds.topLeft() - united.topLeft();
     m_cellRects.clear();
     for (size_t i = 0; i < m_cells.size(); ++i)
-        m_cellRects.push_back(cellOffset(i).translated(m_bounds.topLeft()));
+        m_cellRects.push_back(cellOffset(i).translated(moved));
 }
 
 uint32_t CompositePlanFixture::elementAt(const QPointF &point, const QTransform &transform) const

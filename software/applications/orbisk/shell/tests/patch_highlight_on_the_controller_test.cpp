@@ -196,6 +196,44 @@ TEST_F(PatchHighlightOnTheController, TheSelectedRecordsLightTheirChannels)
     EXPECT_EQ(after[0].mid(2, 64), QByteArray(64, '\0'));
 }
 
+// A lit fixture unpatched or deleted while Highlight is on: its channels go
+// dark on the controller, and the undone unpatch lights them again.
+TEST_F(PatchHighlightOnTheController, AnUnpatchedOrDeletedFixtureGoesDark)
+{
+    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, uuid, db));
+    LiveOutputManager *live = engine()->liveOutputManager();
+    QWidget *highlight = toolButton(live->highlightAction());
+    ASSERT_TRUE(highlight && highlight->isVisible());
+    QTest::mouseClick(highlight, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(live->dmxHighlighter().isActive());
+    const std::vector<int> dark(20, 0);
+    const std::vector<int> foyer{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto pick = [&] {
+        const size_t from = fake.eventCount();
+        engine()->selectionManager()->selectFixture(dimmerF.fixture, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+        return lit(from, foyer);
+    };
+    ASSERT_EQ(pick(), foyer);
+
+    PatchRecordContainer foyerPatch;
+    foyerPatch.patchFixture(dimmerF.fixture, 0, quint32(universe), 10);
+    size_t from = fake.eventCount();
+    ASSERT_TRUE(push(std::make_unique<UnpatchFixturesCommand>(foyerPatch, engine())));
+    EXPECT_EQ(lit(from, dark), dark) << "unpatched";
+    from = fake.eventCount();
+    undo();
+    EXPECT_EQ(lit(from, foyer), foyer) << "the unpatch undone, the fixture still picked";
+
+    ASSERT_EQ(pick(), foyer);
+    from = fake.eventCount();
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerF.fixture}), engine())));
+    EXPECT_EQ(lit(from, dark), dark) << "deleted";
+    undo();
+    EXPECT_EQ(pick(), foyer) << "the deletion undone";
+}
+
 } // namespace
 
 } // namespace editing_while_simulated

@@ -447,6 +447,39 @@ TEST_F(PlanTools, ScenePainterPlacesOneSceneOnAClickAndManyWithCtrl)
     EXPECT_EQ(ids<Scene>().size(), before);
 }
 
+// The ghost over a space that was recoloured since the painter last ran
+// takes the new colour, as it does after coming in from another space.
+TEST_F(PlanTools, TheScenesGhostTakesTheColourASpaceHasNow)
+{
+    ScenePainter *painter = engine->scenePainter();
+    const auto ghostOver = [&](ObjectId space, const QPointF &at) {
+        move(plane(space, at), Qt::NoButton);
+        return painter->ghostItem()->fillColour();
+    };
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    const QColor before = ghostOver(a, {500, 500});
+    post(new ExitPainterEvent);
+    ASSERT_FALSE(engine->stateMachine()->scenePainter()->active());
+
+    commit([&] { Archive::editObject<Space>(a, db)->colour = 0xFF0000A0u; });
+    QCoreApplication::processEvents();
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    const QColor again = ghostOver(a, {520, 500});
+    ghostOver(b, {300, 300});
+    const QColor fresh = ghostOver(a, {500, 520});
+    EXPECT_NE(fresh, before);
+    EXPECT_EQ(again, fresh) << "the ghost shows the colour the space had before";
+
+    // Recoloured while the ghost is over it (an undo with the painter on).
+    engine->undoManager()->projectStack()->clear();
+    commit([&] { Archive::editObject<Space>(a, db)->colour = 0xFFA00000u; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ghostOver(a, {510, 510}), before);
+    post(new ExitPainterEvent);
+}
+
 TEST_F(PlanTools, ASceneDraggedOnThePlanStaysInsideItsSpace)
 {
     for (const double scale : {0.5, 1.0}) {
@@ -984,6 +1017,121 @@ TEST_F(PlanTools, AVertexIsOfferedNearAnEdgeButNotNearAVertex)
     release(plane(b, QPointF(300, 0)));
     engine->undoManager()->projectStack()->undo();
     EXPECT_EQ(Archive::getObject<Space>(b, db)->outline.size(), corners);
+}
+
+// Ctrl+Z with the button still held takes the inserted corner away again:
+// the corner's drag ends there (its handle may be gone with it), the outline
+// is the stored one and the undone step can still be redone.
+TEST_F(PlanTools, AnUndoInTheMiddleOfACornerDragEndsTheDrag)
+{
+    editSpaces({b});
+    setScale(1.0);
+    QUndoStack *project = engine->undoManager()->projectStack();
+    LumekPlanSpaceItem *item = plan->spaceItem(b);
+    const QVector<QPointF> drawn = Archive::getObject<Space>(b, db)->outline;
+    const struct
+    {
+        const char *side;
+        QPointF at; // near the side, in b
+    } cases[] = {
+        {"the top side: the new corner's handle stays", {250, 3}},
+        {"the left side: the new corner is the last, its handle goes", {3, 300}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.side);
+        move(plane(b, c.at), Qt::NoButton);
+        ASSERT_EQ(plan->interaction(), LumekPlanScene::InsertVertexHover);
+        press(plane(b, c.at));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Archive::getObject<Space>(b, db)->outline.size(), drawn.size() + 1) << undoText().toStdString();
+        ASSERT_EQ(plan->interaction(), LumekPlanScene::DragEditHandle);
+        move(plane(b, c.at + QPointF(-40, -40)));
+
+        project->undo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Archive::getObject<Space>(b, db)->outline, drawn);
+        EXPECT_NE(plan->interaction(), LumekPlanScene::DragEditHandle);
+        EXPECT_EQ(plan->editHandle(), nullptr);
+        move(plane(b, c.at + QPointF(-60, -60)));
+        release(plane(b, c.at + QPointF(-60, -60)));
+        EXPECT_EQ(Archive::getObject<Space>(b, db)->outline, drawn);
+        EXPECT_EQ(item->polygon(), QPolygonF(drawn)) << "the item shows the stored outline";
+        EXPECT_TRUE(project->canRedo()) << "a move was pushed over the undone step";
+        EXPECT_EQ(item->handles().size(), size_t(2 * (drawn.size() - 1)));
+        move(plane(b, {400, 400}), Qt::NoButton);
+    }
+    post(new DeactivateSpaceEditorType);
+}
+
+// Corners dropped on their neighbours: a square's corner merges and goes
+// under its own text, a triangle's never does, corner 0 never merges with
+// the closing point; a slanted side moves only across itself.
+TEST_F(PlanTools, CornersDroppedOnNeighboursAndSidesMovedAcross)
+{
+    editSpaces({b});
+    LumekPlanSpaceItem *item = plan->spaceItem(b);
+    SpaceTransformCache &cache = *engine->spaceTransformCache();
+    const auto outline = [&] { return Archive::getObject<Space>(b, db)->outline; };
+    const auto steps = [&] { return engine->undoManager()->projectStack()->count(); };
+    const auto dragCorner = [&](int corner, QPointF from, QPointF to) {
+        auto *vertex = static_cast<VertexHandle *>(item->handles()[size_t(2 * corner + 1)].get());
+        vertex->press(plane(b, from), cache, false);
+        vertex->move(plane(b, to), cache, 1.0);
+        const Qt::CursorShape shape = vertex->cursor().shape();
+        vertex->release(plane(b, to), cache, 1.0);
+        QCoreApplication::processEvents();
+        return shape;
+    };
+    const auto dragSide = [&](int side, QPointF from, QPointF to) {
+        LumekPlanSpaceEditHandle *edge = item->handles()[size_t(2 * side)].get();
+        edge->press(plane(b, from), cache, false);
+        edge->release(plane(b, to), cache, 1.0);
+        QCoreApplication::processEvents();
+    };
+
+    // Corner 0 moved by a few units: it is not its own neighbour.
+    EXPECT_EQ(dragCorner(0, {0, 0}, {3, 3}), Qt::SizeAllCursor);
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(undoText(), "Move Space Vertex");
+    const QPointF corner0 = outline()[0];
+    EXPECT_EQ(outline(), (QVector<QPointF>{corner0, {800, 0}, {800, 800}, {0, 800}, corner0}));
+
+    // Corner 2 dropped 5 units from corner 1: merged, the square becomes a
+    // triangle.
+    EXPECT_EQ(dragCorner(2, {800, 800}, {800, 5}), Qt::ArrowCursor);
+    ASSERT_EQ(steps(), 2);
+    EXPECT_EQ(undoText(), "Remove Space Vertex");
+    EXPECT_EQ(outline(), (QVector<QPointF>{corner0, {800, 0}, {0, 800}, corner0}));
+    ASSERT_EQ(item->handles().size(), 6u) << "the handles follow the corners";
+
+    // The triangle's corner 1 dropped near corner 0: refused, nothing stored.
+    dragCorner(1, {800, 0}, corner0 + QPointF(6, 6));
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(outline(), (QVector<QPointF>{corner0, {800, 0}, {0, 800}, corner0}));
+    EXPECT_EQ(item->polygon(), QPolygonF(outline()));
+
+    // The slanted side 1 dragged along itself, then across it; the plan
+    // points are compared, as the outline is stored from its new corner.
+    const auto onPlan = [&] {
+        std::vector<QPointF> points;
+        for (const QPointF &p : outline())
+            points.push_back(plane(b, p));
+        return points;
+    };
+    const std::vector<QPointF> start = onPlan();
+    dragSide(1, {400, 400}, {450, 350});
+    EXPECT_EQ(onPlan(), start) << "along the side: nothing moves";
+    dragSide(1, {400, 400}, {350, 350});
+    const std::vector<QPointF> across = onPlan();
+    ASSERT_EQ(across.size(), 4u);
+    const QPointF by(-50, -50);
+    for (size_t i : {size_t(1), size_t(2)}) {
+        EXPECT_NEAR(across[i].x(), (start[i] + by).x(), 1e-6) << i;
+        EXPECT_NEAR(across[i].y(), (start[i] + by).y(), 1e-6) << i;
+    }
+    EXPECT_NEAR(across[0].x(), start[0].x(), 1e-6);
+    EXPECT_NEAR(across[0].y(), start[0].y(), 1e-6);
+    post(new DeactivateSpaceEditorType);
 }
 
 // --- Station painter

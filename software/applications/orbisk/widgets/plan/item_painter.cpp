@@ -94,10 +94,14 @@ void ItemPainter::hover(const QPointF &scenePos)
     if (m_ghost)
         m_ghost->setPos(snapped);
     const Archive::ObjectId space = plan ? plan->spaceAt(snapped) : NoSpace;
-    if (space != m_space) {
+    // The colour is read again too: the space may have been recoloured (or
+    // another project opened) since the ghost last took it.
+    const Archive::ObjectPtr<Space> object = Archive::getObject<Space>(space, 0);
+    const quint32 colour = object.isValid() ? object->colour : 0;
+    if (space != m_space || colour != m_spaceColour) {
         m_space = space;
-        const Archive::ObjectPtr<Space> object = Archive::getObject<Space>(space, 0);
-        spaceColourChanged(object.isValid() ? object->colour : 0);
+        m_spaceColour = colour;
+        spaceColourChanged(colour);
     }
     if (m_ghost && plan)
         m_ghost->setVisible(plan->sceneRect().contains(snapped));

@@ -62,6 +62,7 @@ private:
     LumekPlanScene *m_scene = nullptr;
     SpaceTransformCache *m_transforms = nullptr;
     Archive::ObjectId m_space = NoSpace;
+    quint32 m_spaceColour = 0;
     QGraphicsItem *m_ghost;
     bool m_single = false;
     bool m_placedInMulti = false;

@@ -426,7 +426,19 @@ void LumekPlanScene::onSpaceChanged(const Space &older, const Space &newer)
     const bool reparented = older.location.spaceId != newer.location.spaceId;
     if (reparented)
         linkToParent(item, newer.location.spaceId);
+    // An outline changed under a handle's drag (an undo with the button
+    // held) ends the drag; the handle may go with the corners it stood for.
+    const auto &handles = item->handles();
+    const auto held = std::find_if(handles.begin(), handles.end(),
+                                   [this](const auto &handle) { return handle.get() == m_editHandle; });
+    const std::optional<size_t> heldAt =
+        held == handles.end() ? std::nullopt : std::optional<size_t>(size_t(held - handles.begin()));
+    if (heldAt && interaction() == DragEditHandle && m_editHandle->isDragging() &&
+        newer.outline != m_editHandle->pressedOutline())
+        cancelInteraction();
     item->update(older, newer);
+    if (heldAt && *heldAt >= item->handles().size())
+        m_editHandle = nullptr;
     bitvector one(30);
     one.setBit(newer.objectId(), false);
     if (reparented || older.location.position != newer.location.position)

@@ -80,6 +80,8 @@ void LumekPlanSpaceEditHandle::press(const QPointF &scenePoint, SpaceTransformCa
 {
     m_spaceId = m_item->spaceId();
     m_pressPoint = cache.mapToSpace(scenePoint, qint32(m_spaceId));
+    const auto space = storedSpace(m_item);
+    m_pressedOutline = space ? space->outline : QVector<QPointF>();
     m_inserted = inserted;
     m_dragValid = true;
     m_dragging = true;

@@ -42,6 +42,8 @@ public:
     int index() const { return m_index; }
     bool isDragging() const { return m_dragging; }
     bool isDragValid() const { return m_dragValid; }
+    // The stored outline the drag set out from.
+    const QVector<QPointF> &pressedOutline() const { return m_pressedOutline; }
     virtual QCursor cursor() const { return m_cursor; }
 
 protected:
@@ -49,6 +51,7 @@ protected:
     LumekPlanSpaceItem *m_item;
     QCursor m_cursor;
     QPointF m_pressPoint;
+    QVector<QPointF> m_pressedOutline;
     Archive::ObjectId m_spaceId = 0xFFFFFFFF;
     bool m_inserted = false;
     bool m_dragValid = false;

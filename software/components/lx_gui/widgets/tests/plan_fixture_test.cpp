@@ -254,6 +254,37 @@ TEST_F(PlanFixtureItems, APreviewIgnoresTheContextMenuAndAnInstanceShowsIt)
     EXPECT_EQ(below->menus, 1) << "the event reached the item below";
 }
 
+// A model whose cells lie left of its origin (points round a centre): the
+// cells are hit and drawn where its outline is, inside its rectangle.
+TEST_F(PlanFixtureItems, CellsLeftOfTheOriginAreHitWhereTheOutlineIs)
+{
+    PlanFixtureGeometry geometry = squareOfFour();
+    geometry.cells = {{-65536, 0}, {0, 0}};
+    const uint32_t none = 0xFFFFFFFF;
+    const struct
+    {
+        const char *what;
+        bool preview;
+        QRectF bounds;
+        QPointF first, second, outside;
+    } cases[] = {
+        {"on the plan", false, QRectF(-20, -5, 20, 10), {-15, 0}, {-5, 0}, {-25, 0}},
+        {"as a preview", true, QRectF(-10.5, -0.5, 20, 10), {-5, 5}, {5, 5}, {-15, 5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CompositePlanFixture composite(&source.feedback, nullptr);
+        composite.setModel(geometry, c.preview, QSize(10, 10), {11, 12});
+        EXPECT_EQ(composite.boundingRect(), c.bounds);
+        EXPECT_TRUE(composite.path().contains(c.first));
+        EXPECT_EQ(composite.elementAt(c.first, QTransform()), 11u);
+        EXPECT_EQ(composite.elementAt(c.second, QTransform()), 12u);
+        EXPECT_EQ(composite.elementAt(c.outside, QTransform()), none);
+        const bitvector all = composite.elementsIn(c.bounds, QTransform(), 0);
+        EXPECT_TRUE(all.testBit(11) && all.testBit(12)) << "both cells lie inside the rectangle";
+    }
+}
+
 TEST_F(PlanFixtureItems, ACompositeDrawsItsCellsSelectedDimmedAndLit)
 {
     const auto instance = fourCellInstance();
