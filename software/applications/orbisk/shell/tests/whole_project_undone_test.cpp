@@ -12,6 +12,7 @@
 #include "lx_engine/appengine/fixture_samplers.h"
 
 #include "lx_objects/background_element.h"
+#include "lx_objects/gui_features.h"
 #include "lx_objects/integrations/integration_binding.h"
 #include "lx_objects/integrations/integration_property_registry.h"
 #include "lx_objects/layout.h"
@@ -171,6 +172,8 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
          [&] { return std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(foyer)}, 30), engine()); }},
         {"the wing deleted with the hall inside it",
          [&] { return std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(wing)}, 30), engine()); }},
+        {"the hall deleted out of the wing",
+         [&] { return std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(hall)}, 30), engine()); }},
         {"the universe deleted under every fixture",
          [&] { return std::make_unique<DeleteUniversesCommand>(engine(), bitsOf({quint32(universe)}, 256)); }},
         {"a dimmer given a type of more channels",
@@ -191,6 +194,28 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
          [&] { return std::make_unique<DeleteIntegrationBindingsCommand>(bitsOf({quint32(binding)}, 256), engine()); }},
         {"the background picture deleted",
          [&] { return std::make_unique<DeleteBackgroundElementCommand>(bitsOf({quint32(picture)}, 300)); }},
+        {"every dimmer deleted, the last fixtures of their type",
+         [&] {
+             return std::make_unique<DeleteFixturesCommand>(
+                 bitsOf({dimmerA.fixture, dimmerB.fixture, dimmerF.fixture}), engine());
+         }},
+        {"a space drawn around the foyer",
+         [&] {
+             return std::make_unique<CreateSpaceCommand>(
+                 0, QPointF(1350, 50), QPolygonF({{0, 0}, {1300, 0}, {1300, 700}, {0, 700}, {0, 0}}), engine());
+         }},
+        {"the interaction turned round",
+         [&] {
+             IntegrationBinding turned;
+             turned.source = {IntegrationProperties::ActiveScene, Space::ARRAY_ID, quint32(foyer), 0};
+             turned.target = {IntegrationProperties::ActiveScene, Space::ARRAY_ID, quint32(hall), 0};
+             return std::make_unique<ReplaceIntegrationBindingCommand>(quint32(binding), turned, engine());
+         }},
+        {"the background picture moved",
+         [&] {
+             return std::make_unique<OffsetBackgroundElementPositionCommand>(bitsOf({quint32(picture)}, 300),
+                                                                             QPointF(10, -5));
+         }},
         {"a feature switched on",
          [&] { return std::make_unique<EditGuiFeaturesCommand>(22, 2); }},
         {"a direct address added", [&] {
@@ -226,6 +251,102 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
         ASSERT_TRUE(closeAndOpen(path));
         db = Archive::currentDatabaseId();
         EXPECT_EQ(differences(after, imageOf(db)), "") << "opened again";
+    }
+}
+
+// What each command must refuse: it is not pushed, it leaves no undo step
+// and no stored object changes, also while the simulation plays.
+TEST_F(WholeProjectUndone, RefusedStepsLeaveNothingBehind)
+{
+    ASSERT_TRUE(folder.isValid());
+    const ObjectId binding = wireHallToFoyer();
+    const ObjectId picture = addBackground(folder.filePath(QStringLiteral("plan.png")));
+    ASSERT_NE(picture, Archive::INVALID_OBJECT);
+    ASSERT_TRUE(push(std::make_unique<AddDirectConnectAddressCommand>(QStringLiteral("127.0.0.1"))));
+    const int feature22 = Archive::ObjectPtr<GuiFeatures>(Archive::getObject(0, GuiFeatures::OBJECT_ID, db))->getFeature(22);
+    UniverseKey used;
+    used.kind = UniverseKey::Dmx;
+    used.number = 2;
+    const auto stored = Archive::getObject<BackgroundElement>(picture, db);
+    ASSERT_TRUE(stored.isValid());
+    const BackgroundElement samePicture = *stored;
+
+    const struct
+    {
+        const char *step;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+    } rows[] = {
+        {"a fixture given its own type",
+         [&] { return std::make_unique<ChangeFixtureTypeCommand>(dimmerA.fixture, dimmerKey, engine()); }},
+        {"a foyer placement combined into a hall fixture",
+         [&] {
+             return std::make_unique<CombineFixtureInstancesCommand>(bitsOf({dimmerF.instance}, 4000),
+                                                                     dimmerA.fixture, engine());
+         }},
+        {"a placement given to its own fixture",
+         [&] {
+             return std::make_unique<ReassignFixtureInstanceCommand>(dimmerA.instance, dimmerA.fixture, engine());
+         }},
+        {"a foyer placement given to a hall fixture",
+         [&] {
+             return std::make_unique<ReassignFixtureInstanceCommand>(dimmerF.instance, dimmerA.fixture, engine());
+         }},
+        {"no fixtures deleted", [&] { return std::make_unique<DeleteFixturesCommand>(bitsOf({}), engine()); }},
+        {"no universes deleted",
+         [&] { return std::make_unique<DeleteUniversesCommand>(engine(), bitsOf({}, 256)); }},
+        {"a universe added under a key in use",
+         [&] { return std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{used}); }},
+        {"a space drawn in a space that is gone",
+         [&] {
+             return std::make_unique<CreateSpaceCommand>(
+                 29, QPointF(0, 0), QPolygonF({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), engine());
+         }},
+        {"an interaction edited without one",
+         [&] {
+             return std::make_unique<ReplaceIntegrationBindingCommand>(quint32(Archive::INVALID_OBJECT),
+                                                                       IntegrationBinding(), engine());
+         }},
+        {"no interactions deleted",
+         [&] { return std::make_unique<DeleteIntegrationBindingsCommand>(bitsOf({}, 256), engine()); }},
+        {"the background picture set to what it is",
+         [&] { return std::make_unique<ReplaceBackgroundElementCommand>(picture, samePicture); }},
+        {"no background picture moved",
+         [&] { return std::make_unique<OffsetBackgroundElementPositionCommand>(bitsOf({}, 300), QPointF(5, 5)); }},
+        {"the only background picture put last",
+         [&] {
+             return std::make_unique<SetBackgroundElementZOrderCommand>(bitsOf({quint32(picture)}, 300),
+                                                                        Archive::INVALID_OBJECT);
+         }},
+        {"a feature set to its state", [&] { return std::make_unique<EditGuiFeaturesCommand>(22, feature22); }},
+        {"an address added twice",
+         [&] { return std::make_unique<AddDirectConnectAddressCommand>(QStringLiteral("127.0.0.1")); }},
+        {"an address with an ampersand",
+         [&] { return std::make_unique<AddDirectConnectAddressCommand>(QStringLiteral("a&b.local")); }},
+        {"an address in other letters",
+         [&] { return std::make_unique<AddDirectConnectAddressCommand>(QStringLiteral("свет.local")); }},
+        {"an empty address", [&] { return std::make_unique<AddDirectConnectAddressCommand>(QString()); }},
+        {"an address removed that is not listed",
+         [&] { return std::make_unique<RemoveDirectConnectAddressCommand>(QStringLiteral("127.0.0.2")); }},
+        {"a suggestion marked open that is open",
+         [&] {
+             return std::make_unique<MarkSuggestionAsDoneCommand>(
+                 QUuid(QStringLiteral("{5e0f4c1a-1b2c-4d3e-9f00-000000000001}")), false, engine());
+         }},
+        {"a project without a remote site disconnected",
+         [&] { return std::make_unique<SetCloudConnectionCommand>(nullptr, engine()); }},
+    };
+    ASSERT_NE(binding, Archive::INVALID_OBJECT);
+    for (const bool playing : {false, true}) {
+        if (playing)
+            play({hallScene, foyerScene});
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.step) + (playing ? ", playing" : ""));
+            const ProjectImage before = imageOf(db);
+            const int steps = engine()->undoManager()->projectStack()->count();
+            EXPECT_FALSE(push(row.command()));
+            EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps);
+            EXPECT_EQ(differences(before, imageOf(db)), "");
+        }
     }
 }
 
