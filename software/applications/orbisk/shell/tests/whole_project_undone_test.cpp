@@ -254,6 +254,38 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
     }
 }
 
+// Through the window: the fixture page's Delete over two selected fixtures,
+// then the tool bar's Undo and Redo buttons, while the simulation plays.
+TEST_F(WholeProjectUndone, FixturesDeletedFromTheirPageAndUndoneFromTheToolBar)
+{
+    showTheWindow();
+    if (HasFatalFailure())
+        return;
+    play({hallScene, foyerScene});
+    const ProjectImage before = imageOf(db);
+    selectFixtures({dimmerA, colourA});
+    QAction *remove = engine()->fixturePropertyModel()->action(FixturePropertyModel::DeleteAction);
+    ASSERT_TRUE(remove && remove->isEnabled());
+    remove->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->undoManager()->projectStack()->undoText(), QStringLiteral("Delete Fixtures"));
+    EXPECT_FALSE(Archive::getObject<Fixture>(dimmerA.fixture, db).isValid());
+    const ProjectImage after = imageOf(db);
+    QToolButton *undoButton = toolButtonOf(engine()->undoManager()->undoAction());
+    QToolButton *redoButton = toolButtonOf(engine()->undoManager()->redoAction());
+    ASSERT_TRUE(undoButton && redoButton);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(undoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(differences(before, imageOf(db)), "") << "undone";
+        QTest::mouseClick(redoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(differences(after, imageOf(db)), "") << "redone";
+    }
+    expectPlaying({dimmer(dimmerB, 50), dimmer(dimmerF, 100), blue(colourF)}, "the two deleted");
+}
+
 // What each command must refuse: it is not pushed, it leaves no undo step
 // and no stored object changes, also while the simulation plays.
 TEST_F(WholeProjectUndone, RefusedStepsLeaveNothingBehind)
