@@ -156,6 +156,8 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
     const ObjectId picture = addBackground(folder.filePath(QStringLiteral("plan.png")));
     ASSERT_NE(picture, Archive::INVALID_OBJECT);
     const FixtureModelKey fineKey = addModel(62, QStringLiteral("Dimmer Fine"), {element(0, {Intensity, Cyan})});
+    const auto fine = addFixtures(fineKey, foyer, {{300, 100}});
+    ASSERT_EQ(fine.size(), 1u);
     const ObjectId wing = drawWing();
     ASSERT_NE(wing, Archive::INVALID_OBJECT);
     ASSERT_EQ(Archive::getObject<Space>(hall, db)->location.spaceId, quint32(wing)) << "the hall lies in the wing";
@@ -178,6 +180,10 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
          [&] { return std::make_unique<DeleteUniversesCommand>(engine(), bitsOf({quint32(universe)}, 256)); }},
         {"a dimmer given a type of more channels",
          [&] { return std::make_unique<ChangeFixtureTypeCommand>(dimmerB.fixture, fineKey, engine()); }},
+        {"the only fixture of a type given another, whose group goes",
+         [&] { return std::make_unique<ChangeFixtureTypeCommand>(fine[0].fixture, dimmerKey, engine()); }},
+        {"the only fixture of a type deleted",
+         [&] { return std::make_unique<DeleteFixturesCommand>(bitsOf({fine[0].fixture}), engine()); }},
         {"the second dimmer's placement combined into the first",
          [&] {
              return std::make_unique<CombineFixtureInstancesCommand>(bitsOf({dimmerB.instance}, 4000),
@@ -258,9 +264,10 @@ TEST_F(WholeProjectUndone, EveryStepUndoneRedoneAndReopened)
 // then the tool bar's Undo and Redo buttons, while the simulation plays.
 TEST_F(WholeProjectUndone, FixturesDeletedFromTheirPageAndUndoneFromTheToolBar)
 {
-    showTheWindow();
-    if (HasFatalFailure())
-        return;
+    // Clicks need no keyboard focus, so the window is only shown.
+    gui()->resize(1400, 900);
+    gui()->show();
+    QCoreApplication::processEvents();
     play({hallScene, foyerScene});
     const ProjectImage before = imageOf(db);
     selectFixtures({dimmerA, colourA});
