@@ -15,7 +15,8 @@ QRegularExpression DirectConnectAddresses::addressPattern()
     const QString ip = QStringLiteral(
         "((25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)");
     const QString host = QStringLiteral("(?!-)[A-Za-z0-9-]{1,63}(?<!-)(\\.[A-Za-z0-9-]{1,63})+");
-    return QRegularExpression(QStringLiteral("^(%1|%2)(:\\d+)?$").arg(ip, host));
+    // \z, not $: a $ would also match before a closing line break.
+    return QRegularExpression(QStringLiteral("\\A(%1|%2)(:\\d+)?\\z").arg(ip, host));
 }
 
 bool DirectConnectAddresses::canAdd(const QString &address) const

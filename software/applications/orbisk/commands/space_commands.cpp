@@ -224,8 +224,10 @@ void CreateSpaceCommand::build()
     if (!instances.empty()) {
         VastelOperations::swapFixtureInstancePlacements(instances);
         spaceCommandsUpdateSpace(m_parent, m_pending);
-        spaceCommandsUpdateSpace(spaceId, m_pending);
     }
+    // The spaces taken in bring their fixtures into the new space's matrix.
+    if (!instances.empty() || !children.empty())
+        spaceCommandsUpdateSpace(spaceId, m_pending);
 
     const bitvector parentStations = UsageTracker::stationsInSpace(m_parent, 0);
     VastelOperations::StationPlacements stations;

@@ -464,6 +464,8 @@ TEST(ProjectRecords, DirectConnectAddressPattern)
         {"-a.b", false},        {"a-.b", false},
         {"a.b:", false},        {"AB.cd", true},
         {"a b.c", false},       {"ab.cd:80x", false},
+        // The whole text: a line break after it is no part of an address.
+        {"192.168.1.20\n", false}, {"ab.cd:80\n", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(pattern.match(c.first).hasMatch(), c.second) << c.first;
