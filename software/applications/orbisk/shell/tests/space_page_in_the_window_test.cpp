@@ -289,6 +289,62 @@ TEST_F(SpacePageInTheWindow, SeveralSpacesTheProjectSpaceAndATakenNumber)
     EXPECT_TRUE(page()->nameEdit()->isEnabled());
 }
 
+// A colour chosen for the hall on its page tints the hall's fixtures on the
+// plan a pale shade of it, the foyer's keep theirs; undo and redo take the
+// tint back and forth, and the reopened project draws it the same. While
+// the simulation plays, the levels show instead, and after Stop the tint.
+TEST_F(SpacePageInTheWindow, AColourChosenForTheHallTintsItsFixtures)
+{
+    const auto pale = [](const QColor &colour) {
+        const auto channel = [](int c) { return int(c * 0.25 + 255 * 0.75 + 0.5); };
+        return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
+    };
+    const QColor hallBefore = drawnCentre(dimmerA.instance), foyerBefore = drawnCentre(dimmerF.instance);
+    select({hall});
+    QComboBox *colours = page()->colourCombo();
+    ASSERT_TRUE(colours->isEnabled());
+    ASSERT_GE(colours->count(), 7);
+    const int before = steps();
+    // Stepped through the closed list with the arrow keys, as a keyboard user picks.
+    colours->setFocus(Qt::TabFocusReason);
+    colours->setCurrentIndex(5);
+    QTest::keyClick(colours, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    const QColor chosen = colours->itemData(6, 257).value<QColor>();
+    ASSERT_TRUE(chosen.isValid());
+    ASSERT_EQ(QColor::fromRgba(Archive::getObject<Space>(hall, db)->colour).rgb(), chosen.rgb());
+    EXPECT_EQ(steps(), before + 1);
+    const QColor tint = pale(chosen);
+    const auto expectTints = [&](const QColor &hallTint, const QColor &foyerTint, const char *when) {
+        for (const Placed &p : {dimmerA, dimmerB, colourA}) {
+            const QColor drawn = drawnCentre(p.instance);
+            EXPECT_LE(std::abs(drawn.red() - hallTint.red()) + std::abs(drawn.green() - hallTint.green()) +
+                          std::abs(drawn.blue() - hallTint.blue()),
+                      3)
+                << when << ": fixture " << p.fixture << " drawn " << text(drawn) << ", not " << text(hallTint);
+        }
+        for (const Placed &p : {dimmerF, colourF})
+            EXPECT_EQ(text(drawnCentre(p.instance)), text(foyerTint)) << when << ": fixture " << p.fixture;
+    };
+    expectTints(tint, foyerBefore, "chosen");
+    undo();
+    expectTints(hallBefore, foyerBefore, "undone");
+    redo();
+    expectTints(tint, foyerBefore, "redone");
+
+    play({hallScene, foyerScene});
+    expectPlaying(bothScenesPlaying(), "playing");
+    stop();
+    expectTints(tint, foyerBefore, "after Stop");
+
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("space_colour.kmproj"));
+    ASSERT_TRUE(saveAsNew(path));
+    ASSERT_TRUE(closeAndOpen(path));
+    db = Archive::currentDatabaseId();
+    expectTints(tint, foyerBefore, "reopened");
+    keep("space_page_hall_colour.png");
+}
+
 } // namespace editing_while_simulated
 
 namespace editing_while_simulated {

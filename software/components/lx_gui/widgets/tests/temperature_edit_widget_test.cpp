@@ -109,4 +109,24 @@ TEST_F(TemperatureEdit, NoValueEmptiesTheBoxAndHidesTheMarkerSilently)
     }
 }
 
+// From no single value, whatever level the user types is taken, the warm
+// end 0 too.
+TEST_F(TemperatureEdit, ALevelTypedIntoTheEmptyBoxIsTaken)
+{
+    widget.show();
+    for (const int typed : {0, 5, 255}) {
+        widget.setValue(300);
+        changed.clear();
+        widget.spinBox()->setFocus();
+        widget.spinBox()->selectAll();
+        QTest::keyClicks(widget.spinBox(), QString::number(typed));
+        QTest::keyClick(widget.spinBox(), Qt::Key_Return);
+        // Each keystroke is a level of its own.
+        ASSERT_GE(changed.count(), 1) << typed;
+        EXPECT_EQ(changed.last().at(0).value<quint16>(), typed);
+        EXPECT_EQ(widget.value(), typed);
+        EXPECT_FLOAT_EQ(widget.slider()->level(), float(typed) / 255.0f) << typed;
+    }
+}
+
 } // namespace
