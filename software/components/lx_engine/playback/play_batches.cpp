@@ -380,11 +380,13 @@ public:
                 removeAt(p->m_batchIndex);
                 return;
             }
-            bringUp(*p);
+            // Only the previous level is read: an owed record stays owed to
+            // whoever reads it next, which the batch's next play answers.
+            const uint16_t previous = owedPreviousValue(*p);
             p->fxSum = 0;
             p->waiting = nullptr;
             p->stackCount = 0;
-            e->playFirstInBatch(*p);
+            e->playFirstInBatch(*p, previous);
             // The copy the element's frame takes after its walk; the batch
             // keeps it as its members' frames do.
             p->previousOwner = p->owner;
@@ -660,6 +662,21 @@ public:
         param.m_outputWord = uint32_t(levels);
         param.m_batchFrame = m_playedStamp;
         m_clearStamps = true;
+    }
+
+    // The previous level bringUpChannel would write, without its stores:
+    // the last play wrote an owed channel's level, as a direct one, to its
+    // image alone (a narrow one's second byte stays 0).
+    uint16_t owedPreviousValue(const PlayParamBase &param) const
+    {
+        if (m_playedStamp == 0 || param.m_batchFrame == m_playedStamp)
+            return param.previousValue;
+        const SequenceMember &m = m_sequences[param.m_batchIndex / MEMBER_CHANNELS];
+        const uint32_t slot = param.m_batchIndex % MEMBER_CHANNELS;
+        if (m.fresh(slot))
+            return param.previousValue;
+        const uint8_t *image = m.channels[slot].image;
+        return uint16_t(image[0] | image[PlayParamBase::IMAGE_PLANE] << 8);
     }
 
     // False when the shared timing no longer gives the batch's shape: the

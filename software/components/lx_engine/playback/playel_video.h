@@ -273,9 +273,11 @@ public:
     // The first walk of a new top without fade that its batch plays from
     // its first frame: all of playFrame but the level, which the batch
     // writes. The walk would stop here.
-    void playFirstInBatch(PlayParamBase &param)
+    // previous: the channel's previous level, which its batch may still owe
+    // the record.
+    void playFirstInBatch(PlayParamBase &param, uint16_t previous)
     {
-        initialiseFrom(param);
+        initialiseFrom(param, previous);
         markOnStage();
         param.owner = m_playback;
         param.ownerElement = nullptr;
@@ -293,6 +295,8 @@ public:
         return true;
     }
 
+    // The level it took from the channel as it first played.
+    uint16_t startLevel() const { return m_startLevel; }
     uint16_t stepWidth() const { return uint16_t(m_steps.width); }
     uint32_t hold() const { return m_steps.hold; }
     const QVector<qint32> *sequence() const { return m_sequence; }
@@ -300,9 +304,10 @@ public:
 
 private:
     // What the element takes from the channel as it first plays.
-    void initialiseFrom(const PlayParamBase &param)
+    void initialiseFrom(const PlayParamBase &param) { initialiseFrom(param, param.previousValue); }
+    void initialiseFrom(const PlayParamBase &param, uint16_t previous)
     {
-        m_startLevel = param.previousValue;
+        m_startLevel = previous;
         if (param.previousOwner == m_playback)
             setFlag(Continuation);
         setFlag(Initialised);

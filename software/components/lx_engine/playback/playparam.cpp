@@ -340,7 +340,11 @@ inline __attribute__((always_inline)) void PlayParamBase::insertForPlayback(size
 
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
-    bringUpRecord();
+    // A member on notice keeps its record owed over its loop's end: nothing
+    // here reads it, and its batch plays again only after its settle or its
+    // leave, which bring up what they read.
+    if (!m_batchNotice)
+        bringUpRecord();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     // A cue change's inserts, joins and leaves touch two lines a parameter.
@@ -426,7 +430,9 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
 
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
-    bringUpRecord();
+    // On notice: as in insertElement.
+    if (!m_batchNotice)
+        bringUpRecord();
     // Releasing another playback's elements, or ones below where the walk
     // stopped, leaves a batch member's walk as it was. A loop's end put its
     // chase's members on notice before it released them.

@@ -576,7 +576,7 @@ protected:
                         row.push_back(batchPositionOf(*p, p->stack[k]));
                     for (const auto &e : p->elements())
                         row.insert(row.end(), {e->kind(), e->stateWord(), e->startTime(), e->fadeTime(),
-                                               e->playback() == frames.over});
+                                               e->playback() == frames.over, PlaybackTest::chaseStartLevel(*e)});
                 }
             }
             rows.push_back(std::move(row));

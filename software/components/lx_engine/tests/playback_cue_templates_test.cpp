@@ -262,7 +262,7 @@ protected:
                                            p->fxSum, p->stackCount, int64_t(p->elements().size())});
                     for (const auto &e : p->elements())
                         row.insert(row.end(), {e->kind(), e->stateWord(), e->startTime(), e->fadeTime(),
-                                               e->cueKey(), e->layer()});
+                                               e->cueKey(), e->layer(), PlaybackTest::chaseStartLevel(*e)});
                 }
             }
             rows.push_back(std::move(row));

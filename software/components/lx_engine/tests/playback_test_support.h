@@ -3,6 +3,7 @@
 // Pieces that record what the engine asks of them, for the engine tests.
 
 #include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playel_video.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
@@ -175,6 +176,17 @@ inline PlaybackFactories recordingFactories(Log log)
         return std::make_unique<RecordingOutputSet>(controller.objectId(), log);
     };
     return f;
+}
+
+// The level a chase element took from its channel as it first played; -1
+// for other elements. Frames compared with and without batches must agree
+// on it too: the element shows it until its start when its timeline jumps
+// back.
+inline int64_t chaseStartLevel(const PlayEl &e)
+{
+    if (e.kind() != PlayEl::SequenceKind)
+        return -1;
+    return static_cast<const SequencePlayEl<VideoTimer> &>(e).startLevel();
 }
 
 inline RecordingPlayback *recording(PlaybackBase *playback)
