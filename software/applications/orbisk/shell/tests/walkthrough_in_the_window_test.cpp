@@ -5,6 +5,7 @@
 #include "plan_in_the_window_steps.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
@@ -141,6 +142,30 @@ TEST_F(WalkthroughInTheWindow, TheHoleFollowsItsTargetAcrossResizesAndClosedPane
     settle();
     EXPECT_EQ(overlay()->highlightedRect(), targetInOverlay()) << "browser open again";
     EXPECT_FALSE(overlay()->highlightedRect().isNull());
+}
+
+// The tour's last stop is the home page; leaving it for a context ends the
+// tour, and the tour can be taken again from the start.
+TEST_F(WalkthroughInTheWindow, LeavingTheHomePageAtTheLastTourStopEndsTheTour)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        start(Tour);
+        ASSERT_NE(executor()->sequence(), nullptr);
+        for (int step = 0; step < 5; ++step)
+            executor()->sequence()->stepForward();
+        settle();
+        ASSERT_NE(executor()->sequence(), nullptr);
+        ASSERT_EQ(executor()->sequence()->stepIndex(), 5);
+        EXPECT_EQ(overlay()->toolTip()->progressText(), QStringLiteral("6 of 6"));
+        EXPECT_TRUE(overlay()->isVisible());
+        engine()->contextManager()->setContext(FixtureContext);
+        settle();
+        EXPECT_EQ(executor()->sequence(), nullptr);
+        EXPECT_FALSE(overlay()->isVisible());
+        engine()->contextManager()->setContext(NoContext);
+        settle();
+    }
 }
 
 } // namespace editing_while_simulated
