@@ -11,11 +11,14 @@
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <cstdlib>
+#include <vector>
 
 namespace editing_while_simulated {
 
@@ -30,12 +33,26 @@ const QUuid Tour(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
 class WalkthroughInTheWindow : public PlanInTheWindowSteps
 {
 protected:
+    // The tour opens every panel; later tests lay out the window as it was.
+    void SetUp() override
+    {
+        PlanInTheWindowSteps::SetUp();
+        for (unsigned id : panels)
+            if (QAction *shown = engine()->preferences()->action(id))
+                panelsShown.push_back(shown->isChecked());
+    }
     void TearDown() override
     {
         executor()->finish();
         settle();
+        for (size_t i = 0; i < panelsShown.size(); ++i)
+            engine()->preferences()->action(panels[i])->setChecked(panelsShown[i]);
+        settle();
         PlanInTheWindowSteps::TearDown();
     }
+    static constexpr unsigned panels[] = {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                                          LumekPreferences::ToolsVisible};
+    std::vector<bool> panelsShown;
     WalkthroughExecutor *executor() const { return engine()->walkthroughExecutor(); }
     WalkthroughOverlay *overlay() const { return gui()->walkthroughOverlay(); }
     void start(const QUuid &walkthrough)
@@ -60,6 +77,11 @@ TEST_F(WalkthroughInTheWindow, OverAnOpenPainterAndStartedTwiceTheLastOneShows)
     engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
     settle();
     ASSERT_TRUE(in("SingleFixturePainter"));
+    const auto leavePainter = qScopeGuard([&] {
+        executor()->finish();
+        machine()->postEvent(new ExitCurrentModeEvent);
+        settle();
+    });
     start(Tour);
     ASSERT_NE(executor()->sequence(), nullptr);
     EXPECT_EQ(overlay()->toolTip()->title(), QStringLiteral("Tour the UI"));
@@ -112,6 +134,12 @@ TEST_F(WalkthroughInTheWindow, TheHoleFollowsItsTargetAcrossResizesAndClosedPane
     ASSERT_TRUE(overlay()->isVisible());
     QWidget *target = executor()->target();
     ASSERT_NE(target, nullptr);
+    // Later tests read texts elided to the window's width.
+    const QSize before = gui()->size();
+    const auto restore = qScopeGuard([&] {
+        gui()->resize(before);
+        settle();
+    });
     const QSize sizes[] = {{1500, 900}, {900, 640}, {1800, 1000}};
     for (const QSize &size : sizes) {
         SCOPED_TRACE(size.width());
