@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -40,9 +41,15 @@ void showHelpCenter(const QUrl &page, const QUrl &home)
     auto *layout = new QVBoxLayout(&dialog);
     auto *browser = new QTextBrowser(&dialog);
     layout->addWidget(browser);
+    // A page that is not installed would leave the window blank.
+    const auto installed = [](const QUrl &url) { return !url.isLocalFile() || QFileInfo::exists(url.toLocalFile()); };
     // The home page goes first, so that the window's home and back lead there.
-    browser->setSource(home);
-    if (!page.isEmpty() && page != home)
+    if (installed(home))
+        browser->setSource(home);
+    else
+        browser->setPlainText(QCoreApplication::translate("HelpCenter", "The help page %1 could not be found.")
+                                  .arg(QDir::toNativeSeparators(home.toLocalFile())));
+    if (!page.isEmpty() && page != home && installed(page))
         browser->setSource(page);
     dialog.resize(800, 600);
     dialog.exec();

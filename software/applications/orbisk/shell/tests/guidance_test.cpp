@@ -618,6 +618,43 @@ TEST(HelpWindow, OpensAtTheTopicWithTheHomePageBehindIt)
     EXPECT_EQ(start.afterHome, "Help");
 }
 
+// Help that is partly or wholly missing: the window never opens blank.
+TEST(HelpWindow, AMissingPageFallsBackToTheHomePageAndMissingHelpSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("help/Topics")));
+    const QString homeFile = folder.filePath(QStringLiteral("help/Default.htm"));
+    const QUrl home = QUrl::fromLocalFile(homeFile);
+    const QUrl page = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Topics/Scene Tagging.htm")));
+    const auto shownText = [&](const QUrl &opened) {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (auto *browser = window ? window->findChild<QTextBrowser *>() : nullptr)
+                text = browser->document()->toPlainText();
+            if (window)
+                window->reject();
+        });
+        showHelpCenter(opened, home);
+        return text;
+    };
+
+    {
+        QFile file(homeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Help</h1></body></html>");
+    }
+    EXPECT_EQ(shownText(page).toStdString(), "Help") << "a topic page not installed: the home page";
+
+    ASSERT_TRUE(QFile::remove(homeFile));
+    for (const QUrl &opened : {page, QUrl()}) {
+        const QString text = shownText(opened);
+        SCOPED_TRACE(opened.toString().toStdString());
+        EXPECT_TRUE(text.contains(QLatin1String("could not be found"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(homeFile))) << text.toStdString();
+    }
+}
+
 TEST_F(HelpCenterTest, PagesResolveBesideTheProgramAboveItOrInTheWorkingFolder)
 {
     const QString program = QCoreApplication::applicationDirPath();

@@ -78,7 +78,8 @@ void WalkthroughOverlay::layOut(const QObject *gone)
                 update();
             });
     }
-    if (target && target->window() == window()) {
+    // A hidden target would put the hole over whatever now sits there.
+    if (target && target->window() == window() && target->isVisibleTo(window())) {
         QRect rect = m_executor->highlightRect();
         if (rect.isNull())
             rect = target->rect();
@@ -131,6 +132,8 @@ bool WalkthroughOverlay::filterEvent(QObject *receiver, QEvent *event)
     }
     case QEvent::Move:
     case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
         if (receiver && receiver == m_executor->target()) {
             layOut();
             update();
