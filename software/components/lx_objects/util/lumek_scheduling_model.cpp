@@ -63,9 +63,9 @@ qint64 LumekSchedulingModel::openEndLength(const Scheduling::EventInstance &inst
 
     qint64 untilNext = unbounded;
     const Scheduling::InstanceCache &instances = getInstances();
-    auto it = instances.begin();
-    while (it != instances.end() && *it != instance)
-        ++it;
+    // Looked up, not walked to: every open end of a window is measured, and
+    // a walk per instance froze the schedule with a few hundred daily events.
+    auto it = instances.find(instance);
     if (it != instances.end()) {
         for (++it; it != instances.end(); ++it) {
             const auto *other = dynamic_cast<const Lumek::SchedulingEvent *>(eventOf(it->eventId));

@@ -26,6 +26,7 @@ public:
     int size() const { return int(m_instances.size()); }
     const_iterator begin() const { return m_instances.begin(); }
     const_iterator end() const { return m_instances.end(); }
+    const_iterator find(const EventInstance &instance) const { return m_instances.find(instance); }
 
 private:
     void forget(const_iterator it);
