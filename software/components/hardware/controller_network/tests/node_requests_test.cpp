@@ -259,10 +259,12 @@ TEST(NodeRequests, AddressBroadcastLeavesByTheNodesInterface)
     NetTest::FakeNode office;
     NetTest::FakeNode lighting;
     ASSERT_TRUE(office.startPeer());
-    ASSERT_TRUE(lighting.startPeer(QStringLiteral("10.39.0.1"), QStringLiteral("10.39.0.2"), 24, QStringLiteral("v2")));
+    ASSERT_TRUE(
+        lighting.startPeer(QStringLiteral("10.39.0.1"), QStringLiteral("10.39.0.2"), 24, QStringLiteral("v2")));
     NetTest::run("ip route add default dev v0");
     QJsonObject panel{{"cmd", "node"},       {"serial", "T8"}, {"type", "ZUN8"},      {"port", 38200},
-                      {"version", "1.0.1"}, {"subnet", 24},   {"device_type", 112}, {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
+                      {"version", "1.0.1"}, {"subnet", 24},   {"device_type", 112},
+                      {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
     lighting.command(panel);
     // Another panel on the office network hears any broadcast sent there.
     QJsonObject bystander = panel;
@@ -297,7 +299,8 @@ TEST(NodeRequests, AddressBroadcastLeavesByTheNodesInterface)
     EXPECT_EQ(quint16(heard.value("sender").toArray().at(1).toInt()), controller.sessionPort(lightingIndex))
         << "from the session socket, so the answer comes back to it";
     spin(100);
-    EXPECT_EQ(receivedCount(office, "udp", NetMessage::ADDRESS_CONFIG, officeFrom), 0u) << "nothing by the default route";
+    EXPECT_EQ(receivedCount(office, "udp", NetMessage::ADDRESS_CONFIG, officeFrom), 0u)
+        << "nothing by the default route";
 }
 
 TEST(NodeRequests, ResourceListsInParts)
