@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -280,6 +281,42 @@ bool receiveJoinedGroupsOnly(QUdpSocket& socket)
         return false;
     const int off = 0;
     return ::setsockopt(int(fd), IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) == 0;
+}
+
+int64_t writeDatagramOnInterface(QUdpSocket& socket, const QByteArray& data, const QHostAddress& to, uint16_t port,
+                                 int32_t interfaceIndex)
+{
+    if (to.protocol() != QAbstractSocket::IPv4Protocol || interfaceIndex <= 0)
+        return socket.writeDatagram(data, to, port);
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return -1;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = htonl(to.toIPv4Address());
+    iovec part{const_cast<char*>(data.constData()), size_t(data.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &target;
+    message.msg_namelen = sizeof target;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    // The source address is left to the kernel: the interface's own.
+    info.ipi_ifindex = interfaceIndex;
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    ssize_t sent;
+    do
+        sent = ::sendmsg(int(fd), &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent;
 }
 
 } // namespace Tarnix

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QByteArray;
 class QHostAddress;
 class QNetworkInterface;
 class QUdpSocket;
@@ -46,5 +47,11 @@ bool joinMulticastGroup(QUdpSocket& socket, const QHostAddress& group, const QNe
 // host joined on its port; this limits it to the groups it joined itself, on the
 // interfaces it joined them on.
 bool receiveJoinedGroupsOnly(QUdpSocket& socket);
+// Sends one IPv4 datagram out of the given interface whatever the routes say
+// (a limited broadcast otherwise leaves by the default route), from the
+// socket's own port so that answers come back to it. Other protocols go
+// through Qt unchanged. The bytes sent, or -1.
+int64_t writeDatagramOnInterface(QUdpSocket& socket, const QByteArray& data, const QHostAddress& to, uint16_t port,
+                                 int32_t interfaceIndex);
 
 } // namespace Tarnix

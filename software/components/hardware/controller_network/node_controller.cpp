@@ -694,6 +694,12 @@ bool NodeController::sendDatagramTo(NodeEntry *entry, const QByteArray &message,
     const auto it = m_interfaceSockets.find(entry->info.interfaceIndex);
     if (it == m_interfaceSockets.end())
         return false;
+    // The socket is bound to any address to hear the session group, so a
+    // broadcast from it would leave by the default route, not by the
+    // interface the node was found on.
+    if (to == QHostAddress(QHostAddress::Broadcast))
+        return Tarnix::writeDatagramOnInterface(*it->second, message, to, entry->info.port,
+                                                entry->info.interfaceIndex) == message.size();
     return it->second->writeDatagram(message, to, entry->info.port) == message.size();
 }
 

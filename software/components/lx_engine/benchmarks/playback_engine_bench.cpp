@@ -128,7 +128,7 @@ uint32_t benchProject(Archive::ObjectId &timelineId, int pixels = kPixels)
 
 // Loads the project into the engine, starts its timeline on a frame driver
 // and hands both to the body.
-template <class Body> void onEngineProject(int pixels, Body body)
+template <class Body> void onEngineProject(int pixels, Body body, bool play = true)
 {
     Archive::ObjectId timelineId = Archive::INVALID_OBJECT;
     const uint32_t db = benchProject(timelineId, pixels);
@@ -140,7 +140,7 @@ template <class Body> void onEngineProject(int pixels, Body body)
         engine.resume();
         EngineFrameDriver driver(engine);
         driver.runFrames(2);
-        if (auto *playback = dynamic_cast<TimelinePlayback *>(engine.cuelistPlayback(timelineId)))
+        if (auto *playback = play ? dynamic_cast<TimelinePlayback *>(engine.cuelistPlayback(timelineId)) : nullptr)
             playback->startTimeline(engine.clock(), 0);
         body(engine, driver);
         engine.unload();
@@ -193,6 +193,23 @@ void BM_EngineFrameAtSize(benchmark::State &state)
     runEngineFrames(state, int(state.range(0)));
 }
 BENCHMARK(BM_EngineFrameAtSize)->Arg(125)->Arg(500)->Arg(kPixels)->Unit(benchmark::kMicrosecond);
+
+// The project open with nothing playing and no output going out live: a
+// frame should cost next to nothing whatever the project's size. The run at
+// one fixture is the same-run reference.
+void BM_EngineIdleFrame(benchmark::State &state)
+{
+    onEngineProject(
+        int(state.range(0)),
+        [&](PlaybackEngine &engine, EngineFrameDriver &driver) {
+            driver.runFrames(8);
+            state.counters["elements"] = double(engine.activeElements().size());
+            for (auto _ : state)
+                driver.runFrames(1);
+        },
+        false);
+}
+BENCHMARK(BM_EngineIdleFrame)->Arg(1)->Arg(kPixels)->Unit(benchmark::kMicrosecond);
 
 // Reference: the same levels in a plain loop. Per pixel: a 16.16 crossfade
 // of the intensity under a master, and one table step of the colour sequence

@@ -138,9 +138,11 @@ ObjectIterator<ObjectBase> Database::latestObjects(ArrayId arrayId)
 
 void Database::clear()
 {
-    m_readLock.lock();
+    // The order every taker of more than one of these locks keeps; see the
+    // header.
     m_editLock.lock();
     m_commitLock.lock();
+    m_readLock.lock();
     m_deliveryLock.lock();
     m_path.clear();
     m_uuid = QUuid();
@@ -148,9 +150,9 @@ void Database::clear()
         m_arrays[id]->clearContents();
     m_modified = false;
     m_deliveryLock.unlock();
+    m_readLock.unlock();
     m_commitLock.unlock();
     m_editLock.unlock();
-    m_readLock.unlock();
 }
 
 void Database::startAutoSaveTimer()

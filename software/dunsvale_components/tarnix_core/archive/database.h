@@ -106,6 +106,9 @@ public:
 
     // Taken shared by the committed reads, exclusively by what changes the
     // committed slots (the commit, loads, clear).
+    // Whoever holds more than one of the four takes them in this one order:
+    // edit, commit, read, delivery. A thread that holds the read lock (even
+    // shared) must not then wait for the edit or commit lock.
     Tarnix::SharedRecursiveLock &readLock() { return m_readLock; }
     Tarnix::RecursiveLock &editLock() { return m_editLock; }
     Tarnix::RecursiveLock &commitLock() { return m_commitLock; }

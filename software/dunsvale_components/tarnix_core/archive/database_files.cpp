@@ -126,16 +126,17 @@ struct StageGuard
     }
 };
 
-// The four data locks in the order load and clear take them.
+// The four data locks in the one order of the header; members are built in
+// declaration order and released in reverse.
 struct AllLocks
 {
     explicit AllLocks(Database &db)
-        : read(db.readLock()), edit(db.editLock()), commit(db.commitLock()), delivery(db.deliveryLock())
+        : edit(db.editLock()), commit(db.commitLock()), read(db.readLock()), delivery(db.deliveryLock())
     {
     }
-    Tarnix::RecursiveLock::Guard read;
     Tarnix::RecursiveLock::Guard edit;
     Tarnix::RecursiveLock::Guard commit;
+    Tarnix::RecursiveLock::Guard read;
     Tarnix::RecursiveLock::Guard delivery;
 };
 

@@ -24,6 +24,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <thread>
@@ -648,6 +652,81 @@ TEST_F(DatabaseFiles, UninitialisedDatabaseRefusesFiles)
     load.path = temp.path();
     EXPECT_EQ(codeOf([&] { loose.load(load); }), 4);
     EXPECT_EQ(codeOf([&] { loose.save(true, false); }), 4);
+}
+
+// Opening, clearing and committing take the same data locks; they must take
+// them in one order, or a clear and a commit on two threads wait on each
+// other for good (and the thread checker reports the inversion even when the
+// calls come one after another).
+using CommitLockOrder = DatabaseFiles;
+
+TEST_F(CommitLockOrder, OpenSaveReopenClearAndCommit)
+{
+    const QString path = temp.path() + "/archive.wrel";
+    createAt(path);
+    add(Whole, {1, 2, 3});
+    db().save(true, false);
+    loadOther(path);
+    Archive::EditTransaction transaction(otherId);
+    dynamic_cast<Lamp *>(other().editObject(Whole, 1).get())->level = 20;
+    transaction.commit();
+    EXPECT_EQ(levelOf(other().getObject(Whole, 1)), 20u);
+
+    db().clear();
+    add(Whole, {4});
+    db().clear();
+    Archive::LoadSettings again;
+    again.path = path;
+    again.highestVersion = 505;
+    db().load(again);
+    // The save, not the clears, is what the reopen reads: ids 0-2.
+    setLevel(Whole, 1, 30);
+    EXPECT_EQ(levelOf(db().getObject(Whole, 1)), 30u);
+    EXPECT_EQ(levelOf(db().getObject(Whole, 2)), 3u);
+    EXPECT_FALSE(db().getObject(Whole, 3).isValid());
+}
+
+TEST_F(CommitLockOrder, ACommitterAndAClearerOnTwoThreadsBothFinish)
+{
+    createAt(temp.path() + "/archive.wrel");
+    constexpr int Rounds = 3000;
+    std::atomic<int> finished{0};
+    std::atomic<int> commits{0};
+    auto committer = [&] {
+        for (int round = 0; round < Rounds; ++round) {
+            try {
+                Archive::EditTransaction transaction(dbId);
+                Archive::ObjectPtr<Archive::ObjectBase> lamp(new Lamp(uint32_t(round)), 0, 0);
+                Archive::ObjectId id = Archive::INVALID_OBJECT;
+                db().addObject(Whole, id, lamp);
+                // The latest view takes the edit lock, then the read lock.
+                db().array(Whole).getLatestObject(id);
+                transaction.commit();
+                ++commits;
+            } catch (const Archive::archive_exception &) {
+                // A clear between the add and the commit may void the edit.
+            }
+        }
+        ++finished;
+    };
+    auto clearer = [&] {
+        for (int round = 0; round < Rounds; ++round)
+            db().clear();
+        ++finished;
+    };
+    std::thread first(committer);
+    std::thread second(clearer);
+    // Bounded only so that a deadlock ends the run instead of hanging it.
+    for (int wait = 0; wait < 1200 && finished.load() < 2; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (finished.load() < 2) {
+        ADD_FAILURE() << "the committer and the clearer wait on each other";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    first.join();
+    second.join();
+    EXPECT_GT(commits.load(), 0);
 }
 
 namespace {

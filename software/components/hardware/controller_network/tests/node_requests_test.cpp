@@ -250,6 +250,59 @@ TEST(NodeRequests, AddressSettingsOverTheMulticastPathAndStationSettings)
     EXPECT_EQ(n.controller.setRemoteDeviceSettings(n.key, display), 1) << "not a remote device";
 }
 
+// A desktop on two networks: the office one holds the default route, the
+// touch panel sits on the other. The panel's address settings go by
+// broadcast and must leave by the panel's own interface.
+TEST(NodeRequests, AddressBroadcastLeavesByTheNodesInterface)
+{
+    NETTEST_IN_NAMESPACE();
+    NetTest::FakeNode office;
+    NetTest::FakeNode lighting;
+    ASSERT_TRUE(office.startPeer());
+    ASSERT_TRUE(
+        lighting.startPeer(QStringLiteral("10.39.0.1"), QStringLiteral("10.39.0.2"), 24, QStringLiteral("v2")));
+    NetTest::run("ip route add default dev v0");
+    QJsonObject panel{{"cmd", "node"},       {"serial", "T8"}, {"type", "ZUN8"},      {"port", 38200},
+                      {"version", "1.0.1"}, {"subnet", 24},   {"device_type", 112},
+                      {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}};
+    lighting.command(panel);
+    // Another panel on the office network hears any broadcast sent there.
+    QJsonObject bystander = panel;
+    bystander["serial"] = "T9";
+    office.command(bystander);
+
+    NodeController controller;
+    controller.setLoginConstants(NetTest::testLoginConstants());
+    controller.start();
+    NodeKey key;
+    key.deviceType = 112;
+    key.serial = "T8";
+    ASSERT_TRUE(waitUntil([&] { return controller.nodeInfo(key).remoteSettings.normalBrightness == 90; }, 10000));
+    const int lightingIndex = QNetworkInterface::interfaceIndexFromName(QStringLiteral("v2"));
+    ASSERT_EQ(controller.nodeInfo(key).interfaceIndex, lightingIndex);
+
+    NodeNetworkConfig settings;
+    settings.flags = 0x1;
+    settings.address = 0x0A270007;
+    settings.netmask = 0xFFFFFF00;
+    settings.gateway = 0x0A270001;
+    const size_t officeFrom = office.eventCount();
+    const size_t lightingFrom = lighting.eventCount();
+    EXPECT_EQ(controller.setNodeNetworkConfig(key, settings), 0) << "the panel heard it and answered";
+    const QJsonObject heard = lighting.waitFor(
+        [](const QJsonObject &e) {
+            return e.value("event") == QLatin1String("udp") && e.value("type").toInt() == NetMessage::ADDRESS_CONFIG;
+        },
+        5000, lightingFrom);
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.value("sender").toArray().at(0).toString(), QStringLiteral("10.39.0.1"));
+    EXPECT_EQ(quint16(heard.value("sender").toArray().at(1).toInt()), controller.sessionPort(lightingIndex))
+        << "from the session socket, so the answer comes back to it";
+    spin(100);
+    EXPECT_EQ(receivedCount(office, "udp", NetMessage::ADDRESS_CONFIG, officeFrom), 0u)
+        << "nothing by the default route";
+}
+
 TEST(NodeRequests, ResourceListsInParts)
 {
     NETTEST_IN_NAMESPACE();
