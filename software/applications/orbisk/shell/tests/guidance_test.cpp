@@ -657,6 +657,18 @@ TEST(HelpWindow, AMissingPageFallsBackToTheHomePageAndMissingHelpSaysSo)
 
 TEST_F(HelpCenterTest, PagesResolveBesideTheProgramAboveItOrInTheWorkingFolder)
 {
+    // The build lays the shipped help beside the test programs: this runs
+    // from a program folder of its own, with nothing beside it or above it.
+    if (!ShellTest::inFolderChild()) {
+        QTemporaryDir root;
+        const QString bin = root.filePath(QStringLiteral("above/bin"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        QString output;
+        EXPECT_EQ(ShellTest::runTestFromFolder(bin, QStringLiteral("HelpCenterTest.PagesResolve*"), &output), 0)
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
     const QString program = QCoreApplication::applicationDirPath();
     const QString above = QDir(program).absoluteFilePath(QStringLiteral(".."));
     ASSERT_FALSE(QDir(program).exists(QStringLiteral("help")));
