@@ -371,12 +371,13 @@ TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(ReadMeDocuments::hasContent(c.path), c.announced);
     }
-    // Nothing is installed beside the test program: nothing is announced.
+    // The build lays the shipped release notes beside the test program.
     AnnouncementDatabase database(nullptr);
     ReadMeDocuments documents(&database);
-    EXPECT_TRUE(documents.newFeaturesPath.isEmpty());
-    EXPECT_EQ(database.count(), 0);
-    EXPECT_FALSE(database.action()->isVisible());
+    EXPECT_EQ(QFileInfo(documents.newFeaturesPath).canonicalFilePath(),
+              QFileInfo(ShellTest::binaryFolder() + QStringLiteral("/new_features/new_features.html")).canonicalFilePath());
+    EXPECT_EQ(database.count(), 1);
+    EXPECT_TRUE(database.action()->isVisible());
 }
 
 // The tarnix_core feed server, serving feeds written into a temporary folder.
