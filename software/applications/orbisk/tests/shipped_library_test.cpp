@@ -15,7 +15,10 @@
 
 namespace {
 
-QString shippedLibraryFolder() { return QStringLiteral(TIRNEL_SHIPPED_DIR "/system_library"); }
+QString shippedLibraryFolder()
+{
+    return QStringLiteral(TIRNEL_SHIPPED_DIR "/system_library");
+}
 
 struct ShippedModel
 {
@@ -64,8 +67,8 @@ protected:
     }
     const FixtureModel *model(int number, int mode = 0) const
     {
-        return library->findModelData(FixtureModelKey(FixtureModelKey::GENERIC_MANUFACTURER, quint16(number),
-                                                      quint8(mode)));
+        return library->findModelData(
+            FixtureModelKey(FixtureModelKey::GENERIC_MANUFACTURER, quint16(number), quint8(mode)));
     }
 
     QTemporaryDir scratch;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
-static void gradientSchemaInitResources() { Q_INIT_RESOURCE(colour_gradient_schema); }
+static void gradientSchemaInitResources()
+{
+    Q_INIT_RESOURCE(colour_gradient_schema);
+}
 
 namespace {
 
@@ -34,7 +37,8 @@ protected:
         file.write(xml);
         file.close();
         QProcess checker;
-        checker.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), schemaPath, path});
+        checker.start(QStringLiteral("xmllint"),
+                      {QStringLiteral("--noout"), QStringLiteral("--schema"), schemaPath, path});
         if (!checker.waitForFinished(20000))
             return -1;
         if (errors)
@@ -54,22 +58,29 @@ TEST_F(GradientSchemaTest, AcceptsGradientsAndPacksAndRefusesWhatAGradientCannot
         const char *xml;
         bool valid;
     } cases[] = {
-        {"pack", "<gradients name=\"Warm\"><gradient name=\"Sunset\">"
-                 "<point position=\"0\" id=\"0\" red=\"255\" green=\"64\" blue=\"0\"/>"
-                 "<point position=\"65535\" id=\"1\" red=\"64\" green=\"0\" blue=\"128\" intensity=\"200\""
-                 " temperature=\"10\" mask=\"24\" aux=\"1\"/></gradient><gradient/></gradients>", true},
-        {"one gradient", "<gradient><point position=\"7\" id=\"3\" red=\"1\" green=\"2\" blue=\"3\"/></gradient>", true},
-        {"two points at one position", "<gradient><point position=\"9\" id=\"0\" red=\"1\" green=\"2\" blue=\"3\"/>"
-                                       "<point position=\"9\" id=\"1\" red=\"1\" green=\"2\" blue=\"3\"/></gradient>",
+        {"pack",
+         "<gradients name=\"Warm\"><gradient name=\"Sunset\">"
+         "<point position=\"0\" id=\"0\" red=\"255\" green=\"64\" blue=\"0\"/>"
+         "<point position=\"65535\" id=\"1\" red=\"64\" green=\"0\" blue=\"128\" intensity=\"200\""
+         " temperature=\"10\" mask=\"24\" aux=\"1\"/></gradient><gradient/></gradients>",
+         true},
+        {"one gradient",
+         "<gradient><point position=\"7\" id=\"3\" red=\"1\" green=\"2\" blue=\"3\"/></gradient>", true},
+        {"two points at one position",
+         "<gradient><point position=\"9\" id=\"0\" red=\"1\" green=\"2\" blue=\"3\"/>"
+         "<point position=\"9\" id=\"1\" red=\"1\" green=\"2\" blue=\"3\"/></gradient>",
          false},
-        {"one id twice", "<gradient><point position=\"1\" id=\"4\" red=\"1\" green=\"2\" blue=\"3\"/>"
-                         "<point position=\"2\" id=\"4\" red=\"1\" green=\"2\" blue=\"3\"/></gradient>",
+        {"one id twice",
+         "<gradient><point position=\"1\" id=\"4\" red=\"1\" green=\"2\" blue=\"3\"/>"
+         "<point position=\"2\" id=\"4\" red=\"1\" green=\"2\" blue=\"3\"/></gradient>",
          false},
-        {"position past 16 bits", "<gradient><point position=\"65536\" id=\"0\" red=\"1\" green=\"2\" blue=\"3\"/>"
-                                  "</gradient>",
+        {"position past 16 bits",
+         "<gradient><point position=\"65536\" id=\"0\" red=\"1\" green=\"2\" blue=\"3\"/>"
+         "</gradient>",
          false},
-        {"component past a byte", "<gradient><point position=\"0\" id=\"0\" red=\"256\" green=\"2\" blue=\"3\"/>"
-                                  "</gradient>",
+        {"component past a byte",
+         "<gradient><point position=\"0\" id=\"0\" red=\"256\" green=\"2\" blue=\"3\"/>"
+         "</gradient>",
          false},
         {"no colour", "<gradient><point position=\"0\" id=\"0\"/></gradient>", false},
         {"other root", "<ramp/>", false},

@@ -40,8 +40,9 @@ void expectTheShippedFilesFound(const char *shot)
     QStringList names;
     for (int row = 0; row < items->rowCount(generic); ++row)
         names << items->index(row, 0, generic).data().toString();
-    for (const char *name : {"Dimmer", "RGB", "RGBW", "CMY", "Tunable White", "Moving Head Spot", "Pixel Bar 8 RGB",
-                             "Pixel Tape 60 RGB", "DALI Dimmable (DT6)", "DALI Tunable White (DT8)"})
+    for (const char *name :
+         {"Dimmer", "RGB", "RGBW", "CMY", "Tunable White", "Moving Head Spot", "Pixel Bar 8 RGB",
+          "Pixel Tape 60 RGB", "DALI Dimmable (DT6)", "DALI Tunable White (DT8)"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join(", ").toStdString();
 
     // The help window opens at the help's home page, with the page's text.
@@ -71,10 +72,12 @@ void expectTheShippedFilesFound(const char *shot)
     const ReadMeDocuments *readMe = engine->readMeDocuments();
     EXPECT_EQ(readMe->readMePath, program + QStringLiteral("/readme.html"));
     EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->readMePath));
-    EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->newFeaturesPath)) << readMe->newFeaturesPath.toStdString();
+    EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->newFeaturesPath))
+        << readMe->newFeaturesPath.toStdString();
     bool announced = false;
     for (int row = 0; row < engine->announcementDatabase()->count(); ++row)
-        announced = announced || engine->announcementDatabase()->announcementAt(row)->title() == QLatin1String("Release notes");
+        announced = announced || engine->announcementDatabase()->announcementAt(row)->title() ==
+                                     QLatin1String("Release notes");
     EXPECT_TRUE(announced) << "the new features are announced";
 
     EXPECT_EQ(QDir(themesFolder()).canonicalPath(), program + QStringLiteral("/themes"));
@@ -111,12 +114,14 @@ TEST(ShippedFiles, AnInstallKeepsThemInTheProgramsFolder)
     const QString folder = prefix.path() + QStringLiteral("/lib/tirnel");
     const QFileInfo link(prefix.path() + QStringLiteral("/bin/tirnel_orbisk"));
     EXPECT_TRUE(link.isSymLink());
-    EXPECT_EQ(link.canonicalFilePath(), QFileInfo(folder + QStringLiteral("/tirnel_orbisk")).canonicalFilePath());
+    EXPECT_EQ(link.canonicalFilePath(),
+              QFileInfo(folder + QStringLiteral("/tirnel_orbisk")).canonicalFilePath());
     for (const char *name : {"tirnel_orbisk", "tirnel_monitor", "tirnel_reporter"})
         EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isExecutable()) << name;
-    for (const char *name : {"system_library/fixtures/manufacturers.txt", "system_library/fixtures/functions.txt",
-                             "system_library/fixtures/Generic/rgb.txt", "help/Default.htm",
-                             "help/Topics/Scene Tagging.htm", "readme.html", "new_features/new_features.html"})
+    for (const char *name :
+         {"system_library/fixtures/manufacturers.txt", "system_library/fixtures/functions.txt",
+          "system_library/fixtures/Generic/rgb.txt", "help/Default.htm", "help/Topics/Scene Tagging.htm",
+          "readme.html", "new_features/new_features.html"})
         EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/themes")).isDir());
 
