@@ -333,11 +333,19 @@ function(tirnel_add_benchmarks lib)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 
-# tirnel_add_program(name [QT] SOURCES ... [DEPS ...]): a program's main, a few
-# lines over a library.
+# An installed desktop program keeps its companions (the crash monitor and
+# reporter, which it starts from its own folder) and its shipped folders in one
+# folder; bin/ gets a link to it.
+set(TIRNEL_PROGRAM_INSTALL_DIR "lib/tirnel")
+
+# tirnel_add_program(name [QT] [INSTALL] SOURCES ... [DEPS ...]): a program's
+# main, a few lines over a library; INSTALL puts it in that folder.
 function(tirnel_add_program name)
-  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;INSTALL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  if(A_INSTALL)
+    install(TARGETS ${name} RUNTIME DESTINATION "${TIRNEL_PROGRAM_INSTALL_DIR}")
+  endif()
   target_compile_options(${name} PRIVATE ${TIRNEL_WARNINGS})
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)

@@ -23,6 +23,7 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_gui/models/discovered_kinet_power_supplies.h"
+#include "lx_engine/appengine/fixture_samplers.h"
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/appengine/usage_index_build.h"
@@ -179,7 +180,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                         VastelProjectResourceManager::OBJECT_ID, dbId))
                     resources->refresh(workingFolder, dbId);
             });
-            pendingOperation("rebuildFixtureSamplerIndex");
+            // The default grids are kept per sampler id for the process's
+            // life: an earlier project's must not stand for this one's.
+            noted("rebuildFixtureSamplerIndex", [dbId] { FixtureSamplers::rebuildFixtureSamplerIndex(dbId); });
             transaction.commit();
         },
         [this] { m_guiFeaturesManager->reload(); },

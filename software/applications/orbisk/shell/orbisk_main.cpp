@@ -14,6 +14,7 @@ const char *const OrbiskInstanceMutexName = "tirnel_lumek-{C4CE8C1C-5AA4-4156-B0
 static void orbiskRegisterResources()
 {
     Q_INIT_RESOURCE(tarnix_widgets);
+    Q_INIT_RESOURCE(colour_gradient_schema);
     Q_INIT_RESOURCE(orbisk_shell_resources);
 }
 

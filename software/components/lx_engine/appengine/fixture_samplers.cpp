@@ -293,6 +293,18 @@ void forgetDefaults()
         slot.reset();
 }
 
+void rebuildFixtureSamplerIndex(uint32_t dbId)
+{
+    forgetDefaults();
+    std::vector<ObjectId> samplers;
+    auto cursor = Archive::objects<FixtureSampler>(dbId);
+    while (cursor.next())
+        samplers.push_back(cursor.current()->objectId());
+    Default uncached;
+    for (const ObjectId sampler : samplers)
+        samplersCached(sampler, dbId, uncached);
+}
+
 Resolution resolution(ObjectId sampler, uint32_t dbId)
 {
     const auto record = samplersValidId(sampler) ? Archive::getLatestObject<FixtureSampler>(sampler, dbId)

@@ -68,5 +68,8 @@ void updateSpacesAndAncestors(const bitvector &spaces, Collector &collector, uin
 void updateInstanceSpaces(ObjectId instance, Collector &collector, uint32_t dbId = 0);
 // Every sampler of the committed database; nothing is queued.
 void updateAll(uint32_t dbId = 0);
+// Empties every default slot and fills those of the database's samplers from
+// it (latest view), so that nothing of a project opened before outlives it.
+void rebuildFixtureSamplerIndex(uint32_t dbId = 0);
 
 } // namespace FixtureSamplers

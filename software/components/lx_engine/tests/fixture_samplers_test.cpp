@@ -354,4 +354,23 @@ TEST_F(FixtureSamplersTest, UpdateVariantsReachTheSamplersAboveAnInstance)
     EXPECT_EQ(Archive::getObject<PixelMatrix>(3, db)->placements().size(), 1u);
 }
 
+// The defaults are kept per sampler id: a project opened after another, or a
+// change that went past the updates, must not find the earlier fit.
+TEST_F(FixtureSamplersTest, RebuildingTheIndexDropsEveryEarlierFitAndFitsTheProjectsSamplers)
+{
+    const ObjectId s = sampler(3);
+    const ObjectId top = space(None, {}, s);
+    const ObjectId placed = instance(fixture(model({{0, 0}, {1, 0}})), top, {100, 50});
+    index();
+    EXPECT_EQ(FixtureSamplers::defaultGeometry(s, db).centre, QPointF(100, 50));
+
+    committed([&] { Archive::editObject<FixtureInstance>(placed, db)->location.position = QPointF(300, 70); });
+    EXPECT_EQ(FixtureSamplers::defaultGeometry(s, db).centre, QPointF(100, 50)) << "cached";
+
+    FixtureSamplers::rebuildFixtureSamplerIndex(db);
+    EXPECT_EQ(FixtureSamplers::defaultGeometry(s, db).centre, QPointF(300, 70));
+    EXPECT_EQ(FixtureSamplers::defaultGeometry(s, db), computeDefault(s, db).geometry);
+    EXPECT_EQ(geometry(s, db).centre, QPointF(300, 70));
+}
+
 } // namespace FixtureSamplersTests

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <limits>
 #include <utility>
 
@@ -102,7 +104,8 @@ TEST(GeoModels, BuiltInCities)
 {
     CityModel model(QStringLiteral(":/geo"));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-    ASSERT_GT(model.rowCount(), 300);
+    ASSERT_EQ(model.rowCount(), 930);
+    EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("A Coru\u00f1a, Spain"));
 
     // Sorted by name, and every rule a city names is defined.
     QString previous;
@@ -115,6 +118,21 @@ TEST(GeoModels, BuiltInCities)
             EXPECT_TRUE(index.data(CityModel::DstRulesRole).isValid()) << row;
         }
         EXPECT_NE(index.data(CityModel::LatitudeRole).value<GeoCoord>().hemisphere, GeoCoord::UNSET);
+    }
+
+    // Names are not unique: a city is found by its name and country.
+    std::map<QString, QModelIndex> byName;
+    for (int row = 0; row < model.rowCount(); ++row)
+        byName.emplace(model.index(row).data().toString(), model.index(row));
+    for (const char *city : {"Aachen, Germany", "Barcelona, Spain", "Barcelona, Venezuela", "Abidjan, C\u00f4te d'Ivoire"})
+        EXPECT_TRUE(byName.count(QString::fromUtf8(city))) << city;
+    if (byName.count(QStringLiteral("Aachen, Germany"))) {
+        const QModelIndex aachen = byName[QStringLiteral("Aachen, Germany")];
+        EXPECT_EQ(aachen.data(CityModel::UtcOffsetRole).toInt(), 60);
+        EXPECT_EQ(aachen.data(CityModel::DstRuleNameRole).toString(), QStringLiteral("EU"));
+        const GeoCoord latitude = aachen.data(CityModel::LatitudeRole).value<GeoCoord>();
+        EXPECT_EQ(latitude.degrees, 50);
+        EXPECT_EQ(latitude.minutes, 46);
     }
 
     QModelIndex adelaide;

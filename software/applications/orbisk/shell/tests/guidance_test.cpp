@@ -371,12 +371,13 @@ TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(ReadMeDocuments::hasContent(c.path), c.announced);
     }
-    // Nothing is installed beside the test program: nothing is announced.
+    // The build lays the shipped release notes beside the test program.
     AnnouncementDatabase database(nullptr);
     ReadMeDocuments documents(&database);
-    EXPECT_TRUE(documents.newFeaturesPath.isEmpty());
-    EXPECT_EQ(database.count(), 0);
-    EXPECT_FALSE(database.action()->isVisible());
+    EXPECT_EQ(QFileInfo(documents.newFeaturesPath).canonicalFilePath(),
+              QFileInfo(ShellTest::binaryFolder() + QStringLiteral("/new_features/new_features.html")).canonicalFilePath());
+    EXPECT_EQ(database.count(), 1);
+    EXPECT_TRUE(database.action()->isVisible());
 }
 
 // The tarnix_core feed server, serving feeds written into a temporary folder.
@@ -657,6 +658,18 @@ TEST(HelpWindow, AMissingPageFallsBackToTheHomePageAndMissingHelpSaysSo)
 
 TEST_F(HelpCenterTest, PagesResolveBesideTheProgramAboveItOrInTheWorkingFolder)
 {
+    // The build lays the shipped help beside the test programs: this runs
+    // from a program folder of its own, with nothing beside it or above it.
+    if (!ShellTest::inFolderChild()) {
+        QTemporaryDir root;
+        const QString bin = root.filePath(QStringLiteral("above/bin"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        QString output;
+        EXPECT_EQ(ShellTest::runTestFromFolder(bin, QStringLiteral("HelpCenterTest.PagesResolve*"), &output), 0)
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
     const QString program = QCoreApplication::applicationDirPath();
     const QString above = QDir(program).absoluteFilePath(QStringLiteral(".."));
     ASSERT_FALSE(QDir(program).exists(QStringLiteral("help")));

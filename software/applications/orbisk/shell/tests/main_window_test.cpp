@@ -142,7 +142,8 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     ASSERT_FALSE(LumekApp::developerMode());
     EXPECT_EQ(gui.styleHelperAction(), nullptr);
     EXPECT_EQ(joined(shown(gui.landingToolBar()->actions(), gui.landingToolBar())),
-              joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications(off)"}));
+              joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications (New)"}))
+        << "the release notes shipped beside the program are the one new announcement";
     // The plan starts at its highest zoom; an earlier test may have left it
     // zoomed out.
     Tarnix::PlanTransformController *zoom = gui.planView()->transformController();

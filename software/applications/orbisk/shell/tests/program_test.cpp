@@ -918,6 +918,32 @@ TEST(OrbiskProgram, StartsWithoutTheMonitorAndWithADamagedLibrary)
     EXPECT_TRUE(output.contains(QStringLiteral("Fixture library: Library Error in file '"))) << output.toStdString();
 }
 
+// The program itself, from the build tree and from an install of it: it
+// starts, reads the library shipped beside it without a message and quits.
+TEST(OrbiskProgram, StartsFromTheBuildTreeAndFromAnInstallWithItsShippedLibrary)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir prefix;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(TIRNEL_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(TIRNEL_BINARY_DIR), QStringLiteral("--prefix"),
+                   prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    for (const QString &program : {ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"),
+                                   prefix.path() + QStringLiteral("/bin/tirnel_orbisk")}) {
+        SCOPED_TRACE(program.toStdString());
+        QTemporaryDir home;
+        ProgramRun run(program, {}, server.display(), home.path());
+        const unsigned long window = programWindow(server.display());
+        ASSERT_NE(window, 0u) << run.output().toStdString();
+        programCloseAndExpectZero(run, server.display(), window);
+        EXPECT_FALSE(run.output().contains(QStringLiteral("Fixture library:"))) << run.output().toStdString();
+    }
+}
+
 TEST(OrbiskProgram, TwoInstancesRunSideBySide)
 {
     ProgramXServer server;

@@ -20,6 +20,8 @@
 #include "tarnix_core/util/running_version.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QHostAddress>
 #include <QMutex>
 #include <QNetworkProxyFactory>
@@ -217,6 +219,36 @@ QString shotPath(const char *name)
 }
 
 QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
+
+bool inFolderChild() { return qEnvironmentVariableIsSet("TIRNEL_FOLDER_CHILD"); }
+
+int runTestFromFolder(const QString &folder, const QString &test, QString *output)
+{
+    const QString program = QDir(folder).filePath(QStringLiteral("orbisk_shell_tests"));
+    QFile::remove(program);
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    // A hard link, so that the child's own path is the folder's.
+    if (::link(QFile::encodeName(self).constData(), QFile::encodeName(program).constData()) != 0 &&
+        !QFile::copy(self, program)) {
+        ADD_FAILURE() << "could not place the tests in " << folder.toStdString();
+        return -1;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TIRNEL_FOLDER_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, {QStringLiteral("--gtest_filter=") + test});
+    const bool ended = child.waitForFinished(240000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(child.readAll());
+    QFile::remove(program);
+    return ended && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
 
 QList<QPair<QString, QString>> loopbackServiceSettings()
 {

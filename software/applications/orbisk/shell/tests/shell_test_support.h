@@ -19,6 +19,12 @@ const QList<QEvent::Type> &postedAtConstruction();
 QString root();
 // The folder of the test programs: tirnel_orbisk and tirnel_monitor.
 QString binaryFolder();
+// Runs one test of this executable as a child whose program folder is the
+// given one, where the executable is linked, so that what the program looks
+// for beside itself is looked for there. The child sees inFolderChild() true.
+// Gives the child's exit code (-1 when it did not end), its output in output.
+int runTestFromFolder(const QString &folder, const QString &test, QString *output = nullptr);
+bool inFolderChild();
 // Where a test keeps the picture of that name for a look after the run:
 // the build's test_screenshots folder, made when missing.
 QString shotPath(const char *name);

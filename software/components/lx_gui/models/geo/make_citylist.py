@@ -3,8 +3,10 @@
 
 One city per zone of zone.tab: the zone's own city, its country, its
 coordinates, its standard offset and the daylight-saving rule of dstrules.txt
-whose 2026 transitions are the zone's. Zones that observe daylight saving
-under no rule of that file are left out rather than listed without one.
+whose 2026 transitions are the zone's; then the cities of more_cities.tab, each
+with the offset and rule of the zone it names. Zones that observe daylight
+saving under no rule of that file are left out rather than listed without one,
+and so are their cities; a city already listed for its country is listed once.
 
 Several rules can share their dates (US and Haiti): the rule named after the
 country wins, else the last one.
@@ -85,13 +87,24 @@ def main():
         if line and not line.startswith("#"):
             code, name = line.split("\t")[:2]
             countries[code] = name
-    cities = []
+    places = []
     for line in (root / "zone.tab").read_text(encoding="utf-8").splitlines():
         if not line or line.startswith("#"):
             continue
         code, coords, name = line.split("\t")[:3]
         split = max(coords.rfind("+"), coords.rfind("-"))
-        latitude, longitude = coordinate(coords[:split]), coordinate(coords[split:])
+        city = name.rsplit("/", 1)[-1].replace("_", " ")
+        places.append((city, code, coordinate(coords[:split]), coordinate(coords[split:]), name))
+    for line in (here / "more_cities.tab").read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        city, code, latitude, longitude, name = line.split("\t")
+        places.append((city, code, float(latitude), float(longitude), name))
+    cities = []
+    listed = set()
+    for city, code, latitude, longitude, name in places:
+        if (city, code) in listed:
+            continue
         zone = zoneinfo.ZoneInfo(name)
         january = datetime.datetime(YEAR, 1, 15, tzinfo=UTC).astimezone(zone).utcoffset()
         july = datetime.datetime(YEAR, 7, 15, tzinfo=UTC).astimezone(zone).utcoffset()
@@ -112,10 +125,11 @@ def main():
                 rule_name = country if country in matches else matches[-1]
             if not rule_name:
                 continue
-        city = name.rsplit("/", 1)[-1].replace("_", " ")
+        listed.add((city, code))
         hours = ("%g" % (std / 60))
         cities.append((city, countries.get(code, code), latitude, longitude, hours, rule_name))
     cities.sort(key=lambda c: (c[0].casefold(), c[1].casefold()))
+    print("%d cities" % len(cities), file=sys.stderr)
     out = sys.stdout.buffer
     for city, country, latitude, longitude, hours, rule_name in cities:
         out.write(("%s\t%s\t%.5f\t%.5f\t%s\t%s\r\n" % (city, country, latitude, longitude, hours, rule_name))
