@@ -252,6 +252,36 @@ TEST_F(TagCommands, DeletingTagsLeavesEverySetTwo)
     EXPECT_TRUE(UsageTracker::isUserNumberFree(Tag::ARRAY_ID, 4, custom, db));
 }
 
+// A set stored as the plain class (read from a file) makes no copy of
+// itself to change: the edits that would change it are refused whole, so
+// no tag leaves the archive while the set still lists it.
+TEST_F(TagCommands, ASetStoredAsThePlainClassRefusesTheEditsThatChangeIt)
+{
+    ObjectId plain = Archive::INVALID_OBJECT;
+    std::vector<quint32> tags;
+    committed([&] {
+        for (int i = 0; i < 3; ++i) {
+            const auto made = Archive::addNewObject<Tag>(db);
+            made->id = UserObjectId(quint32(i + 1), QStringLiteral("Tag %1").arg(i + 1));
+            tags.push_back(made->objectId());
+        }
+        auto *set = new TagSet;
+        set->tagIds = tags;
+        plain = addObject(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*Archive::getLatestObject<TagSet>(plain, db), db);
+        for (const quint32 id : tags)
+            UsageTracker::addTag(*Archive::getLatestObject<Tag>(id, db), plain, db);
+    });
+    ASSERT_EQ(set(plain)->typeCode(), TagSet::TYPE_CODE);
+    const auto before = projectDump();
+    EXPECT_FALSE(push<DeleteTagsCommand>(nullptr, ids({tags[2]})));
+    EXPECT_FALSE(push<ReorderTagCommand>(qint32(tags[2]), 0));
+    EXPECT_FALSE(push<SetTagSetEnabledCommand>(qint32(plain), false));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(projectDump(), before);
+    EXPECT_TRUE(tag<Tag>(tags[2]));
+}
+
 TEST_F(TagCommands, DeletingADefaultTagDeletesTheEventsOfTheNextOne)
 {
     const ObjectId occupancy = newSet(TagSet::Occupancy);
