@@ -158,8 +158,11 @@ bool DurableFile::open(OpenMode mode)
         m_batch = nullptr;
         return false;
     }
-    // Held until the descriptor closes: a file nobody holds is left over.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    // Held until the file is renamed or removed: a file nobody holds is left
+    // over. A descriptor of its own keeps the lock past the data's close.
+    m_lockFd = ::open(native(m_temp).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (m_lockFd >= 0)
+        ::flock(m_lockFd, LOCK_EX | LOCK_NB);
     // A replaced file keeps its permissions, as an edited one would.
     struct stat existing {};
     if (::stat(native(m_final).constData(), &existing) == 0)
@@ -231,6 +234,14 @@ void DurableFile::discard()
     abandon();
 }
 
+void DurableFile::releaseLock()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
 void DurableFile::abandon()
 {
     if (m_fd >= 0) {
@@ -241,6 +252,7 @@ void DurableFile::abandon()
         ::unlink(native(m_temp).constData());
         m_temp.clear();
     }
+    releaseLock();
     m_batch = nullptr;
     m_buffer.clear();
     if (isOpen())
@@ -260,8 +272,9 @@ bool DurableFile::commit()
         return false;
     }
     if (m_batch) {
-        m_batch->adopt(m_fd, m_temp, m_final);
+        m_batch->adopt(m_fd, m_lockFd, m_temp, m_final);
         m_fd = -1;
+        m_lockFd = -1;
         m_temp.clear();
         m_batch = nullptr;
         QIODevice::close();
@@ -286,6 +299,7 @@ bool DurableFile::commit()
         return false;
     }
     m_temp.clear();
+    releaseLock();
     QIODevice::close();
     if (!syncFolder(QFileInfo(m_final).path())) {
         fail(QFileDevice::WriteError, errno);
@@ -302,10 +316,14 @@ DurableBatch::~DurableBatch()
         if (fd >= 0)
             ::close(fd);
     }
-    if (m_released)
-        return;
-    for (const Entry &entry : m_entries)
-        ::unlink(native(entry.staged).constData());
+    if (!m_released) {
+        for (const Entry &entry : m_entries)
+            ::unlink(native(entry.staged).constData());
+    }
+    for (int fd : m_lockFds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 DurableBatch::Scope::Scope(DurableBatch &batch) : m_previous(t_batch)
@@ -318,10 +336,11 @@ DurableBatch::Scope::~Scope()
     t_batch = m_previous;
 }
 
-void DurableBatch::adopt(int fd, const QString &staged, const QString &target)
+void DurableBatch::adopt(int fd, int lockFd, const QString &staged, const QString &target)
 {
     m_entries.push_back({staged, target});
     m_fds.push_back(fd);
+    m_lockFds.push_back(lockFd);
 }
 
 bool DurableBatch::sync()

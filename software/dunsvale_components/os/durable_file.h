@@ -72,12 +72,16 @@ private:
     bool flushBuffer();
     void fail(QFileDevice::FileError error, int code);
     void abandon();
+    void releaseLock();
 
     QString m_target;
     // The file replaced: the target, or what its links name.
     QString m_final;
     QString m_temp;
     int m_fd = -1;
+    // Holds the temporary file's lock from its making until it is renamed
+    // or removed, past the close of the written descriptor.
+    int m_lockFd = -1;
     QByteArray m_buffer;
     QFileDevice::FileError m_error = QFileDevice::NoError;
     int m_errno = 0;
@@ -126,11 +130,13 @@ public:
 
 private:
     friend class DurableFile;
-    void adopt(int fd, const QString &staged, const QString &target);
+    void adopt(int fd, int lockFd, const QString &staged, const QString &target);
 
     QString m_tag;
     std::vector<Entry> m_entries;
     std::vector<int> m_fds;
+    // Closed with the batch, after its owner renamed the files.
+    std::vector<int> m_lockFds;
     bool m_released = false;
     int m_errno = 0;
 };

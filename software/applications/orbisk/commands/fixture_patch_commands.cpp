@@ -72,6 +72,15 @@ bool CreateAndPatchFixturesCommand::canExecute()
     const auto model = Archive::getObject<FixtureModel>(quint32(m_modelId), 0);
     if (!model)
         return false;
+    // The fixtures lie back to back from the start.
+    quint64 footprint = 0;
+    for (const auto &point : model->patchGroups())
+        footprint += quint64(std::max(0, point.second));
+    // What the new fixtures cover is displaced even when the caller named
+    // none of it, so that no channel is claimed twice.
+    m_displaced = LumekOperations::mergedRecords(
+        m_displaced,
+        LumekOperations::recordsCoveringRange(m_universeId, m_startAddress, footprint * m_count, m_displaced));
     m_orphans = LumekOperations::orphanedFixtures(m_displaced);
     const qint32 count = qint32(std::min<quint64>(m_count, INT_MAX));
     // The orphans free their places only when the edit is saved, so they
@@ -83,11 +92,7 @@ bool CreateAndPatchFixturesCommand::canExecute()
     if (UsageTracker::groupForKey(m_key.word(), 0) == Archive::INVALID_OBJECT &&
         !confirmGroupCapacity(1, true))
         return false;
-    // The fixtures lie back to back from the start; the last must end
-    // inside the universe.
-    quint64 footprint = 0;
-    for (const auto &point : model->patchGroups())
-        footprint += quint64(std::max(0, point.second));
+    // The last fixture must end inside the universe.
     if (!LumekOperations::rangeFitsUniverse(m_universeId, m_startAddress, footprint * m_count))
         return false;
     return LumekOperations::confirmPatchCapacity(m_displaced, [&](ControllerPatchTally &tally) {
@@ -238,8 +243,10 @@ PatchFixturesCommand::~PatchFixturesCommand() = default;
 
 bool PatchFixturesCommand::canExecute()
 {
-    if (m_newRecords.empty())
+    if (m_newRecords.empty() || LumekOperations::recordsOverlapEachOther(m_newRecords))
         return false;
+    m_oldRecords = LumekOperations::mergedRecords(
+        m_oldRecords, LumekOperations::recordsCoveredBy(m_newRecords, m_oldRecords));
     m_orphans = LumekOperations::orphanedFixtures(m_oldRecords);
     for (const PatchRecordContainer::Entry &record : m_newRecords) {
         if (record.fixtureId < m_orphans.size())
@@ -354,9 +361,15 @@ bool MovePatchToFixtureCommand::canExecute()
             fresh.appendRecord(record);
     }
     m_targetRecords = fresh;
-    if (!LumekOperations::recordsFitUniverses(m_targetRecords))
+    // A wider target can cover its neighbours, or its own patch points one
+    // another: what it covers is displaced as a drop in the patch does.
+    if (!LumekOperations::recordsFitUniverses(m_targetRecords) ||
+        LumekOperations::recordsOverlapEachOther(m_targetRecords))
         return false;
-    m_removed.reset();
+    m_displacedRecords = LumekOperations::recordsCoveredBy(m_targetRecords, m_sourceRecords);
+    m_removed = LumekOperations::orphanedFixtures(m_displacedRecords);
+    if (m_target < m_removed.size())
+        m_removed.reset(m_target);
     m_removed.setBit(m_source, false);
     return true;
 }
@@ -373,6 +386,7 @@ void MovePatchToFixtureCommand::doRedo()
 {
     m_pending.clear();
     VastelOperations::removePatchesWithUsers(m_sourceRecords, &m_sourceBytes, m_pending);
+    VastelOperations::removePatchesWithUsers(m_displacedRecords, &m_displacedBytes, m_pending);
     VastelOperations::restorePatchesWithUsers(m_targetRecords, state() == New ? nullptr : &m_targetBytes,
                                               m_pending);
     patchCommandsDeleteOrphans(m_removal, m_removed, m_pending);
@@ -383,6 +397,7 @@ void MovePatchToFixtureCommand::doUndo()
     m_pending.clear();
     m_removal.undo(m_pending);
     VastelOperations::removePatchesWithUsers(m_targetRecords, &m_targetBytes, m_pending);
+    VastelOperations::restorePatchesWithUsers(m_displacedRecords, &m_displacedBytes, m_pending);
     VastelOperations::restorePatchesWithUsers(m_sourceRecords, &m_sourceBytes, m_pending);
 }
 

@@ -139,9 +139,12 @@ private:
     quint32 m_target;
     PatchRecordContainer m_sourceRecords;
     PatchRecordContainer m_targetRecords;
+    // Records of other fixtures that the target's patch covers.
+    PatchRecordContainer m_displacedRecords;
     bitvector m_removed;
     VastelOperations::FixtureRemovalUndo m_removal;
     VastelOperations::SavedChannelBytes m_sourceBytes;
     VastelOperations::SavedChannelBytes m_targetBytes;
+    VastelOperations::SavedChannelBytes m_displacedBytes;
     PendingBuilds m_pending;
 };

@@ -14,7 +14,7 @@
 #include "lx_objects/station.h"
 #include "lx_objects/touch_station.h"
 
-#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/archive/edit_check.h"
 #include "tarnix_core/selection/selection_manager.h"
 
 #include <algorithm>
@@ -208,6 +208,9 @@ CopyStationCommand::CopyStationCommand(Archive::ObjectId sourceStationId, const 
 
 bool CopyStationCommand::checkSource(VastelOperations::StationParameters &stationTemplate)
 {
+    // A station that makes no copy of itself would leave an empty step.
+    if (!Archive::canEditObject<Station>(m_source, 0))
+        return false;
     const Archive::ObjectPtr<TouchStation> source(Archive::getObject(Station::ARRAY_ID, m_source, 0));
     if (stationTemplate.needsRemoteDevice() && source)
         stationTemplate.pageSets =
@@ -277,7 +280,8 @@ SetStationPositionCommand::~SetStationPositionCommand() = default;
 void SetStationPositionCommand::addMove(Archive::ObjectId stationId,
                                         const std::function<QPointF(const QPointF &)> &wanted)
 {
-    if (const auto object = Archive::getObject<Station>(stationId, 0)) {
+    const auto object = Archive::getObject<Station>(stationId, 0);
+    if (object && Archive::canEditObject(*object)) {
         const QPointF current = object->location.position;
         keep(stationId, current, constrainPointPlace(object->location.spaceId, current, wanted(current)));
     }
@@ -285,7 +289,8 @@ void SetStationPositionCommand::addMove(Archive::ObjectId stationId,
 
 void SetStationPositionCommand::addStep(Archive::ObjectId stationId, const QPointF &offset)
 {
-    if (const auto object = Archive::getObject<Station>(stationId, 0)) {
+    const auto object = Archive::getObject<Station>(stationId, 0);
+    if (object && Archive::canEditObject(*object)) {
         const QPointF current = object->location.position;
         keep(stationId, current, current + constrainPointMove(object->location.spaceId, current, offset));
     }
@@ -339,7 +344,7 @@ SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(const bitvector &
     const QPointF origin = stationCommandsOnPlan(space, QPointF());
     for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         const auto station = Archive::getObject<Station>(Archive::ObjectId(id), 0);
-        if (!station)
+        if (!station || !Archive::canEditObject(*station))
             continue;
         SpaceLocation location;
         location.spaceId = space;
@@ -350,8 +355,13 @@ SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(const bitvector &
 
 SetStationSpaceLocationCommand::SetStationSpaceLocationCommand(const VastelOperations::StationPlacements &locations,
                                                                LumekAppEngine *engine, const QString &text)
-    : LumekUndoCommand(text, engine), m_locations(locations)
-{}
+    : LumekUndoCommand(text, engine)
+{
+    for (const auto &entry : locations) {
+        if (Archive::canEditObject<Station>(entry.first, 0))
+            m_locations.push_back(entry);
+    }
+}
 
 SetStationSpaceLocationCommand::~SetStationSpaceLocationCommand() = default;
 

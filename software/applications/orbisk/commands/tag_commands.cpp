@@ -10,7 +10,7 @@
 
 #include "lx_objects/tag_set.h"
 
-#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/archive/edit_check.h"
 
 #include <algorithm>
 #include <map>
@@ -74,7 +74,7 @@ bool DeleteTagsCommand::canExecute()
     // Each set that loses tags is checked, not only the first tag's.
     for (const auto &owner : owners) {
         const auto set = Archive::getLatestObject<TagSet>(owner.first, 0);
-        if (!set || qint64(set->tagIds.size()) - qint64(owner.second.size()) <= 1)
+        if (!set || qint64(set->tagIds.size()) - qint64(owner.second.size()) <= 1 || !Archive::canEditObject(*set))
             return false;
     }
     return true;
@@ -144,6 +144,15 @@ SetTagSetEnabledCommand::SetTagSetEnabledCommand(qint32 tagSetId, bool enabled)
         m_sets.setBit(quint32(tagSetId), true);
 }
 
+bool SetTagSetEnabledCommand::canExecute()
+{
+    for (auto id = m_sets.find_first(); id != bitvector::npos; id = m_sets.find_next(id)) {
+        if (Archive::canEditObject<TagSet>(Archive::ObjectId(id), 0))
+            return true;
+    }
+    return false;
+}
+
 void SetTagSetEnabledCommand::firstRedo()
 {
     for (auto id = m_sets.find_first(); id != bitvector::npos; id = m_sets.find_next(id))
@@ -159,7 +168,7 @@ bool ReorderTagCommand::canExecute()
     if (m_tag < 0)
         return false;
     const auto set = Archive::getLatestObject<TagSet>(UsageTracker::tagSetOfTag(quint32(m_tag), 0), 0);
-    if (!set)
+    if (!set || !Archive::canEditObject(*set))
         return false;
     const auto found = std::find(set->tagIds.begin(), set->tagIds.end(), quint32(m_tag));
     m_oldIndex = qint32(found - set->tagIds.begin());

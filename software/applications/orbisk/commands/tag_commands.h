@@ -62,6 +62,8 @@ class SetTagSetEnabledCommand : public RecordedArchiveCommand
 
 public:
     SetTagSetEnabledCommand(qint32 tagSetId, bool enabled);
+    // False when no set can be changed.
+    bool canExecute() override;
 
 protected:
     void firstRedo() override;

@@ -8,7 +8,8 @@
 
 CloudSiteModel::CloudSiteModel(QObject *parent) : QAbstractListModel(parent) {}
 
-int CloudSiteModel::rowCount(const QModelIndex &) const { return int(m_sites.size()); }
+// A list: its sites hold no rows of their own.
+int CloudSiteModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_sites.size()); }
 
 QVariant CloudSiteModel::data(const QModelIndex &index, int role) const
 {
@@ -29,6 +30,9 @@ QVariant CloudSiteModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags CloudSiteModel::flags(const QModelIndex &index) const
 {
+    // The root is no site: it is neither checkable nor anything else.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 

@@ -56,11 +56,13 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPolygonF>
+#include <QStringList>
 #include <QObject>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 // A step with an empty body leaves the project as loaded.
@@ -383,6 +385,38 @@ void upgradeDaliUniverses(quint16, quint32 dbId)
     }
 }
 
+namespace {
+
+// A patch that claims channels another already holds, or runs past its
+// universe's end, is dropped on open; the user hears once which fixtures
+// lost theirs.
+void upgradeReportLostPatches(const std::set<quint32> &fixtures, quint32 dbId)
+{
+    if (fixtures.empty())
+        return;
+    QStringList names;
+    for (const quint32 id : fixtures) {
+        const auto fixture = Archive::getLatestObject<Fixture>(id, dbId);
+        if (!fixture)
+            continue;
+        const quint32 number = fixture->userObjectId().number();
+        names << (fixture->name().isEmpty() ? QObject::tr("Fixture %1").arg(number)
+                                            : QStringLiteral("%1 %2").arg(number).arg(fixture->name()));
+    }
+    if (names.isEmpty())
+        return;
+    const QString title = QObject::tr("Patches removed");
+    const QString text = QObject::tr("Some channels of this project were patched to more than one fixture, or "
+                                     "beyond the end of their universe. These fixtures lost that patch: %1")
+                             .arg(names.join(QStringLiteral(", ")));
+    if (upgradeWarningSink())
+        upgradeWarningSink()(title, text);
+    else
+        QMessageBox::warning(QApplication::activeWindow(), title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+} // namespace
+
 void upgradeUniversePatches(quint16 version, quint32 dbId)
 {
     const QMap<quint32, QList<PatchRecord>> oldPatches = LegacyElementTables::takeRecords();
@@ -399,6 +433,7 @@ void upgradeUniversePatches(quint16 version, quint32 dbId)
         }
     }
     const bool narrowDali = version < 390 || version == 400 || version == 401;
+    std::set<quint32> unpatched;
     auto universes = Archive::objects<Universe>(dbId);
     while (universes.next()) {
         const Archive::ObjectPtr<Universe> &loaded = universes.current();
@@ -434,15 +469,24 @@ void upgradeUniversePatches(quint16 version, quint32 dbId)
                 occupied[size_t(a)] = true;
             return end <= addresses;
         };
+        const auto lost = [&](const PatchRecord &record) {
+            if (const auto element = Archive::getLatestObject<FixtureElement>(record.first, dbId))
+                unpatched.insert(element->fixtureId());
+        };
         for (const PatchRecord &record : loaded->patchRecords()) {
-            if (!claims(record) && edit())
+            if (!claims(record) && edit()) {
                 editable->removePatchRecord(record);
+                lost(record);
+            }
         }
         for (const DruPatchRecord &record : loaded->druPatchRecords()) {
-            if (!claims(record) && edit())
+            if (!claims(record) && edit()) {
                 editable->removeDruPatchRecord(record);
+                lost(record);
+            }
         }
     }
+    upgradeReportLostPatches(unpatched, dbId);
 }
 
 void upgradeKinetPowerSupplies(const KinetPowerSupplyLibrary *library, quint16 version, quint32 dbId)

@@ -342,6 +342,42 @@ TEST_F(UpgradeStepsTest, UniversePatchesOverlapAndRange)
     EXPECT_EQ(stepsSpans(*universe(clean)), (Spans{{0, 3}, {3, 3}}));
 }
 
+// A file that holds overlapping patches keeps the first claim of each
+// channel, and the user hears once which fixtures lost their patch.
+TEST_F(UpgradeStepsTest, FixturesThatLoseAnOverlappingPatchAreNamedOnce)
+{
+    std::vector<std::pair<QString, QString>> shown;
+    setUnsupportedTypesWarning([&](const QString &title, const QString &text) { shown.emplace_back(title, text); });
+    const Archive::ObjectId model = placeModel(1);
+    const Archive::ObjectId kept = placeFixture(model, 1);
+    const Archive::ObjectId covered = placeFixture(model, 2);
+    const Archive::ObjectId pastTheEnd = placeFixture(model, 3);
+    const Archive::ObjectId clean = placeFixture(model, 4);
+    inEdit([&] { Archive::editObject<Fixture>(covered, db)->setName(QStringLiteral("Wash")); });
+    const auto elementOf = [&](Archive::ObjectId fixture) {
+        return Archive::getObject<Fixture>(fixture, db)->elementIds().first();
+    };
+    UniverseKey dmx;
+    dmx.kind = UniverseKey::Dmx;
+    auto *loaded = new Universe(0, dmx);
+    loaded->addPatchRecord(stepsPatch(elementOf(kept), 0, 8));
+    loaded->addPatchRecord(stepsPatch(elementOf(covered), 4, 8));
+    loaded->addPatchRecord(stepsPatch(elementOf(pastTheEnd), 508, 8));
+    loaded->addPatchRecord(stepsPatch(elementOf(clean), 100, 8));
+    const Archive::ObjectId id = place(Universe::ARRAY_ID, loaded);
+    inEdit([&] { upgradeUniversePatches(505, db); });
+    EXPECT_EQ(stepsSpans(*universe(id)), (Spans{{0, 8}, {100, 8}}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("Patches removed"));
+    EXPECT_EQ(shown[0].second, QStringLiteral("Some channels of this project were patched to more than one fixture, "
+                                              "or beyond the end of their universe. These fixtures lost that patch: "
+                                              "2 Wash, Fixture 3"));
+    // A clean patch opens without a word.
+    inEdit([&] { upgradeUniversePatches(505, db); });
+    EXPECT_EQ(shown.size(), 1u);
+    setUnsupportedTypesWarning(nullptr);
+}
+
 TEST_F(UpgradeStepsTest, DaliPatchesNarrowToOneAddressAtOldVersions)
 {
     UniverseKey dali;

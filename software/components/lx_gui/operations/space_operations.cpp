@@ -32,6 +32,9 @@ template <class T> void spaceOpsSwapPositions(Archive::ArrayId array, PositionMa
 {
     for (auto &entry : positions) {
         const auto object = editProjectObject<T>(array, entry.first);
+        // Gone, or of a class that makes no copy to change.
+        if (!object)
+            continue;
         std::swap(object->location.position, entry.second);
     }
 }

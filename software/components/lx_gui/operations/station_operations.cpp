@@ -311,6 +311,10 @@ void restoreStation(const RemovedStation &removed)
     if (removed.station) {
         Archive::ObjectId id = removed.station->objectId();
         Archive::ObjectPtr<Archive::ObjectBase> handle(removed.station->clone(), 0, 0);
+        // A plain station makes no copy of itself; the removed one itself
+        // goes back, unchanged as it was read.
+        if (!handle)
+            handle = Archive::ObjectPtr<Archive::ObjectBase>(removed.station);
         Archive::addObject(Station::ARRAY_ID, id, handle, 0);
         const Archive::ObjectPtr<Station> station(Archive::getLatestObject(Station::ARRAY_ID, id, 0));
         UsageTracker::addStation(*station, 0);

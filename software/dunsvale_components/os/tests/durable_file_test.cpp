@@ -102,6 +102,49 @@ TEST(DurableFile, TheTempFilesOfDeadWritersGoAndLiveOnesStay)
     EXPECT_EQ(entries(temp.path()).join('|').toStdString(), expected.join('|').toStdString());
 }
 
+// Another program's clean-up that runs while a save has closed its data but
+// not yet renamed it finds the file still held: the save goes through.
+TEST(DurableFile, TheTempFileIsHeldUntilItIsRenamed)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/show.kmproj";
+    ASSERT_TRUE(writeWhole(path, "saved"));
+    static QString cleaned;
+    cleaned = path;
+    Os::DurableFileCalls calls = Os::systemFileCalls();
+    calls.rename = [](const char *from, const char *to) {
+        Os::removeAbandonedTempFiles(cleaned);
+        return ::rename(from, to);
+    };
+    Os::setDurableFileCalls(&calls);
+    Os::DurableFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("newer");
+    const bool committed = file.commit();
+    Os::setDurableFileCalls(nullptr);
+    EXPECT_TRUE(committed) << file.errorString().toStdString();
+    EXPECT_EQ(readFile(path), QByteArray("newer"));
+    EXPECT_EQ(entries(temp.path()), QStringList{"show.kmproj"});
+
+    // The files of a batch stay held until the batch is gone, past the
+    // renames its owner makes.
+    Os::DurableBatch batch("b4tch");
+    {
+        Os::DurableBatch::Scope scope(batch);
+        Os::DurableFile staged(path);
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write("batched");
+        ASSERT_TRUE(staged.commit());
+    }
+    ASSERT_TRUE(batch.sync());
+    Os::removeAbandonedTempFiles(path);
+    ASSERT_EQ(batch.entries().size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(batch.entries()[0].staged));
+    ASSERT_TRUE(Os::renameFile(batch.entries()[0].staged, path));
+    batch.release();
+    EXPECT_EQ(readFile(path), QByteArray("batched"));
+}
+
 // Saved through a link, the file it names is replaced and the link stays.
 TEST(DurableFile, ALinkedFileIsReplacedWhereItLies)
 {

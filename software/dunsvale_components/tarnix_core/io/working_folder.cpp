@@ -217,6 +217,9 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
         m_lock.reset();
         return OpenFailed;
     }
+    // A save killed half way left its temporary file beside the project;
+    // a writer that still lives holds its own, which stays.
+    Os::removeAbandonedTempFiles(path);
     return OpenOk;
 }
 

@@ -4,7 +4,7 @@
 // undo the numbers they replaced. Subclasses keep the numbering records in
 // step through renumbered().
 
-#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/archive/edit_check.h"
 #include "tarnix_core/tarnix_app/archive_command.h"
 
 #include <QtGlobal>
@@ -35,12 +35,12 @@ public:
             m_entries.push_back(Entry{entry.first, entry.second, 0});
     }
 
-    // False when no object would change.
+    // False when no object would change; one that cannot be edited would not.
     bool canExecute() override
     {
         for (const Entry &entry : m_entries) {
             const auto object = Archive::getLatestObject<Object>(entry.id, 0);
-            if (object && m_numberOf(*object) != entry.number)
+            if (object && m_numberOf(*object) != entry.number && Archive::canEditObject(*object))
                 return true;
         }
         return false;

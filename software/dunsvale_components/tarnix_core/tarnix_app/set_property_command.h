@@ -3,7 +3,7 @@
 // One property of a set of objects of one class, set by swapping: each run
 // writes the values the command holds and keeps the values it replaced.
 
-#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/archive/edit_check.h"
 #include "tarnix_core/tarnix_app/archive_command.h"
 
 #include <functional>
@@ -26,12 +26,12 @@ public:
           m_setter(setter), m_getter(std::move(getter)), m_mergeable(mergeable), m_mergeKey(mergeKey)
     {}
 
-    // False when no object would change.
+    // False when no object would change; one that cannot be edited would not.
     bool canExecute() override
     {
         for (size_t i = 0; i < m_ids.size(); ++i) {
             const auto object = Archive::getLatestObject<Object>(m_ids[i], 0);
-            if (object && !(m_getter(*object) == m_values[i]))
+            if (object && !(m_getter(*object) == m_values[i]) && Archive::canEditObject(*object))
                 return true;
         }
         return false;

@@ -1,5 +1,7 @@
 #include "tarnix_core/io/working_folder.h"
 
+#include "os/durable_file.h"
+
 #include "file_test_support.h"
 #include "lock_holder.h"
 #include "qt_test_app.h"
@@ -159,6 +161,29 @@ TEST(WorkingFolder, SaveAndOpenRoundTripWithLockAndCleanup)
         EXPECT_EQ(again.folderPath(), folder);
         EXPECT_EQ(readFile(folder + "/cache.bin"), "cached");
     }
+}
+
+// A save killed half way leaves its hidden temporary file beside the
+// project; the next open clears it, but never one that a live writer holds.
+TEST(WorkingFolder, OpeningClearsTheTempFilesOfKilledSavesOnly)
+{
+    QTemporaryDir temp;
+    const QString file = temp.path() + "/show.tprj";
+    makeProjectFile(temp, file, "the show");
+    const QString killed = temp.path() + "/.show.tprj.k1lled.tmp";
+    writeFile(killed, "half a save");
+    const QString other = temp.path() + "/.other.tprj.k1lled.tmp";
+    writeFile(other, "another project's");
+    Os::DurableFile live(file);
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    live.write("a save under way");
+
+    TestProject project(projectsIn(temp));
+    ASSERT_EQ(project.openFile(file, nullptr), WorkingFolder::OpenOk) << project.lastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(live.stagedPath())) << "held by a live writer";
+    EXPECT_TRUE(QFileInfo::exists(other)) << "not of this project";
+    live.discard();
 }
 
 TEST(WorkingFolder, OpenFailuresNameTheirCause)

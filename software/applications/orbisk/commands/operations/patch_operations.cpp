@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace LumekOperations {
@@ -91,6 +93,65 @@ bitvector orphanedFixtures(const PatchRecordContainer &records)
         }
     }
     return orphans;
+}
+
+namespace {
+
+bool patchOpsShareChannel(quint32 startA, quint32 countA, quint32 startB, quint32 countB)
+{
+    return startA < startB + countB && startB < startA + countA;
+}
+
+void patchOpsAddCovered(PatchRecordContainer &covered, quint32 universeId, quint32 start, quint64 channels,
+                        const PatchRecordContainer &removed, const PatchRecordContainer &planned)
+{
+    const quint32 count = quint32(std::min<quint64>(channels, 0xFFFFFFFFu - start));
+    for (const PatchRecordContainer::Entry &record : PatchCache::instance().records().patchesOfUniverse(universeId)) {
+        if (!patchOpsShareChannel(start, count, record.address, record.channelCount))
+            continue;
+        if (!removed.contains(record) && !planned.contains(record) && !covered.contains(record))
+            covered.appendRecord(record);
+    }
+}
+
+} // namespace
+
+PatchRecordContainer recordsCoveredBy(const PatchRecordContainer &planned, const PatchRecordContainer &removed)
+{
+    PatchRecordContainer covered;
+    for (const PatchRecordContainer::Entry &record : planned)
+        patchOpsAddCovered(covered, record.universeId, record.address, record.channelCount, removed, planned);
+    return covered;
+}
+
+PatchRecordContainer recordsCoveringRange(quint32 universeId, quint32 startAddress, quint64 channels,
+                                          const PatchRecordContainer &removed)
+{
+    PatchRecordContainer covered;
+    patchOpsAddCovered(covered, universeId, startAddress, channels, removed, PatchRecordContainer());
+    return covered;
+}
+
+bool recordsOverlapEachOther(const PatchRecordContainer &planned)
+{
+    for (auto a = planned.begin(); a != planned.end(); ++a) {
+        for (auto b = std::next(a); b != planned.end(); ++b) {
+            if (a->universeId == b->universeId &&
+                patchOpsShareChannel(a->address, a->channelCount, b->address, b->channelCount))
+                return true;
+        }
+    }
+    return false;
+}
+
+PatchRecordContainer mergedRecords(const PatchRecordContainer &a, const PatchRecordContainer &b)
+{
+    PatchRecordContainer merged = a;
+    for (const PatchRecordContainer::Entry &record : b) {
+        if (!merged.contains(record))
+            merged.appendRecord(record);
+    }
+    return merged;
 }
 
 bool rangeFitsUniverse(quint32 universeId, quint32 startAddress, quint64 channels)

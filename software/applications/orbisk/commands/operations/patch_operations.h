@@ -26,6 +26,16 @@ bitvector orphanedFixtures(const PatchRecordContainer &records);
 // missing universe holds none.
 bool rangeFitsUniverse(quint32 universeId, quint32 startAddress, quint64 channels);
 bool recordsFitUniverses(const PatchRecordContainer &records);
+// The records of the current patch that share a channel with a planned one
+// (or with the range from the start on the universe), other than those the
+// edit takes away anyway: an edit that adds the plan displaces them, so that
+// no channel is claimed twice.
+PatchRecordContainer recordsCoveredBy(const PatchRecordContainer &planned, const PatchRecordContainer &removed);
+PatchRecordContainer recordsCoveringRange(quint32 universeId, quint32 startAddress, quint64 channels,
+                                          const PatchRecordContainer &removed);
+// Whether two planned records share a channel.
+bool recordsOverlapEachOther(const PatchRecordContainer &planned);
+PatchRecordContainer mergedRecords(const PatchRecordContainer &a, const PatchRecordContainer &b);
 bool confirmPatchCapacity(const PatchRecordContainer &removed, const std::function<void(ControllerPatchTally &)> &adder);
 
 } // namespace LumekOperations

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using namespace CommandsTestSupport;
 using Archive::ObjectId;
 using OperationsTestSupport::RoundTrip;
@@ -35,10 +38,12 @@ protected:
 
     std::unique_ptr<CreateAndPatchFixturesCommand> draw(quint64 count, quint32 address,
                                                         const PatchRecordContainer &displaced = {},
-                                                        ObjectId model = Archive::INVALID_OBJECT)
+                                                        ObjectId model = Archive::INVALID_OBJECT,
+                                                        ObjectId universe = Archive::INVALID_OBJECT)
     {
         return std::make_unique<CreateAndPatchFixturesCommand>(
-            keyOf(model == Archive::INVALID_OBJECT ? fourChannels : model), count, universes[0], address, displaced,
+            keyOf(model == Archive::INVALID_OBJECT ? fourChannels : model), count,
+            universe == Archive::INVALID_OBJECT ? universes[0] : universe, address, displaced,
             nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); });
     }
 
@@ -237,8 +242,9 @@ TEST_F(PatchCommands, TheControllersChannelLimitRefusesAPatch)
     EXPECT_EQ(addressesOf(full), (std::vector<quint16>{0, 255}));
     EXPECT_EQ(PatchCache::instance().usedChannels(universes[0]), 510u);
 
-    // 510 + 4 > 512.
-    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, 100)));
+    // 510 + 4 > 512, on the controller's other universe: on the first the
+    // new fixture would displace what it covers.
+    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, 100, {}, Archive::INVALID_OBJECT, universes[1])));
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text, QStringLiteral("There is insufficient capacity to add this patch."));
     EXPECT_EQ(capture.warnings[0].informativeText,
@@ -305,6 +311,83 @@ TEST_F(PatchCommands, PatchUnpatchAndMoveKeepTheirOrphansForUndo)
     EXPECT_TRUE(capture.warnings.empty());
 }
 
+// No command leaves two records on one channel: what a new patch covers is
+// displaced as a drop in the patch does, even when the caller named none of
+// it, and undo gives it back.
+TEST_F(PatchCommands, ANewPatchDisplacesWhatItCoversAndUndoGivesItBack)
+{
+    const ObjectId eightChannels = addChannelModel(43, {8});
+    const auto claimedTwice = [&] {
+        std::map<std::pair<quint32, quint32>, int> claims;
+        for (const PatchRecordContainer::Entry &record : PatchCache::instance().records()) {
+            for (quint32 channel = record.address; channel < quint32(record.address) + record.channelCount; ++channel) {
+                if (++claims[{record.universeId, channel}] > 1)
+                    return true;
+            }
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<LumekUndoCommand>(ObjectId first, ObjectId wide, quint32 at)> command;
+    };
+    // Each case has its own stretch of the universe; the first fixture,
+    // unplaced, goes with its patch in each.
+    const Case cases[] = {
+        {"the first fixture's patch handed to the wide one",
+         [&](ObjectId first, ObjectId wide, quint32) {
+             return std::make_unique<MovePatchToFixtureCommand>(first, wide, nullptr);
+         }},
+        {"the wide one patched over the first's place, the first named as displaced",
+         [&](ObjectId first, ObjectId wide, quint32 at) {
+             PatchRecordContainer planned;
+             committed([&] { planned.patchFixture(wide, 0, universes[0], at); });
+             return std::make_unique<PatchFixturesCommand>(planned, patchOf(first), nullptr, nullptr);
+         }},
+        {"two new fixtures drawn from the first's place, nothing named as displaced",
+         [&](ObjectId, ObjectId, quint32 at) { return draw(2, at); }},
+    };
+    quint32 at = 0;
+    quint32 number = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectId first = addFixture(fourChannels, number++, qint32(at));
+        const ObjectId neighbour = addFixture(fourChannels, number++, qint32(at + 4));
+        // Placed on the plan, the neighbour stays when it loses its patch.
+        addInstance(neighbour, spaces[0]);
+        const ObjectId wide = addFixture(eightChannels, number++);
+        const PatchRecordContainer neighbourPatch = patchOf(neighbour);
+        ASSERT_FALSE(neighbourPatch.empty());
+        ASSERT_FALSE(claimedTwice());
+
+        const RoundTrip trip = checkedRoundTrip(c.command(first, wide, at));
+        ASSERT_TRUE(trip.pushed);
+        CommandDatabase::expectExactRoundTrip(trip);
+        EXPECT_FALSE(claimedTwice()) << "after the command and its redo";
+        EXPECT_TRUE(patchOf(neighbour).empty()) << "displaced";
+        EXPECT_TRUE(fixture(neighbour)) << "placed, so kept";
+        EXPECT_FALSE(fixture(first));
+        stack.undo();
+        EXPECT_FALSE(claimedTwice()) << "after undo";
+        EXPECT_TRUE(patchOf(neighbour) == neighbourPatch) << "given back";
+        EXPECT_EQ(addressesOf(first), (std::vector<quint16>{quint16(at), quint16(at + 1), quint16(at + 2), quint16(at + 3)}));
+        CommandDatabase::expectSameProject(projectDump(), trip.before);
+        stack.clear();
+        at += 20;
+    }
+    // A target whose patch points would cover one another is refused.
+    const ObjectId twoPoints = addFixture(fourChannels, 4, 100);
+    PatchRecordContainer overlapping;
+    committed([&] {
+        overlapping.patchFixture(twoPoints, 0, universes[0], 200);
+        overlapping.patchFixture(twoPoints, 0, universes[0], 202);
+    });
+    EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<PatchFixturesCommand>(overlapping, patchOf(twoPoints),
+                                                                                      nullptr, nullptr)));
+    EXPECT_EQ(addressesOf(twoPoints), (std::vector<quint16>{100, 101, 102, 103}));
+}
+
 TEST_F(PatchCommands, TheApplicationShowsThePatchLimitAsAMessageBox)
 {
     const ObjectId wide = addChannelModel(41, {255, 255});
@@ -318,7 +401,7 @@ TEST_F(PatchCommands, TheApplicationShowsThePatchLimitAsAMessageBox)
         box->grab().save(shot);
         AppTestSupport::clickButton(box, QStringLiteral("OK"));
     });
-    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, 100)));
+    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, 100, {}, Archive::INVALID_OBJECT, universes[1])));
     setWarningSink(previous);
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(script.seen.size(), 1u);

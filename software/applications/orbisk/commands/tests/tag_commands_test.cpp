@@ -1,4 +1,5 @@
 #include "orbisk/commands/open_period_commands.h"
+#include "orbisk/commands/schedule_commands.h"
 #include "orbisk/commands/operations/tag_operations.h"
 #include "orbisk/commands/tag_commands.h"
 
@@ -251,6 +252,36 @@ TEST_F(TagCommands, DeletingTagsLeavesEverySetTwo)
     EXPECT_TRUE(UsageTracker::isUserNumberFree(Tag::ARRAY_ID, 4, custom, db));
 }
 
+// A set stored as the plain class (read from a file) makes no copy of
+// itself to change: the edits that would change it are refused whole, so
+// no tag leaves the archive while the set still lists it.
+TEST_F(TagCommands, ASetStoredAsThePlainClassRefusesTheEditsThatChangeIt)
+{
+    ObjectId plain = Archive::INVALID_OBJECT;
+    std::vector<quint32> tags;
+    committed([&] {
+        for (int i = 0; i < 3; ++i) {
+            const auto made = Archive::addNewObject<Tag>(db);
+            made->id = UserObjectId(quint32(i + 1), QStringLiteral("Tag %1").arg(i + 1));
+            tags.push_back(made->objectId());
+        }
+        auto *set = new TagSet;
+        set->tagIds = tags;
+        plain = addObject(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*Archive::getLatestObject<TagSet>(plain, db), db);
+        for (const quint32 id : tags)
+            UsageTracker::addTag(*Archive::getLatestObject<Tag>(id, db), plain, db);
+    });
+    ASSERT_EQ(set(plain)->typeCode(), TagSet::TYPE_CODE);
+    const auto before = projectDump();
+    EXPECT_FALSE(push<DeleteTagsCommand>(nullptr, ids({tags[2]})));
+    EXPECT_FALSE(push<ReorderTagCommand>(qint32(tags[2]), 0));
+    EXPECT_FALSE(push<SetTagSetEnabledCommand>(qint32(plain), false));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(projectDump(), before);
+    EXPECT_TRUE(tag<Tag>(tags[2]));
+}
+
 TEST_F(TagCommands, DeletingADefaultTagDeletesTheEventsOfTheNextOne)
 {
     const ObjectId occupancy = newSet(TagSet::Occupancy);
@@ -404,6 +435,72 @@ TEST_F(TagCommands, AstronomicalTimesMapAndMergePerTag)
     EXPECT_EQ(stack.command(stack.count() - 1)->text(), "Set astronomical time");
     EXPECT_EQ(tag<AstroOrActualTimeTag>(night)->astroType(), AstroOrActualTimeTag::CivilDusk);
     EXPECT_EQ(tag<AstroOrActualTimeTag>(night)->getAstroOffset(), 0);
+}
+
+// Removing a set's own event (as the calendar's delete of this and all
+// later occurrences does) forgets it in the tag or open period that named it,
+// in the same step: a scene event that later takes the freed id is left
+// alone by the set's rebuilds, and undo gives the reference back.
+TEST_F(TagCommands, RemovingASetsOwnEventForgetsItEverywhere)
+{
+    struct Case
+    {
+        const char *what;
+        quint8 kind;
+    };
+    for (const Case c : {Case{"day and night", TagSet::DayNight}, Case{"opening times", TagSet::OpeningTimes}}) {
+        SCOPED_TRACE(c.what);
+        const ObjectId setId = newSet(c.kind);
+        const quint32 night = set(setId)->tagIds[0];
+        const quint32 open = set(setId)->tagIds[1];
+        const bool dayNight = c.kind == TagSet::DayNight;
+        const quint32 removed = dayNight ? eventOf(open) : openingTimes(setId)->openPeriods[0].scheduledEventId;
+        ASSERT_TRUE(eventExists(removed));
+        const auto named = [&] {
+            if (dayNight)
+                return eventOf(open) == removed;
+            const auto openTag = tag<ComplexScheduleTag>(open);
+            return bool(openingTimes(setId)->findOpenPeriod(removed)) || (openTag && openTag->hasEvent(removed));
+        };
+        ASSERT_TRUE(named());
+
+        const auto trip = checkedRoundTrip(std::make_unique<RemoveScheduledEventCommand>(removed));
+        CommandDatabase::expectExactRoundTrip(trip);
+        EXPECT_FALSE(eventExists(removed));
+        EXPECT_FALSE(named()) << "no reference outlives the event";
+        stack.undo();
+        EXPECT_TRUE(named()) << "undo gives the reference back";
+        stack.redo();
+
+        // The archive hands the freed id to a scene event.
+        const ObjectId scene = staticScene();
+        committed([&] {
+            auto *event = new Lumek::SchedulingEvent;
+            event->targetArray = Lumek::SchedulingEvent::SCENE_ARRAY;
+            event->targetId = scene;
+            event->extent.setStartDateOnly(QDate(2030, 5, 1));
+            event->extent.setStartTime(QTime(7, 0));
+            Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
+            ObjectId id = removed;
+            Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, db);
+            ASSERT_EQ(id, removed);
+            UsageTracker::addSceneEventUse(id, scene, db);
+        });
+        // The set rebuilt: a new time for its tag, or another period moved.
+        if (dayNight) {
+            ASSERT_TRUE(push<SetTagActualTimeCommand>(qint32(night), QTime(21, 45)));
+        } else {
+            const quint32 other = openingTimes(setId)->openPeriods[1].scheduledEventId;
+            ASSERT_TRUE(push<MoveOpenPeriodCommand>(qint32(other), 3, QTime(10, 0), qint32(setId)));
+        }
+        const auto sceneEvent = Archive::getObject<Lumek::SchedulingEvent>(removed, db);
+        ASSERT_TRUE(sceneEvent);
+        EXPECT_EQ(sceneEvent->targetArray, Lumek::SchedulingEvent::SCENE_ARRAY);
+        EXPECT_EQ(sceneEvent->targetId, scene);
+        EXPECT_EQ(sceneEvent->extent.startDate, QDate(2030, 5, 1));
+        EXPECT_EQ(sceneEvent->extent.getStartTime(), QTime(7, 0));
+        EXPECT_FALSE(named()) << "the set made its own event anew";
+    }
 }
 
 TEST_F(TagCommands, UpdateTimesMergeOnlyForTheSameSet)

@@ -30,11 +30,38 @@ QStringList names(const QAbstractItemModel &model, int role = Qt::DisplayRole)
     return out;
 }
 
+// What Qt's model tester reports while one lives.
+class ModelTesterReports
+{
+public:
+    ModelTesterReports()
+    {
+        reports().clear();
+        m_previous = qInstallMessageHandler(&ModelTesterReports::handle);
+    }
+    ~ModelTesterReports() { qInstallMessageHandler(m_previous); }
+    static QStringList &reports()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && QByteArray(context.category) == "qt.modeltest")
+            reports() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 TEST(CloudSiteModel, SortsSitesAndKeepsOneCheck)
 {
+    ModelTesterReports reported;
     CloudSiteModel model;
-    QAbstractItemModelTester tester(&model);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     model.setSites({{"c", "site 10"}, {"a", "Site 2"}, {"b", "Alpha"}});
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags) << "the root is no site";
     EXPECT_EQ(names(model), QStringList({"Alpha", "Site 2", "site 10"}));
     EXPECT_EQ(names(model, CloudSiteModel::SiteIdRole), QStringList({"b", "a", "c"}));
     EXPECT_TRUE(model.flags(model.index(0)) & Qt::ItemIsUserCheckable);
@@ -93,6 +120,8 @@ TEST(CloudSiteModel, SortsSitesAndKeepsOneCheck)
     model.setCurrentSite("a");
     model.setSites({{"a", "Other"}});
     EXPECT_EQ(checks(), QStringList({"2"}));
+    model.setSites({});
+    EXPECT_EQ(ModelTesterReports::reports().join(QLatin1Char('\n')).toStdString(), "") << "over every reset and change";
 }
 
 class ChildSpaces : public ::testing::Test

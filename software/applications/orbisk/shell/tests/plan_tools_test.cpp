@@ -1,6 +1,7 @@
 // The plan's placing and editing tools on the real engine: its plan scene in
 // a real view at 50 % and 100 %, driven with mouse and key events, the real
 // undo manager and commands on the open project's database.
+#include "engine_edit_steps.h"
 #include "failing_space_colours.h"
 #include "shell_test_support.h"
 #include "real_x_drag.h"
@@ -17,6 +18,7 @@
 #include "orbisk/appengine/space_meta_data.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
@@ -33,9 +35,12 @@
 #include "lx_engine/appengine/station_library.h"
 #include "lx_gui/operations/capacity_warning.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/patch_cache.h"
+#include "lx_objects/fixture_model.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
+#include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -54,14 +59,18 @@
 #include <QPainter>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoGroup>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -1374,6 +1383,168 @@ TEST_F(PlanTools, AFullProjectShowsTheCapacityBoxAndOpensNoWizard)
     EXPECT_EQ(wizards, 0);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "There is insufficient capacity to create these stations.");
+}
+
+// A station stored as the plain base class makes no copy of itself to edit:
+// each edit of it, typed on its page or made on the plan, is refused and
+// leaves no step; delete and its undo give it back whole.
+TEST_F(PlanTools, AStationStoredAsThePlainClassRefusesEveryEditAndTheProgramLives)
+{
+    ObjectId station = None;
+    commit([&] {
+        auto *plain = new Station;
+        plain->identity = UserObjectId(7, QStringLiteral("Lobby"));
+        plain->location = SpaceLocation{a, {300, 300}};
+        Archive::ObjectPtr<Archive::ObjectBase> handle(plain, 0, 0);
+        Archive::addObject(Station::ARRAY_ID, station, handle, db);
+    });
+    QTemporaryDir folder;
+    ASSERT_TRUE(ShellTest::saveAsAndReopen(folder.filePath(QStringLiteral("plain.kmproj"))));
+    db = uint32_t(app.project()->dbId());
+    plan = engine->planScene();
+    ASSERT_EQ(plan, view->scene());
+    const auto stored = [&] { return Archive::getObject<Station>(station, db); };
+    ASSERT_TRUE(stored());
+    ASSERT_EQ(stored()->typeCode(), Station::TYPE_CODE);
+    const SpaceLocation placed = stored()->location;
+
+    QUndoStack *project = engine->undoManager()->projectStack();
+    StationPropertyModel *page = engine->stationPropertyModel();
+    engine->selectionManager()->selectStation(station, 5);
+    QCoreApplication::processEvents();
+    const auto pushed = [&](std::unique_ptr<ArchiveCommand> command) {
+        return engine->undoManager()->push(std::move(command));
+    };
+    bitvector one(100);
+    one.setBit(station, true);
+    const auto painterDrop = [&](Qt::KeyboardModifiers modifiers) {
+        const int before = project->count();
+        engine->stationPainter()->beginMove(station, plane(a, QPointF(300, 300)));
+        engine->stationPainter()->drop(plane(a1, QPointF(50, 50)), modifiers);
+        return project->count() != before;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<bool()> edit;
+    } edits[] = {
+        {"x typed", [&] { return page->setValue(StationPropertyModel::X, 250.0); }},
+        {"y typed", [&] { return page->setValue(StationPropertyModel::Y, 420.0); }},
+        {"name typed", [&] { return page->setValue(StationPropertyModel::Name, QStringLiteral("Foyer")); }},
+        {"number typed", [&] { return page->setValue(StationPropertyModel::Number, 9u); }},
+        {"space chosen", [&] { return page->setValue(StationPropertyModel::Space, quint32(b)); }},
+        {"dragged on the plan", [&] { return pushed(std::make_unique<OffsetStationPositionCommand>(one, QPointF(40, 0))); }},
+        {"moved by the painter", [&] { return painterDrop(Qt::NoModifier); }},
+        {"copied by the painter", [&] { return painterDrop(Qt::ControlModifier); }},
+        {"copied", [&] { return pushed(std::make_unique<CopyStationCommand>(station, SpaceLocation{a, {500, 500}}, engine)); }},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.what);
+        const int steps = project->count();
+        EXPECT_FALSE(e.edit());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(project->count(), steps) << "no step that changes nothing";
+        ASSERT_TRUE(stored());
+        EXPECT_EQ(stored()->location, placed);
+        EXPECT_EQ(stored()->identity.name(), "Lobby");
+        EXPECT_EQ(stored()->identity.number(), 7u);
+    }
+    if (plan->stationItem(station)) {
+        const int steps = project->count();
+        drag(plan->stationItem(station)->sceneBoundingRect().center(), plane(a, QPointF(400, 400)));
+        EXPECT_EQ(project->count(), steps);
+        EXPECT_EQ(stored()->location, placed);
+    }
+    ASSERT_EQ(ids<Station>(), std::vector<ObjectId>{station}) << "no copy made";
+
+    ASSERT_TRUE(pushed(std::make_unique<DeleteStationCommand>(one, engine)));
+    EXPECT_FALSE(stored());
+    project->undo();
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->typeCode(), Station::TYPE_CODE);
+    EXPECT_EQ(stored()->location, placed);
+    EXPECT_EQ(stored()->identity.name(), "Lobby");
+    project->redo();
+    EXPECT_FALSE(stored());
+    project->undo();
+    EXPECT_TRUE(stored());
+}
+
+// The fixture painter's set-address mode hands one fixture's patch to
+// another. Onto a wider fixture the neighbour it covers is displaced, never
+// patched twice; undo gives the neighbour back, and a save and reopen keeps
+// every record that the command left.
+TEST_F(PlanTools, APatchHandedToAWiderFixtureNeverClaimsAChannelTwice)
+{
+    const auto addModel = [&](quint16 number, quint16 channels) {
+        FixtureModel model;
+        model.spec.key = FixtureModelKey(9, number, 0);
+        model.spec.name = QStringLiteral("Model %1").arg(number);
+        FixtureModelElement element;
+        element.patchPoints.append(PatchPointData{0, channels});
+        model.elements.append(element);
+        ShellTest::addProjectFixtureModel(model, db);
+        return model.spec.key;
+    };
+    const FixtureModelKey four = addModel(91, 4), eight = addModel(92, 8);
+    quint32 universe = None;
+    for (auto it = Archive::objects<Universe>(db); it.next();) {
+        if (it.current()->key().kind == UniverseKey::Dmx) {
+            universe = it.current()->objectId();
+            break;
+        }
+    }
+    ASSERT_NE(universe, None);
+    const auto create = [&](const FixtureModelKey &key, quint64 count, quint32 address) {
+        auto command = std::make_unique<CreateAndPatchFixturesCommand>(key, count, universe, address,
+                                                                       PatchRecordContainer(), engine, nullptr);
+        CreateAndPatchFixturesCommand *made = command.get();
+        EXPECT_TRUE(engine->undoManager()->push(std::move(command)));
+        QCoreApplication::processEvents();
+        return made->createdFixtures();
+    };
+    const std::vector<quint32> pair = create(four, 2, 0);
+    const std::vector<quint32> wide = create(eight, 1, 200);
+    ASSERT_EQ(pair.size(), 2u);
+    ASSERT_EQ(wide.size(), 1u);
+    using Patch = std::set<std::tuple<quint32, quint32, quint32, quint32>>;
+    const auto patch = [] {
+        Patch records;
+        for (const PatchRecordContainer::Entry &r : PatchCache::instance().records())
+            records.insert({r.fixtureId, r.universeId, r.address, r.channelCount});
+        return records;
+    };
+    const auto claimedTwice = [] {
+        std::map<std::pair<quint32, quint32>, int> claims;
+        for (const PatchRecordContainer::Entry &r : PatchCache::instance().records()) {
+            for (quint32 channel = r.address; channel < quint32(r.address) + r.channelCount; ++channel) {
+                if (++claims[{r.universeId, channel}] > 1)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const Patch before = patch();
+    ASSERT_EQ(before, (Patch{{pair[0], universe, 0, 4}, {pair[1], universe, 4, 4}, {wide[0], universe, 200, 8}}));
+
+    QUndoStack *project = engine->undoManager()->projectStack();
+    ASSERT_TRUE(engine->undoManager()->push(std::make_unique<MovePatchToFixtureCommand>(pair[0], wide[0], engine)));
+    QCoreApplication::processEvents();
+    const Patch after = patch();
+    EXPECT_FALSE(claimedTwice());
+    EXPECT_EQ(after, (Patch{{wide[0], universe, 0, 8}, {wide[0], universe, 200, 8}}));
+    project->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(patch(), before) << "the neighbour is given back";
+    project->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(patch(), after);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(ShellTest::saveAsAndReopen(folder.filePath(QStringLiteral("patched.kmproj"))));
+    db = uint32_t(app.project()->dbId());
+    EXPECT_EQ(patch(), after) << "the open's clean-up found nothing to drop";
+    EXPECT_FALSE(claimedTwice());
 }
 
 } // namespace
