@@ -48,7 +48,7 @@ protected:
         Touch::registerCommsTypes();
         engine = std::make_unique<Touch::AppEngine>(&qml, nullptr, &host);
         engine->setContentContainer(&container);
-        engine->sceneObjectModel()->setScenes({{7, 3, QStringLiteral("Evening"), 2}, {9, 0, QStringLiteral("Off"), 2}});
+        engine->sceneObjectModel()->resetScenes({{7, {3, QStringLiteral("Evening")}, 2}, {9, {0, QStringLiteral("Off")}, 2}});
     }
     std::unique_ptr<Touch::ProjectData> project() const
     {
@@ -89,7 +89,7 @@ TEST_F(TouchAppEngine, ScenesReachTheCommsAndFollowTheirStates)
     EXPECT_EQ(engine->sceneObjectModel()->scene(9)->state(), Touch::SceneState::Inactive) << "an unknown scene";
 
     // The list refreshed for a renamed scene keeps what plays.
-    engine->sceneObjectModel()->setScenes({{7, 3, QStringLiteral("Late evening"), 2}, {11, 4, QStringLiteral("Night"), 2}});
+    engine->sceneObjectModel()->resetScenes({{7, {3, QStringLiteral("Late evening")}, 2}, {11, {4, QStringLiteral("Night")}, 2}});
     evening = engine->sceneObjectModel()->scene(7);
     ASSERT_NE(evening, nullptr);
     EXPECT_EQ(evening->state(), Touch::SceneState::Active);

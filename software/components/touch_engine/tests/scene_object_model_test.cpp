@@ -10,11 +10,11 @@ TEST(SceneObjectModel, SetScenesResetsOnceAndAnswersItsRoles)
     Touch::SceneObjectModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    model.setScenes({{4, 12, QStringLiteral("Evening"), 2}, {9, 1, QStringLiteral("Off"), 0xFFFFFFFF}});
+    model.resetScenes({{4, {12, QStringLiteral("Evening")}, 2}, {9, {1, QStringLiteral("Off")}, 0xFFFFFFFF}});
     EXPECT_EQ(resets.count(), 1);
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.rowCount(model.index(0)), 0);
-    EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("Evening"));
+    EXPECT_FALSE(model.index(0).data().isValid()) << "the roles are the numbered ones";
     // The numbers a theme reads them by.
     const QModelIndex evening = model.index(0);
     auto *scene = evening.data(257).value<QObject *>();
@@ -30,7 +30,7 @@ TEST(SceneObjectModel, SetScenesResetsOnceAndAnswersItsRoles)
     EXPECT_EQ(model.index(1).data(260).toUInt(), 0xFFFFFFFFu);
     EXPECT_FALSE(model.index(0).data(261).isValid());
     EXPECT_FALSE(model.index(0).data(Qt::DecorationRole).isValid());
-    model.setScenes({});
+    model.resetScenes({});
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(resets.count(), 2);
 }

@@ -466,8 +466,8 @@ TEST_F(StationPanelOnThePlayback, ASceneDeletedUnderItsButton)
     SimulatedStationCommsInterface *link = manager.comms(station);
     ASSERT_NE(window, nullptr);
     const auto listed = [&](ObjectId scene) {
-        for (const Touch::SceneObjectModel::Entry &entry : window->sceneObjectModel()->scenes())
-            if (entry.scene == quint32(scene))
+        for (const Touch::SceneEntry &entry : window->sceneObjectModel()->scenes())
+            if (entry.sceneId == quint32(scene))
                 return true;
         return false;
     };

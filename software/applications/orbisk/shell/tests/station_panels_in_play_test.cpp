@@ -105,8 +105,8 @@ protected:
     static std::set<ObjectId> offered(StationSimulationWidget &window)
     {
         std::set<ObjectId> ids;
-        for (const Touch::SceneObjectModel::Entry &entry : window.sceneObjectModel()->scenes())
-            ids.insert(ObjectId(entry.scene));
+        for (const Touch::SceneEntry &entry : window.sceneObjectModel()->scenes())
+            ids.insert(ObjectId(entry.sceneId));
         return ids;
     }
     // The scenes of the project that lie in these spaces.
