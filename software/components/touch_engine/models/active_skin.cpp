@@ -6,6 +6,7 @@ namespace Touch {
 
 ActiveSkin::ActiveSkin(const TagModel *tags, ActiveTagLookup *lookup, QObject *parent) : QObject(parent), m_tags(tags)
 {
+    qRegisterMetaType<Touch::SkinId>("Touch::SkinId");
     if (lookup)
         connect(lookup, &ActiveTagLookup::activeTagForTagSetChanged, this, [this](TagSetId set) {
             if (m_watched.count(set))

@@ -50,7 +50,7 @@ bool SpaceObjectModel::addSpace(SpaceId id, const SpaceData &data, const std::ve
     }
     std::stable_sort(children.begin(), children.end(),
                      [](const Space *a, const Space *b) { return a->userNumber() < b->userNumber(); });
-    const int row = int(byNumber.find_rank(quint32(data.userNumber)));
+    const int row = int(byNumber.rank(byNumber.lower_bound(quint32(data.userNumber))));
     beginInsertRows(QModelIndex(), row, row);
     auto *space = new Space(id, data, pages, std::move(children), this);
     space->setCommsInterface(m_comms);

@@ -1,5 +1,7 @@
 #include "touch_engine/appengine/app_engine.h"
 
+#include "test_support.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -15,30 +17,8 @@ namespace {
 // The theme compiled into these tests.
 const QUuid stubTheme(QStringLiteral("0c7a4f2e-58d1-4b6e-9a3f-6e2d1b7c9a10"));
 
-QGuiApplication &gui()
-{
-    static int argc = 1;
-    static char name[] = "touch_engine_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// What the interface asked of playback.
-struct RecordingComms : Touch::AbstractCommsInterface
-{
-    QStringList calls;
-    void requestActiveTags() override { calls << QStringLiteral("requestActiveTags"); }
-    void activateScene(Touch::SceneId scene) override { calls << QStringLiteral("activateScene %1").arg(scene); }
-    void setSpaceIntensityMaster(Touch::SpaceId, double) override {}
-    bool setSpaceIntensityOverride(Touch::SpaceId, double) override { return false; }
-    bool setSpaceColourOverride(Touch::SpaceId, const QColor &) override { return false; }
-    bool setSpaceColourTemperatureOverride(Touch::SpaceId, double) override { return false; }
-    void activateTag(Touch::TagId tag) override { calls << QStringLiteral("activateTag %1").arg(tag); }
-};
+using TouchTest::gui;
+using TouchTest::RecordingComms;
 
 class TouchAppEngine : public ::testing::Test
 {
