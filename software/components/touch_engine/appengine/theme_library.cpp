@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <QResource>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 namespace Touch {
 
 namespace {
@@ -28,6 +31,35 @@ int archiveFormat(const QString &file)
         return FileArchive::SevenZip;
     // Gzip-compressed or plain tar: the same reader takes both.
     return FileArchive::TarGz;
+}
+
+// The unpacking passes over links without a word; a theme that holds one
+// is no theme this library takes.
+bool holdsOnlyFilesAndFolders(const QString &file, int format)
+{
+    struct archive *reader = archive_read_new();
+    if (!reader)
+        return false;
+    switch (format) {
+    case FileArchive::Zip: archive_read_support_format_zip(reader); break;
+    case FileArchive::SevenZip: archive_read_support_format_7zip(reader); break;
+    default:
+        archive_read_support_filter_gzip(reader);
+        archive_read_support_format_tar(reader);
+        break;
+    }
+    bool plain = archive_read_open_filename(reader, QFile::encodeName(file).constData(), 65536) == ARCHIVE_OK;
+    while (plain) {
+        struct archive_entry *entry = nullptr;
+        const int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        const mode_t type = status == ARCHIVE_OK ? archive_entry_filetype(entry) : 0;
+        plain = (type == AE_IFREG || type == AE_IFDIR) && !archive_entry_hardlink(entry) &&
+                !archive_entry_symlink(entry);
+    }
+    archive_read_free(reader);
+    return plain;
 }
 
 } // namespace
@@ -77,7 +109,8 @@ bool ThemeLibrary::loadPackedTheme(const QString &file)
         return false;
     // The confined extraction: no entry lands outside the folder, and none
     // is a link.
-    if (!FileArchive::extract(unpacked->path(), file, archiveFormat(file))) {
+    const int format = archiveFormat(file);
+    if (!holdsOnlyFilesAndFolders(file, format) || !FileArchive::extract(unpacked->path(), file, format)) {
         Tarnix::debugPrintf("Theme library: %s is no theme archive\n", QFile::encodeName(file).constData());
         return false;
     }
