@@ -1,11 +1,15 @@
 #include "touch_engine/appengine/project_loader.h"
 #include "touch_engine/appengine/project_manager.h"
+#include "touch_engine/models/project_image_provider.h"
 
 #include "test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -362,4 +366,37 @@ TEST(TouchRuntimeDeathTest, BrokenInvariantsAbort)
         },
         "Assert: 'data' is FALSE");
     EXPECT_DEATH(Touch::ProjectLoader(nullptr), "Assert: 'projectData' is FALSE");
+}
+
+// The QML engine asks for pictures on its own thread; loads and unloads on
+// this one must not race it (run under ThreadSanitizer by tests/tsan/run.sh).
+TEST(ProjectImageThreads, TheProviderIsAskedWhileTheProjectUnloads)
+{
+    TouchTest::gui();
+    Touch::ThemeLibrary themes;
+    Touch::ProjectManager manager(&themes);
+    Touch::ProjectImageProvider provider(manager.imageCache());
+    const QUuid id = QUuid::createUuid();
+    const QByteArray png = pictureBytes(QSize(40, 20), "PNG");
+    std::atomic<bool> stop{false};
+    std::atomic<int> served{0};
+    std::thread asker([&] {
+        while (!stop) {
+            QSize size;
+            const QImage image = provider.requestImage(id.toString(QUuid::WithoutBraces), &size, QSize(20, 20));
+            if (!image.isNull() && (image.size() != QSize(20, 10) || size != QSize(40, 20)))
+                std::abort();
+            ++served;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        auto data = std::make_unique<Touch::ProjectData>();
+        data->images[id] = png;
+        manager.load(std::move(data));
+        manager.unload();
+    }
+    stop = true;
+    asker.join();
+    EXPECT_GT(served.load(), 0);
+    EXPECT_EQ(manager.imageCache()->size(), 0u);
 }

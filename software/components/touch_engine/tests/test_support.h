@@ -16,6 +16,8 @@ inline QGuiApplication &gui()
     static char *argv[] = {name, nullptr};
     static QGuiApplication *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt Quick draws without a GPU, as on the build machines.
+        qputenv("QT_QUICK_BACKEND", "software");
         return new QGuiApplication(argc, argv);
     }();
     return *app;

@@ -532,7 +532,7 @@ TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
     const auto rowOf = [&](ObjectId scene) {
         const auto &entries = scenes.scenes();
         for (size_t row = 0; row < entries.size(); ++row)
-            if (entries[row].scene == quint32(scene))
+            if (entries[row].sceneId == quint32(scene))
                 return int(row);
         return -1;
     };

@@ -123,7 +123,7 @@ protected:
     {
         const auto &entries = window.sceneObjectModel()->scenes();
         for (size_t row = 0; row < entries.size(); ++row)
-            if (entries[row].scene == quint32(scene))
+            if (entries[row].sceneId == quint32(scene))
                 return QPoint(window.width() / 2, int(row) * 60 + 15);
         return QPoint(-1, -1);
     }
