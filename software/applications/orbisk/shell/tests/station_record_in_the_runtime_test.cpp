@@ -17,10 +17,17 @@
 TEST_F(StationPages, TheStationsRecordFillsTheRuntimesModels)
 {
     ObjectId hall = 0, stage = 0, lobby = 0, evening = 0, night = 0, mood = 0, station = 0;
+    // The runtime lists spaces by their user numbers, one space a number.
+    const auto numbered = [&](int number, const QString &name, quint32 parent) {
+        auto *record = new Space;
+        record->id = UserObjectId(number, name);
+        record->location.spaceId = parent;
+        return add(Space::ARRAY_ID, record);
+    };
     edit([&] {
-        hall = space(QStringLiteral("Hall"));
-        stage = space(QStringLiteral("Stage"), quint32(hall));
-        lobby = space(QStringLiteral("Lobby"), quint32(hall));
+        hall = numbered(1, QStringLiteral("Hall"), 0xFFFFFFFF);
+        stage = numbered(2, QStringLiteral("Stage"), quint32(hall));
+        lobby = numbered(3, QStringLiteral("Lobby"), quint32(hall));
         for (const auto &[where, number, name, made] :
              {std::make_tuple(stage, 3, QStringLiteral("Evening"), &evening),
               std::make_tuple(hall, 4, QStringLiteral("Night"), &night)}) {
