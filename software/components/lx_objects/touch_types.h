@@ -7,6 +7,7 @@ namespace Touch {
 
 enum PageTemplateType : quint8
 {
+    FirstStationTemplate = 0,
     SceneRecall = 0,
     IntensityMaster = 1,
     IntensityOverride = 2,

@@ -10,7 +10,7 @@
     X(OnlineCloudProviderLibrary, OnlineCloudProviderLibrary, onlineCloudProviderLibrary)                            \
     X(OnlineFixtureLibrary, OnlineFixtureLibrary, onlineFixtureLibrary)                                              \
     X(StationLibrary, StationLibrary, stationLibrary)                                                                \
-    X(ThemeLibrary, ThemeLibrary, themeLibrary)                                                                      \
+    X(ThemeLibrary, Touch::ThemeLibrary, themeLibrary)                                                               \
     X(ArrayCreationToolPropertyModel, ArrayCreationToolPropertyModel, arrayCreationToolPropertyModel)                \
     X(ProjectCanvasPropertyModel, ProjectCanvasPropertyModel, projectCanvasPropertyModel)                            \
     X(ConfigureOutputsPropertyModel, ConfigureOutputsPropertyModel, configureOutputsPropertyModel)                   \

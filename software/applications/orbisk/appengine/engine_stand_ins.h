@@ -39,6 +39,8 @@
 
 #include "tarnix_widgets/property/abstract_property_model.h"
 
+#include "touch_engine/appengine/theme_library.h"
+
 #include "tarnix_core/archive/change_signals.h"
 
 #include "tarnix_core/selection/selection_manager.h"
@@ -141,59 +143,6 @@ protected:
 
 private:
     std::map<int32_t, std::unique_ptr<QAction>> m_actions;
-};
-
-// The touch-panel themes of the open project, unpacked into temporary folders.
-class ThemeLibrary : public StandIn
-{
-public:
-    ThemeLibrary() : StandIn("ThemeLibrary") {}
-    void setProjectFolder(const QString &folder)
-    {
-        themesFolder = folder;
-        record("setProjectFolder");
-    }
-    void setSearchFolders(const QStringList &folders)
-    {
-        searchFolders = folders;
-        record("setSearchFolders");
-    }
-    // The catalogue the theme model reads: what the themes are and where
-    // their pictures lie.
-    struct Skin
-    {
-        quint8 index = 0;
-        QString name;
-    };
-    struct Theme
-    {
-        QUuid uuid;
-        QString name;
-        std::vector<Skin> skins;
-    };
-    struct Files
-    {
-        QString folder;
-        QString previewFileName;
-        std::map<quint8, QString> skinFileNames;
-    };
-    int count() const { return int(themes.size()); }
-    const Theme *themeAt(int i) const { return i >= 0 && i < count() ? &themes[size_t(i)].first : nullptr; }
-    Files themeFiles(const QUuid &uuid) const
-    {
-        for (const auto &theme : themes)
-            if (theme.first.uuid == uuid)
-                return theme.second;
-        return Files();
-    }
-    static QString previewPath(const Files &files) { return files.folder + QLatin1Char('/') + files.previewFileName; }
-    std::vector<std::pair<Theme, Files>> themes;
-
-    QStringList searchFolders;
-    const QString descriptionFileName = QStringLiteral("theme.json");
-    const QString resourceFileName = QStringLiteral("theme.rcc");
-    QString themesFolder;
-    std::vector<std::unique_ptr<QTemporaryDir>> unpackedFolders;
 };
 
 // The read-me and the new-features page, looked up beside the program.

@@ -147,7 +147,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<KinetPowerSupplyLibrary>(m_kinetPowerSupplyLibrary, "KinetPowerSupplyLibrary");
     create<DiscoveredKinetPowerSupplies>(m_discoveredKinetPowerSupplies, "DiscoveredKinetPowerSupplies",
                                          m_kinetPowerSupplyLibrary.get());
-    create<ThemeLibrary>(m_themeLibrary, "ThemeLibrary");
+    create<Touch::ThemeLibrary>(m_themeLibrary, "ThemeLibrary");
     create<ThemeLibraryModel>(m_themeLibraryModel, "ThemeLibraryModel");
     create<LumekPreferences>(m_preferences, "LumekPreferences");
     create<AnnouncementDatabase>(m_announcementDatabase, "AnnouncementDatabase", this);

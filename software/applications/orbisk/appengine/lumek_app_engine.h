@@ -107,7 +107,9 @@ class StationSimulationManager;
 class SuggestionLibrary;
 class TagModel;
 class TagSetSimulationProxyModel;
+namespace Touch {
 class ThemeLibrary;
+}
 class ThemeLibraryModel;
 class TimeCursor;
 class TimeZoneModel;

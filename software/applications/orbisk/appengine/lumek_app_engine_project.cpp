@@ -153,8 +153,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { m_fixtureLibrary->openProject(); },
         [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
         [this, workingFolder] {
-            m_themeLibrary->setProjectFolder(workingFolder + QStringLiteral("/themes/"));
-            m_themeLibrary->setSearchFolders(QStringList{themesFolder()});
+            // Packed themes are unpacked below the project's working folder.
+            noted("ThemeLibrary::setUnpackFolder", [&] { m_themeLibrary->setUnpackFolder(workingFolder); });
+            noted("ThemeLibrary::loadThemes", [this] { m_themeLibrary->loadThemes(QStringList{themesFolder()}); });
             noted("ThemeLibraryModel::rebuild", [this] { m_themeLibraryModel->populate(*m_themeLibrary); });
         },
         [this, workingFolder, dbId] {
@@ -369,7 +370,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] { m_cloudFacade->unloadProject(); },
         [this] {
             noted("ThemeLibraryModel::clear", [this] { m_themeLibraryModel->clear(); });
-            m_themeLibrary->reset();
+            noted("ThemeLibrary::clear", [this] { m_themeLibrary->clear(); });
         },
         [this] {
             noted("LumekKinetPowerSupplyModel::clear", [this] { m_kinetPowerSupplyModel->clear(); });

@@ -1,6 +1,6 @@
 #include "orbisk/models/theme_library_model.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "touch_engine/appengine/theme_library.h"
 
 #include <QImageReader>
 #include <QPixmap>
@@ -33,25 +33,25 @@ ThemeLibraryModel::ThemeLibraryModel(QObject *parent) : QStandardItemModel(paren
     });
 }
 
-void ThemeLibraryModel::populate(const ThemeLibrary &library)
+void ThemeLibraryModel::populate(const Touch::ThemeLibrary &library)
 {
     for (int i = 0; i < library.count(); ++i) {
-        const ThemeLibrary::Theme *theme = library.themeAt(i);
+        const Touch::ThemeInfo *theme = library.themeAt(i);
         if (!theme)
             continue;
-        const ThemeLibrary::Files files = library.themeFiles(theme->uuid);
-        QStandardItem *item = themeModelItem(theme->name, ThemeLibrary::previewPath(files));
+        const Touch::ThemeLocation files = library.themeLocation(theme->uuid);
+        QStandardItem *item = themeModelItem(theme->name, Touch::ThemeLibrary::previewPath(files));
         item->setData(theme->uuid, UuidRole);
         m_themeItems.emplace(theme->uuid, item);
         invisibleRootItem()->appendRow(item);
         std::map<quint8, QStandardItem *> skins;
-        for (const ThemeLibrary::Skin &skin : theme->skins) {
-            const auto file = files.skinFileNames.find(skin.index);
-            const QString path = file == files.skinFileNames.end() ? QString() : files.folder + QLatin1Char('/') + file->second;
+        for (const Touch::ThemeSkin &skin : theme->skins) {
+            const auto file = files.skinPreviews.find(skin.id);
+            const QString path = file == files.skinPreviews.end() ? QString() : files.path + QLatin1Char('/') + file->second;
             QStandardItem *child = themeModelItem(skin.name, path);
-            child->setData(int(skin.index), SkinIndexRole);
+            child->setData(int(skin.id), SkinIndexRole);
             item->appendRow(child);
-            skins[skin.index] = child;
+            skins[skin.id] = child;
         }
         m_skinItems[theme->uuid] = std::move(skins);
     }

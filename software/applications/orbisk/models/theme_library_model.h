@@ -5,7 +5,9 @@
 
 #include <map>
 
+namespace Touch {
 class ThemeLibrary;
+}
 
 // The touch-panel themes with their skins: a top-level item per theme and a
 // child item per skin, each with its name, identity and picture.
@@ -23,7 +25,7 @@ public:
 
     explicit ThemeLibraryModel(QObject *parent = nullptr);
 
-    void populate(const ThemeLibrary &library);
+    void populate(const Touch::ThemeLibrary &library);
     QModelIndex indexForTheme(const QUuid &theme) const;
     QModelIndex indexForSkin(const QUuid &theme, quint8 skin) const;
 

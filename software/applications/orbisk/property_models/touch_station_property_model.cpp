@@ -157,16 +157,8 @@ QUuid TouchStationPropertyModel::themeOrDefault() const
 {
     if (m_values.theme.state() == PropertyCell<QUuid>::One && !m_values.theme.value().isNull())
         return m_values.theme.value();
-    const ThemeLibrary *library = m_engine ? m_engine->themeLibrary() : nullptr;
-    QUuid first;
-    if (!library)
-        return first;
-    for (int i = 0; i < library->count(); ++i) {
-        const QUuid uuid = library->themeAt(i)->uuid;
-        if (i == 0 || uuid < first)
-            first = uuid;
-    }
-    return first;
+    const Touch::ThemeLibrary *library = m_engine ? m_engine->themeLibrary() : nullptr;
+    return library ? library->defaultThemeUuid() : QUuid();
 }
 
 bool TouchStationPropertyModel::commit()

@@ -12,7 +12,7 @@
 namespace Touch {
 
 AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
-    : QObject(host), m_engine(engine), m_themes(themes)
+    : QObject(host), m_engine(engine), m_themes(themes), m_manager(themes)
 {
     if (!m_engine)
         return;
@@ -20,9 +20,8 @@ AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
     QQmlContext *root = m_engine->rootContext();
     root->setContextProperty(QStringLiteral("application"), host);
     root->setContextProperty(QStringLiteral("applicationNotifier"), &m_notifier);
-    root->setContextProperty(QStringLiteral("sceneObjectModel"), &m_scenes);
-    m_tags.setActiveTagLookup(m_activeTags);
-    m_engine->addImageProvider(QStringLiteral("projectImages"), new ProjectImageProvider(m_images));
+    root->setContextProperty(QStringLiteral("sceneObjectModel"), sceneObjectModel());
+    m_engine->addImageProvider(QStringLiteral("projectImages"), new ProjectImageProvider(m_manager.imageCache()));
 }
 
 AppEngine::~AppEngine()
@@ -33,21 +32,24 @@ AppEngine::~AppEngine()
 void AppEngine::setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms,
                                    std::shared_ptr<ScheduleCommsInterface> scheduleComms)
 {
+    SceneObjectModel *scenes = sceneObjectModel();
+    TagModel *tags = tagModel();
     if (m_comms) {
-        disconnect(&m_scenes, nullptr, m_comms.get(), nullptr);
-        disconnect(m_comms.get(), nullptr, &m_scenes, nullptr);
-        disconnect(&m_tags, nullptr, m_comms.get(), nullptr);
-        disconnect(m_comms.get(), nullptr, &m_tags, nullptr);
+        disconnect(scenes, nullptr, m_comms.get(), nullptr);
+        disconnect(m_comms.get(), nullptr, scenes, nullptr);
+        disconnect(tags, nullptr, m_comms.get(), nullptr);
+        disconnect(m_comms.get(), nullptr, tags, nullptr);
     }
     m_comms = std::move(comms);
     m_scheduleComms = std::move(scheduleComms);
+    m_manager.spaceModel()->setCommsInterface(m_comms);
     if (!m_comms)
         return;
     AbstractCommsInterface *link = m_comms.get();
-    connect(&m_scenes, &SceneObjectModel::sceneActivated, link, &AbstractCommsInterface::activateScene);
-    connect(link, &AbstractCommsInterface::sceneStateChanged, &m_scenes, &SceneObjectModel::onSceneStateChanged);
-    connect(&m_tags, &TagModel::tagActivateRequested, link, &AbstractCommsInterface::activateTag);
-    connect(link, &AbstractCommsInterface::tagActivated, &m_tags, &TagModel::onTagActivated);
+    connect(scenes, &SceneObjectModel::sceneActivated, link, &AbstractCommsInterface::activateScene);
+    connect(link, &AbstractCommsInterface::sceneStateChanged, scenes, &SceneObjectModel::onSceneStateChanged);
+    connect(tags, &TagModel::tagActivateRequested, link, &AbstractCommsInterface::activateTag);
+    connect(link, &AbstractCommsInterface::tagActivated, tags, &TagModel::onTagActivated);
 }
 
 void AppEngine::setContentContainer(QQuickItem *container) { m_container = container; }
@@ -72,19 +74,22 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
     else
         dropProjectData();
     m_tagSets = data->tagSets;
-    loadTags();
-    for (const auto &[id, encoded] : data->images)
-        m_images->insert(id, encoded);
-    const QString url = themeWindowUrl(data->themeUuid);
-    // The theme's resources are registered under its UUID; without them
-    // there is nothing to show.
-    if (data->themeUuid.isNull() || !QFile::exists(url.mid(3))) {
+    const QUuid theme = data->themeUuid;
+    m_manager.load(std::move(data));
+    // The library's theme, registered by the load; without a library, one
+    // the host registered under its UUID. Without either there is nothing to
+    // show.
+    const QString root = m_manager.themeManager()->resourceRoot();
+    const QString url = !root.isEmpty() ? QStringLiteral("qrc:") + root + QStringLiteral("/ProjectWindow.qml")
+                                        : themeWindowUrl(theme);
+    if ((root.isEmpty() && theme.isNull()) || !QFile::exists(url.mid(3))) {
         qWarning("Touch::AppEngine: Failed to create project context");
         dropProjectData();
         return false;
     }
     m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
-    m_context->setContextProperty(QStringLiteral("tagModel"), &m_tags);
+    m_context->setContextProperty(QStringLiteral("tagModel"), tagModel());
+    m_context->setContextProperty(QStringLiteral("tagSetModel"), m_manager.tagSetModel().get());
     QQmlComponent component(m_engine, QUrl(url));
     QObject *object = component.create(m_context.get());
     auto *item = qobject_cast<QQuickItem *>(object);
@@ -119,27 +124,13 @@ void AppEngine::unloadProject()
 void AppEngine::updateTagSets(std::vector<TagSetData> tagSets)
 {
     m_tagSets = std::move(tagSets);
-    m_tags.clear();
-    m_activeTags->clear();
-    loadTags();
-}
-
-// Every set counts for the active tags, listed or not.
-void AppEngine::loadTags()
-{
-    for (const TagSetData &set : m_tagSets) {
-        m_activeTags->registerTagSet(set.tagSetId);
-        for (const TagData &tag : set.tags)
-            m_tags.addTag(set.tagSetId, tag);
-    }
+    m_manager.reloadTagSets(m_tagSets);
 }
 
 void AppEngine::dropProjectData()
 {
-    m_images->clear();
     m_tagSets.clear();
-    m_tags.clear();
-    m_activeTags->clear();
+    m_manager.unload();
 }
 
 } // namespace Touch

@@ -2,9 +2,7 @@
 
 #include "touch_engine/appengine/comms_interfaces.h"
 #include "touch_engine/appengine/project_data.h"
-#include "touch_engine/models/image_cache.h"
-#include "touch_engine/models/scene_object_model.h"
-#include "touch_engine/models/tag_model.h"
+#include "touch_engine/appengine/project_manager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,8 +15,6 @@ class QQmlContext;
 class QQmlEngine;
 
 namespace Touch {
-
-class ThemeLibrary;
 
 // The root of a station's interface: publishes the host and the notifier to
 // QML, holds the project's models and loads the theme's QML into the host's
@@ -41,20 +37,20 @@ public:
     bool isProjectLoaded() const { return m_loaded; }
 
     ApplicationNotifier *notifier() { return &m_notifier; }
-    SceneObjectModel *sceneObjectModel() { return &m_scenes; }
-    TagModel *tagModel() { return &m_tags; }
-    ActiveTagLookup *activeTags() { return m_activeTags.get(); }
+    ProjectManager *projectManager() { return &m_manager; }
+    SceneObjectModel *sceneObjectModel() { return m_manager.sceneModel().get(); }
+    TagModel *tagModel() { return m_manager.tagModel().get(); }
+    ActiveTagLookup *activeTags() { return m_manager.activeTagLookup().get(); }
     // Refills the tags; the host announces the active ones again after it.
     void updateTagSets(std::vector<TagSetData> tagSets);
     const std::vector<TagSetData> &tagSets() const { return m_tagSets; }
     AbstractCommsInterface *comms() const { return m_comms.get(); }
-    const ImageCache &images() const { return *m_images; }
+    const ImageCache &images() const { return *m_manager.imageCache(); }
 
     // Where a theme's QML lives once its resources are registered.
     static QString themeWindowUrl(const QUuid &theme);
 
 private:
-    void loadTags();
     void dropProjectData();
 
     QQmlEngine *m_engine;
@@ -63,12 +59,10 @@ private:
     std::shared_ptr<ScheduleCommsInterface> m_scheduleComms;
     QPointer<QQuickItem> m_container;
     ApplicationNotifier m_notifier;
-    SceneObjectModel m_scenes;
+    // Its image cache is shared with the QML engine's image provider, which
+    // may outlive us.
+    ProjectManager m_manager;
     std::vector<TagSetData> m_tagSets;
-    std::shared_ptr<ActiveTagLookup> m_activeTags = std::make_shared<ActiveTagLookup>();
-    TagModel m_tags;
-    // Shared with the QML engine's image provider, which may outlive us.
-    std::shared_ptr<ImageCache> m_images = std::make_shared<ImageCache>();
     std::unique_ptr<QQmlContext> m_context;
     QPointer<QQuickItem> m_content;
     bool m_loaded = false;

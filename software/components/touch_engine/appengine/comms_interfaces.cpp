@@ -5,6 +5,7 @@ void Touch::registerCommsTypes()
     qRegisterMetaType<Touch::SceneId>("Touch::SceneId");
     qRegisterMetaType<Touch::SpaceId>("Touch::SpaceId");
     qRegisterMetaType<Touch::TagId>("Touch::TagId");
+    qRegisterMetaType<Touch::TagSetId>("Touch::TagSetId");
     qRegisterMetaType<Touch::SceneState>("Touch::SceneState");
     qRegisterMetaType<EventInstanceDataContainer>("EventInstanceDataContainer");
     qRegisterMetaType<EventSeriesDetails>("EventSeriesDetails");

@@ -4,8 +4,8 @@
 
 namespace Touch {
 
-Scene::Scene(SceneId id, quint32 number, const QString &name, SpaceId space, QObject *parent)
-    : QObject(parent), m_id(id), m_number(number), m_name(name), m_space(space)
+Scene::Scene(SceneId id, const SceneData &data, SpaceId space, QObject *parent)
+    : QObject(parent), m_id(id), m_number(data.number), m_name(data.name), m_space(space)
 {}
 
 void Scene::setState(SceneState state)
@@ -24,7 +24,27 @@ void Scene::activate()
 
 SceneObjectModel::~SceneObjectModel() = default;
 
-void SceneObjectModel::setScenes(std::vector<Entry> scenes)
+std::unique_ptr<Scene> SceneObjectModel::makeScene(const SceneEntry &entry)
+{
+    // Parented so that QML, which reaches it through the model, never takes it.
+    auto scene = std::make_unique<Scene>(entry.sceneId, entry.data, entry.spaceId, this);
+    const SceneId id = entry.sceneId;
+    connect(scene.get(), &Scene::activated, this, [this, id] { emit sceneActivated(id); });
+    return scene;
+}
+
+void SceneObjectModel::addScene(SceneId id, const SceneData &data, SpaceId space)
+{
+    const int row = int(m_scenes.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_scenes.push_back({id, data, space});
+    m_objects.push_back(makeScene(m_scenes.back()));
+    // The first row of an id answers for it.
+    m_rows.emplace(id, size_t(row));
+    endInsertRows();
+}
+
+void SceneObjectModel::resetScenes(std::vector<SceneEntry> scenes)
 {
     beginResetModel();
     std::map<SceneId, SceneState> states;
@@ -34,18 +54,35 @@ void SceneObjectModel::setScenes(std::vector<Entry> scenes)
     m_rows.clear();
     m_scenes = std::move(scenes);
     for (size_t row = 0; row < m_scenes.size(); ++row) {
-        const Entry &entry = m_scenes[row];
-        // Parented so that QML, which reaches it through the model, never takes it.
-        auto scene = std::make_unique<Scene>(entry.scene, entry.number, entry.name, entry.space, this);
-        const SceneId id = entry.scene;
-        connect(scene.get(), &Scene::activated, this, [this, id] { emit sceneActivated(id); });
-        m_rows.emplace(id, row);
-        const auto kept = states.find(id);
+        auto scene = makeScene(m_scenes[row]);
+        m_rows.emplace(m_scenes[row].sceneId, row);
+        const auto kept = states.find(m_scenes[row].sceneId);
         if (kept != states.end())
             scene->setState(kept->second);
         m_objects.push_back(std::move(scene));
     }
     endResetModel();
+}
+
+void SceneObjectModel::clear()
+{
+    beginResetModel();
+    m_objects.clear();
+    m_rows.clear();
+    m_scenes.clear();
+    endResetModel();
+}
+
+int SceneObjectModel::spaceIdOf(SceneId id) const
+{
+    const Scene *found = scene(id);
+    return found ? int(found->spaceId()) : -1;
+}
+
+QString SceneObjectModel::name(SceneId id) const
+{
+    const Scene *found = scene(id);
+    return found ? found->name() : QString();
 }
 
 Scene *SceneObjectModel::scene(SceneId id) const
@@ -70,12 +107,11 @@ QVariant SceneObjectModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Entry &entry = m_scenes[size_t(index.row())];
+    const SceneEntry &entry = m_scenes[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-    case NameRole: return entry.name;
-    case NumberRole: return entry.number;
-    case SpaceRole: return entry.space;
+    case NameRole: return entry.data.name;
+    case NumberRole: return entry.data.number;
+    case SpaceRole: return entry.spaceId;
     case SceneRole: return QVariant::fromValue<QObject *>(m_objects[size_t(index.row())].get());
     default: return {};
     }

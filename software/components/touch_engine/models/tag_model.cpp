@@ -102,4 +102,42 @@ QHash<int, QByteArray> TagModel::roleNames() const
     return names;
 }
 
+int TagModel::tagSetIdOf(TagId id) const
+{
+    const auto found = m_sets.find(id);
+    return found == m_sets.end() ? -1 : int(found->second);
+}
+
+QString TagModel::name(TagId id) const
+{
+    const Tag *found = tag(id);
+    return found ? found->name() : QString();
+}
+
+TagFilterModel::TagFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(true);
+    connect(this, &QAbstractItemModel::modelReset, this, &TagFilterModel::modelChanged);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &TagFilterModel::modelChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &TagFilterModel::modelChanged);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &TagFilterModel::modelChanged);
+}
+
+void TagFilterModel::setTagSetId(int tagSetId)
+{
+    if (tagSetId == m_tagSetId)
+        return;
+    m_tagSetId = tagSetId;
+    invalidateFilter();
+}
+
+bool TagFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_tagSetId == -1 || !sourceModel())
+        return false;
+    bool ok = false;
+    const uint set = sourceModel()->index(sourceRow, 0, sourceParent).data(TagModel::TagSetRole).toUInt(&ok);
+    return ok && set == uint(m_tagSetId);
+}
+
 } // namespace Touch

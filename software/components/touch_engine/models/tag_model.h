@@ -1,8 +1,10 @@
 #pragma once
 
 #include "touch_engine/appengine/project_data.h"
+#include "touch_engine/appengine/property_lookups.h"
 
 #include <QAbstractListModel>
+#include <QSortFilterProxyModel>
 #include <QString>
 
 #include <map>
@@ -58,9 +60,10 @@ private:
 };
 
 // The tags of every tag set, listed or not.
-class TagModel : public QAbstractListModel
+class TagModel : public QAbstractListModel, public TagPropertyLookup
 {
     Q_OBJECT
+    Q_INTERFACES(Touch::TagPropertyLookup)
 public:
     enum Role { TagRole = Qt::UserRole + 1, TagSetRole };
 
@@ -78,6 +81,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    int tagSetIdOf(TagId tag) const override;
+    QString name(TagId tag) const override;
+
 public slots:
     void onTagActivated(Touch::TagId tag);
 
@@ -89,6 +95,29 @@ private:
     std::map<TagId, size_t> m_rows;
     std::map<TagId, TagSetId> m_sets;
     std::shared_ptr<ActiveTagLookup> m_lookup;
+};
+
+// The tags of one tag set, for a theme; shows nothing until its set is given.
+class TagFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int tagSetId READ tagSetId WRITE setTagSetId NOTIFY modelChanged)
+    Q_PROPERTY(int count READ count NOTIFY modelChanged)
+public:
+    explicit TagFilterModel(QObject *parent = nullptr);
+
+    int tagSetId() const { return m_tagSetId; }
+    void setTagSetId(int tagSetId);
+    int count() const { return rowCount(); }
+
+signals:
+    void modelChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    int m_tagSetId = -1;
 };
 
 } // namespace Touch

@@ -1,5 +1,7 @@
 #include "touch_engine/appengine/app_engine.h"
 
+#include "test_support.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -15,30 +17,8 @@ namespace {
 // The theme compiled into these tests.
 const QUuid stubTheme(QStringLiteral("0c7a4f2e-58d1-4b6e-9a3f-6e2d1b7c9a10"));
 
-QGuiApplication &gui()
-{
-    static int argc = 1;
-    static char name[] = "touch_engine_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// What the interface asked of playback.
-struct RecordingComms : Touch::AbstractCommsInterface
-{
-    QStringList calls;
-    void requestActiveTags() override { calls << QStringLiteral("requestActiveTags"); }
-    void activateScene(Touch::SceneId scene) override { calls << QStringLiteral("activateScene %1").arg(scene); }
-    void setSpaceIntensityMaster(Touch::SpaceId, double) override {}
-    bool setSpaceIntensityOverride(Touch::SpaceId, double) override { return false; }
-    bool setSpaceColourOverride(Touch::SpaceId, const QColor &) override { return false; }
-    bool setSpaceColourTemperatureOverride(Touch::SpaceId, double) override { return false; }
-    void activateTag(Touch::TagId tag) override { calls << QStringLiteral("activateTag %1").arg(tag); }
-};
+using TouchTest::gui;
+using TouchTest::RecordingComms;
 
 class TouchAppEngine : public ::testing::Test
 {
@@ -48,7 +28,7 @@ protected:
         Touch::registerCommsTypes();
         engine = std::make_unique<Touch::AppEngine>(&qml, nullptr, &host);
         engine->setContentContainer(&container);
-        engine->sceneObjectModel()->setScenes({{7, 3, QStringLiteral("Evening"), 2}, {9, 0, QStringLiteral("Off"), 2}});
+        engine->sceneObjectModel()->resetScenes({{7, {3, QStringLiteral("Evening")}, 2}, {9, {0, QStringLiteral("Off")}, 2}});
     }
     std::unique_ptr<Touch::ProjectData> project() const
     {
@@ -89,7 +69,7 @@ TEST_F(TouchAppEngine, ScenesReachTheCommsAndFollowTheirStates)
     EXPECT_EQ(engine->sceneObjectModel()->scene(9)->state(), Touch::SceneState::Inactive) << "an unknown scene";
 
     // The list refreshed for a renamed scene keeps what plays.
-    engine->sceneObjectModel()->setScenes({{7, 3, QStringLiteral("Late evening"), 2}, {11, 4, QStringLiteral("Night"), 2}});
+    engine->sceneObjectModel()->resetScenes({{7, {3, QStringLiteral("Late evening")}, 2}, {11, {4, QStringLiteral("Night")}, 2}});
     evening = engine->sceneObjectModel()->scene(7);
     ASSERT_NE(evening, nullptr);
     EXPECT_EQ(evening->state(), Touch::SceneState::Active);

@@ -130,15 +130,15 @@ void StationSimulationManager::sendScenes(Archive::ObjectId station, StationSimu
         spaces |= UsageTracker::descendantSpaces(spaces, 0);
         spaces.resize(SPACE_COUNT);
     }
-    std::vector<Touch::SceneObjectModel::Entry> scenes;
+    std::vector<Touch::SceneEntry> scenes;
     for (auto it = Archive::objects<Scene>(0); it.next();) {
         const Scene &scene = *it.current();
         if (!spaces.testBit(scene.location.spaceId))
             continue;
-        scenes.push_back({scene.objectId(), quint32(scene.id.number()),
-                          DisplayNames::sceneName(qint32(scene.objectId())), scene.location.spaceId});
+        scenes.push_back({scene.objectId(), {int(scene.id.number()), DisplayNames::sceneName(qint32(scene.objectId()))},
+                          scene.location.spaceId});
     }
-    window.sceneObjectModel()->setScenes(std::move(scenes));
+    window.sceneObjectModel()->resetScenes(std::move(scenes));
 }
 
 void StationSimulationManager::onScenesChanged()

@@ -1,7 +1,10 @@
-#include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/models/theme_library_model.h"
 
+#include "touch_engine/appengine/theme_library.h"
+
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -16,24 +19,40 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // One search folder each, so that dark is listed first.
+        const QString darkFolder = folder.filePath("first/dark");
+        const QString lightFolder = folder.filePath("second/light");
+        QDir().mkpath(darkFolder);
+        QDir().mkpath(lightFolder);
         for (const auto &[name, colour] : std::vector<std::pair<QString, QColor>>{
-                 {"dark.png", Qt::black}, {"dark_0.png", Qt::red}, {"dark_1.png", Qt::green}, {"light_4.png", Qt::blue}}) {
+                 {"dark/dark.png", Qt::black}, {"dark/dark_0.png", Qt::red}, {"dark/dark_1.png", Qt::green},
+                 {"light/light_4.png", Qt::blue}}) {
             QImage image(8, 6, QImage::Format_RGB32);
             image.fill(colour);
-            ASSERT_TRUE(image.save(folder.filePath(name)));
+            ASSERT_TRUE(image.save((name.startsWith("dark") ? darkFolder : lightFolder) + name.mid(name.indexOf('/'))));
         }
         // The light theme's preview and its skin 7 picture are missing.
-        library.themes = {
-            {{dark, "Dark", {{0, "Night"}, {1, "Dusk"}}},
-             {folder.path(), "dark.png", {{0, "dark_0.png"}, {1, "dark_1.png"}}}},
-            {{light, "Light", {{4, "Day"}, {7, "Noon"}}},
-             {folder.path(), "light.png", {{4, "light_4.png"}, {7, "light_7.png"}}}},
-        };
+        write(darkFolder, QStringLiteral(R"({"uuid": "%1", "name": "Dark", "preview": "dark.png", "skins": [
+            {"name": "Night", "id": 0, "preview": "dark_0.png"}, {"name": "Dusk", "id": 1, "preview": "dark_1.png"}]})")
+                              .arg(dark.toString()));
+        write(lightFolder, QStringLiteral(R"({"uuid": "%1", "name": "Light", "preview": "light.png", "skins": [
+            {"name": "Day", "id": 4, "preview": "light_4.png"}, {"name": "Noon", "id": 7, "preview": "light_7.png"}]})")
+                               .arg(light.toString()));
+        library.loadThemes({folder.filePath("first"), folder.filePath("second")});
+        ASSERT_EQ(library.count(), 2);
+    }
+    static void write(const QString &themeFolder, const QString &json)
+    {
+        QFile metadata(themeFolder + "/theme.json");
+        ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+        metadata.write(json.toUtf8());
+        QFile resources(themeFolder + "/theme.rcc");
+        ASSERT_TRUE(resources.open(QIODevice::WriteOnly));
     }
     const QUuid dark = QUuid::createUuid();
     const QUuid light = QUuid::createUuid();
     QTemporaryDir folder;
-    ThemeLibrary library;
+    Touch::ThemeLibrary library;
     ThemeLibraryModel model;
 };
 

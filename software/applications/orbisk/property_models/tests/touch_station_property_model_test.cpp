@@ -14,7 +14,9 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -256,23 +258,30 @@ TEST_F(TouchStations, AccessCodesThatTheStationCannotHoldAreRefused)
 
 TEST_F(TouchStations, ThemeOrDefaultFallsBackToTheSmallestLibraryTheme)
 {
-    ThemeLibrary *library = engine()->themeLibrary();
-    const auto kept = library->themes;
+    Touch::ThemeLibrary *library = engine()->themeLibrary();
     const QUuid low(QStringLiteral("{10000000-0000-0000-0000-000000000000}"));
     const QUuid high(QStringLiteral("{f0000000-0000-0000-0000-000000000000}"));
-    library->themes.clear();
+    library->clear();
     TouchStationPropertyModel model(both, engine());
     EXPECT_TRUE(model.themeOrDefault().isNull());
+    QTemporaryDir installed;
+    ASSERT_TRUE(installed.isValid());
     for (const QUuid &uuid : {high, low}) {
-        ThemeLibrary::Theme theme;
-        theme.uuid = uuid;
-        library->themes.emplace_back(theme, ThemeLibrary::Files());
+        const QString folder = installed.filePath(uuid.toString(QUuid::WithoutBraces));
+        QDir().mkpath(folder);
+        QFile metadata(folder + "/theme.json");
+        ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+        metadata.write("{\"uuid\": \"" + uuid.toString().toUtf8() + "\"}");
+        QFile resources(folder + "/theme.rcc");
+        ASSERT_TRUE(resources.open(QIODevice::WriteOnly));
     }
+    library->loadThemes({installed.path()});
+    ASSERT_EQ(library->count(), 2);
     EXPECT_EQ(model.themeOrDefault(), low);
     EXPECT_TRUE(model.setValue(TouchStationPropertyModel::Theme, high));
     EXPECT_EQ(model.themeOrDefault(), high);
     EXPECT_FALSE(model.setValue(TouchStationPropertyModel::Theme, high));
-    library->themes = kept;
+    library->clear();
 }
 
 TEST_F(TouchStations, UnlockRequirementThatDiffersHidesTheCodeUntilItIsSet)

@@ -131,8 +131,8 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
         EXPECT_EQ(LumekAppEngine::editor(), liveEditor);
         EXPECT_FALSE(engine.gui()->isVisible());
         EXPECT_EQ(engine.itemUnderMouse()->objectId(), 0xFFFFFFFFu);
-        EXPECT_EQ(engine.themeLibrary()->descriptionFileName, "theme.json");
-        EXPECT_EQ(engine.themeLibrary()->resourceFileName, "theme.rcc");
+        EXPECT_EQ(engine.themeLibrary()->metadataFileName(), "theme.json");
+        EXPECT_EQ(engine.themeLibrary()->resourceFileName(), "theme.rcc");
         EXPECT_GT(engine.integrationTransformLibrary()->count(), 0);
         EXPECT_GT(engine.cityModel()->rowCount(), 0);
         EXPECT_EQ(engine.timeZoneModel()->rowCount(), 67);

@@ -356,7 +356,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
     EngineLog::install(nullptr);
 
     const QStringList openOrder{
-        "ThemeLibrary::setProjectFolder", "ThemeLibrary::setSearchFolders", "ThemeLibraryModel::rebuild",
+        "ThemeLibrary::setUnpackFolder", "ThemeLibrary::loadThemes", "ThemeLibraryModel::rebuild",
         "UsageTracker::registerUsageTypes", "LumekPresetLibrary::syncTemplateState",
         "IntegrationPropertyLibrary::addBuiltInProperties", "LumekCloudFacade::loadProject",
         "VastelProjectResourceManager::open", "rebuildFixtureSamplerIndex",
@@ -414,7 +414,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "SpaceTransformCache::clear", "LiveOutputManager::onProjectClosed", "DaliController::reset",
         "NetworkModel::clear", "SpaceMetaData::clear",
         "resetProjectServiceSettings", "SimulationController::onProjectClosed",
-        "LumekCloudFacade::unloadProject", "ThemeLibraryModel::clear", "ThemeLibrary::reset",
+        "LumekCloudFacade::unloadProject", "ThemeLibraryModel::clear", "ThemeLibrary::clear",
         "LumekKinetPowerSupplyModel::clear", "DiscoveredKinetPowerSupplies::clearUsedFlags"};
     EXPECT_EQ(changeLines(closing), changeLines(closeOrder));
 }

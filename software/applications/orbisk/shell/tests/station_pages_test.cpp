@@ -466,8 +466,8 @@ TEST_F(StationPanelOnThePlayback, ASceneDeletedUnderItsButton)
     SimulatedStationCommsInterface *link = manager.comms(station);
     ASSERT_NE(window, nullptr);
     const auto listed = [&](ObjectId scene) {
-        for (const Touch::SceneObjectModel::Entry &entry : window->sceneObjectModel()->scenes())
-            if (entry.scene == quint32(scene))
+        for (const Touch::SceneEntry &entry : window->sceneObjectModel()->scenes())
+            if (entry.sceneId == quint32(scene))
                 return true;
         return false;
     };
@@ -532,7 +532,7 @@ TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
     const auto rowOf = [&](ObjectId scene) {
         const auto &entries = scenes.scenes();
         for (size_t row = 0; row < entries.size(); ++row)
-            if (entries[row].scene == quint32(scene))
+            if (entries[row].sceneId == quint32(scene))
                 return int(row);
         return -1;
     };

@@ -105,8 +105,8 @@ protected:
     static std::set<ObjectId> offered(StationSimulationWidget &window)
     {
         std::set<ObjectId> ids;
-        for (const Touch::SceneObjectModel::Entry &entry : window.sceneObjectModel()->scenes())
-            ids.insert(ObjectId(entry.scene));
+        for (const Touch::SceneEntry &entry : window.sceneObjectModel()->scenes())
+            ids.insert(ObjectId(entry.sceneId));
         return ids;
     }
     // The scenes of the project that lie in these spaces.
@@ -123,7 +123,7 @@ protected:
     {
         const auto &entries = window.sceneObjectModel()->scenes();
         for (size_t row = 0; row < entries.size(); ++row)
-            if (entries[row].scene == quint32(scene))
+            if (entries[row].sceneId == quint32(scene))
                 return QPoint(window.width() / 2, int(row) * 60 + 15);
         return QPoint(-1, -1);
     }

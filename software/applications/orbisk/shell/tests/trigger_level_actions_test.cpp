@@ -317,7 +317,7 @@ TEST_F(TriggerLevelActions, PanelPressesReachMastersAndTheShow)
     const auto centre = [&](ObjectId scene) {
         const auto &entries = scenes.scenes();
         for (size_t row = 0; row < entries.size(); ++row)
-            if (entries[row].scene == quint32(scene))
+            if (entries[row].sceneId == quint32(scene))
                 return QPoint(window->width() / 2, int(row) * 60 + 15);
         return QPoint(-1, -1);
     };

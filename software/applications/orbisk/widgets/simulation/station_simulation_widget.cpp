@@ -1,5 +1,6 @@
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
+#include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/simulation/station_project_data.h"
 
 #include "touch_engine/appengine/app_engine.h"
@@ -32,9 +33,7 @@ StationSimulationWidget::StationSimulationWidget(quint32 station, std::shared_pt
     initSimulationResources();
     setAttribute(Qt::WA_DeleteOnClose);
     m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    // The engine's theme library is not the runtime's yet; the runtime finds
-    // a theme by its registered resources meanwhile.
-    m_appEngine = new Touch::AppEngine(m_view->engine(), nullptr, this);
+    m_appEngine = new Touch::AppEngine(m_view->engine(), m_engine ? m_engine->themeLibrary() : nullptr, this);
     m_appEngine->setCommsInterfaces(std::move(comms), std::move(scheduleComms));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(m_view, 0, 0);

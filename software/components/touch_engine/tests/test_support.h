@@ -1,0 +1,54 @@
+#pragma once
+
+#include "touch_engine/appengine/comms_interfaces.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace TouchTest {
+
+// One application for every suite of this program; offscreen.
+inline QGuiApplication &gui()
+{
+    static int argc = 1;
+    static char name[] = "touch_engine_tests";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt Quick draws without a GPU, as on the build machines.
+        qputenv("QT_QUICK_BACKEND", "software");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// What the runtime asked of playback, one line a call.
+struct RecordingComms : Touch::AbstractCommsInterface
+{
+    QStringList calls;
+    void requestActiveTags() override { calls << QStringLiteral("requestActiveTags"); }
+    void activateScene(Touch::SceneId scene) override { calls << QStringLiteral("activateScene %1").arg(scene); }
+    void setSpaceIntensityMaster(Touch::SpaceId space, double value) override
+    {
+        calls << QStringLiteral("setSpaceIntensityMaster %1 %2").arg(space).arg(value);
+    }
+    bool setSpaceIntensityOverride(Touch::SpaceId space, double value) override
+    {
+        calls << QStringLiteral("setSpaceIntensityOverride %1 %2").arg(space).arg(value);
+        return true;
+    }
+    bool setSpaceColourOverride(Touch::SpaceId space, const QColor &colour) override
+    {
+        calls << QStringLiteral("setSpaceColourOverride %1 %2").arg(space).arg(colour.isValid() ? colour.name() : "none");
+        return true;
+    }
+    bool setSpaceColourTemperatureOverride(Touch::SpaceId space, double value) override
+    {
+        calls << QStringLiteral("setSpaceColourTemperatureOverride %1 %2").arg(space).arg(value);
+        return true;
+    }
+    void activateTag(Touch::TagId tag) override { calls << QStringLiteral("activateTag %1").arg(tag); }
+};
+
+} // namespace TouchTest
