@@ -149,4 +149,35 @@ TEST_F(LibraryFixturesInAScene, ASwatchColoursEveryColourKindAndThePlanShowsItPl
     EXPECT_EQ(text(drawnCentre(rgb.instance)), text(dark)) << "stopping darkens the plan";
 }
 
+// A static scene placed outside every room is the plan's own: it edits the
+// fixtures of every room, as its space holds them all.
+TEST_F(LibraryFixturesInAScene, ASceneOutsideEveryRoomEditsEveryFixture)
+{
+    const ObjectId outside = placeScene(Scene::Static, 0, QPointF(1350, 800));
+    ASSERT_NE(outside, Archive::INVALID_OBJECT);
+    ASSERT_EQ(Archive::getObject<Scene>(outside, db)->location.spaceId, 0u);
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(outside);
+    settle();
+    ASSERT_EQ(editor->currentScene(), outside);
+    std::vector<quint32> expected;
+    for (const Placed &p : all())
+        expected.push_back(p.fixture);
+    for (const Placed &p : {libraryDimmer, rgb, cmy, tunable})
+        expected.push_back(p.fixture);
+    std::sort(expected.begin(), expected.end());
+    std::vector<quint32> inScope;
+    const bitvector &scope = editor->spaceFixtureSet();
+    for (auto id = scope.find_first(); id != bitvector::npos; id = scope.find_next(id))
+        inScope.push_back(quint32(id));
+    EXPECT_EQ(inScope, expected);
+    EXPECT_EQ(selected(Fixture::ARRAY_ID).size(), expected.size()) << "and selects them";
+
+    // A swatch there colours a fixture of a room.
+    select({rgb});
+    QTest::mouseClick(page()->swatchCard()->swatches().at(8), Qt::LeftButton);
+    settle();
+    expectPlaying({{rgb, {{Cyan, 100}, {Magenta, 100}, {Yellow, 0}}, QColor()}}, "outside", false);
+}
+
 } // namespace library_fixtures_coloured_in_a_scene
