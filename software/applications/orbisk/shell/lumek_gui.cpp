@@ -491,9 +491,11 @@ void LumekGui::showPage(QWidget *page)
                                              : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
     m_stack->setCurrentWidget(page);
     m_stack->updateGeometry();
-    // The page's minimum is larger while its layout settles, and the window
-    // grows to that at once: it comes back inside the screen afterwards.
-    QTimer::singleShot(0, this, [this, before] { fitToScreen(before); });
+    // The page's minimum is larger while its layout settles, and a shown
+    // window grows to that at once: it comes back inside the screen
+    // afterwards. A window not shown yet keeps the size it is given.
+    if (window()->isVisible())
+        QTimer::singleShot(0, this, [this, before] { fitToScreen(before); });
 }
 
 void LumekGui::fitToScreen(const QSize &before)
