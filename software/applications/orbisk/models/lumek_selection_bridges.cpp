@@ -17,8 +17,12 @@ LumekSelectionModelBridge::~LumekSelectionModelBridge() = default;
 
 void LumekSelectionModelBridge::selectId(const QModelIndex &index, SelectionManager::SelectionFlags flags)
 {
-    if (!index.isValid())
+    if (!index.isValid()) {
+        // A click beside every row: the clear still applies to the kind.
+        if (flags & SelectionManager::ClearFirst)
+            clearManagerSelection();
         return;
+    }
     bool ok = false;
     const uint id = index.data(m_idRole).toUInt(&ok);
     // The "All" row and ids past the array's range stand for no object.

@@ -56,6 +56,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -480,6 +481,7 @@ void LumekGui::showPage(QWidget *page)
 {
     if (!m_stack)
         return;
+    const QSize before = window()->size();
     // A stack is as large as its largest page: the page not shown must not
     // keep the window from fitting a small screen, and the window's layout
     // must learn the new minimum at once, not from a stale cache.
@@ -489,6 +491,26 @@ void LumekGui::showPage(QWidget *page)
                                              : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
     m_stack->setCurrentWidget(page);
     m_stack->updateGeometry();
+    // The page's minimum is larger while its layout settles, and a shown
+    // window grows to that at once: it comes back inside the screen
+    // afterwards. A window not shown yet keeps the size it is given.
+    if (window()->isVisible())
+        QTimer::singleShot(0, this, [this, before] { fitToScreen(before); });
+}
+
+void LumekGui::fitToScreen(const QSize &before)
+{
+    QWidget *top = window();
+    const QScreen *screen = top->screen();
+    if (!screen || !top->isVisible() || top->isMaximized() || top->isFullScreen())
+        return;
+    const QSize frame = top->frameGeometry().size() - top->size();
+    const QSize room = (screen->availableGeometry().size() - frame).expandedTo(top->minimumSizeHint());
+    // Only what the page change added is taken back: a window sized larger
+    // on purpose keeps its size.
+    const QSize fitted = top->size().boundedTo(room.expandedTo(before));
+    if (fitted != top->size())
+        top->resize(fitted);
 }
 
 void LumekGui::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)

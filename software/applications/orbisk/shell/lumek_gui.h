@@ -99,6 +99,7 @@ protected:
 
 private:
     void showPage(QWidget *page);
+    void fitToScreen(const QSize &before);
     void createActions();
     void connectModeStates();
     void createPainterWidget();

@@ -45,7 +45,10 @@ bool takeFeedback(Gui::PlanFeedback *feedback, uint32_t elementId, bool force, u
 PlanFixtureGeometry planGeometryOf(const FixtureModel &model)
 {
     PlanFixtureGeometry geometry;
-    geometry.kind = model.spec.shape;
+    // A model's cells are laid out by its geometry list; its shape says only
+    // whether they are round.
+    geometry.kind = 1;
+    geometry.round = model.spec.shape != 0;
     geometry.cellSize = QSize(model.spec.elementWidth, model.spec.elementHeight);
     geometry.cells = model.spec.geometry;
     return geometry;
@@ -304,6 +307,9 @@ void CompositePlanFixture::setSize(const QSizeF &size)
 {
     m_cellSize = size;
     m_path = QPainterPath();
+    // Where cells overlap the point is still inside the fixture: with the
+    // odd-even rule an overlap would count as outside.
+    m_path.setFillRule(Qt::WindingFill);
     QRectF united;
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const QRectF cell = cellOffset(i);

@@ -101,6 +101,21 @@ protected:
     int changes = 0;
 };
 
+// A plain click on the empty part of a list below its rows clears that
+// kind's selection in the manager, not only the rows' highlight.
+TEST_F(SelectionBridges, AClickBelowTheRowsClearsTheSelection)
+{
+    click(*fixtureView, 0);
+    click(*fixtureView, 2, Qt::ControlModifier);
+    ASSERT_EQ(managerIds(Fixture::ARRAY_ID), (std::vector<uint>{fixtures[0], fixtures[2]}));
+    const QRect last = fixtureView->visualRect(fixtureView->model()->index(2, 0));
+    const QPoint below(last.center().x(), last.bottom() + 40);
+    ASSERT_FALSE(fixtureView->indexAt(below).isValid());
+    QTest::mouseClick(fixtureView->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(viewRows(*fixtureView).empty());
+    EXPECT_TRUE(managerIds(Fixture::ARRAY_ID).empty()) << "the fixtures are deselected";
+}
+
 TEST_F(SelectionBridges, ClicksReachTheManagerAndOtherListsFollow)
 {
     // A scene selected first is deselected by a plain fixture click.

@@ -803,6 +803,30 @@ TEST(StateToolBarOnItsOwn, FollowsTheTopOfTheModeStack)
     EXPECT_TRUE(bar.tipLabel()->isHidden());
 }
 
+// A narrow bar keeps the mode's title whole; only the tip gives way.
+TEST(StateToolBarOnItsOwn, ANarrowBarKeepsTheTitleWhole)
+{
+    LumekStateMachine machine(nullptr);
+    machine.start();
+    flushQueuedCalls(&machine);
+    StateToolBar bar(machine.stack());
+    postOpenProject(&machine);
+    machine.postEvent(new LumekStateChangeEvent<ActivateSpacePainterName>);
+    flushQueuedCalls(&machine);
+    ASSERT_NE(machine.stack()->top(), nullptr);
+    const QString title = QStringLiteral("Adding static scenes <b>here</b>");
+    machine.stack()->top()->stateText()->setTitleText(title);
+    bar.resize(600, 40);
+    bar.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.titleLabel()->text(), title) << "shown as typed";
+    EXPECT_GE(bar.titleLabel()->width(), QFontMetrics(bar.titleLabel()->font()).horizontalAdvance(title))
+        << "the whole title";
+    EXPECT_TRUE(bar.grab().save(shotPath("orbisk_state_tool_bar_narrow.png")));
+    machine.postEvent(new ExitCurrentModeEvent);
+    flushQueuedCalls(&machine);
+}
+
 namespace {
 
 struct OverlayStep : WalkthroughStep

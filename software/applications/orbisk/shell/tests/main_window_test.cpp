@@ -13,6 +13,9 @@
 #include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include "orbisk/shell/browser.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
@@ -532,4 +535,33 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "MediaClipPropertyModel::retranslateActions", "ScenePropertyModel::retranslateActions",
         "SpacePropertyModel::retranslateActions", "StationPropertyModel::retranslateActions"};
     EXPECT_EQ(joined(language), joined(languageOrder));
+}
+
+// A project opened in a window on a small screen (the offscreen screen is
+// 800 x 600): the window stays inside the screen's free area once the
+// project page's minimum lets it, and never grows past it for good.
+TEST(MainWindow, OpeningAProjectKeepsTheWindowOnASmallScreen)
+{
+    LumekApp &app = ShellTest::app();
+    LumekGui &gui = window();
+    if (app.project() && app.project()->dbId() >= 0) {
+        app.setProjectModified(false);
+        ASSERT_TRUE(app.closeProject());
+    }
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    gui.show();
+    gui.resize(available.size().boundedTo(QSize(700, 500)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.newProject());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QSize settled = gui.minimumSizeHint();
+    SCOPED_TRACE(std::to_string(settled.width()) + " x " + std::to_string(settled.height()) + " settled minimum");
+    if (settled.width() <= available.width())
+        EXPECT_LE(gui.width(), available.width());
+    if (settled.height() <= available.height())
+        EXPECT_LE(gui.height(), available.height());
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
 }

@@ -353,6 +353,33 @@ TEST_F(PlanModesInTheWindow, EscapeAbandoningADragLeavesTheShowPlaying)
     EXPECT_FALSE(simulating());
 }
 
+// Space edits switched on over a selected space show its handles at once,
+// and switched off hide them, the selection unchanged.
+TEST_F(PlanModesInTheWindow, SpaceEditsShowTheSelectedSpacesHandlesAtOnce)
+{
+    engine()->selectionManager()->selectSpace(hall, 5);
+    settle();
+    LumekPlanSpaceItem *item = plan()->spaceItem(hall);
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(item->handles().empty());
+    const auto shown = [&] {
+        for (const auto &handle : item->handles())
+            if (!handle->graphicsItem()->isVisible())
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(shown());
+    QAction *edit = engine()->spacePropertyModel()->action(SpacePropertyModel::EditSpacesAction);
+    edit->trigger();
+    settle();
+    ASSERT_TRUE(in("SpaceEditActive"));
+    EXPECT_TRUE(shown()) << "handles with space edits on";
+    edit->trigger();
+    settle();
+    ASSERT_FALSE(in("SpaceEditActive"));
+    EXPECT_FALSE(item->handles().front()->graphicsItem()->isVisible()) << "and none with them off";
+}
+
 } // namespace
 
 } // namespace editing_while_simulated

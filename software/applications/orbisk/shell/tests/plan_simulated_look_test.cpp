@@ -17,6 +17,8 @@
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/operations/library_function_table.h"
+#include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/timeline_length_command.h"
 
@@ -26,6 +28,7 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include "lx_gui/operations/fixture_creation.h"
+#include "lx_gui/operations/fixture_model_operations.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 
@@ -48,6 +51,8 @@
 #include <QAbstractState>
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -685,4 +690,83 @@ TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
     editor->cancelAction()->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// The definition files of tests/data/library read by a library of their own
+// and brought into the project as the library command brings them.
+class LibraryModelsLit : public PlanSimulatedLook
+{
+protected:
+    static QString libraryFolder()
+    {
+        return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/library");
+    }
+
+    ObjectId bringIn(FixtureLibrary &library, quint16 model)
+    {
+        const FixtureModel *data = library.findModelData(FixtureModelKey(801, model, 0));
+        EXPECT_TRUE(data) << "model " << model;
+        if (!data)
+            return Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        const ObjectId id = VastelOperations::addFixtureModel(LumekOperations::LibraryFunctionTable(&library), *data);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return id;
+    }
+};
+
+} // namespace
+
+// Fixtures of definition files as a designer brings them in: a playing
+// scene lights them on the plan in their colours, and stopping darkens them
+// back to the edit look.
+TEST_F(LibraryModelsLit, APlayingSceneLightsLibraryFixturesOnThePlan)
+{
+    QTemporaryDir empty;
+    FixtureLibrary library(libraryFolder(), empty.path(), empty.path());
+    MultipleAnnotatedMessageHandler messages;
+    library.load(&messages);
+    for (const AnnotatedMessage &message : messages.messages())
+        ADD_FAILURE() << message.text.toStdString();
+    ASSERT_GT(library.entryCount(), 0) << libraryFolder().toStdString();
+    const ObjectId dimmerModel = bringIn(library, 1);
+    const ObjectId rgbModel = bringIn(library, 2);
+    ASSERT_NE(dimmerModel, Archive::INVALID_OBJECT);
+    ASSERT_NE(rgbModel, Archive::INVALID_OBJECT);
+    const Placed dimmer = place(dimmerModel, QPointF(40, 40));
+    const Placed rgb = place(rgbModel, QPointF(100, 40));
+    const std::vector<ObjectId> all{dimmer.instance, rgb.instance};
+    const QColor dimmerEdit = drawnCentre(dimmer.instance);
+    const QColor rgbEdit = drawnCentre(rgb.instance);
+
+    // Levels in the channels' own 8-bit steps: red is the red channel full,
+    // green and blue off.
+    Look look;
+    look.appendElement(level(dimmer.elements[0], Intensity, 255));
+    look.appendElement(level(rgb.elements[0], Intensity, 255));
+    look.appendElement(level(rgb.elements[0], Cyan, 255));
+    look.appendElement(level(rgb.elements[0], Magenta, 0));
+    look.appendElement(level(rgb.elements[0], Yellow, 0));
+    const ObjectId scene = addStaticScene(look);
+
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    PlaybackAPI::startScenePlayback(scene, PlaybackAPI::currentTime());
+    EXPECT_TRUE(within([&] { return engineValue(dimmer.elements[0], Intensity).value == 0x640000; }))
+        << "dimmer " << engineValue(dimmer.elements[0], Intensity).value;
+    EXPECT_TRUE(within([&] { return engineValue(rgb.elements[0], Intensity).value == 0x640000; }))
+        << "rgb " << engineValue(rgb.elements[0], Intensity).value;
+    within([&] { return text(drawnCentre(rgb.instance)) == text(QColor(255, 0, 0)); });
+    keepShot(QStringLiteral("plan_library_models_playing"), all);
+    EXPECT_EQ(text(drawnCentre(dimmer.instance)), text(QColor(255, 255, 255)));
+    EXPECT_EQ(text(drawnCentre(rgb.instance)), text(QColor(255, 0, 0)));
+
+    engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    keepShot(QStringLiteral("plan_library_models_stopped"), all);
+    EXPECT_EQ(text(drawnCentre(dimmer.instance)), text(dimmerEdit));
+    EXPECT_EQ(text(drawnCentre(rgb.instance)), text(rgbEdit));
 }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 StateToolBar::StateToolBar(LumekStateStack *stack, QWidget *parent)
     : ProppedUpToolBar(parent), m_stack(stack), m_title(new ElidedLabel), m_tip(new ElidedLabel)
 {
@@ -47,24 +49,38 @@ void StateToolBar::refresh()
     if (LumekStateText *text = top->stateText()) {
         m_title->setText(text->titleText());
         m_tip->setText(text->tipText());
-        m_titleConnection = connect(text, &LumekStateText::titleTextChanged, m_title, &ElidedLabel::setText);
+        m_titleConnection = connect(text, &LumekStateText::titleTextChanged, this, [this](const QString &title) {
+            m_title->setText(title);
+            boundTitle();
+        });
         m_tipConnection = connect(text, &LumekStateText::tipTextChanged, m_tip, &ElidedLabel::setText);
     } else {
         m_title->setText(QString());
         m_tip->setText(QString());
     }
+    boundTitle();
     addAction(m_titleAction);
     addAction(m_tipAction);
     m_title->show();
     m_tip->show();
 }
 
+void StateToolBar::boundTitle()
+{
+    // A title as long as a long space name would push itself and the tip
+    // off the bar; bounded, it elides and keeps room for the tip. Up to that
+    // bound it keeps its whole width: the tip, not the title, gives way.
+    const int half = width() / 2;
+    if (half <= 0)
+        return;
+    m_title->setMaximumWidth(half);
+    m_title->setMinimumWidth(std::min(m_title->sizeHint().width(), half));
+}
+
 void StateToolBar::resizeEvent(QResizeEvent *event)
 {
     ProppedUpToolBar::resizeEvent(event);
-    // A title as long as a long space name would push itself and the tip
-    // off the bar; bounded, it elides and keeps room for the tip.
-    m_title->setMaximumWidth(width() / 2);
+    boundTitle();
 }
 
 void StateToolBar::paintEvent(QPaintEvent *event)

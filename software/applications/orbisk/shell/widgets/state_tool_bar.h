@@ -23,6 +23,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void boundTitle();
+
     LumekStateStack *m_stack;
     QMetaObject::Connection m_titleConnection;
     QMetaObject::Connection m_tipConnection;

@@ -327,7 +327,8 @@ void FromCanvasFixturePainterPolicy::updateMode()
     else
         m_mode = None;
     updateSourceItems();
-    if (m_mode != before)
+    // The reparenting title names the hovered space, which changes within the mode.
+    if (m_mode != before || m_mode == Reparent)
         updateTexts();
 }
 

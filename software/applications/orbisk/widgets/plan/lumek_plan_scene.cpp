@@ -541,6 +541,11 @@ void LumekPlanScene::connectStates(const std::vector<QAbstractState *> &states)
         const QString name = state->objectName();
         auto entered = [&](std::function<void()> f) { connect(state, &QAbstractState::entered, this, f); };
         auto exited = [&](std::function<void()> f) { connect(state, &QAbstractState::exited, this, f); };
+        // A state answers active() only after its entered and until just before
+        // its exited: what asks the state itself follows activeChanged.
+        auto activeChanged = [&](std::function<void(bool)> f) {
+            connect(state, &QAbstractState::activeChanged, this, f);
+        };
         if (name == QLatin1String("Select")) {
             entered(interaction(0));
         } else if (name == QLatin1String("SingleFixturePainter")) {
@@ -563,20 +568,19 @@ void LumekPlanScene::connectStates(const std::vector<QAbstractState *> &states)
             entered(interaction(PaintStation));
             exited(interaction(0));
         } else if (name == QLatin1String("SpaceEditActive")) {
-            entered([this] { refreshHandles(); });
-            exited([this] { refreshHandles(); });
+            activeChanged([this](bool) { refreshHandles(); });
         } else if (name == QLatin1String("EditFixtureOrder")) {
-            entered([this] {
-                setSelectableKinds(Spaces | Fixtures);
-                m_fixtureOrderItems.show(m_services.selection.fixtureOrderEditor);
-            });
-            exited([this] {
-                setSelectableKinds(AllKinds);
-                m_fixtureOrderItems.hide();
+            activeChanged([this](bool on) {
+                if (on) {
+                    setSelectableKinds(Spaces | Fixtures);
+                    m_fixtureOrderItems.show(m_services.selection.fixtureOrderEditor);
+                } else {
+                    setSelectableKinds(AllKinds);
+                    m_fixtureOrderItems.hide();
+                }
             });
         } else if (name == QLatin1String("ProjectSimulationActive")) {
-            entered([this] { setSimulation(true); });
-            exited([this] { setSimulation(false); });
+            activeChanged([this](bool on) { setSimulation(on); });
         } else if (name == QLatin1String("EditSpaceFixtureSampler") || name == QLatin1String("EditSceneFixtureSampler")) {
             entered([this] {
                 setInteraction(EditFixtureSampler);

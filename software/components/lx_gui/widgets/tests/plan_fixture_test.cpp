@@ -89,10 +89,10 @@ protected:
         buildStandardProject();
     }
     // A fixture of a four-cell model with one instance of 10 x 10 cells.
-    Archive::ObjectPtr<FixtureInstance> fourCellInstance()
+    Archive::ObjectPtr<FixtureInstance> fourCellInstance(qint32 shape = 1, quint16 number = 40)
     {
-        FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 40, 0), false, 4);
-        model.spec.shape = 1;
+        FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, number, 0), false, 4);
+        model.spec.shape = shape;
         model.spec.geometry = squareOfFour().cells;
         Archive::ObjectId modelId = 0, instanceId = 0;
         committed([&] { modelId = addObject(34, model.clone()); });
@@ -282,6 +282,61 @@ TEST_F(PlanFixtureItems, CellsLeftOfTheOriginAreHitWhereTheOutlineIs)
         EXPECT_EQ(composite.elementAt(c.outside, QTransform()), none);
         const bitvector all = composite.elementsIn(c.bounds, QTransform(), 0);
         EXPECT_TRUE(all.testBit(11) && all.testBit(12)) << "both cells lie inside the rectangle";
+    }
+}
+
+// Square and round models are drawn alike, only their cells' outline
+// differs.
+TEST_F(PlanFixtureItems, SquareAndRoundModelsAreBothDrawn)
+{
+    const struct
+    {
+        qint32 shape;
+        quint16 number;
+        bool round;
+    } cases[] = {{0, 41, false}, {1, 42, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto instance = fourCellInstance(c.shape, c.number);
+        const auto fixture = Archive::getObject<Fixture>(instance->fixture, db);
+        const PlanFixtureGeometry geometry =
+            planGeometryOf(*Archive::getObject<FixtureModel>(fixture->fixtureModelId(), db));
+        EXPECT_EQ(geometry.round, c.round);
+        QGraphicsScene scene(-12, -12, 24, 24);
+        auto *item = new TestPlanFixture(&source.feedback);
+        item->setFixtureInstance(*instance);
+        scene.addItem(item);
+        ASSERT_NE(item->renderer(), nullptr);
+        EXPECT_TRUE(item->renderer()->isComposite());
+        EXPECT_TRUE(item->shape().contains(QPointF(-5, -5)));
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 24, 24), QRectF(-12, -12, 24, 24));
+        painter.end();
+        EXPECT_NE(image.pixelColor(7, 7), QColor(Qt::magenta)) << "the first cell is drawn";
+    }
+}
+
+// Cells that overlap: the overlap belongs to the fixture, and to the first
+// of its cells.
+TEST_F(PlanFixtureItems, OverlappingCellsAreInsideTheFixture)
+{
+    PlanFixtureGeometry geometry = squareOfFour();
+    geometry.cells = {{0, 0}, {32768, 0}, {65536, 0}};
+    for (bool round : {false, true}) {
+        SCOPED_TRACE(round);
+        geometry.round = round;
+        PlanFixture item(&source.feedback);
+        item.setFixtureModel(geometry, false);
+        auto *composite = static_cast<CompositePlanFixture *>(item.renderer());
+        composite->setModel(geometry, false, QSize(10, 10), {11, 12, 13});
+        ASSERT_EQ(composite->boundingRect(), QRectF(-10, -5, 20, 10));
+        // Two cells over x = -3, three over x = 0, two over x = 3.
+        for (const QPointF &point : {QPointF(-3, 0), QPointF(0, 0), QPointF(3, 0)})
+            EXPECT_TRUE(item.shape().contains(point)) << point.x();
+        EXPECT_EQ(composite->elementAt(QPointF(-3, 0), QTransform()), 11u);
+        EXPECT_EQ(composite->elementAt(QPointF(3, 0), QTransform()), 12u);
     }
 }
 

@@ -416,6 +416,27 @@ TEST_F(FixturePainting, TheFirstStepOfAListDragOnThePlanIsTaken)
 // elements, whichever ends first, and the 4000 instances): every placement is refused with the capacity message and
 // changes nothing, the gesture stays; with room again the same placement is
 // one step that undoes and redoes.
+// A whole fixture dragged out of its space: the title names the space it
+// would land in at each step.
+TEST_F(FixturePainting, TheReparentTitleNamesTheHoveredSpace)
+{
+    selection->selectFixtureInstance(i3, SelectionManager::Replace);
+    dropAtEnd = false;
+    // Between the two rooms lies the plan's own space, then the left room.
+    dragSteps = {{QPointF(875, 400)}};
+    QString between, inLeft;
+    duringDrag = [&] {
+        between = title();
+        deliver(QEvent::GraphicsSceneDragMove, {QPointF(400, 400)}, dragData);
+        inLeft = title();
+    };
+    canvasDrag(i3);
+    ASSERT_TRUE(between.startsWith(QStringLiteral("Reparent fixtures in "))) << between.toStdString();
+    ASSERT_TRUE(inLeft.startsWith(QStringLiteral("Reparent fixtures in "))) << inLeft.toStdString();
+    EXPECT_NE(between.toStdString(), inLeft.toStdString()) << "the title follows the hovered space";
+    EXPECT_EQ(undo.projectStack()->count(), 0);
+}
+
 TEST_F(FixturePainting, AFullProjectRefusesPlacementsAndKeepsTheGesture)
 {
     const ObjectId single = addModel(7, 1);
