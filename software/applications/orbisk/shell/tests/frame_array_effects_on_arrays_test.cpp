@@ -12,6 +12,7 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
+#include "lx_engine/programming/presets/frame_array_registry.h"
 #include "lx_engine/programming/presets/ripple_preset.h"
 
 #include "lx_objects/controller.h"
@@ -486,6 +487,24 @@ TEST_F(FrameArrayEffectsOnArrays, ACopiedSceneKeepsDropsOfItsOwn)
     ASSERT_NO_FATAL_FAILURE(play(copy));
     expectLoop("the copy opened again", 10000, 4, 2, rings);
     stop();
+}
+
+// A project closed while its drops play leaves none of its frame arrays to
+// the next project, whose frame arrays are numbered from the start again.
+TEST_F(FrameArrayEffectsOnArrays, AClosedProjectsFrameArraysGoWithIt)
+{
+    addPresetScene(RaindropsPreset, {});
+    start();
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    expectHeldFrame("playing", 10000, 4, 2, rings);
+    const bitvector frames = Archive::getObject<Timeline>(contentOf(scene), db)->frameArraysInUse(1000);
+    ASSERT_EQ(frames.count(), 1u);
+    const quint32 frameArray = quint32(frames.find_first());
+    ASSERT_TRUE(FrameArrayRegistry::instance().contains(frameArray));
+    stop();
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    EXPECT_FALSE(FrameArrayRegistry::instance().contains(frameArray));
 }
 
 // A playing scene deleted while its frames are still being rendered for a
