@@ -43,6 +43,7 @@
 #include "lx_engine/programming/build_queue.h"
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_gui/kinet/kinet_power_supply_library.h"
+#include "lx_engine/programming/presets/frame_array_registry.h"
 #include "lx_engine/programming/presets/mapped_file.h"
 
 #include "lx_objects/controller.h"
@@ -487,6 +488,9 @@ void LumekAppEngine::stopRuntime(ProgressHandler *progress)
     if (started >= 7)
         IoModulesAPI::stop();
     MappedFile::closeAll();
+    // The next project numbers its frame arrays from the start again: an
+    // entry left from this one would name a file of this project's folder.
+    FrameArrayRegistry::instance().clear();
     if (started >= 8)
         m_simulationController->onProjectClosed();
 }

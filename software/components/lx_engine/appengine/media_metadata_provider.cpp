@@ -256,13 +256,11 @@ bool MediaMetaDataProvider::fillFromCache(const QUuid &clip, Entry &entry) const
     return true;
 }
 
-MediaMetaDataProvider::Entry &MediaMetaDataProvider::lookup(Archive::ObjectId clipId, bool *created)
+MediaMetaDataProvider::Entry &MediaMetaDataProvider::lookup(Archive::ObjectId clipId)
 {
     auto it = m_entries.find(clipId);
     if (it != m_entries.end())
         return it->second;
-    if (created)
-        *created = true;
     Entry &entry = m_entries[clipId];
     load(clipId, entry);
     return entry;
@@ -429,12 +427,10 @@ void MediaMetaDataProvider::onMediaClipsChanged(const Archive::ArrayChangeSignal
 
 MediaMetaDataProvider::Entry &MediaMetaDataProvider::waitForInformation(Archive::ObjectId clipId, bool wait)
 {
-    bool created = false;
-    Entry *entry = &lookup(clipId, &created);
-    // A clip tried before and found wanting answers at once: only a first
-    // lookup, or a reading still under way, is worth the wait.
-    wait = wait && (created || entry->reading);
-    for (int i = 0; wait && i < WaitSteps && entry->info.isEmpty(); ++i) {
+    Entry *entry = &lookup(clipId);
+    // Only a reading still under way is worth the wait: one that ended,
+    // failed or not, or a file that is not there, answers at once.
+    for (int i = 0; wait && i < m_waitSteps && entry->reading && entry->info.isEmpty(); ++i) {
         m_mutex.unlock();
         QThread::msleep(WaitStepMs);
         m_mutex.lock();

@@ -88,6 +88,10 @@ public:
 
     // Runs as a job begins; tests hold jobs there.
     void setJobGate(std::function<void(Archive::ObjectId)> gate) { m_jobGate = std::move(gate); }
+    // How many steps of WaitStepMs a waiter gives a reading under way; tests
+    // lengthen it to tell a wait that ended with the reading from one that
+    // ran out.
+    void setWaitSteps(int steps) { m_waitSteps = steps; }
 
 signals:
     // From a pool thread, after a job stored new values for the clip.
@@ -111,9 +115,9 @@ private:
     };
 
     // Under the mutex: the clip's entry, created and loaded when new.
-    Entry &lookup(Archive::ObjectId clipId, bool *created = nullptr);
+    Entry &lookup(Archive::ObjectId clipId);
     void load(Archive::ObjectId clipId, Entry &entry);
-    // Releases the mutex between looks, at most WaitSteps times.
+    // Releases the mutex between looks, at most m_waitSteps times.
     Entry &waitForInformation(Archive::ObjectId clipId, bool wait);
     bool fillFromCache(const QUuid &clip, Entry &entry) const;
     // Under the mutex: the clip's entry is for that file.
@@ -131,5 +135,6 @@ private:
     mutable QMutex m_mutex;
     std::map<Archive::ObjectId, Entry> m_entries;
     std::function<void(Archive::ObjectId)> m_jobGate;
+    int m_waitSteps = WaitSteps;
     QThreadPool m_pool;
 };

@@ -2,6 +2,7 @@
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playback_reads.h"
 #include "lx_engine/playback/text_slots.h"
+#include "lx_engine/programming/presets/frame_array_registry.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/display_names.h"
@@ -203,6 +204,14 @@ void PlaybackEngine::onCommitFinished()
 void PlaybackEngine::applyProjectChanges()
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
+    // A render that ends the build of a change commits nothing when no
+    // controller takes a file of its own: the timelines would keep the
+    // master they held, or none, if they were told only by commits.
+    const uint64_t masters = FrameArrayRegistry::instance().mastersWritten();
+    if (masters != m_mastersTaken) {
+        m_mastersTaken = masters;
+        m_changeFlags |= FrameArraysChanged;
+    }
     if (m_changeFlags == 0 || (m_changeFlags & CommitDelivering))
         return;
     ChangePass pass;

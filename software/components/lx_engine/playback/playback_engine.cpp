@@ -11,6 +11,7 @@
 #include "lx_engine/playback/space_engine.h"
 #include "lx_engine/playback/tag_engine.h"
 #include "lx_engine/playback/text_slots.h"
+#include "lx_engine/programming/presets/frame_array_registry.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/display_names.h"
@@ -1467,6 +1468,7 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
         m_changeFlags &= CommitDelivering;
         for (Archive::ChangeSet &set : m_changeSets)
             set.clear();
+        m_mastersTaken = FrameArrayRegistry::instance().mastersWritten();
     }
 
     m_fixtureByNumber.clear();

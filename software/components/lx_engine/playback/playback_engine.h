@@ -477,6 +477,8 @@ private:
     std::unique_ptr<AbstractPatchTable> m_patchTable;
     std::mutex m_dataMutex;
     uint32_t m_changeFlags = 0;
+    // The frame-file registry's count of new masters this engine has taken.
+    uint64_t m_mastersTaken = 0;
     std::array<Archive::ChangeSet, CHANGE_SET_COUNT> m_changeSets;
     std::function<void()> m_applyProjectChanges;
     PlaybackFactories m_factories;

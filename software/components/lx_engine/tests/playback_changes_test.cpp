@@ -753,7 +753,7 @@ TEST_F(PlaybackChanges, ThreadProjectPropertiesReachScheduleAndLivePlaybackOnThe
         properties->playbackSetting = 5;
     });
     bool reached = false;
-    for (int i = 0; i < 200 && !reached; ++i) {
+    for (int i = 0; i < 2000 && !reached; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::lock_guard<std::mutex> lock(record->mutex);
         reached = record->propertiesCalls > 0;

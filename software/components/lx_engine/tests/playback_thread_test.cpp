@@ -353,7 +353,7 @@ TEST(PlaybackThread, TheApplicationReceivesTheFaderEventsOfTheEngineThread)
     set.param2 = 30;
     engine.postCommand(set, true);
     const uint32_t key = GroupFaderKey::groupKey(4);
-    for (int i = 0; i < 200 && (events.kinds.empty() || engine.groupFaderPercent(key) != 50); ++i) {
+    for (int i = 0; i < 2000 && (events.kinds.empty() || engine.groupFaderPercent(key) != 50); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

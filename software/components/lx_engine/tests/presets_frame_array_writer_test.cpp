@@ -115,8 +115,10 @@ TEST_F(PresetsFrameArrayWriter, RendersEveryFrameThroughTheRanges)
     for (int f = 0; f < 10; ++f)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(bytes[12 + 3 * (f * 2 + 1) + c], '\0') << f;
+    EXPECT_EQ(registry.mastersWritten(), 1u) << "readers learn of the new master";
     // Rendered once: the next build has nothing to write.
     EXPECT_EQ(renderFrameArray(fragment, folder, nullptr, renderer, db, registry), 0);
+    EXPECT_EQ(registry.mastersWritten(), 1u) << "nothing new to open";
 }
 
 TEST_F(PresetsFrameArrayWriter, CancelStopsAndLeavesNoFile)
@@ -128,11 +130,13 @@ TEST_F(PresetsFrameArrayWriter, CancelStopsAndLeavesNoFile)
     ASSERT_EQ(renderFrameArray(fragment, folder, &cancel, renderer, db, registry), 1);
     EXPECT_TRUE(cancel);
     EXPECT_FALSE(QFile::exists(frameFileName(folder, uuid, false)));
+    EXPECT_EQ(registry.mastersWritten(), 0u) << "no reader is sent to a file that is not there";
     // The incomplete render is not taken for a finished one.
     cancel = false;
     renderer.cancel = nullptr;
     EXPECT_EQ(renderFrameArray(fragment, folder, &cancel, renderer, db, registry), 1);
     EXPECT_EQ(masterBytes().size(), 72);
+    EXPECT_EQ(registry.mastersWritten(), 1u);
 
     // A request set before the start renders nothing.
     FrameArrayRegistry other;

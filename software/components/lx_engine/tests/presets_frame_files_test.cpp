@@ -310,9 +310,11 @@ TEST_F(PresetsFrameFiles, AMasterWholeOnDiskUnderANewUuidIsNotWrittenAgain)
     }
     FrameArrayRegistry registry;
     ASSERT_EQ(writeMaster(registry, 4, presetsUuidA, 3, 2), 1);
+    const quint64 written = registry.mastersWritten();
     std::unique_ptr<MappedFileRef> out;
     EXPECT_EQ(registry.createMaster(4, folder, presetsUuidB, 3, 2, out), 0);
     EXPECT_FALSE(out);
+    EXPECT_EQ(registry.mastersWritten(), written + 1) << "readers of the old master learn of the one on disk";
     EXPECT_EQ(registry.uuidAt(4, 0), presetsUuidB);
     MappedFileRefPtr reader = registry.open(4, folder, -1);
     ASSERT_TRUE(reader);

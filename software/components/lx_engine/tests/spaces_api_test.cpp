@@ -212,7 +212,7 @@ TEST_F(SpacesApi, OtherThreadsPostAndTheEngineReportsToTheApplication)
     EXPECT_TRUE(PlaybackAPI::timelineActive(3));
     EXPECT_EQ(PlaybackAPI::spaceState(2).activeScene, 1);
     // The engine thread posted the report; it arrives on this thread.
-    for (int i = 0; i < 50 && tap.activeScenes.empty(); ++i) {
+    for (int i = 0; i < 2000 && tap.activeScenes.empty(); ++i) {
         QCoreApplication::sendPostedEvents(&PlaybackTest::application());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

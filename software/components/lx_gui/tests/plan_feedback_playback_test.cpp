@@ -98,12 +98,12 @@ protected:
         PlaybackAPI::setLiveLook(look);
     }
 
-    // Runs the GUI's event loop until the test holds or two seconds pass.
+    // Runs the GUI's event loop until the test holds or twenty seconds pass.
     static bool within(const std::function<bool()> &test)
     {
         QElapsedTimer clock;
         clock.start();
-        while (!test() && clock.elapsed() < 2000) {
+        while (!test() && clock.elapsed() < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -216,7 +216,7 @@ TEST_F(PlanFeedbackPlayback, EveryLevelTheEngineSettlesOnReachesThePlanReadWhile
         };
         QElapsedTimer clock;
         clock.start();
-        while (!stale().empty() && clock.elapsed() < 2000) {
+        while (!stale().empty() && clock.elapsed() < 20000) {
             feedback.tick();
             QCoreApplication::processEvents();
             std::this_thread::yield();

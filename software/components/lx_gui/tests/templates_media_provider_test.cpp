@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +30,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 using Archive::ObjectId;
@@ -45,6 +45,11 @@ bool mediametaRun(const QStringList &arguments)
     EXPECT_TRUE(ok) << process.readAllStandardError().constData();
     return ok;
 }
+
+// A reading under the sanitizers on a loaded machine may take far longer
+// than the program's two seconds; the tests that want its values wait for
+// its end.
+constexpr int PatientSteps = 60000 / MediaMetaDataProvider::WaitStepMs;
 
 bool mediametaWrite(const QString &path, const QByteArray &bytes)
 {
@@ -128,6 +133,7 @@ TEST_F(MediaMetaProvider, ReadsTheClipOnItsPoolAndWritesTheCache)
     QDir(cache).removeRecursively();
     {
         MediaMetaDataProvider provider(base.path(), db);
+        provider.setWaitSteps(PatientSteps);
         const auto info = provider.metaData(id, true);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->width, 48);
@@ -161,24 +167,61 @@ TEST_F(MediaMetaProvider, ReadsTheClipOnItsPoolAndWritesTheCache)
     EXPECT_TRUE(without.metaData(id, false));
 }
 
-TEST_F(MediaMetaProvider, NoInformationWaitsTwoSecondsAtMost)
+// Clips that cannot be read, as a commit adding missing or damaged files
+// brings them: the wait ends with the reading, failed or not, and at once
+// for a file that is not there. The wait is let run a minute here, so a
+// waiter that went on looking after the reading ended would not be back
+// within the half minute given.
+TEST_F(MediaMetaProvider, AWaitEndsWithTheReading)
 {
     const QString text = files.filePath("notes.avi");
     ASSERT_TRUE(mediametaWrite(text, "not a video at all\n"));
+    const QString gone = files.filePath("gone.avi");
+    ASSERT_TRUE(QFile::copy(clipPath, gone));
     QUuid uuid;
-    const ObjectId id = addClip(text, &uuid);
+    const ObjectId damaged = addClip(text, &uuid);
+    const ObjectId missing = addClip(gone, &uuid);
+    ASSERT_TRUE(QFile::remove(gone));
+    // The damaged file's reading is held until its waiter waits.
+    std::mutex gateMutex;
+    std::condition_variable gateSignal;
+    bool reached = false, open = false;
     MediaMetaDataProvider provider(base.path(), db);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(provider.metaData(id, true));
-    EXPECT_GE(timer.elapsed(), 1900) << "200 waits of 10 ms";
-    // The clip was tried once: later lookups, waiting or not, answer at once,
-    // so a page showing a damaged clip does not stall on every refresh.
-    timer.restart();
-    EXPECT_FALSE(provider.metaData(id, true));
-    EXPECT_FALSE(provider.thumbnail(id, true));
-    EXPECT_LT(timer.elapsed(), 1000) << "no second wait";
-    EXPECT_FALSE(provider.thumbnail(id, false));
+    provider.setWaitSteps(60000 / MediaMetaDataProvider::WaitStepMs);
+    provider.setJobGate([&](ObjectId) {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        reached = true;
+        gateSignal.notify_all();
+        gateSignal.wait_for(lock, std::chrono::seconds(60), [&] { return open; });
+    });
+    auto waiting = std::async(std::launch::async, [&] { return provider.metaData(damaged, true); });
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        ASSERT_TRUE(gateSignal.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
+    }
+    EXPECT_NE(waiting.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+        << "a reading under way is waited for";
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        open = true;
+    }
+    gateSignal.notify_all();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the wait ran on";
+    EXPECT_FALSE(waiting.get());
+
+    auto absent = std::async(std::launch::async, [&] { return provider.thumbnail(missing, true); });
+    ASSERT_EQ(absent.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "a missing file is waited for";
+    EXPECT_FALSE(absent.get());
+
+    // Later lookups, waiting or not, answer at once, so a page showing a
+    // damaged clip does not stall on every refresh.
+    auto again = std::async(std::launch::async, [&] {
+        return !provider.metaData(damaged, true) && !provider.thumbnail(damaged, true) &&
+               !provider.metaData(missing, true);
+    });
+    ASSERT_EQ(again.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(again.get());
+    EXPECT_FALSE(provider.thumbnail(damaged, false));
     EXPECT_FALSE(provider.metaData(999, false)) << "no such clip";
 }
 
@@ -223,6 +266,7 @@ TEST_F(MediaMetaProvider, DamagedCacheFiles)
                 mediametaWrite(cache + "/" + uuid.toString() + "_thumbnail.png", "GIF89a not really"));
         }
         MediaMetaDataProvider provider(base.path(), db);
+        provider.setWaitSteps(PatientSteps);
         const auto info = provider.metaData(id, true);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->width, row.width);
@@ -309,6 +353,7 @@ TEST_F(MediaMetaProvider, DecodesVideoAndSoundFilesAsTheirProbeSees)
     MediaMetaDataProvider provider;
     provider.setDatabase(db);
     provider.setProjectFolder(base.path());
+    provider.setWaitSteps(PatientSteps);
     std::vector<ObjectId> changed;
     QObject::connect(&provider, &MediaMetaDataProvider::metaDataChanged, &provider, [&](ObjectId id) {
         // Read back at once, from the job's thread.
@@ -515,6 +560,7 @@ TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
         for (int round = 0; round < 2; ++round) {
             jobs = 0;
             MediaMetaDataProvider provider(base.path(), db);
+            provider.setWaitSteps(PatientSteps);
             provider.setJobGate([&](ObjectId) { ++jobs; });
             const auto info = provider.metaData(id, true);
             ASSERT_TRUE(info);
@@ -534,6 +580,7 @@ TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
     // Writable again: the next read keeps its files.
     ASSERT_TRUE(QDir().mkpath(cache));
     MediaMetaDataProvider provider(base.path(), db);
+    provider.setWaitSteps(PatientSteps);
     ASSERT_TRUE(provider.metaData(id, true));
     provider.waitForJobs();
     EXPECT_TRUE(QFile::exists(cache + "/" + uuid.toString() + "_clipinfo.json"));
@@ -642,8 +689,11 @@ TEST_F(MediaMetaProvider, StillsAreReadAtTheThumbnailsSize)
         const ObjectId id = addClip(path(c.file), &uuid);
         ASSERT_TRUE(ResidentMemory::resetPeak());
         const qint64 before = ResidentMemory::megabytes("VmRSS:");
-        const auto info = provider.metaData(id, true);
+        provider.metaData(id, true);
+        // A slow machine's reading of a large still may outlast the wait:
+        // its end is what the values need.
         provider.waitForJobs();
+        const auto info = provider.metaData(id, false);
         EXPECT_LT(ResidentMemory::megabytes("VmHWM:") - before, 160) << c.file << ": MB taken by the reading";
         ASSERT_TRUE(info) << c.file;
         EXPECT_EQ(info->format, c.format) << c.file;

@@ -261,15 +261,15 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
     // The other kinds of scene, each deleted while it plays and back.
     for (ObjectId scene : {dynamicScene, timelineScene}) {
         PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
-        within([] { return false; }, 200);
+        ShellTest::engineFrames(3);
         ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitsOf({quint32(scene)}), engine())));
-        within([] { return false; }, 200);
+        ShellTest::engineFrames(3);
         undo();
         redo();
         undo();
         ASSERT_TRUE(Archive::getObject<Scene>(scene, db).isValid());
         PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
-        within([] { return false; }, 200);
+        ShellTest::engineFrames(3);
         EXPECT_TRUE(simulating());
     }
     expectStoppedToEditLook("the playing scene edited and undone", editLook);

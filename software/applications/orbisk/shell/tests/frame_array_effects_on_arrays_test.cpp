@@ -12,10 +12,14 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
+#include "lx_engine/programming/presets/frame_array_registry.h"
+#include "lx_engine/programming/presets/ripple_preset.h"
+
 #include "lx_objects/controller.h"
 #include "lx_objects/frame_array.h"
 #include "lx_objects/programming/timeline.h"
 
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QtTest/QTest>
 
@@ -314,12 +318,44 @@ TEST_F(FrameArrayEffectsOnArrays, ReshapedGridsPlayTheirFramesWithAControllerWit
     stop();
 }
 
+// The frames of a change come after the timelines took it, as on a loaded
+// machine: each render of the drops waits until the engine has played a few
+// frames of the changed project. With no controller keeping frame files no
+// commit follows the render, and the pixels still play the new frames, then
+// the old grid's again after undo.
+TEST_F(FrameArrayEffectsOnArrays, FramesRenderedAfterTheEngineTookTheChangeArePlayed)
+{
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Controller>(0, db)->setKind(4);
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    addPresetScene(RaindropsPreset, {});
+    start();
+    expectHeldFrame("four by two", 10000, 4, 2, rings);
+    const QString folder = TimelineBuilder::outputFolder();
+    TimelineBuilder::setRenderer(217, [folder](const TimelineFragment &element, const std::atomic<bool> *cancel) {
+        const uint32_t from = PlaybackEngine::instance().frameCount();
+        for (int i = 0; i < 2000 && PlaybackEngine::instance().frameCount() - from < 5; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return renderRippleFrames(element, cancel, folder);
+    });
+    const auto ownRenderer = qScopeGuard([] { TimelineBuilder::setRenderer(217, {}); });
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerColumnCountCommand>(quint32(wall), 2)));
+    ASSERT_TRUE(built());
+    expectLoop("two columns", 10000, 2, 2, rings);
+    undo();
+    ASSERT_TRUE(built());
+    expectLoop("undone", 10000, 4, 2, rings);
+    stop();
+}
+
 // The column count changed back and forth many times while drops or noise
 // play, each change built before the next: every return to four columns
-// plays the frames of the four-column grid. Reported to play frames that
-// did not match the grid (every pixel off) now and then after a dozen or
-// more changes; not met here yet, so kept off until it is.
-TEST_F(FrameArrayEffectsOnArrays, DISABLED_ManyGridChangesWhilePlayingEachPlayTheirOwnFrames)
+// plays the frames of the four-column grid.
+TEST_F(FrameArrayEffectsOnArrays, ManyGridChangesWhilePlayingEachPlayTheirOwnFrames)
 {
     const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
     const auto noise = [](int x, int y, int w, int h, double t) { return amorphous().at(x, y, w, h, t); };
@@ -451,6 +487,24 @@ TEST_F(FrameArrayEffectsOnArrays, ACopiedSceneKeepsDropsOfItsOwn)
     ASSERT_NO_FATAL_FAILURE(play(copy));
     expectLoop("the copy opened again", 10000, 4, 2, rings);
     stop();
+}
+
+// A project closed while its drops play leaves none of its frame arrays to
+// the next project, whose frame arrays are numbered from the start again.
+TEST_F(FrameArrayEffectsOnArrays, AClosedProjectsFrameArraysGoWithIt)
+{
+    addPresetScene(RaindropsPreset, {});
+    start();
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    expectHeldFrame("playing", 10000, 4, 2, rings);
+    const bitvector frames = Archive::getObject<Timeline>(contentOf(scene), db)->frameArraysInUse(1000);
+    ASSERT_EQ(frames.count(), 1u);
+    const quint32 frameArray = quint32(frames.find_first());
+    ASSERT_TRUE(FrameArrayRegistry::instance().contains(frameArray));
+    stop();
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    EXPECT_FALSE(FrameArrayRegistry::instance().contains(frameArray));
 }
 
 // A playing scene deleted while its frames are still being rendered for a

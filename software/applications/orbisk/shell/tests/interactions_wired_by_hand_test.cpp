@@ -202,7 +202,7 @@ protected:
     bool simulating() const { return ShellTest::simulating(engine()); }
     // A few engine frames, so that the engine has taken the last edit and
     // delivered what it set off.
-    static void settle() { within([] { return false; }, 300); }
+    static void settle() { ShellTest::engineFrames(5); }
 
     static void start(ObjectId scene) { PlaybackAPI::startScene(quint32(scene), 0, PlaybackAPI::currentTime()); }
     static void activate(ObjectId tag) { PlaybackAPI::activateTag(quint32(tag), PlaybackAPI::currentTime()); }
@@ -230,7 +230,7 @@ protected:
     // Waits for the space to play the scene; the message names what it plays.
     static ::testing::AssertionResult plays(ObjectId space, ObjectId scene)
     {
-        if (within([&] { return activeScene(space) == scene; }, 2000))
+        if (within([&] { return activeScene(space) == scene; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "space " << int(space) << " plays scene " << int(activeScene(space))
                                              << ", not " << int(scene);
@@ -1258,7 +1258,7 @@ TEST_F(InteractionsWiredByHand, AdvanceOverTheHallsScenesFollowsTheirNumbers)
     for (int i = 0; i < 8; ++i) {
         const ObjectId current = activeScene(hall);
         activate(alarm);
-        EXPECT_TRUE(within([&] { return activeScene(hall) != current; }, 2000))
+        EXPECT_TRUE(within([&] { return activeScene(hall) != current; }))
             << "press " << i << " kept scene " << int(current);
         EXPECT_TRUE(activeScene(hall) == hallA || activeScene(hall) == hallB || activeScene(hall) == hallC);
         activate(normal);

@@ -256,12 +256,12 @@ TEST_F(MediaOnPixels, ADamagedOrMissingClipFileBreaksNothingAndPlaysAgainWhenBac
     ASSERT_TRUE(rewrite(whole.left(64)));
     ASSERT_TRUE(stretch(320));
     ASSERT_TRUE(built());
-    within([] { return false; }, 500);
+    ShellTest::engineFrames(8);
     EXPECT_TRUE(simulating()) << "damaged";
     ASSERT_TRUE(QFile::remove(copy));
     ASSERT_TRUE(stretch(480));
     ASSERT_TRUE(built());
-    within([] { return false; }, 500);
+    ShellTest::engineFrames(8);
     EXPECT_TRUE(simulating()) << "missing";
 
     // Back as it was, and the grid back to one cell per pixel: the next

@@ -575,9 +575,8 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     for (const auto &t : times) {
         cursor->setTime(std::chrono::milliseconds(t.at));
         EXPECT_TRUE(within([&] { return position() == t.at; })) << t.at << ": at " << position();
-        // Two frames for the level to follow.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        QCoreApplication::processEvents();
+        // Frames for the level to follow.
+        ShellTest::engineFrames(3);
         EXPECT_NEAR(percent(), t.percent, 1.0) << "scrubbed to " << t.at;
     }
     cursor->setScrubbing(false);
@@ -587,14 +586,12 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     ASSERT_TRUE(within([&] { const qint64 p = position(); return p >= 4200 && p < 4900; })) << position();
     controls.action(SimulatorActions::Pause)->trigger();
     QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    QCoreApplication::processEvents();
+    ShellTest::engineFrames(3);
     const double held = percent();
     const qint64 heldAt = position();
     EXPECT_GT(held, 5.0);
     EXPECT_LT(held, 85.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    QCoreApplication::processEvents();
+    ShellTest::engineFrames(7);
     EXPECT_EQ(percent(), held);
     EXPECT_EQ(position(), heldAt);
     controls.action(SimulatorActions::Play)->trigger();
@@ -647,8 +644,7 @@ TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(at));
         const bool reached = within([&] { return position() == at; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(350));
-        QCoreApplication::processEvents();
+        ShellTest::engineFrames(6);
         EXPECT_TRUE(reached && position() == at) << "held at " << at << ", at " << position();
     };
     // Let go shortly before a loop point: the position passes it and starts

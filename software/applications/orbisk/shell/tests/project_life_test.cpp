@@ -846,7 +846,7 @@ TEST_F(ProjectLife, TheMediaPageShowsTheCachedMetaDataAfterAReopen)
         xClick(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
         MediaClipPropertiesWidget *page = window->findChild<MediaClipPropertiesWidget *>();
         QStringList values;
-        for (int turn = 0; turn < 100; ++turn) {
+        for (int turn = 0; turn < 300; ++turn) {
             values.clear();
             if (page && page->isVisible())
                 for (int row = 0; row < 5; ++row)

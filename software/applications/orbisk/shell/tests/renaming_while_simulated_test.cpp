@@ -73,7 +73,7 @@ TEST_F(RenamingWhileSimulated, RenamingWhilePlayingChangesNamesOnly)
     const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 100), dimmer(dimmerF, 100),
                                          blue(colourF)};
     expectPlaying(playing, "playing");
-    within([] { return false; }, 300);
+    ShellTest::engineFrames(5);
     const std::vector<int> bytes = wire();
     ASSERT_EQ(bytes[0], 0xFF);
 

@@ -136,8 +136,7 @@ protected:
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(t));
         EXPECT_TRUE(within([&] { return position() == t; })) << "held at " << t << ", at " << position();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        QCoreApplication::processEvents();
+        ShellTest::engineFrames(3);
     }
     void letGo()
     {

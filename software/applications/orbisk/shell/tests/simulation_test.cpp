@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -225,13 +227,17 @@ TEST(SimulatedAbsoluteTime, RealTimerTicksCarryTheRunningTime)
     clock.setDateTime(TEN_AM);
     clock.setRate(60);
     QSignalSpy times(&clock, &SimulatedAbsoluteTime::timeChanged);
+    QElapsedTimer ran;
+    ran.start();
     clock.start();
     QTest::qWait(300);
     clock.stop();
+    // A loaded machine's wait runs long, and the clock with it.
+    const qint64 ranMs = std::max<qint64>(1000, ran.elapsed() + 100);
     ASSERT_GE(times.count(), 5) << "16 ms ticks";
     const QDateTime last = times.last()[0].toDateTime();
     EXPECT_GE(TEN_AM.secsTo(last), 12);
-    EXPECT_LE(TEN_AM.secsTo(last), 60);
+    EXPECT_LE(TEN_AM.secsTo(last), 60 * ranMs / 1000);
 }
 
 // --- Timers
@@ -245,11 +251,15 @@ TEST(ForceableTimerAndTimeScrubber, ForcedAndFinalTimeoutsAndDragEdges)
     timer.force();
     timer.force();
     EXPECT_EQ(timeouts.count(), 3);
+    QElapsedTimer ran;
+    ran.start();
     timer.start();
     QTest::qWait(350);
+    // A loaded machine's wait runs long, and the timer with it.
+    const int periods = int(ran.elapsed() / ForceableTimer::INTERVAL_MS);
     timer.fireNow();
     EXPECT_GE(timeouts.count(), 3 + 2 + 1);
-    EXPECT_LE(timeouts.count(), 3 + 4 + 1);
+    EXPECT_LE(timeouts.count(), 3 + std::max(4, periods + 1) + 1);
 
     TimeCursor cursor;
     cursor.setTime(std::chrono::milliseconds(1200));

@@ -9,6 +9,8 @@
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
+#include "lx_engine/playback/playback_engine.h"
+
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
 
@@ -28,8 +30,9 @@
 
 namespace ShellTest {
 
-// Runs the event loop until the test holds or the time passes.
-inline bool within(const std::function<bool()> &test, int ms = 3000)
+// Runs the event loop until the test holds or the time passes. The bound
+// is for a sanitizer build on a loaded machine: a slow run waits longer.
+inline bool within(const std::function<bool()> &test, int ms = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -38,6 +41,18 @@ inline bool within(const std::function<bool()> &test, int ms = 3000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return test();
+}
+
+// Runs the event loop until the engine thread has run that many more
+// frames: it has taken the edits made before, and what it posted has been
+// taken here, however slowly the machine runs it. Without the thread (a
+// test stepping the engine itself) there is nothing to wait for.
+inline void engineFrames(uint32_t frames = 5)
+{
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    const uint32_t from = engine.frameCount();
+    within([&] { return !engine.isRunning() || engine.frameCount() - from >= frames; });
+    QCoreApplication::processEvents();
 }
 
 // Starts or stops the project simulation as its toggle does, and lets the

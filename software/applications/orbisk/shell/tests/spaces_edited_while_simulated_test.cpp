@@ -23,7 +23,7 @@ class SpacesEditedWhileSimulated : public EditingWhileSimulated
 protected:
     // A few engine frames, so that the engine has taken the last edit
     // before the next scene starts.
-    static void settle() { within([] { return false; }, 250); }
+    static void settle() { ShellTest::engineFrames(5); }
 
     static void start(ObjectId scene) { PlaybackAPI::startScene(quint32(scene), 0, PlaybackAPI::currentTime()); }
 

@@ -478,7 +478,7 @@ TEST_F(StationPanelOnThePlayback, ASceneDeletedUnderItsButton)
     ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitvector(quint32(evening) + 1, quint32(evening)), engine())));
     EXPECT_FALSE(listed(evening));
     link->activateScene(Touch::SceneId(evening));
-    ShellTest::within([] { return false; }, 400);
+    ShellTest::engineFrames(7);
     for (const QList<QVariant> &arguments : scenes)
         EXPECT_FALSE(arguments.at(0).toUInt() == quint32(evening) &&
                      arguments.at(1).value<Touch::SceneState>() == Touch::SceneState::Active)

@@ -132,8 +132,7 @@ TEST_F(TimelinePlayedAndScrubbed, TheCursorDraggedPastTheEndAndBackShowsEachTime
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(t));
         EXPECT_TRUE(within([&] { return position() == end; })) << "held past the end at " << t << ", at " << position();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        QCoreApplication::processEvents();
+        ShellTest::engineFrames(4);
         EXPECT_EQ(position(), end) << "held past the end at " << t;
         EXPECT_NEAR(level(dimmerA.element), 0, 1.5) << "held past the end at " << t;
     }
@@ -204,8 +203,7 @@ TEST_F(TimelinePlayedAndScrubbed, BackwardAndForwardStepThePausedTimeline)
         EXPECT_TRUE(within([&] { return position() == step.at; })) << step.step << ": at " << position();
         EXPECT_EQ(engine()->timeCursor()->time().count(), step.at) << step.step;
         EXPECT_TRUE(engine()->timeCursor()->isVisible()) << step.step;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        QCoreApplication::processEvents();
+        ShellTest::engineFrames(3);
         EXPECT_EQ(position(), step.at) << step.step << ": a paused timeline stands";
         EXPECT_NEAR(level(dimmerA.element), wanted(step.at), 1.5) << step.step;
     }

@@ -64,8 +64,10 @@ int FrameArrayRegistry::createMaster(quint32 frameArrayId, const QString &folder
         // A whole file already under the new UUID needs no render; handing the
         // writer a reference to it would let its release close the mapping a
         // reader holds.
-        if (MappedFile::isWhole(master, pixelCount, frameCount))
+        if (MappedFile::isWhole(master, pixelCount, frameCount)) {
+            noteMasterWritten();
             return 0;
+        }
     }
     if (!entry.file->create(folder, uuid, pixelCount, frameCount, false))
         return -1;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,12 @@ public:
     void unpark(quint32 frameArrayId, const QString &folder);
     void clear();
 
+    // Counts the masters that became readable under a new UUID. A render
+    // need not end with a commit (no controller may take a file of its own),
+    // so readers holding an older master look here to know to open again.
+    void noteMasterWritten() { m_mastersWritten.fetch_add(1, std::memory_order_release); }
+    quint64 mastersWritten() const { return m_mastersWritten.load(std::memory_order_acquire); }
+
     bool contains(quint32 frameArrayId) const;
     QUuid uuidAt(quint32 frameArrayId, int position) const;
 
@@ -55,4 +62,5 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<quint32, Entry> m_entries;
+    std::atomic<quint64> m_mastersWritten{0};
 };

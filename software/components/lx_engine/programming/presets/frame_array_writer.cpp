@@ -78,15 +78,23 @@ void FrameArrayWriter::setPixel(quint32 pixel, quint32 frame, quint8 c0, quint8 
 
 void FrameArrayWriter::commit()
 {
-    if (m_file && m_file->file())
+    if (m_file && m_file->file()) {
         m_file->file()->markComplete();
+        m_committed = true;
+    }
 }
 
 void FrameArrayWriter::close()
 {
     m_ranges.clear();
     m_ranges.shrink_to_fit();
+    // Dropping the writer's hold gives the file its name; only then may
+    // readers be sent to it.
+    const bool written = m_file && m_committed;
     m_file.reset();
+    m_committed = false;
+    if (written)
+        m_registry.noteMasterWritten();
 }
 
 int renderFrameArray(const TimelineFragment &element, const QString &folder, const std::atomic<bool> *cancel,

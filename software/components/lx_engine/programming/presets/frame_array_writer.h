@@ -50,6 +50,7 @@ private:
     FrameArrayRegistry &m_registry;
     std::unique_ptr<MappedFileRef> m_file;
     std::vector<PixelRanges> m_ranges;
+    bool m_committed = false;
 };
 
 int renderFrameArray(const TimelineFragment &element, const QString &folder, const std::atomic<bool> *cancel,

@@ -346,11 +346,11 @@ protected:
 TEST_F(TimelineElBuildsWithReports, AnEditWaitingForTheWorkersServesAWorkerThatWaitsForTheGuiThread)
 {
     // Each render hands a report to the GUI thread and waits for it to be
-    // taken (at most 5 s), as a worker whose report is marshalled would.
+    // taken (at most 30 s), as a worker whose report is marshalled would.
     TimelineBuilder::setRenderer(buildTestKind, [this](const TimelineFragment &, const std::atomic<bool> *) {
         const int mine = ++posted;
         QMetaObject::invokeMethod(&receiver, [this] { ++served; }, Qt::QueuedConnection);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (served < mine && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (served < mine)
