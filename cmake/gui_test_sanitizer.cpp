@@ -1,7 +1,17 @@
 // Linked into the test programs that show widgets, with the suppressions of
-// gui_leak_suppressions.cpp: full stacks let the leak checker tell what the
-// platform keeps apart from ours. Unused without a sanitizer.
+// gui_leak_suppressions.cpp. Unused without a sanitizer.
+//
+// On an X server the platform's libraries, built without frame pointers and
+// loaded as plugins, keep allocations whose quick stacks stop short of the
+// library the suppressions name: there the leak checker needs full stacks.
+// Offscreen, the quick stacks tell the platform's allocations from ours, and
+// a full stack for every allocation would cost a widget test most of its
+// time under the sanitizers.
+#include <cstdlib>
+#include <cstring>
+
 extern "C" __attribute__((used)) const char *__asan_default_options()
 {
-    return "fast_unwind_on_malloc=0";
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && std::strcmp(platform, "offscreen") == 0 ? "" : "fast_unwind_on_malloc=0";
 }

@@ -233,12 +233,17 @@ function(tirnel_add_header_check)
   target_compile_options(tirnel_header_check PRIVATE ${TIRNEL_WARNINGS} -O0 -g0)
 endfunction()
 
-# tirnel_add_tests(library [QT] [GUI] [SOURCES ...] [DEPS ...] [ENVIRONMENT var=value ...])
+# tirnel_add_tests(library [QT] [GUI] [SOURCES ...] [DEPS ...] [ENVIRONMENT var=value ...]
+#                  [BRIEF_UNDER_SANITIZERS suite|suite.test ...])
 # One GoogleTest executable, <library>_tests, from tests/*.cpp. Fixture files
 # live in tests/data, reachable as TIRNEL_TEST_DATA_DIR. GUI: the tests show
 # widgets, and the sanitizers are told what the platform keeps.
+# BRIEF_UNDER_SANITIZERS: suites that only drive widgets through code other
+# suites run under the sanitizers; the sanitizer tree runs one test of each
+# (the one named, or the suite's first), labelled "brief", and the normal
+# tree all of them.
 function(tirnel_add_tests lib)
-  cmake_parse_arguments(A "QT;GUI" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "QT;GUI" "" "SOURCES;DEPS;ENVIRONMENT;BRIEF_UNDER_SANITIZERS" ${ARGN})
   if(A_SOURCES)
     set(sources ${A_SOURCES})
   else()
@@ -276,6 +281,10 @@ function(tirnel_add_tests lib)
   _tirnel_speed_up(${exe} "${A_QT}" TRUE TRUE)
   # One CTest test per suite (cmake/tirnel_gtest_suites.cmake), listed when
   # CTest starts and the executable is newer than the last listing.
+  set(brief "")
+  if(TIRNEL_SANITIZE)
+    set(brief ${A_BRIEF_UNDER_SANITIZERS})
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(TIRNEL_SUITES_EXE [==[$<TARGET_FILE:${exe}>]==])
@@ -284,6 +293,7 @@ set(TIRNEL_SUITES_PREFIX [==[${lib}]==])
 set(TIRNEL_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;${A_ENVIRONMENT}]==])
 set(TIRNEL_SUITES_TIMEOUT 900)
 set(TIRNEL_SUITES_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(TIRNEL_SUITES_BRIEF [==[${brief}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/tirnel_gtest_suites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -22,7 +22,14 @@ if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
   bash "$top/scripts/install-deps.sh"
   bash "$top/scripts/build.sh" "${mode[@]}"
 fi
-jobs="${TIRNEL_JOBS:-$(nproc)}"
+# The normal tree's suites wait on real time (engine frames, peers, timers)
+# for most of their run: two per core keep the cores busy. Under the
+# sanitizers they compute for most of it, so one per core.
+if [ "${#mode[@]}" -eq 0 ]; then
+  jobs="${TIRNEL_JOBS:-$((2 * $(nproc)))}"
+else
+  jobs="${TIRNEL_JOBS:-$(nproc)}"
+fi
 # Tests that start real peers (brokers, TLS fronts, capture tools) can miss a
 # deadline on a starved machine; a test counts as failed only if a second run
 # fails too, and every first failure stays in the output.
