@@ -23,10 +23,14 @@ if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
   bash "$top/scripts/build.sh" "${mode[@]}"
 fi
 # The normal tree's suites wait on real time (engine frames, peers, timers)
-# for most of their run: two per core keep the cores busy. Under the
-# sanitizers they compute for most of it, so one per core.
+# for most of their run: two per core keep a small machine's cores busy; on a
+# large one a few more than the cores are enough, and many more would only
+# crowd memory and the timers the tests wait on. Under the sanitizers they
+# compute for most of it, so one per core.
 if [ "${#mode[@]}" -eq 0 ]; then
-  jobs="${TIRNEL_JOBS:-$((2 * $(nproc)))}"
+  cores="$(nproc)"
+  if [ "$cores" -le 4 ]; then extra="$cores"; else extra=4; fi
+  jobs="${TIRNEL_JOBS:-$((cores + extra))}"
 else
   jobs="${TIRNEL_JOBS:-$(nproc)}"
 fi
