@@ -41,6 +41,7 @@
 #include "lx_objects/fixture.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/bitvector.h"
 
