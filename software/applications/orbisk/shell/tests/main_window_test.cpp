@@ -558,10 +558,12 @@ TEST(MainWindow, OpeningAProjectKeepsTheWindowOnASmallScreen)
         QCoreApplication::processEvents();
     const QSize settled = gui.minimumSizeHint();
     SCOPED_TRACE(std::to_string(settled.width()) + " x " + std::to_string(settled.height()) + " settled minimum");
-    if (settled.width() <= available.width())
+    if (settled.width() <= available.width()) {
         EXPECT_LE(gui.width(), available.width());
-    if (settled.height() <= available.height())
+    }
+    if (settled.height() <= available.height()) {
         EXPECT_LE(gui.height(), available.height());
+    }
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
     QCoreApplication::processEvents();

@@ -490,8 +490,9 @@ TEST_F(MediaClipsOnTheirPage, TheClipIsInUseForAsLongAsAScenePlaysIt)
         QCoreApplication::processEvents();
         const bool kept = Archive::getObject<MediaClip>(clip, db).isValid();
         EXPECT_EQ(script.finished(), kept) << step << ": a box for a refusal only";
-        if (kept && !script.seen.empty())
+        if (kept && !script.seen.empty()) {
             EXPECT_EQ(script.seen[0].text, QStringLiteral("stripes.mkv is in use and cannot be deleted.")) << step;
+        }
         return kept;
     };
     const auto sceneAt = [&](ObjectId source, const QPointF &at) {
