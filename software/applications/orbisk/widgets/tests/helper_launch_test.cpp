@@ -11,6 +11,7 @@
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/helpers/wizard_registry.h"
@@ -61,6 +62,8 @@ protected:
     void TearDown() override
     {
         EngineLog::install(nullptr);
+        engine()->selectionManager()->clear(-1);
+        engine()->contextManager()->setContext(NoContext);
         WizardLauncher::registerWizard(QStringLiteral("AssignControllerHelper"), {});
         registerWizards();
         gui()->hide();
@@ -70,6 +73,8 @@ protected:
     LumekGui *gui() const { return engine()->gui(); }
     QToolButton *changeControllerButton()
     {
+        engine()->contextManager()->setContext(StationContext);
+        QCoreApplication::processEvents();
         engine()->selectionManager()->selectController(0, SelectionManager::Replace);
         QCoreApplication::processEvents();
         auto *page = qobject_cast<ControllerPropertyWidget *>(
@@ -82,6 +87,7 @@ protected:
     {
         QToolButton *change = changeControllerButton();
         ASSERT_NE(change, nullptr);
+        EXPECT_EQ(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("ControllerPropertyWidget"));
         ASSERT_TRUE(change->isVisible());
         ASSERT_NE(change->defaultAction(), nullptr);
         EXPECT_EQ(change->defaultAction()->text(), QStringLiteral("Change controller..."));

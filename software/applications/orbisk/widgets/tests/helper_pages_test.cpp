@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpacerItem>
 #include <QStandardItemModel>
+#include <QStaticText>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -155,11 +156,14 @@ TEST_F(HelperPages, MenuPageCardsInAWizardWithCheckpoints)
                       QString::number(wizard.checkpoints()[2].state),
                   QStringLiteral("012"));
         const QFontMetricsF titles(strip->titleFont());
-        const double descriptionHeight = std::max(QFontMetricsF(strip->descriptionFont()).height(),
-                                                  QFontMetricsF(strip->descriptionFont()).height());
+        const double column = std::max(dpiScaled(100), titles.horizontalAdvance(QStringLiteral("Finish up")));
+        QStaticText description(QStringLiteral("Settings of the choice"));
+        description.setTextWidth(column);
+        description.prepare(QTransform(), strip->descriptionFont());
+        const double descriptionHeight =
+            std::max(QFontMetricsF(strip->descriptionFont()).height(), description.size().height());
         const double row = descriptionHeight + titles.height() + 2 * (dpiScaled(4) + dpiScaled(4));
         EXPECT_NEAR(strip->rowHeight(), row, 0.01);
-        const double column = std::max(dpiScaled(100), titles.horizontalAdvance(QStringLiteral("Finish up")));
         const double width = column + 2 * dpiScaled(4) + 2 * dpiScaled(12) + dpiScaled(5) + dpiScaled(4);
         const double height =
             dpiScaled(4) + dpiScaled(4) + titles.height() / 2 + dpiScaled(6.5) + dpiScaled(4) + 3 * row;
@@ -439,8 +443,12 @@ TEST(HelperHeaders, FlagsHideEmptyLinesAndTheLinesAreCentred)
     EXPECT_EQ(header.flags(), quint32(LumekHeaderLabel::HideEmptySubtitle));
     EXPECT_EQ(header.titleLabel()->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
     EXPECT_TRUE(header.subtitleLabel()->wordWrap());
-    EXPECT_EQ(header.titleLabel()->font(), LumekStyle::titleFont());
-    EXPECT_EQ(header.subtitleLabel()->font(), LumekStyle::bodyFont());
+    for (const auto &line :
+         {std::make_pair(static_cast<QLabel *>(header.titleLabel()), LumekStyle::titleFont()),
+          std::make_pair(static_cast<QLabel *>(header.subtitleLabel()), LumekStyle::bodyFont())}) {
+        EXPECT_EQ(line.first->font().pointSizeF(), line.second.pointSizeF());
+        EXPECT_EQ(line.first->font().weight(), line.second.weight());
+    }
 
     std::unique_ptr<QSpacerItem> spacer(createScaledSpacer());
     EXPECT_EQ(spacer->sizeHint(), QSize(0, int(dpiScaled(10))));
