@@ -87,13 +87,22 @@ void clickOverlayButton(LumekMessageOverlayDialog *overlay, const QString &text)
                   << overlay->header()->title().toStdString();
 }
 
+// Where a person's key goes: the focus widget of the active window.
+QWidget *keyTarget()
+{
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_NE(focus, nullptr) << "the window has the focus";
+    return focus ? focus : LumekGui::mainWindow();
+}
+
 class HelperFrame : public ShellTest::ShownWindowTest
 {
 protected:
     void SetUp() override
     {
         ShownWindowTest::SetUp();
-        gui()->resize(1200, 800);
+        // Keys reach the active window only.
+        QApplication::setActiveWindow(gui());
         settle();
     }
     std::unique_ptr<TestWizard> wizard(int count = 6)
@@ -144,6 +153,7 @@ TEST_F(HelperFrame, CoversTheWindowDrawsTheVeilAndCentresTheCard)
         gui()->resize(1000, 700);
         QCoreApplication::processEvents();
         EXPECT_EQ(w->size(), QSize(1000, 700)) << "follows the window's size";
+        gui()->resize(1400, 900);
         w->reject();
     });
 }
@@ -443,28 +453,27 @@ TEST_F(HelperFrame, ReturnEscapeAndF1)
         auto w = wizard(3);
         w->pages[0]->setButtonMask(HelperButton::Next | HelperButton::Back);
         const int result = execWith(*w, [&] {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            QTest::keyClick(keyTarget(), Qt::Key_Escape);
             EXPECT_EQ(w->history().toStdString(), "0") << "Return with Finish hidden does not advance";
             EXPECT_FALSE(w->isHidden()) << "Escape with Cancel hidden";
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QTest::keyClick(keyTarget(), Qt::Key_F1);
             EXPECT_EQ(w->log.filter(QStringLiteral("help")).join(QLatin1Char('|')).toStdString(),
                       "help 0|wizard help");
             w->helps = true;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QTest::keyClick(keyTarget(), Qt::Key_F1);
             w->pages[0]->helps = true;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QTest::keyClick(keyTarget(), Qt::Key_F1);
             EXPECT_EQ(w->log.filter(QStringLiteral("help")).join(QLatin1Char('|')).toStdString(),
                       "help 0|wizard help|help 0|wizard help|help 0");
             w->pages[0]->setButtonMask(HelperButton::Finish | HelperButton::Cancel);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
         });
         EXPECT_EQ(result, QDialog::Accepted);
     }
     {
         auto w = wizard(3);
-        EXPECT_EQ(execWith(*w, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }),
-                  QDialog::Rejected);
+        EXPECT_EQ(execWith(*w, [&] { QTest::keyClick(keyTarget(), Qt::Key_Escape); }), QDialog::Rejected);
         EXPECT_TRUE(w->log.contains(QStringLiteral("cancel")));
     }
 }
@@ -528,10 +537,9 @@ TEST_F(HelperFrame, OverlaysInsideTheFrame)
         EXPECT_EQ(w->log.filter(QStringLiteral("leave")).size(), 1);
 
         // Escape goes to the overlay on top: its Cancel answers false.
-        whenOverlayShows(w.get(), [](LumekMessageOverlayDialog *) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        whenOverlayShows(w.get(),
+                         [](LumekMessageOverlayDialog *) { QTest::keyClick(keyTarget(), Qt::Key_Escape); });
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
         EXPECT_FALSE(w->isHidden());
 
         // An overlay deleted unanswered answers false.
@@ -627,13 +635,20 @@ TEST_F(HelperFrame, ADeferredDeleteWaitsForTheFramesLoops)
     EXPECT_FALSE(w);
 }
 
-using HelperFrameDeathTest = HelperFrame;
+// Death tests run before all others: the window is shown in the dying
+// child only, so the tests that follow find it as it was.
+class HelperFrameDeathTest : public ::testing::Test
+{
+};
 
 // A custom Back that moves the history or the current page is fatal.
 TEST_F(HelperFrameDeathTest, ACustomBackThatNavigatesIsFatal)
 {
-    const auto run = [this](std::function<void(TestWizard &)> action) {
-        auto w = wizard(3);
+    const auto run = [](std::function<void(TestWizard &)> action) {
+        LumekApp &app = ShellTest::app();
+        ASSERT_TRUE(app.newProject());
+        app.engine()->gui()->show();
+        auto w = std::make_unique<TestWizard>(app.engine(), 3, std::vector<int>{}, false);
         w->pages[1]->customBackAction = [&] { action(*w); };
         execWith(*w, [&] {
             w->setCurrentPage(1);

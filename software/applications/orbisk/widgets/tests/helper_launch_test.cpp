@@ -42,7 +42,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.newProject());
-        gui()->resize(1200, 800);
+        // The size the other window tests leave it at.
+        gui()->resize(1400, 900);
         if (RealXDrag::inChild(LaunchUnderXMarker))
             ASSERT_TRUE(RealXDrag::showAt(gui(), QPoint(0, 0)));
         else

@@ -78,12 +78,7 @@ QStandardItemModel *rowsModel(QObject *parent, bool tree)
 class HelperPages : public ShellTest::ShownWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ShownWindowTest::SetUp();
-        gui()->resize(1200, 800);
-        settle();
-    }
+    void SetUp() override { ShownWindowTest::SetUp(); }
 };
 
 class Document : public LazilyLoadedDocument

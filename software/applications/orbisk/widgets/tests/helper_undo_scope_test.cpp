@@ -362,7 +362,11 @@ TEST_F(WizardUndo, UndoableChangesOnlyWhileOpenCurrentAndFilled)
     EXPECT_EQ(snapshot(), before);
 }
 
-using WizardUndoDeathTest = WizardUndo;
+// Death tests run before all others: this fixture leaves the window as it
+// found it (hidden) for the tests that follow.
+class WizardUndoDeathTest : public ShellProject
+{
+};
 
 // The broken invariants end the program with the scope's own texts.
 TEST_F(WizardUndoDeathTest, BrokenInvariantsAreFatal)

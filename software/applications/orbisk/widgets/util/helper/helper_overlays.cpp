@@ -3,7 +3,7 @@
 #include "orbisk/shell/future_variant.h"
 #include "orbisk/widgets/lumek_message_overlay_dialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -39,10 +39,19 @@ QVariant unwrapped(const QVariant &result)
 
 QVariant runAndDelete(LumekMessageOverlayDialog *overlay)
 {
+    QPointer<QWidget> focus(QApplication::focusWidget());
+    QPointer<QWidget> host(overlay->parentWidget());
     QPointer<LumekMessageOverlayDialog> guard(overlay);
     const QVariant result = unwrapped(overlay->exec());
     // The overlay may have gone with its host while it waited.
     delete guard.data();
+    // The keys go back to where they went before, not to nowhere.
+    if (!QApplication::focusWidget()) {
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+        else if (host)
+            host->setFocus(Qt::OtherFocusReason);
+    }
     return result;
 }
 
