@@ -150,9 +150,11 @@ TEST_F(HelperFrame, CoversTheWindowDrawsTheVeilAndCentresTheCard)
         EXPECT_EQ(w->focusWidget(), button(*w, "nextButton")) << "the first enabled of the fallback";
 
         EXPECT_TRUE(gui()->grab().save(ShellTest::shotPath("helper_frame_over_the_window.png")));
+        const QSize before = gui()->size();
         gui()->resize(1000, 700);
         QCoreApplication::processEvents();
-        EXPECT_EQ(w->size(), QSize(1000, 700)) << "follows the window's size";
+        ASSERT_NE(gui()->size(), before);
+        EXPECT_EQ(w->size(), gui()->size()) << "follows the window's size";
         gui()->resize(1400, 900);
         w->reject();
     });
@@ -339,8 +341,9 @@ TEST_F(HelperFrame, NavigationFollowsTheHistory)
                 c.steps(*w);
             EXPECT_EQ(w->history().toStdString(), c.history);
             EXPECT_EQ(buttonState(*w).toStdString(), c.buttons);
-            if (*c.checkpointStates)
+            if (*c.checkpointStates) {
                 EXPECT_EQ(states(*w).toStdString(), c.checkpointStates);
+            }
             w->reject();
         });
     }
@@ -427,8 +430,9 @@ TEST_F(HelperFrame, FinishAndCancelRunTheirStepsOnce)
         const bool backFirst = std::string(c.name).rfind("finish sends", 0) == 0;
         bool stillOpen = false;
         const int result = execWith(*w, [&] {
-            if (backFirst)
+            if (backFirst) {
                 EXPECT_TRUE(w->setCurrentPage(1));
+            }
             if (c.finishing)
                 w->accept();
             else
@@ -438,8 +442,9 @@ TEST_F(HelperFrame, FinishAndCancelRunTheirStepsOnce)
                 w->QDialog::reject();
         });
         EXPECT_EQ(stillOpen, c.result < 0);
-        if (c.result >= 0)
+        if (c.result >= 0) {
             EXPECT_EQ(result, c.result);
+        }
         EXPECT_EQ(w->log.join(QLatin1Char('|')).toStdString(), c.log);
     }
 }

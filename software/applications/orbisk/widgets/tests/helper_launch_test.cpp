@@ -44,10 +44,11 @@ protected:
         ASSERT_TRUE(app.newProject());
         // The size the other window tests leave it at.
         gui()->resize(1400, 900);
-        if (RealXDrag::inChild(LaunchUnderXMarker))
+        if (RealXDrag::inChild(LaunchUnderXMarker)) {
             ASSERT_TRUE(RealXDrag::showAt(gui(), QPoint(0, 0)));
-        else
+        } else {
             gui()->show();
+        }
         QCoreApplication::processEvents();
         WizardLauncher::registerWizard(QStringLiteral("AssignControllerHelper"),
                                        [this](LumekAppEngine *engine, const QVariantList &arguments) {
@@ -167,6 +168,7 @@ TEST_F(HelperLaunch, ChangeControllerOpensTheWizardUnderARealPointer)
         cancelClick =
             std::make_unique<RealXDrag::PointerRun>(RealXDrag::clickSteps(cancel, cancel->rect().center()));
     });
-    if (cancelClick)
+    if (cancelClick) {
         EXPECT_TRUE(cancelClick->finish());
+    }
 }

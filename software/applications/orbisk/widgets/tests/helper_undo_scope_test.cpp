@@ -125,16 +125,17 @@ protected:
     // and removes within its own command.
     void editOnPage(int page)
     {
-        if (page == 0)
+        if (page == 0) {
             EXPECT_TRUE(push("page 0", [&] {
                 added = addTag(QStringLiteral("added"));
                 setText(changed, QStringLiteral("after"));
             }));
-        else
+        } else {
             EXPECT_TRUE(push("page 1", [&] {
                 removeTag(removed);
                 setText(added, QStringLiteral("added, renamed"));
             }));
+        }
     }
     QUndoStack *activeStack() const { return engine()->undoManager()->group()->activeStack(); }
 
