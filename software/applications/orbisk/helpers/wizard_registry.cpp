@@ -19,6 +19,6 @@ void registerWizards()
 {
     // One row per wizard: its launch name and a runner that builds it from
     // the engine and the launch's arguments, for example
-    //   WizardLauncher::registerWizard(QStringLiteral("AboutHelper"),
-    //       [](LumekAppEngine *engine, const QVariantList &) { return runHelper(new AboutHelper(engine)); });
+    //   WizardLauncher::registerWizard(QStringLiteral("SomeHelper"),
+    //       [](LumekAppEngine *engine, const QVariantList &) { return runHelper(new SomeHelper(engine)); });
 }
