@@ -6,6 +6,7 @@
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/helpers/wizard_registry.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -454,6 +455,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     flushQueuedCalls(m_stateMachine.get());
     m_nodeController->start();
     EngineLog::note(QStringLiteral("NodeController::start"));
+    registerWizards();
 }
 
 LumekAppEngine::~LumekAppEngine()

@@ -1,47 +1,76 @@
 #include "orbisk/widgets/lumek_header_label.h"
 
-#include <QLabel>
+#include "lumek_style/lumek_style.h"
+
 #include <QVBoxLayout>
 
+namespace {
+
+void centreAndWrap(QLabel *label)
+{
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setWordWrap(true);
+}
+
+} // namespace
+
+LumekTitleLabel::LumekTitleLabel(QWidget *parent) : QLabel(parent)
+{
+    centreAndWrap(this);
+    setFont(LumekStyle::titleFont());
+}
+
+LumekSubtitleLabel::LumekSubtitleLabel(QWidget *parent) : QLabel(parent)
+{
+    centreAndWrap(this);
+    setFont(LumekStyle::bodyFont());
+}
+
 LumekHeaderLabel::LumekHeaderLabel(QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_subtitle(new QLabel(this))
+    : QWidget(parent), m_title(new LumekTitleLabel(this)), m_subtitle(new LumekSubtitleLabel(this))
 {
     m_title->setObjectName(QStringLiteral("title"));
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    m_title->setFont(bold);
-    for (QLabel *line : {m_title, m_subtitle}) {
-        line->setWordWrap(true);
-        line->setTextFormat(Qt::PlainText);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_subtitle);
+    layout->addWidget(m_title, 0);
+    layout->addWidget(m_subtitle, 0);
 }
 
 void LumekHeaderLabel::setTitle(const QString &title)
 {
     m_title->setText(title);
-    m_title->setVisible(!title.isEmpty());
+    refreshTitle();
 }
 
 void LumekHeaderLabel::setSubtitle(const QString &subtitle)
 {
     m_subtitle->setText(subtitle);
-    m_subtitle->setVisible(!subtitle.isEmpty());
+    refreshSubtitle();
 }
 
-QString LumekHeaderLabel::title() const { return m_title->text(); }
-QString LumekHeaderLabel::subtitle() const { return m_subtitle->text(); }
-
-void LumekHeaderLabel::setFlags(quint32 bits, bool on)
+QString LumekHeaderLabel::title() const
 {
-    m_flags = on ? (m_flags | bits) : (m_flags & ~bits);
-    // Bit 2 centres both lines, as a card's header reads.
-    const Qt::Alignment alignment = (m_flags & 2) ? Qt::AlignHCenter : Qt::AlignLeft;
-    m_title->setAlignment(alignment | Qt::AlignVCenter);
-    m_subtitle->setAlignment(alignment | Qt::AlignVCenter);
+    return m_title->text();
+}
+QString LumekHeaderLabel::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void LumekHeaderLabel::setFlags(quint32 mask, bool on)
+{
+    m_flags = on ? (m_flags | mask) : (m_flags & ~mask);
+    refreshTitle();
+    refreshSubtitle();
+}
+
+void LumekHeaderLabel::refreshTitle()
+{
+    m_title->setVisible(!(m_title->text().isEmpty() && (m_flags & HideEmptyTitle)));
+}
+
+void LumekHeaderLabel::refreshSubtitle()
+{
+    m_subtitle->setVisible(!(m_subtitle->text().isEmpty() && (m_flags & HideEmptySubtitle)));
 }

@@ -8,7 +8,7 @@
 LumekMessageOverlayDialog::LumekMessageOverlayDialog(QWidget *host)
     : LumekOverlayDialog(host), m_header(new LumekHeaderLabel(frame())), m_buttons(new QDialogButtonBox(frame()))
 {
-    m_header->setFlags(2, true);
+    m_header->setFlags(LumekHeaderLabel::HideEmptySubtitle, true);
     m_buttons->setCenterButtons(true);
     auto *layout = new QVBoxLayout(frame());
     layout->addWidget(m_header);

@@ -10,6 +10,8 @@ LumekProgressOverlayWidget::LumekProgressOverlayWidget(QWidget *host)
     : LumekOverlayWidget(host), m_header(new LumekHeaderLabel(frame())), m_bar(new LumekProgressBar(frame()))
 {
     setObjectName(QStringLiteral("LumekProgressOverlayWidget"));
+    // Without texts the card shows the bar alone.
+    m_header->setFlags(LumekHeaderLabel::HideEmptyTitle | LumekHeaderLabel::HideEmptySubtitle, true);
     auto *layout = new QVBoxLayout(frame());
     layout->addWidget(m_header);
     layout->addWidget(m_bar);

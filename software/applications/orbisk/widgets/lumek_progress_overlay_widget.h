@@ -15,6 +15,9 @@ class LumekProgressBar : public QProgressBar
 
 public:
     using QProgressBar::QProgressBar;
+
+    // A layout never squeezes it below its natural size.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 class LumekProgressOverlayWidget : public LumekOverlayWidget

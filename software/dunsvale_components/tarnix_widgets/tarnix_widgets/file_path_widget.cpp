@@ -102,7 +102,7 @@ void FilePathWidget::browse()
     default: dialog.setFileMode(QFileDialog::ExistingFile); break;
     }
     dialog.setNameFilters(m_nameFilters);
-    const QString start = widget()->text();
+    const QString start = widget()->text().isEmpty() ? m_defaultPath : widget()->text();
     const QFileInfo info(start);
     if (!start.isEmpty() && info.isFile()) {
         dialog.setDirectory(info.absolutePath());

@@ -24,6 +24,9 @@ public:
     void setMode(int mode);
     void setNameFilters(const QStringList& filters) { m_nameFilters = filters; }
     void setDialogTitle(const QString& title) { m_dialogTitle = title; }
+    // Where the browse dialog starts while the field is empty.
+    void setDefaultPath(const QString& path) { m_defaultPath = path; }
+    QString defaultPath() const { return m_defaultPath; }
     bool hasValidPath() const;
     QAction* browseAction() const { return m_browse; }
 
@@ -43,4 +46,5 @@ private:
     int m_mode = ExistingFile;
     QStringList m_nameFilters;
     QString m_dialogTitle;
+    QString m_defaultPath;
 };
