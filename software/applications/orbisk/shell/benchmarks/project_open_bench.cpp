@@ -51,6 +51,16 @@ constexpr int BenchStations = 100;
 char g_openName[] = "orbisk_shell_bench";
 char *g_openArgv[] = {g_openName, nullptr};
 double g_shellSeconds = 0;
+double g_shellOpenSeconds = 0;
+double g_shellCloseSeconds = 0;
+
+// Per iteration, the open and the close apart.
+struct OpenCloseTimes
+{
+    double open = 0;
+    double close = 0;
+    double total() const { return open + close; }
+};
 
 // The framework's pure hooks and nothing else.
 class BareShell : public TarnixApp
@@ -129,23 +139,30 @@ const QString &benchFile()
     return file;
 }
 
-double openAndClose(TarnixApp &app, benchmark::State &state)
+OpenCloseTimes openAndClose(TarnixApp &app, benchmark::State &state)
 {
     const QString &file = benchFile();
-    double total = 0;
+    OpenCloseTimes sum;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool opened = app.openProjectFile(file);
+        const auto middle = std::chrono::steady_clock::now();
         const bool closed = app.closeProject();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
         if (!opened || !closed) {
             state.SkipWithError("the project did not open and close");
-            return 0;
+            return {};
         }
-        state.SetIterationTime(seconds);
-        total += seconds;
+        const double open = std::chrono::duration<double>(middle - start).count();
+        const double close = std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(open + close);
+        sum.open += open;
+        sum.close += close;
     }
-    return total / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = sum.open / n * 1e3;
+    state.counters["close_ms"] = sum.close / n * 1e3;
+    return {sum.open / n, sum.close / n};
 }
 
 // The time of each step of one run of the engine's step table.
@@ -179,7 +196,10 @@ void BM_BareShellOpenClose(benchmark::State &state)
     shellBenchEnvironment();
     int argc = 1;
     BareShell app(argc, g_openArgv);
-    g_shellSeconds = openAndClose(app, state);
+    const OpenCloseTimes times = openAndClose(app, state);
+    g_shellSeconds = times.total();
+    g_shellOpenSeconds = times.open;
+    g_shellCloseSeconds = times.close;
 }
 BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -189,9 +209,13 @@ void BM_LumekAppOpenClose(benchmark::State &state)
     int argc = 1;
     LumekApp app(argc, g_openArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
-    const double seconds = openAndClose(app, state);
+    const OpenCloseTimes times = openAndClose(app, state);
     if (g_shellSeconds > 0)
-        state.counters["ratio_to_shell"] = seconds / g_shellSeconds;
+        state.counters["ratio_to_shell"] = times.total() / g_shellSeconds;
+    if (g_shellOpenSeconds > 0 && g_shellCloseSeconds > 0) {
+        state.counters["open_ratio"] = times.open / g_shellOpenSeconds;
+        state.counters["close_ratio"] = times.close / g_shellCloseSeconds;
+    }
 
     // Where the engine's own steps spend their time, once more outside the
     // timed loop.

@@ -58,6 +58,19 @@ uint32_t kindOfType(int type)
 // The drawings live in a static library's bundle.
 static void initPlanResources() { Q_INIT_RESOURCE(plan_resources); }
 
+namespace {
+
+// The scene polishes new items from the event loop and, until then, searches
+// the waiting list on every removal: a plan closed before the loop ran would
+// search it once for each of its thousands of items.
+void runPendingPolish(QGraphicsScene &scene)
+{
+    if (scene.metaObject()->indexOfMethod("_q_polishItems()") >= 0)
+        QMetaObject::invokeMethod(&scene, "_q_polishItems", Qt::DirectConnection);
+}
+
+} // namespace
+
 LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
     : m_services(services), m_fixtureOrderItems(this, this)
 {
@@ -102,6 +115,7 @@ LumekPlanScene::~LumekPlanScene()
     m_fixtureOrderItems.hide();
     m_backgroundLayers.clear();
     m_compositor.reset();
+    runPendingPolish(*this);
     m_fixtures.deleteAll();
     m_scenes.deleteAll();
     m_stations.deleteAll();
@@ -207,6 +221,7 @@ void LumekPlanScene::addStationItem(const Station &station)
 void LumekPlanScene::clear()
 {
     cancelInteraction();
+    runPendingPolish(*this);
     m_fixtures.deleteAll();
     m_scenes.deleteAll();
     m_stations.deleteAll();

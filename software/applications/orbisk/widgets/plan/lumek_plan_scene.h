@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -79,10 +80,14 @@ template <class Object, class Item> class PlanItemStore
 public:
     PlanItemStore()
         : m_callback([this](Item *item) {
-              for (auto &entry : m_items) {
-                  if (entry.second == item)
-                      entry.second = nullptr;
-              }
+              // Looked up, not searched: a close destroys thousands of items.
+              const auto filed = m_ids.find(item);
+              if (filed == m_ids.end())
+                  return;
+              const auto entry = m_items.find(filed->second);
+              if (entry != m_items.end() && entry->second == item)
+                  entry->second = nullptr;
+              m_ids.erase(filed);
           })
     {
     }
@@ -112,7 +117,11 @@ public:
     }
     std::map<Archive::ObjectId, Item *> &map() { return m_items; }
     const std::map<Archive::ObjectId, Item *> &map() const { return m_items; }
-    void file(Archive::ObjectId id, Item *item) { m_items[id] = item; }
+    void file(Archive::ObjectId id, Item *item)
+    {
+        m_items[id] = item;
+        m_ids[item] = id;
+    }
     // Deletes the item and forgets its entry.
     void erase(Archive::ObjectId id)
     {
@@ -121,6 +130,7 @@ public:
             return;
         Item *item = found->second;
         m_items.erase(found);
+        m_ids.erase(item);
         delete item;
     }
     // One at a time from the live map: deleting a space deletes its child
@@ -131,6 +141,7 @@ public:
             const auto first = m_items.begin();
             Item *item = first->second;
             m_items.erase(first);
+            m_ids.erase(item);
             delete item;
         }
     }
@@ -138,6 +149,7 @@ public:
 private:
     PlanItemCallback<Item, std::function<void(Item *)>> m_callback;
     std::map<Archive::ObjectId, Item *> m_items;
+    std::unordered_map<const Item *, Archive::ObjectId> m_ids;
 };
 
 class LumekPlanScene : public PlanScene, public LumekPlanItemProvider

@@ -298,6 +298,42 @@ TEST_F(PlanSceneTest, RebuildMakesTheItemTreeAndClearEmptiesIt)
     EXPECT_EQ(scene->fixtureItem(instance), nullptr);
 }
 
+// Items also go through their parents or directly: the entry of each one
+// that goes turns null, and only the entry that still holds it.
+TEST_F(PlanSceneTest, AStoreForgetsEveryItemThatGoesHoweverItGoes)
+{
+    PlanItemStore<Space, LumekPlanSpaceItem> store;
+    auto make = [&](QGraphicsItem *parent) { return new LumekPlanSpaceItem(store.callback(), &services, parent); };
+    auto *outer = make(nullptr);
+    auto *inner = make(outer);
+    auto *innermost = make(inner);
+    auto *loose = make(nullptr);
+    store.file(1, outer);
+    store.file(2, inner);
+    store.file(3, innermost);
+    store.file(4, loose);
+
+    // Refiled: the first item's end leaves the second in place.
+    auto *replaced = make(nullptr);
+    store.file(5, replaced);
+    auto *replacement = make(nullptr);
+    store.file(5, replacement);
+    delete replaced;
+    EXPECT_EQ(store.item(5), replacement);
+
+    delete loose;
+    EXPECT_EQ(store.item(4), nullptr);
+    EXPECT_EQ(store.map().count(4), 1u) << "the entry stays, empty";
+
+    store.erase(2);
+    EXPECT_EQ(store.map().count(2), 0u);
+    EXPECT_EQ(store.item(3), nullptr) << "the child went with its parent";
+    EXPECT_EQ(store.item(1), outer);
+
+    store.deleteAll();
+    EXPECT_TRUE(store.map().empty());
+}
+
 TEST_F(PlanSceneTest, CommittedEditsCreateUpdateAndDeleteTheirItems)
 {
     scene->rebuild();
