@@ -247,6 +247,27 @@ TEST(ScheduleViewItems, APieceWithoutLengthRunsToTheEndOfTheDay)
     EXPECT_EQ(items.subdivisionsAt(QDate(2027, 3, 2), 100), 0);
 }
 
+TEST(ScheduleViewItems, PiecesTheLayoutRefusesAreNotFiled)
+{
+    TouchTest::gui();
+    auto layout = std::make_shared<Scheduling::Views::ItemCache>();
+    Touch::ScheduleViewItemCache items(layout);
+    const QDate first(2027, 3, 1);
+    // A layout narrower than the lists: what it throws away must not stay
+    // behind as a view item pointing at freed memory.
+    layout->configure(Qt::Vertical, 2, QSize(2, 1440));
+    items.setDateRange(first, first.addDays(7));
+    Scheduling::EventInstance late(QDateTime(first.addDays(1), QTime(22, 0), Qt::UTC), 4 * 3600, 1);
+    Touch::placeScheduleInstance(late, {}, first, first.addDays(7), *layout, items);
+    Scheduling::EventInstance outside(QDateTime(first.addDays(4), QTime(9, 0), Qt::UTC), 3600, 2);
+    Touch::placeScheduleInstance(outside, {}, first, first.addDays(7), *layout, items);
+
+    EXPECT_EQ(items.itemCountForDate(first.addDays(1)), 1);
+    EXPECT_EQ(items.itemCountForDate(first.addDays(2)), 0);
+    EXPECT_EQ(items.itemCountForDate(first.addDays(4)), 0);
+    EXPECT_EQ(layout->getItems().size(), 1u);
+}
+
 TEST(ScheduleViewItems, TimeTextsFollowTheDayPart)
 {
     TouchTest::gui();
@@ -349,13 +370,16 @@ TEST_F(Pipeline, OnlyValidOccurrencesOfShownTargetsInTheWindowAppear)
 
 TEST_F(Pipeline, TheLastHoursOfTheWindowAreRequested)
 {
-    // Late on the window's last UTC day: lost when local midnights bound the
-    // request east of UTC.
+    // Late on the model window's last UTC day, and late on the last day
+    // shown: both lost when local midnights bound the request east of UTC.
     const QDate d0(2027, 3, 2);
-    comms->occurrences = {occurrence(utc(2027, 3, 8, 23), 1800, 1)};
+    comms->occurrences = {occurrence(utc(2027, 3, 8, 23), 1800, 1), occurrence(utc(2027, 3, 9, 23), 1800, 2)};
     state->setSelectedDate(d0);
+    EXPECT_EQ(model.instanceCount(), 2);
     ASSERT_EQ(items.itemCountForDate(QDate(2027, 3, 8)), 1);
     EXPECT_EQ(items.itemsForDate(QDate(2027, 3, 8))[0].startPoint(), 1380);
+    // The view's end date is not one of its days.
+    EXPECT_EQ(items.itemCountForDate(QDate(2027, 3, 9)), 0);
 }
 
 TEST_F(Pipeline, ExpandingAtTheCapMovesTheItems)
