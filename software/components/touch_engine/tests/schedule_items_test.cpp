@@ -38,9 +38,14 @@ struct SyncScheduleComms : Touch::ScheduleCommsInterface
             return false;
         if (deliver) {
             EventInstanceDataContainer inRange;
-            for (const EventInstanceData &o : occurrences)
-                if (o.start < to && o.start + o.duration > from)
+            for (const EventInstanceData &o : occurrences) {
+                TimeSinceEpoch end = 0;
+                if (__builtin_add_overflow(o.start, o.duration, &end))
+                    end = std::numeric_limits<TimeSinceEpoch>::max();
+                // Sends what starts in the range, and a few it should not.
+                if (o.start < to && (end > from || o.duration <= 0))
                     inRange.push_back(o);
+            }
             emit commsSignals.eventInstanceDataReceived(inRange);
             emit commsSignals.finishedReceivingEventData();
         }
