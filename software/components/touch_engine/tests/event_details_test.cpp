@@ -1,7 +1,12 @@
 #include "touch_engine/models/event_details_cache.h"
+#include "touch_engine/models/event_details_model.h"
+#include "touch_engine/models/event_display_data_cache.h"
 #include "touch_engine/models/event_edit_model.h"
 
+#include "schedule_fakes.h"
 #include "test_support.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QSignalSpy>
 
@@ -286,6 +291,83 @@ TEST_F(EditFixture, EditingAnOccurrenceSendsItsDate)
     EXPECT_TRUE(model.isNew());
     EXPECT_EQ(model.changeSet(), 0u);
     EXPECT_EQ(model.instanceEditRequest().eventId, -1);
+}
+
+struct DetailsModelFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        TouchTest::gui();
+        display.addEntry({1, Touch::EventDisplayDataCache::SceneTarget, 12, false});
+        display.addEntry({2, Touch::EventDisplayDataCache::TagTarget, 31, true});
+    }
+    QString value(int row) const
+    {
+        return model.data(model.index(row), Scheduling::EventSummaryModel::ValueRole).toString();
+    }
+    Touch::EventDisplayDataCache display{TouchTest::fakeLookups()};
+    Touch::EventDetailsModel model{&display};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    EventDetailsCache cache;
+};
+
+TEST_F(DetailsModelFixture, ShowsAttachedValidDetailsAndFollowsThem)
+{
+    QSignalSpy valid(&model, &Touch::EventDetailsModel::validDetailsChanged);
+    EXPECT_EQ(model.eventName(), "");
+    EXPECT_FALSE(model.data(model.index(0), Scheduling::EventSummaryModel::ValueRole).isValid());
+
+    std::shared_ptr<EventDetails> details = cache.details(1, day);
+    model.setDetails(details);
+    EXPECT_FALSE(model.isValid());
+    EXPECT_EQ(valid.count(), 0);
+
+    // The details become valid on their own; the model follows their signal.
+    cache.insertInstanceDetails(instancePart(1, day));
+    cache.details(1, day);
+    EXPECT_TRUE(model.isValid());
+    ASSERT_EQ(valid.count(), 1);
+    EXPECT_EQ(model.eventName(), "Scene 12");
+    EXPECT_EQ(value(0), Scheduling::EventSummaryModel::taskDescription("Scene 12", "Space 1"));
+    EXPECT_EQ(value(2), "Ends automatically");
+
+    // The same pointer again: nothing, even after the details changed.
+    QSignalSpy rows(&model, &QAbstractItemModel::dataChanged);
+    model.setDetails(details);
+    EXPECT_EQ(rows.count(), 0);
+
+    model.clear();
+    EXPECT_FALSE(model.isValid());
+    EXPECT_EQ(valid.count(), 2);
+    EXPECT_EQ(model.eventName(), "");
+    // Detached: the cache's later changes do not reach the model.
+    cache.details(2, day);
+    EXPECT_EQ(valid.count(), 2);
+}
+
+TEST_F(DetailsModelFixture, FormatsFollowTheProject)
+{
+    cache.insertInstanceDetails(instancePart(2, day, 14));
+    model.setDetails(cache.details(2, day));
+    ASSERT_TRUE(model.isValid());
+
+    const struct
+    {
+        bool twelveHour;
+        QString date;
+        QString expectedDate, expectedTime;
+    } cases[] = {
+        {false, "", "02/03/2027", "14:00"},
+        {true, "yyyy-MM-dd", "2027-03-02", "2:00 pm"},
+    };
+    for (const auto &c : cases) {
+        Touch::DateTimeFormat format;
+        format.twelveHourClock = c.twelveHour;
+        format.dateFormat = c.date;
+        model.setDateTimeFormat(format);
+        EXPECT_TRUE(value(1).contains(c.expectedDate)) << value(1).toStdString();
+        EXPECT_TRUE(value(1).contains(c.expectedTime)) << value(1).toStdString();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "touch_engine/models/schedule_view_item_cache.h"
 #include "touch_engine/models/schedule_view_state.h"
 
+#include "schedule_fakes.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -22,44 +23,6 @@ TimeSinceEpoch utc(int y, int m, int d, int h = 0, int min = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC).toSecsSinceEpoch();
 }
 
-// Answers each range at once from a fixed list of occurrences, as the
-// desktop's simulated station does.
-struct SyncScheduleComms : Touch::ScheduleCommsInterface
-{
-    EventInstanceDataContainer occurrences;
-    std::vector<std::pair<TimeSinceEpoch, TimeSinceEpoch>> requests;
-    bool accept = true;
-    bool deliver = true;
-
-    bool requestEventInstanceData(const TimeSinceEpoch &from, const TimeSinceEpoch &to) override
-    {
-        requests.emplace_back(from, to);
-        if (!accept)
-            return false;
-        if (deliver) {
-            EventInstanceDataContainer inRange;
-            for (const EventInstanceData &o : occurrences) {
-                TimeSinceEpoch end = 0;
-                if (__builtin_add_overflow(o.start, o.duration, &end))
-                    end = std::numeric_limits<TimeSinceEpoch>::max();
-                // Sends what starts in the range, and a few it should not.
-                if (o.start < to && (end > from || o.duration <= 0))
-                    inRange.push_back(o);
-            }
-            emit commsSignals.eventInstanceDataReceived(inRange);
-            emit commsSignals.finishedReceivingEventData();
-        }
-        return true;
-    }
-    bool requestSeriesDetails(Touch::EventId, const QDate &) override { return true; }
-    bool requestInstanceDetails(Touch::EventId, const QDate &) override { return true; }
-    void addEvent(const Touch::NewEventRequest &) override {}
-    void deleteSeries(Touch::EventId) override {}
-    void deleteInstance(Touch::EventId, const QDate &) override {}
-    void editSeries(const Touch::SeriesEditRequest &) override {}
-    void editInstance(const Touch::InstanceEditRequest &) override {}
-};
-
 EventInstanceData occurrence(TimeSinceEpoch start, qint64 duration, Touch::EventId id)
 {
     EventInstanceData data;
@@ -72,7 +35,7 @@ EventInstanceData occurrence(TimeSinceEpoch start, qint64 duration, Touch::Event
 TEST(EventInstanceDataCache, StoresDeliveriesOfAPendingRangeOnce)
 {
     TouchTest::gui();
-    auto comms = std::make_shared<SyncScheduleComms>();
+    auto comms = std::make_shared<TouchTest::SyncScheduleComms>();
     comms->occurrences = {occurrence(100, 10, 1), occurrence(100, 10, 2), occurrence(300, 10, 1)};
     Touch::EventInstanceDataCache cache;
     QSignalSpy ready(&cache, &Touch::AbstractEventInstanceDataCache::instanceDataReady);
@@ -130,29 +93,6 @@ TEST(EventInstanceDataCache, StoresDeliveriesOfAPendingRangeOnce)
 }
 
 
-struct ScenesOnly : Touch::ScenePropertyLookup
-{
-    int spaceIdOf(Touch::SceneId scene) const override { return int(scene / 10); }
-    QString name(Touch::SceneId scene) const override { return QStringLiteral("Scene %1").arg(scene); }
-};
-struct SpacesOnly : Touch::SpacePropertyLookup
-{
-    QString name(Touch::SpaceId space) const override { return QStringLiteral("Space %1").arg(space); }
-    QColor colour(Touch::SpaceId) const override { return QColor(Qt::red); }
-    int highestId() const override { return 3; }
-};
-struct TagsOnly : Touch::TagPropertyLookup
-{
-    int tagSetIdOf(Touch::TagId tag) const override { return int(tag / 10); }
-    QString name(Touch::TagId tag) const override { return QStringLiteral("Tag %1").arg(tag); }
-};
-struct TagSetsOnly : Touch::TagSetPropertyLookup
-{
-    QString name(Touch::TagSetId set) const override { return QStringLiteral("Set %1").arg(set); }
-    QColor colour(Touch::TagSetId) const override { return QColor(Qt::blue); }
-    int highestId() const override { return 3; }
-};
-
 // The runtime pipeline from the comms to the per-day item lists, wired as the
 // coordinator wires it.
 struct Pipeline : ::testing::Test
@@ -186,12 +126,10 @@ struct Pipeline : ::testing::Test
         return out;
     }
 
-    std::shared_ptr<SyncScheduleComms> comms = std::make_shared<SyncScheduleComms>();
+    std::shared_ptr<TouchTest::SyncScheduleComms> comms = std::make_shared<TouchTest::SyncScheduleComms>();
     std::shared_ptr<Touch::EventInstanceDataCache> raw = std::make_shared<Touch::EventInstanceDataCache>();
     std::shared_ptr<Touch::ScheduleViewState> state = std::make_shared<Touch::ScheduleViewState>();
-    Touch::EventDisplayDataCache display{std::make_shared<Touch::ObjectPropertyLookup>(
-        std::make_shared<ScenesOnly>(), std::make_shared<SpacesOnly>(), std::make_shared<TagsOnly>(),
-        std::make_shared<TagSetsOnly>())};
+    Touch::EventDisplayDataCache display{TouchTest::fakeLookups()};
     Touch::EventInstanceModel model{raw, state, &display};
     std::shared_ptr<Scheduling::Views::ItemCache> layout = std::make_shared<Scheduling::Views::ItemCache>();
     Touch::ScheduleViewItemCache items{layout};
