@@ -53,7 +53,8 @@ EventDetailsCache::EventDetailsCache() : m_details(std::make_shared<EventDetails
 
 bool EventDetailsCache::hasSeriesOf(EventId id) const
 {
-    return std::any_of(m_series.begin(), m_series.end(), [id](const EventSeriesDetails &s) { return s.eventId == id; });
+    return std::any_of(m_series.begin(), m_series.end(),
+                       [id](const EventSeriesDetails &s) { return s.eventId == id; });
 }
 
 bool EventDetailsCache::hasInstance(EventId id, const QDate &date) const
@@ -116,9 +117,10 @@ std::shared_ptr<EventDetails> EventDetailsCache::details(EventId id, const QDate
     EventDetails &d = *m_details;
     if (d.isOccurrence() && d.eventId() == id && d.extent().startDate == date)
         return m_details;
-    const auto entry = std::find_if(m_instances.begin(), m_instances.end(), [&](const EventInstanceDetails &i) {
-        return i.eventId == id && i.extent.startDate == date;
-    });
+    const auto entry =
+        std::find_if(m_instances.begin(), m_instances.end(), [&](const EventInstanceDetails &i) {
+            return i.eventId == id && i.extent.startDate == date;
+        });
     if (entry == m_instances.end()) {
         d.invalidate();
         return m_details;

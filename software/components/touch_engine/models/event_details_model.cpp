@@ -6,8 +6,7 @@ namespace Touch {
 
 EventDetailsModel::EventDetailsModel(const EventDisplayDataCache *displayData, QObject *parent)
     : Scheduling::EventSummaryModel(parent), m_displayData(displayData)
-{
-}
+{}
 
 void EventDetailsModel::clear()
 {

@@ -112,6 +112,9 @@ void EventEditModel::setRecurrenceType(Scheduling::RecurrenceType type)
     emit propertySignals.recurrenceTypeChanged(type);
 }
 
-QString EventEditModel::recurrenceTypeString() const { return Scheduling::recurrenceTypeName(m_recurrence.type); }
+QString EventEditModel::recurrenceTypeString() const
+{
+    return Scheduling::recurrenceTypeName(m_recurrence.type);
+}
 
 } // namespace Touch

@@ -46,8 +46,18 @@ class EventEditModel : public QObject, public EventPropertyModelInterface
 {
     Q_OBJECT
 public:
-    enum Mode : qint32 { Idle = 0, NewEvent = 1, Editing = 2 };
-    enum ChangeBit : quint32 { StartDateChanged = 4, StartAstroChanged = 16, RecurrenceTypeChanged = 1024 };
+    enum Mode : qint32
+    {
+        Idle = 0,
+        NewEvent = 1,
+        Editing = 2
+    };
+    enum ChangeBit : quint32
+    {
+        StartDateChanged = 4,
+        StartAstroChanged = 16,
+        RecurrenceTypeChanged = 1024
+    };
 
     explicit EventEditModel(QObject *parent = nullptr);
 

@@ -68,10 +68,10 @@ void EventInstanceDataCache::setScheduleComms(std::shared_ptr<ScheduleCommsInter
     m_comms = std::move(comms);
     if (!m_comms)
         return;
-    m_connections.push_back(connect(&m_comms->commsSignals, &ScheduleCommsSignals::eventInstanceDataReceived, this,
-                                    &EventInstanceDataCache::onInstanceDataReceived));
-    m_connections.push_back(connect(&m_comms->commsSignals, &ScheduleCommsSignals::finishedReceivingEventData, this,
-                                    &EventInstanceDataCache::onFinishedReceiving));
+    m_connections.push_back(connect(&m_comms->commsSignals, &ScheduleCommsSignals::eventInstanceDataReceived,
+                                    this, &EventInstanceDataCache::onInstanceDataReceived));
+    m_connections.push_back(connect(&m_comms->commsSignals, &ScheduleCommsSignals::finishedReceivingEventData,
+                                    this, &EventInstanceDataCache::onFinishedReceiving));
 }
 
 void EventInstanceDataCache::onInstanceDataReceived(const EventInstanceDataContainer &instances)

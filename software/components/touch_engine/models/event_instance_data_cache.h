@@ -28,13 +28,22 @@ class AbstractEventInstanceDataCache : public QObject
     Q_OBJECT
 public:
     using const_iterator = EventInstanceDataSet::const_iterator;
-    enum RequestResult { Requested = 1, EmptyRange = 2, Refused = 3 };
+    enum RequestResult
+    {
+        Requested = 1,
+        EmptyRange = 2,
+        Refused = 3
+    };
 
-    explicit AbstractEventInstanceDataCache(QObject *parent = nullptr) : QObject(parent) { registerCommsTypes(); }
+    explicit AbstractEventInstanceDataCache(QObject *parent = nullptr) : QObject(parent)
+    {
+        registerCommsTypes();
+    }
 
     virtual int requestRange(TimeSinceEpoch from, TimeSinceEpoch to) = 0;
     // [first starting at or after from, first starting after to).
-    virtual std::pair<const_iterator, const_iterator> instancesIn(TimeSinceEpoch from, TimeSinceEpoch to) const = 0;
+    virtual std::pair<const_iterator, const_iterator> instancesIn(TimeSinceEpoch from,
+                                                                  TimeSinceEpoch to) const = 0;
     virtual void clear() = 0;
     virtual void eraseBefore(TimeSinceEpoch t) = 0;
     virtual void eraseAfter(TimeSinceEpoch t) = 0;
@@ -53,7 +62,8 @@ public:
     using AbstractEventInstanceDataCache::AbstractEventInstanceDataCache;
 
     int requestRange(TimeSinceEpoch from, TimeSinceEpoch to) override;
-    std::pair<const_iterator, const_iterator> instancesIn(TimeSinceEpoch from, TimeSinceEpoch to) const override;
+    std::pair<const_iterator, const_iterator> instancesIn(TimeSinceEpoch from,
+                                                          TimeSinceEpoch to) const override;
     void clear() override;
     void eraseBefore(TimeSinceEpoch t) override;
     void eraseAfter(TimeSinceEpoch t) override;

@@ -67,8 +67,8 @@ void EventInstanceModel::onInstanceDataReady(TimeSinceEpoch rangeStart, TimeSinc
             continue;
         if (!isShown(data.eventId))
             continue;
-        insertInstance(Scheduling::EventInstance(QDateTime::fromSecsSinceEpoch(data.start, Qt::UTC), data.duration,
-                                                 Archive::ObjectId(data.eventId)));
+        insertInstance(Scheduling::EventInstance(QDateTime::fromSecsSinceEpoch(data.start, Qt::UTC),
+                                                 data.duration, Archive::ObjectId(data.eventId)));
     }
     emit scheduleChanged();
 }

@@ -17,8 +17,8 @@ class EventInstanceModel : public Scheduling::AbstractModel
     Q_OBJECT
 public:
     EventInstanceModel(std::shared_ptr<AbstractEventInstanceDataCache> rawData,
-                       const std::shared_ptr<ScheduleViewState> &viewState, const EventDisplayDataCache *displayData,
-                       QObject *parent = nullptr);
+                       const std::shared_ptr<ScheduleViewState> &viewState,
+                       const EventDisplayDataCache *displayData, QObject *parent = nullptr);
 
     void onInstanceDataReady(TimeSinceEpoch rangeStart, TimeSinceEpoch rangeEnd);
 

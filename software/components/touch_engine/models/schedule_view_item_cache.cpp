@@ -6,20 +6,35 @@
 #include <limits>
 #include <unordered_set>
 
-ScheduleViewItem::ScheduleViewItem(const Scheduling::Views::Item *item, const Touch::EventDisplayData &display)
+ScheduleViewItem::ScheduleViewItem(const Scheduling::Views::Item *item,
+                                   const Touch::EventDisplayData &display)
     : m_item(item), m_name(display.name), m_colour(display.colour), m_showRecurrence(display.repeats)
+{}
+
+Touch::EventId ScheduleViewItem::eventId() const
 {
+    return m_item ? Touch::EventId(m_item->state.eventId) : -1;
 }
 
-Touch::EventId ScheduleViewItem::eventId() const { return m_item ? Touch::EventId(m_item->state.eventId) : -1; }
+int ScheduleViewItem::startPoint() const
+{
+    return m_item ? m_item->position.y() : 0;
+}
 
-int ScheduleViewItem::startPoint() const { return m_item ? m_item->position.y() : 0; }
+int ScheduleViewItem::endPoint() const
+{
+    return m_item ? m_item->position.y() + m_item->span : 0;
+}
 
-int ScheduleViewItem::endPoint() const { return m_item ? m_item->position.y() + m_item->span : 0; }
+int ScheduleViewItem::overlapPosition() const
+{
+    return m_item ? m_item->state.lane : 0;
+}
 
-int ScheduleViewItem::overlapPosition() const { return m_item ? m_item->state.lane : 0; }
-
-int ScheduleViewItem::dayPart() const { return m_item ? m_item->state.partKind : -1; }
+int ScheduleViewItem::dayPart() const
+{
+    return m_item ? m_item->state.partKind : -1;
+}
 
 QDate ScheduleViewItem::instanceStartDate() const
 {
@@ -110,8 +125,8 @@ int ScheduleViewItemCache::subdivisionsAt(const QDate &date, int point) const
 }
 
 namespace {
-std::unique_ptr<Scheduling::Views::Item> makePiece(const Scheduling::EventInstance &instance, int column, int start,
-                                                   int length, int part)
+std::unique_ptr<Scheduling::Views::Item> makePiece(const Scheduling::EventInstance &instance, int column,
+                                                   int start, int length, int part)
 {
     auto item = std::make_unique<Scheduling::Views::Item>(QPoint(column, start), length, &instance);
     item->state.partKind = part;
@@ -172,9 +187,9 @@ void placeScheduleInstance(const Scheduling::EventInstance &instance, const Even
             items.addItem(ScheduleViewItem(piece.first, display), piece.second);
 }
 
-void rebuildScheduleItems(const Scheduling::AbstractModel &model, const QDate &viewStart, const QDate &viewEnd,
-                          const EventDisplayDataCache *displayData, Scheduling::Views::ItemCache &layout,
-                          ScheduleViewItemCache &items)
+void rebuildScheduleItems(const Scheduling::AbstractModel &model, const QDate &viewStart,
+                          const QDate &viewEnd, const EventDisplayDataCache *displayData,
+                          Scheduling::Views::ItemCache &layout, ScheduleViewItemCache &items)
 {
     items.clear();
     layout.clear();

@@ -84,8 +84,8 @@ void placeScheduleInstance(const Scheduling::EventInstance &instance, const Even
 
 // Lays out every instance of the model afresh over the state's window and
 // signals the item lists.
-void rebuildScheduleItems(const Scheduling::AbstractModel &model, const QDate &viewStart, const QDate &viewEnd,
-                          const EventDisplayDataCache *displayData, Scheduling::Views::ItemCache &layout,
-                          ScheduleViewItemCache &items);
+void rebuildScheduleItems(const Scheduling::AbstractModel &model, const QDate &viewStart,
+                          const QDate &viewEnd, const EventDisplayDataCache *displayData,
+                          Scheduling::Views::ItemCache &layout, ScheduleViewItemCache &items);
 
 } // namespace Touch

@@ -79,9 +79,15 @@ void ScheduleViewState::setTagSetVisible(TagSetId tagSet, bool visible)
         emit eventFiltersChanged();
 }
 
-void ScheduleViewState::resizeSpaceFilter(SpaceId largest) { resizeFilter(m_spaceFilter, largest); }
+void ScheduleViewState::resizeSpaceFilter(SpaceId largest)
+{
+    resizeFilter(m_spaceFilter, largest);
+}
 
-void ScheduleViewState::resizeTagSetFilter(TagSetId largest) { resizeFilter(m_tagSetFilter, largest); }
+void ScheduleViewState::resizeTagSetFilter(TagSetId largest)
+{
+    resizeFilter(m_tagSetFilter, largest);
+}
 
 bool ScheduleViewState::showAll(bitvector &filter)
 {

@@ -15,7 +15,11 @@ class ScheduleViewState : public QObject
 {
     Q_OBJECT
 public:
-    enum Direction { Forward = 0, Backward = 1 };
+    enum Direction
+    {
+        Forward = 0,
+        Backward = 1
+    };
 
     explicit ScheduleViewState(QObject *parent = nullptr);
 

@@ -34,7 +34,8 @@ EventInstanceDetails instancePart(Touch::EventId id, const QDate &date, int hour
     return part;
 }
 
-EventSeriesDetails seriesPart(Touch::EventId id, Scheduling::RecurrenceType type = Scheduling::RecurrenceType::Daily)
+EventSeriesDetails seriesPart(Touch::EventId id,
+                              Scheduling::RecurrenceType type = Scheduling::RecurrenceType::Daily)
 {
     EventSeriesDetails part;
     part.eventId = id;

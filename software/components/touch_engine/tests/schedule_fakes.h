@@ -77,8 +77,9 @@ struct TagSetsOnly : Touch::TagSetPropertyLookup
 
 inline std::shared_ptr<Touch::ObjectPropertyLookup> fakeLookups()
 {
-    return std::make_shared<Touch::ObjectPropertyLookup>(std::make_shared<ScenesOnly>(), std::make_shared<SpacesOnly>(),
-                                                         std::make_shared<TagsOnly>(), std::make_shared<TagSetsOnly>());
+    return std::make_shared<Touch::ObjectPropertyLookup>(
+        std::make_shared<ScenesOnly>(), std::make_shared<SpacesOnly>(), std::make_shared<TagsOnly>(),
+        std::make_shared<TagSetsOnly>());
 }
 
 } // namespace TouchTest

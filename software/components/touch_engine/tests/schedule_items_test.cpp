@@ -92,7 +92,6 @@ TEST(EventInstanceDataCache, StoresDeliveriesOfAPendingRangeOnce)
     EXPECT_EQ(cache.size(), 0u);
 }
 
-
 // The runtime pipeline from the comms to the per-day item lists, wired as the
 // coordinator wires it.
 struct Pipeline : ::testing::Test
@@ -100,12 +99,13 @@ struct Pipeline : ::testing::Test
     void SetUp() override
     {
         TouchTest::gui();
-        display.addEntry({1, Touch::EventDisplayDataCache::SceneTarget, 10, true}); // space 1
+        display.addEntry({1, Touch::EventDisplayDataCache::SceneTarget, 10, true});  // space 1
         display.addEntry({2, Touch::EventDisplayDataCache::SceneTarget, 20, false}); // space 2
-        display.addEntry({3, Touch::EventDisplayDataCache::TagTarget, 10, false}); // tag set 1
+        display.addEntry({3, Touch::EventDisplayDataCache::TagTarget, 10, false});   // tag set 1
         raw->setScheduleComms(comms);
         QObject::connect(&model, &Scheduling::AbstractModel::scheduleChanged, [this] {
-            Touch::rebuildScheduleItems(model, state->viewStart(), state->viewEnd(), &display, *layout, items);
+            Touch::rebuildScheduleItems(model, state->viewStart(), state->viewEnd(), &display, *layout,
+                                        items);
         });
         state->resizeSpaceFilter(3);
         state->resizeTagSetFilter(3);
@@ -116,7 +116,10 @@ struct Pipeline : ::testing::Test
     struct Piece
     {
         int start, length, part;
-        bool operator==(const Piece &o) const { return start == o.start && length == o.length && part == o.part; }
+        bool operator==(const Piece &o) const
+        {
+            return start == o.start && length == o.length && part == o.part;
+        }
     };
     std::vector<Piece> pieces(const QDate &date) const
     {
@@ -135,7 +138,10 @@ struct Pipeline : ::testing::Test
     Touch::ScheduleViewItemCache items{layout};
 };
 
-void PrintTo(const Pipeline::Piece &p, std::ostream *os) { *os << "(" << p.start << ", " << p.length << ", part " << p.part << ")"; }
+void PrintTo(const Pipeline::Piece &p, std::ostream *os)
+{
+    *os << "(" << p.start << ", " << p.length << ", part " << p.part << ")";
+}
 
 TEST_F(Pipeline, OccurrencesAreCutIntoDayPieces)
 {
@@ -153,7 +159,10 @@ TEST_F(Pipeline, OccurrencesAreCutIntoDayPieces)
          utc(2027, 3, 2, 20),
          34 * 3600,
          {{{1200, 240, 2}}, {{0, 1440, 3}}, {{0, 360, 4}}}},
-        {"10:00 to midnight two days on", utc(2027, 3, 2, 10), 38 * 3600, {{{600, 840, 2}}, {{0, 1440, 3}}, {}}},
+        {"10:00 to midnight two days on",
+         utc(2027, 3, 2, 10),
+         38 * 3600,
+         {{{600, 840, 2}}, {{0, 1440, 3}}, {}}},
         {"midnight to midnight", utc(2027, 3, 2), 24 * 3600, {{{0, 1440, 1}}, {}, {}}},
         {"09:05 to 10:00", utc(2027, 3, 2, 9, 5), 55 * 60, {{{545, 55, 0}}, {}, {}}},
         {"from the day before into the window", utc(2027, 3, 1, 23), 2 * 3600, {{{0, 60, 4}}, {}, {}}},
@@ -178,8 +187,8 @@ TEST(ScheduleViewItems, APieceWithoutLengthRunsToTheEndOfTheDay)
     Touch::ScheduleViewItemCache items(layout);
     layout->configure(Qt::Vertical, 7, QSize(7, 1440));
     items.setDateRange(QDate(2027, 3, 1), QDate(2027, 3, 8));
-    Touch::placeScheduleInstance(instance, {"x", Qt::red, false}, QDate(2027, 3, 1), QDate(2027, 3, 8), *layout,
-                                 items);
+    Touch::placeScheduleInstance(instance, {"x", Qt::red, false}, QDate(2027, 3, 1), QDate(2027, 3, 8),
+                                 *layout, items);
     const auto &day = items.itemsForDate(QDate(2027, 3, 2));
     ASSERT_EQ(day.size(), 1u);
     EXPECT_EQ(day[0].startPoint(), 540);
@@ -276,15 +285,15 @@ TEST_F(Pipeline, OnlyValidOccurrencesOfShownTargetsInTheWindowAppear)
 {
     const QDate d0(2027, 3, 2);
     comms->occurrences = {
-        occurrence(utc(2027, 3, 2, 9), 3600, 1),          // space 1
-        occurrence(utc(2027, 3, 2, 10), 3600, 2),         // space 2
-        occurrence(utc(2027, 3, 2, 11), 3600, 3),         // tag set 1
-        occurrence(utc(2027, 3, 2, 12), 0, 1),            // no length
-        occurrence(utc(2027, 3, 2, 13), -60, 1),          // negative length
-        occurrence(utc(2027, 3, 2, 14), 3600, -1),        // no event
-        occurrence(utc(2027, 3, 2, 15), 3600, 99),        // unknown event
+        occurrence(utc(2027, 3, 2, 9), 3600, 1),                                // space 1
+        occurrence(utc(2027, 3, 2, 10), 3600, 2),                               // space 2
+        occurrence(utc(2027, 3, 2, 11), 3600, 3),                               // tag set 1
+        occurrence(utc(2027, 3, 2, 12), 0, 1),                                  // no length
+        occurrence(utc(2027, 3, 2, 13), -60, 1),                                // negative length
+        occurrence(utc(2027, 3, 2, 14), 3600, -1),                              // no event
+        occurrence(utc(2027, 3, 2, 15), 3600, 99),                              // unknown event
         occurrence(utc(2027, 3, 2, 16), std::numeric_limits<qint64>::max(), 1), // wraps round
-        occurrence(utc(2027, 3, 20, 9), 3600, 1),         // beyond the window
+        occurrence(utc(2027, 3, 20, 9), 3600, 1),                               // beyond the window
     };
     QSignalSpy changed(&items, &Touch::ScheduleViewItemCache::itemsChanged);
     state->setSelectedDate(d0);
