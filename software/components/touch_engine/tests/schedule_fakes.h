@@ -3,6 +3,8 @@
 #include "touch_engine/appengine/comms_interfaces.h"
 #include "touch_engine/models/object_property_lookup.h"
 
+#include <QStringList>
+
 #include <limits>
 #include <memory>
 #include <utility>
@@ -42,13 +44,39 @@ struct SyncScheduleComms : Touch::ScheduleCommsInterface
         }
         return true;
     }
-    bool requestSeriesDetails(Touch::EventId, const QDate &) override { return true; }
-    bool requestInstanceDetails(Touch::EventId, const QDate &) override { return true; }
-    void addEvent(const Touch::NewEventRequest &) override {}
-    void deleteSeries(Touch::EventId) override {}
-    void deleteInstance(Touch::EventId, const QDate &) override {}
-    void editSeries(const Touch::SeriesEditRequest &) override {}
-    void editInstance(const Touch::InstanceEditRequest &) override {}
+    bool requestSeriesDetails(Touch::EventId id, const QDate &date) override
+    {
+        calls << QStringLiteral("requestSeriesDetails %1 %2").arg(id).arg(date.toString(Qt::ISODate));
+        return true;
+    }
+    bool requestInstanceDetails(Touch::EventId id, const QDate &date) override
+    {
+        calls << QStringLiteral("requestInstanceDetails %1 %2").arg(id).arg(date.toString(Qt::ISODate));
+        return true;
+    }
+    void addEvent(const Touch::NewEventRequest &request) override
+    {
+        calls << QStringLiteral("addEvent %1").arg(request.extent.startDate.toString(Qt::ISODate));
+    }
+    void deleteSeries(Touch::EventId id) override { calls << QStringLiteral("deleteSeries %1").arg(id); }
+    void deleteInstance(Touch::EventId id, const QDate &date) override
+    {
+        calls << QStringLiteral("deleteInstance %1 %2").arg(id).arg(date.toString(Qt::ISODate));
+    }
+    void editSeries(const Touch::SeriesEditRequest &request) override
+    {
+        calls << QStringLiteral("editSeries %1 %2").arg(request.eventId).arg(request.changeSet);
+    }
+    void editInstance(const Touch::InstanceEditRequest &request) override
+    {
+        calls << QStringLiteral("editInstance %1 %2 %3")
+                     .arg(request.eventId)
+                     .arg(request.date.toString(Qt::ISODate))
+                     .arg(request.changeSet);
+    }
+
+    // Everything but range requests, one line a call.
+    QStringList calls;
 };
 
 // Scenes s belong to space s / 10, tags t to tag set t / 10.
