@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
+namespace Touch {
+
 ScheduleViewItem::ScheduleViewItem(const Scheduling::Views::Item *item,
                                    const Touch::EventDisplayData &display)
     : m_item(item), m_name(display.name), m_colour(display.colour), m_showRecurrence(display.repeats)
@@ -62,8 +64,6 @@ QString ScheduleViewItem::timeRange(const QString &format) const
         return QString();
     }
 }
-
-namespace Touch {
 
 ScheduleViewItemCache::ScheduleViewItemCache(std::shared_ptr<Scheduling::Views::ItemCache> itemsLayout,
                                              QObject *parent)

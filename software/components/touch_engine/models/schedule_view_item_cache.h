@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace Touch {
+
 // One day's piece of an occurrence as the schedule page draws it.
 class ScheduleViewItem
 {
@@ -40,8 +42,6 @@ private:
     QColor m_colour;
     bool m_showRecurrence = false;
 };
-
-namespace Touch {
 
 // The pieces of the view's window, one list per day.
 class ScheduleViewItemCache : public QObject

@@ -124,7 +124,7 @@ struct Pipeline : ::testing::Test
     std::vector<Piece> pieces(const QDate &date) const
     {
         std::vector<Piece> out;
-        for (const ScheduleViewItem &item : items.itemsForDate(date))
+        for (const Touch::ScheduleViewItem &item : items.itemsForDate(date))
             out.push_back({item.startPoint(), item.endPoint() - item.startPoint(), item.dayPart()});
         return out;
     }
@@ -251,7 +251,7 @@ TEST(ScheduleViewItems, TheRangeEndsBeforeItsEndDate)
     const QDate march1(2027, 3, 1), march8(2027, 3, 8);
     Scheduling::EventInstance instance(QDateTime(march1, QTime(9, 0), Qt::UTC), 3600, 1);
     Scheduling::Views::Item piece(QPoint(0, 540), 60, &instance);
-    const ScheduleViewItem item(&piece, {});
+    const Touch::ScheduleViewItem item(&piece, {});
 
     items.addItem(item, march1);
     EXPECT_EQ(items.itemCountForDate(march1), 0);
