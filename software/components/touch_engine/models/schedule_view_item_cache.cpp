@@ -135,9 +135,47 @@ std::unique_ptr<Scheduling::Views::Item> makePiece(const Scheduling::EventInstan
 }
 } // namespace
 
-void placeScheduleInstance(const Scheduling::EventInstance &instance, const EventDisplayData &display,
-                           const QDate &viewStart, const QDate &viewEnd, Scheduling::Views::ItemCache &layout,
-                           ScheduleViewItemCache &items)
+namespace {
+struct PendingPiece
+{
+    const Scheduling::Views::Item *item;
+    QDate date;
+    EventDisplayData display;
+};
+
+struct PieceBatch
+{
+    std::vector<std::unique_ptr<Scheduling::Views::Item>> owned;
+    std::vector<PendingPiece> pending;
+
+    void add(std::unique_ptr<Scheduling::Views::Item> item, const QDate &date,
+             const EventDisplayData &display)
+    {
+        pending.push_back({item.get(), date, display});
+        owned.push_back(std::move(item));
+    }
+
+    // Everything goes to the layout first, in one pass so that its lanes are
+    // laid out once; only what it keeps is filed, so no view item ever points
+    // at a piece the layout threw away.
+    void commit(Scheduling::Views::ItemCache &layout, ScheduleViewItemCache &items)
+    {
+        const size_t before = layout.getItems().size();
+        layout.addItems(std::move(owned));
+        std::unordered_set<const Scheduling::Views::Item *> kept;
+        const auto &held = layout.getItems();
+        for (size_t k = before; k < held.size(); ++k)
+            kept.insert(held[k].get());
+        for (const PendingPiece &piece : pending)
+            if (kept.count(piece.item))
+                items.addItem(ScheduleViewItem(piece.item, piece.display), piece.date);
+        owned.clear();
+        pending.clear();
+    }
+};
+
+void cutIntoPieces(const Scheduling::EventInstance &instance, const EventDisplayData &display,
+                   const QDate &viewStart, const QDate &viewEnd, PieceBatch &batch)
 {
     const QDateTime start = instance.start;
     const QDateTime end = instance.getEnd();
@@ -154,37 +192,33 @@ void placeScheduleInstance(const Scheduling::EventInstance &instance, const Even
     const int e = Scheduling::minuteOfDay(end.time());
     const int endMinute = e - s > 0 ? e : 1440;
 
-    // Each piece goes to the layout first; only what it keeps is filed, so no
-    // view item ever points at a piece the layout threw away.
-    std::vector<std::pair<const Scheduling::Views::Item *, QDate>> pieces;
-    std::vector<std::unique_ptr<Scheduling::Views::Item>> owned;
     if (instance.getDaysSpanned() <= 0) {
         const bool wholeDay = start.time() == QTime(0, 0) && end.time() == QTime(0, 0);
-        owned.push_back(makePiece(instance, column0, s, endMinute - s,
-                                  wholeDay ? Scheduling::Views::WholeDay : Scheduling::Views::WholeInstance));
-        pieces.emplace_back(owned.back().get(), firstDay);
-    } else {
-        int i = 0;
-        for (QDate d = firstDay; d <= lastDay; d = d.addDays(1), ++i) {
-            if (d == startDate)
-                owned.push_back(makePiece(instance, column0 + i, s, 1440 - s, Scheduling::Views::FirstPart));
-            else if (d == endDate)
-                owned.push_back(makePiece(instance, column0 + i, 0, e, Scheduling::Views::LastPart));
-            else
-                owned.push_back(makePiece(instance, column0 + i, 0, 1440, Scheduling::Views::MiddlePart));
-            pieces.emplace_back(owned.back().get(), d);
-        }
+        batch.add(makePiece(instance, column0, s, endMinute - s,
+                            wholeDay ? Scheduling::Views::WholeDay : Scheduling::Views::WholeInstance),
+                  firstDay, display);
+        return;
     }
+    int i = 0;
+    for (QDate d = firstDay; d <= lastDay; d = d.addDays(1), ++i) {
+        if (d == startDate)
+            batch.add(makePiece(instance, column0 + i, s, 1440 - s, Scheduling::Views::FirstPart), d,
+                      display);
+        else if (d == endDate)
+            batch.add(makePiece(instance, column0 + i, 0, e, Scheduling::Views::LastPart), d, display);
+        else
+            batch.add(makePiece(instance, column0 + i, 0, 1440, Scheduling::Views::MiddlePart), d, display);
+    }
+}
+} // namespace
 
-    const size_t before = layout.getItems().size();
-    layout.addItems(std::move(owned));
-    std::unordered_set<const Scheduling::Views::Item *> kept;
-    const auto &held = layout.getItems();
-    for (size_t k = before; k < held.size(); ++k)
-        kept.insert(held[k].get());
-    for (const auto &piece : pieces)
-        if (kept.count(piece.first))
-            items.addItem(ScheduleViewItem(piece.first, display), piece.second);
+void placeScheduleInstance(const Scheduling::EventInstance &instance, const EventDisplayData &display,
+                           const QDate &viewStart, const QDate &viewEnd, Scheduling::Views::ItemCache &layout,
+                           ScheduleViewItemCache &items)
+{
+    PieceBatch batch;
+    cutIntoPieces(instance, display, viewStart, viewEnd, batch);
+    batch.commit(layout, items);
 }
 
 void rebuildScheduleItems(const Scheduling::AbstractModel &model, const QDate &viewStart,
@@ -197,11 +231,13 @@ void rebuildScheduleItems(const Scheduling::AbstractModel &model, const QDate &v
     const int columns = int(std::max<qint64>(0, std::min<qint64>(days, std::numeric_limits<int>::max())));
     layout.configure(Qt::Vertical, columns, QSize(columns, 1440));
     items.setDateRange(viewStart, viewEnd);
+    PieceBatch batch;
     for (const Scheduling::EventInstance &instance : model.getInstances()) {
         const EventDisplayData display =
             displayData ? displayData->displayData(EventId(instance.eventId)) : EventDisplayData();
-        placeScheduleInstance(instance, display, viewStart, viewEnd, layout, items);
+        cutIntoPieces(instance, display, viewStart, viewEnd, batch);
     }
+    batch.commit(layout, items);
     items.notifyItemsChanged();
 }
 
