@@ -6,6 +6,8 @@ void Touch::registerCommsTypes()
     qRegisterMetaType<Touch::SpaceId>("Touch::SpaceId");
     qRegisterMetaType<Touch::TagId>("Touch::TagId");
     qRegisterMetaType<Touch::TagSetId>("Touch::TagSetId");
+    qRegisterMetaType<Touch::EventId>("Touch::EventId");
+    qRegisterMetaType<Touch::TimeSinceEpoch>("Touch::TimeSinceEpoch");
     qRegisterMetaType<Touch::SceneState>("Touch::SceneState");
     qRegisterMetaType<EventInstanceDataContainer>("EventInstanceDataContainer");
     qRegisterMetaType<EventSeriesDetails>("EventSeriesDetails");
