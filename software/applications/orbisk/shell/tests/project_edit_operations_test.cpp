@@ -123,7 +123,7 @@ TEST_F(ProjectEdits, DeletingAnOpenPeriodRemovesItsEventEverywhereAndSparesAFore
             const Archive::ObjectPtr<Tag> tag = Archive::getObject<Tag>(tagId, db);
             const auto *days = dynamic_cast<const DaysOfWeekTag *>(tag.get());
             ASSERT_NE(days, nullptr) << "another class is left alone";
-            EXPECT_EQ(days->scheduledEventId, eventId);
+            EXPECT_EQ(days->scheduledEventId, 0xFFFFFFFFu) << "but forgets the event that is gone";
         }
     }
 }

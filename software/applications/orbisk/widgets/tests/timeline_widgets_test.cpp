@@ -67,6 +67,9 @@ using std::chrono::milliseconds;
 namespace {
 
 using namespace timeline_input;
+// A neighbour in the same unity batch may have a typeInto of its own in this
+// anonymous namespace, which would hide the directive's.
+using timeline_input::typeInto;
 
 void saveShot(QWidget &widget, const char *name)
 {
