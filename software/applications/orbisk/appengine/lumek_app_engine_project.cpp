@@ -65,9 +65,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 StartWalkthroughEvent::StartWalkthroughEvent(const QUuid &walkthrough)
     : QEvent(eventType()), m_walkthrough(walkthrough)
@@ -436,20 +434,15 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
             PlaybackEngine &engine = PlaybackEngine::instance();
             engine.setTriggerManager(std::make_unique<TriggerManagerPart>(TriggerManager::instance()));
             engine.setIoModuleClock(std::make_unique<IoModuleRefreshClock>());
-            // A reload leaves the engine suspended, and tag automation is
-            // off until a restart. Done before the thread runs, the restart
-            // needs no frames of its own: a posted one waits out a frame
-            // sleep on every open.
-            PlaybackAPI::resume();
-            engine.executeCommand(PlaybackCommand(PlaybackCommand::Restart));
-            const uint32_t before = engine.frameCount();
             PlaybackAPI::start();
-            // The thread's first frame, which begins at once, takes the
-            // start-up event without actions: start-up triggers run when a
-            // simulation starts, never when a project opens. Without the
-            // hooks the manager would match its triggers but run no action.
-            while (engine.isRunning() && engine.frameCount() == before)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // A reload leaves the engine suspended, and tag automation is
+            // off until a restart.
+            PlaybackAPI::resume();
+            PlaybackAPI::restart();
+            // The frames that the restart waited for have taken its start-up
+            // event without actions: start-up triggers run when a simulation
+            // starts, never when a project opens. Without these the manager
+            // would match its triggers but run no action.
             installTriggerHooks();
         },
         [] { applyProjectServiceSettings(); },

@@ -51,16 +51,6 @@ constexpr int BenchStations = 100;
 char g_openName[] = "orbisk_shell_bench";
 char *g_openArgv[] = {g_openName, nullptr};
 double g_shellSeconds = 0;
-double g_shellOpenSeconds = 0;
-double g_shellCloseSeconds = 0;
-
-// Per iteration, the open and the close apart.
-struct OpenCloseTimes
-{
-    double open = 0;
-    double close = 0;
-    double total() const { return open + close; }
-};
 
 // The framework's pure hooks and nothing else.
 class BareShell : public TarnixApp
@@ -139,30 +129,23 @@ const QString &benchFile()
     return file;
 }
 
-OpenCloseTimes openAndClose(TarnixApp &app, benchmark::State &state)
+double openAndClose(TarnixApp &app, benchmark::State &state)
 {
     const QString &file = benchFile();
-    OpenCloseTimes sum;
+    double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool opened = app.openProjectFile(file);
-        const auto middle = std::chrono::steady_clock::now();
         const bool closed = app.closeProject();
-        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!opened || !closed) {
             state.SkipWithError("the project did not open and close");
-            return {};
+            return 0;
         }
-        const double open = std::chrono::duration<double>(middle - start).count();
-        const double close = std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(open + close);
-        sum.open += open;
-        sum.close += close;
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
-    const double n = double(state.iterations());
-    state.counters["open_ms"] = sum.open / n * 1e3;
-    state.counters["close_ms"] = sum.close / n * 1e3;
-    return {sum.open / n, sum.close / n};
+    return total / double(state.iterations());
 }
 
 // The time of each step of one run of the engine's step table.
@@ -196,10 +179,7 @@ void BM_BareShellOpenClose(benchmark::State &state)
     shellBenchEnvironment();
     int argc = 1;
     BareShell app(argc, g_openArgv);
-    const OpenCloseTimes times = openAndClose(app, state);
-    g_shellSeconds = times.total();
-    g_shellOpenSeconds = times.open;
-    g_shellCloseSeconds = times.close;
+    g_shellSeconds = openAndClose(app, state);
 }
 BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -209,13 +189,9 @@ void BM_LumekAppOpenClose(benchmark::State &state)
     int argc = 1;
     LumekApp app(argc, g_openArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
-    const OpenCloseTimes times = openAndClose(app, state);
+    const double seconds = openAndClose(app, state);
     if (g_shellSeconds > 0)
-        state.counters["ratio_to_shell"] = times.total() / g_shellSeconds;
-    if (g_shellOpenSeconds > 0 && g_shellCloseSeconds > 0) {
-        state.counters["open_ratio"] = times.open / g_shellOpenSeconds;
-        state.counters["close_ratio"] = times.close / g_shellCloseSeconds;
-    }
+        state.counters["ratio_to_shell"] = seconds / g_shellSeconds;
 
     // Where the engine's own steps spend their time, once more outside the
     // timed loop.
