@@ -622,15 +622,17 @@ TEST_F(HelperFrame, ADeferredDeleteWaitsForTheFramesLoops)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return w->pages[0]->confirmDiscardChanges();
     };
-    whenOverlayShows(w.data(), [](LumekMessageOverlayDialog *overlay) {
+    // The frame is rejected once the overlay has been answered, not after a
+    // fixed time: a slow machine would reject it before the overlay opened.
+    whenOverlayShows(w.data(), [&](LumekMessageOverlayDialog *overlay) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clickOverlayButton(overlay, QStringLiteral("Discard"));
-    });
+        QTimer::singleShot(0, w.data(), [&] {
+            ASSERT_TRUE(w) << "alive while its loop runs";
+            w->QDialog::reject();
+        });
+    }, 3000);
     QTimer::singleShot(0, w.data(), [&] { w->setCurrentPage(1); });
-    QTimer::singleShot(50, w.data(), [&] {
-        ASSERT_TRUE(w) << "alive while its loop runs";
-        w->QDialog::reject();
-    });
     w->exec();
     ASSERT_TRUE(w) << "alive until exec has returned";
     for (int i = 0; i < 20 && w; ++i) {
