@@ -925,13 +925,8 @@ TEST(OrbiskProgram, StartsFromTheBuildTreeAndFromAnInstallWithItsShippedLibrary)
     ProgramXServer server;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     QTemporaryDir prefix;
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(TIRNEL_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(TIRNEL_BINARY_DIR), QStringLiteral("--prefix"),
-                   prefix.path()});
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString installed = ShellTest::installBuildInto(prefix.path());
+    ASSERT_TRUE(installed.isEmpty()) << installed.toStdString();
     for (const QString &program : {ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"),
                                    prefix.path() + QStringLiteral("/bin/tirnel_orbisk")}) {
         SCOPED_TRACE(program.toStdString());

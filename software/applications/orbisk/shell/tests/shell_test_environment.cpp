@@ -222,6 +222,22 @@ QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
 
 bool inFolderChild() { return qEnvironmentVariableIsSet("TIRNEL_FOLDER_CHILD"); }
 
+QString installBuildInto(const QString &prefix)
+{
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(TIRNEL_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(TIRNEL_BINARY_DIR), QStringLiteral("--prefix"), prefix});
+    if (!install.waitForFinished(120000)) {
+        install.kill();
+        install.waitForFinished(5000);
+        return QStringLiteral("the install did not end within two minutes");
+    }
+    if (install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
+        return QStringLiteral("the install failed: ") + QString::fromLocal8Bit(install.readAll());
+    return QString();
+}
+
 int runTestFromFolder(const QString &folder, const QString &test, QString *output)
 {
     const QString program = QDir(folder).filePath(QStringLiteral("orbisk_shell_tests"));

@@ -25,6 +25,9 @@ QString binaryFolder();
 // Gives the child's exit code (-1 when it did not end), its output in output.
 int runTestFromFolder(const QString &folder, const QString &test, QString *output = nullptr);
 bool inFolderChild();
+// Installs the build tree under prefix as `cmake --install` does; empty when
+// it did, else what went wrong with the install's output.
+QString installBuildInto(const QString &prefix);
 // Where a test keeps the picture of that name for a look after the run:
 // the build's test_screenshots folder, made when missing.
 QString shotPath(const char *name);

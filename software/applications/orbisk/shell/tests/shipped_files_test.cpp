@@ -103,13 +103,8 @@ TEST(ShippedFiles, AnInstallKeepsThemInTheProgramsFolder)
     if (ShellTest::inFolderChild())
         GTEST_SKIP();
     QTemporaryDir prefix;
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(TIRNEL_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(TIRNEL_BINARY_DIR), QStringLiteral("--prefix"),
-                   prefix.path()});
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString installed = ShellTest::installBuildInto(prefix.path());
+    ASSERT_TRUE(installed.isEmpty()) << installed.toStdString();
 
     const QString folder = prefix.path() + QStringLiteral("/lib/tirnel");
     const QFileInfo link(prefix.path() + QStringLiteral("/bin/tirnel_orbisk"));

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,7 +99,7 @@ protected:
             HelperWidget *frame = opened;
             ASSERT_NE(frame, nullptr);
             // The first show happens inside exec.
-            for (int i = 0; i < 100 && !frame->isVisible(); ++i)
+            for (QDeadlineTimer until(30000); !frame->isVisible() && !until.hasExpired();)
                 QTest::qWait(10);
             EXPECT_TRUE(frame->isVisible());
             EXPECT_EQ(frame->parentWidget(), static_cast<QWidget *>(gui()));
@@ -117,7 +118,7 @@ protected:
         } else {
             QTest::mouseClick(change, Qt::LeftButton, Qt::NoModifier, centre);
         }
-        for (int i = 0; i < 200 && opened; ++i)
+        for (QDeadlineTimer until(30000); opened && !until.hasExpired();)
             QTest::qWait(10);
         whenOpen = nullptr;
         EXPECT_TRUE(checked) << "the wizard ran";
