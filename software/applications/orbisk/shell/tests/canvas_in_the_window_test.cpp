@@ -196,8 +196,9 @@ TEST_F(CanvasInTheWindow, ColoursAndGridAsThePlanDrawsThem)
     play({hallScene, foyerScene});
     ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::Width, 10000u));
     ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::Height, 8000u));
-    if (!stored().showGrid)
+    if (!stored().showGrid) {
         ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::ShowGrid, true));
+    }
     QUndoStack *stack = engine()->undoManager()->projectStack();
     const LayoutProperties fresh = stored();
 

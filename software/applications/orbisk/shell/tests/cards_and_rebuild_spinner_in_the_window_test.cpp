@@ -113,8 +113,9 @@ TEST_F(CardsAndSpinnerInTheWindow, ASecondClickOnACardRenamesItInPlace)
         {"Escape while playing", true, QStringLiteral("Dropped"), Qt::Key_Escape, QStringLiteral("Spot while playing")},
     };
     for (const Case &c : cases) {
-        if (c.playing && !ShellTest::simulating(engine()))
+        if (c.playing && !ShellTest::simulating(engine())) {
             ASSERT_TRUE(ShellTest::pressPlay(engine())) << c.what;
+        }
         const QString before = nameOf();
         const int steps = projectStack()->count();
         click();

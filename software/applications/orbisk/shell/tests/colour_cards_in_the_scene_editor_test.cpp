@@ -392,9 +392,10 @@ TEST_F(ColourCardsInTheSceneEditor, EachFixtureKeepsItsEditWhileTheNextIsEdited)
             if (gives)
                 edited.push_back(*gives);
             expectPlaying(edited, step, false);
-            if (amberLevel >= 0)
+            if (amberLevel >= 0) {
                 EXPECT_TRUE(within([&] { return amberPlays() == std::make_pair(true, quint16(amberLevel)); }))
                     << step << ": amber plays " << amberPlays().first << " " << amberPlays().second;
+            }
         };
         // Dragged past an end of the slider, as a hand overshoots.
         auto drag = [](ColourSlider *slider, QPoint from, QPoint to) {

@@ -164,8 +164,9 @@ TEST_F(TypesBroughtInWhilePlaying, DiscoveredFixturesCommittedWhilePlayingUndone
     EXPECT_EQ(patch(), before);
     EXPECT_TRUE(Archive::getObject<Fixture>(unplaced, db).isValid());
     for (quint32 id : created)
-        if (id != unplaced)
+        if (id != unplaced) {
             EXPECT_FALSE(Archive::getObject<Fixture>(id, db).isValid());
+        }
     EXPECT_EQ(typesOf(spotKey), 0) << "undo takes the imported type away";
     EXPECT_EQ(UsageTracker::fixtureModelForKey(spotKey.word(), db), Archive::INVALID_OBJECT);
     EXPECT_EQ(shownTypes(), typesBefore);

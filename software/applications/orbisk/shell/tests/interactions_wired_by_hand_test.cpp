@@ -1552,14 +1552,17 @@ TEST_F(InteractionsWiredByHand, SeveralDeletedInOneStepAndEachUndoneAndRedone)
             const std::string keys = it == lost.end() ? std::string() : it->second;
             EXPECT_EQ(now->source.isNull(), keys.find('s') != std::string::npos);
             EXPECT_EQ(now->target.isNull(), keys.find('t') != std::string::npos);
-            if (!now->source.isNull())
+            if (!now->source.isNull()) {
                 EXPECT_EQ(now->source, before[id].source);
-            if (!now->target.isNull())
+            }
+            if (!now->target.isNull()) {
                 EXPECT_EQ(now->target, before[id].target);
-            if (!keys.empty())
+            }
+            if (!keys.empty()) {
                 EXPECT_FALSE(now->transform) << "a lost key takes the transform";
-            else if (it == lost.end())
+            } else if (it == lost.end()) {
                 EXPECT_EQ(now->transform, before[id].transform) << "untouched, still shared";
+            }
         }
     };
     const auto expectAsBefore = [&](const std::string &step) {
@@ -1693,14 +1696,16 @@ TEST_F(InteractionsWiredByHand, SeveralDeletedInOneStepAndEachUndoneAndRedone)
             }
             for (ObjectId id : all) {
                 const auto now = binding(id);
-                if (!now->source.isNull())
+                if (!now->source.isNull()) {
                     EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Sources,
                                                                        now->source))
                         << "interaction " << int(id) << " keeps a source that is offered";
-                if (!now->target.isNull())
+                }
+                if (!now->target.isNull()) {
                     EXPECT_TRUE(IntegrationPropertyUpkeep::hasProperty(*library, IntegrationPropertyUpkeep::Targets,
                                                                        now->target))
                         << "interaction " << int(id) << " keeps a target that is offered";
+                }
             }
             definitionsUntouched();
         };

@@ -411,8 +411,9 @@ TEST_F(KindsHiddenInTheWindow, EachToolShowsItsOwnKinds)
             EXPECT_EQ(enabled(row), !forced) << "row " << row;
             EXPECT_EQ(checkOf(row), int(forced ? Qt::Checked : Qt::Unchecked)) << "row " << row;
         }
-        if (tool.shown.count(FixturesRow))
+        if (tool.shown.count(FixturesRow)) {
             EXPECT_EQ(shownFixtures().size(), 5u);
+        }
         if (engine()->fixtureOrderEditor()->isActive()) {
             EXPECT_GT(shownOrderItems(), 0) << "the order's chain over the shown fixtures";
             shot(QStringLiteral("plan_order_with_fixtures_hidden.png"));

@@ -142,15 +142,18 @@ protected:
             {"FreeformSpacePainter", {LumekPlanScene::PaintSpace}},
         };
         for (const auto &tool : tools)
-            if (in(tool.state))
+            if (in(tool.state)) {
                 EXPECT_TRUE(tool.ids.count(id)) << tool.state << " with the plan's tool " << id;
-        if (in("Select"))
+            }
+        if (in("Select")) {
             EXPECT_TRUE(id == 0 || id >= LumekPlanScene::SpaceDragPending) << id;
+        }
         // The history that undo reaches.
-        if (in("FreeformSpacePainter") || in("RectangleSpacePainter"))
+        if (in("FreeformSpacePainter") || in("RectangleSpacePainter")) {
             EXPECT_EQ(activeStack(), engine()->spacePainter()->undoStack());
-        else if (!in("FixtureArrayPainter") && !in("EditFixtureOrder") && !in("SceneEditor"))
+        } else if (!in("FixtureArrayPainter") && !in("EditFixtureOrder") && !in("SceneEditor")) {
             EXPECT_EQ(activeStack(), projectStack());
+        }
     }
 
     const QPointF open{1600, 900};

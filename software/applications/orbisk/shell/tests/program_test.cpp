@@ -1165,8 +1165,9 @@ TEST(OrbiskProgram, EachEditionOpensTheProjectsItMayAndRefusesTheOthers)
         }
         const unsigned long refusal = programWindowTitled(server.display(), QStringLiteral("Open project"));
         ASSERT_NE(refusal, 0u) << what << run.output().toStdString();
-        if (c.shot)
+        if (c.shot) {
             EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), refusal), c.shot)) << what;
+        }
         programKeys(server.display(), refusal, QStringLiteral("Return"));
         // The program stays, on its landing page, and leaves the file as it was.
         const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));

@@ -272,8 +272,9 @@ TEST_F(ProjectEdits, TheTransferAfterUploadPreferenceIsTheUsersStoredOne)
         c.store();
         LumekPreferences restarted;
         EXPECT_EQ(restarted.value(LumekPreferences::TransferProjectAfterUpload).toBool(), c.transfer);
-        if (QLatin1String(c.what).startsWith(QLatin1String("set ")))
+        if (QLatin1String(c.what).startsWith(QLatin1String("set "))) {
             EXPECT_EQ(facade.transferProjectAfterUpload(), c.transfer) << "the running program reads its own value";
+        }
     }
     facade.setTransferProjectAfterUpload(true);
     if (before.isValid())

@@ -83,26 +83,28 @@ TEST_F(StrobeOnFixtures, FlashesFollowTheRateAndTheShareLitAsEdited)
                     QStringLiteral("strobe"));
 }
 
-// The flashes as they run, without the cursor: over two seconds of the
-// defaults each pixel is lit for about a tenth of the samples, all
-// pixels together.
+// The flashes as they run, without the cursor: over a hundred of the
+// engine's frames of the defaults each pixel is lit in about a tenth of
+// them, all pixels together. One look a frame, just after it is done: the
+// share counts frames, so a loaded machine that runs the test late reads
+// the same frames, where looks at wall-clock moments would not.
 TEST_F(StrobeOnFixtures, FlashesRunTogetherForTheirShareOfThePeriod)
 {
     addPresetScene(StrobePreset, {});
     start();
+    PlaybackEngine &playback = PlaybackEngine::instance();
     int samples = 0, lit = 0, apart = 0;
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-         std::chrono::steady_clock::now() < until;) {
-        QCoreApplication::processEvents();
+    uint32_t seen = playback.frameCount();
+    while (samples < 100) {
+        ASSERT_TRUE(within([&] { return playback.frameCount() != seen; })) << "the engine stopped framing";
+        seen = playback.frameCount();
         int on = 0;
         for (size_t p = 0; p < pixels.size(); ++p)
             on += playedLevel(pixels[p].element) > 0.5;
         lit += on == int(pixels.size());
         apart += on != 0 && on != int(pixels.size());
         ++samples;
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    ASSERT_GT(samples, 200);
     EXPECT_NEAR(double(lit) / samples, 0.1, 0.05);
     EXPECT_LE(apart, samples / 50) << "pixels flashed out of step";
     stop();
