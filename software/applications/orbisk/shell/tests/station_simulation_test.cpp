@@ -22,6 +22,13 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 
+#include "touch_engine/appengine/project_manager.h"
+#include "touch_engine/appengine/schedule_view_coordinator.h"
+#include "touch_engine/models/event_details_cache.h"
+#include "touch_engine/models/event_details_model.h"
+#include "touch_engine/models/schedule_view_item_cache.h"
+#include "touch_engine/models/schedule_view_state.h"
+
 #include <QAbstractState>
 #include <QSignalSpy>
 
@@ -264,6 +271,66 @@ TEST_F(StationSimulation, ScheduleAnswersOfTheProject)
     EXPECT_EQ(invalid.count(), 1);
     EXPECT_FALSE(link->requestInstanceDetails(-1, start));
     EXPECT_EQ(invalid.count(), 2);
+}
+
+// The station's whole schedule pipeline over the project's own schedule: the
+// week it lays out holds the project's occurrences and nothing else.
+TEST_F(StationSimulation, TheScheduleWeekIsTheProjectsOccurrences)
+{
+    Archive::ObjectId event = 0;
+    const QDate start(2026, 3, 2);
+    {
+        Archive::EditTransaction edit(db);
+        auto *scheduled = new Lumek::SchedulingEvent;
+        scheduled->extent.startDate = start.addDays(-6);
+        scheduled->extent.startTime = QTime(21, 30);
+        scheduled->extent.endType = Scheduling::EventEndType::Duration;
+        scheduled->extent.duration = 5400;
+        scheduled->recurrence.setDaily(2);
+        scheduled->targetArray = 99;
+        event = add(Lumek::SchedulingEvent::ARRAY_ID, scheduled);
+        edit.commit();
+    }
+    // The station's own models, holding the event's scene in space 1.
+    Touch::ProjectManager station(nullptr);
+    auto record = std::make_unique<Touch::ProjectData>();
+    Touch::SpaceData space;
+    space.userNumber = 1;
+    space.name = QStringLiteral("Hall");
+    space.scenes = {{10, {1, QStringLiteral("Evening")}}};
+    record->spaces = {{1, space}};
+    record->rootSpaceId = 1;
+    record->eventDisplayEntries = {{Touch::EventId(event), 1, 10, true}};
+    station.load(std::move(record));
+    std::shared_ptr<SimulatedStationCommsInterface> link = comms();
+    Touch::ScheduleViewCoordinator coordinator(station.eventDisplayDataCache(), station.propertyLookup().get());
+    coordinator.setScheduleComms(link);
+    coordinator.onProjectLoaded();
+    coordinator.scheduleState()->setSelectedDate(start);
+    const Touch::ScheduleViewItemCache &items = *coordinator.scheduleItems();
+    ASSERT_EQ(items.dayCount(), 7);
+
+    // 21:30 to 23:00 every second day from 24 February: 2, 4, 6 and 8 March.
+    for (int d = 0; d < 7; ++d) {
+        const QDate date = start.addDays(d);
+        const auto &pieces = items.itemsForDate(date);
+        if (d % 2) {
+            EXPECT_TRUE(pieces.empty()) << date.toString(Qt::ISODate).toStdString();
+            continue;
+        }
+        ASSERT_EQ(pieces.size(), 1u) << date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(pieces[0].eventId(), Touch::EventId(event));
+        EXPECT_EQ(pieces[0].startPoint(), 21 * 60 + 30);
+        EXPECT_EQ(pieces[0].endPoint(), 23 * 60);
+        EXPECT_EQ(pieces[0].instanceStartDate(), date);
+        EXPECT_EQ(pieces[0].timeRange(QString()), QStringLiteral("21:30 - 23:00"));
+        EXPECT_EQ(pieces[0].name(), QStringLiteral("Evening"));
+    }
+
+    // Selecting one occurrence brings its details from the project.
+    coordinator.scheduleState()->selectInstance(Touch::EventId(event), start.addDays(4));
+    EXPECT_TRUE(coordinator.detailsCache()->details(Touch::EventId(event), start.addDays(4))->isOccurrence());
+    EXPECT_TRUE(coordinator.eventDetails()->isValid());
 }
 
 TEST_F(StationSimulation, WindowsOpenOnceFollowThePlaybackAndReloadOncePerEdit)
