@@ -3,6 +3,7 @@
 #include "touch_engine/appengine/comms_interfaces.h"
 #include "touch_engine/qml/touch_qml_enums.h"
 
+#include <QAbstractItemModel>
 #include <QDate>
 #include <QDateTime>
 
@@ -25,5 +26,15 @@ void registerEnumTypes();
 QDate toRuntimeDate(const QDateTime &dateTime);
 // 00:00 UTC of the day; invalid for an invalid day.
 QDateTime toQmlDate(const QDate &date);
+
+// Raises the model's modelChanged after each of its own structural changes,
+// so that QML's count stays current.
+template <class Model> void announceModelChanges(Model *model)
+{
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, &Model::modelChanged);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model, &Model::modelChanged);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, &Model::modelChanged);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, model, &Model::modelChanged);
+}
 
 } // namespace Touch::V1

@@ -1,5 +1,7 @@
 #include "touch_engine/qml/qml_scene_filter_model.h"
 
+#include "touch_engine/qml/qml_conversions.h"
+
 #include "touch_engine/models/scene_object_model.h"
 
 namespace Touch::V1 {
@@ -8,10 +10,7 @@ QmlSceneFilterModel::QmlSceneFilterModel(QObject *parent) : QSortFilterProxyMode
 {
     setDynamicSortFilter(true);
     sort(0, Qt::AscendingOrder);
-    connect(this, &QAbstractItemModel::modelReset, this, &QmlSceneFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::rowsInserted, this, &QmlSceneFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &QmlSceneFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::layoutChanged, this, &QmlSceneFilterModel::modelChanged);
+    announceModelChanges(this);
 }
 
 void QmlSceneFilterModel::setSpaceId(int id)

@@ -1,5 +1,7 @@
 #include "touch_engine/qml/qml_space_sort_filter_model.h"
 
+#include "touch_engine/qml/qml_conversions.h"
+
 namespace Touch::V1 {
 
 namespace {
@@ -30,10 +32,7 @@ QmlSpaceSortFilterModel::QmlSpaceSortFilterModel(QObject *parent) : QSortFilterP
 {
     setDynamicSortFilter(true);
     sort(0, Qt::AscendingOrder);
-    connect(this, &QAbstractItemModel::modelReset, this, &QmlSpaceSortFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::rowsInserted, this, &QmlSpaceSortFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &QmlSpaceSortFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::layoutChanged, this, &QmlSpaceSortFilterModel::modelChanged);
+    announceModelChanges(this);
 }
 
 void QmlSpaceSortFilterModel::setParentSpaceId(uint id)

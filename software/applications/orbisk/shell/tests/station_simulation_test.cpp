@@ -108,6 +108,21 @@ protected:
         Archive::addObject(arrayId, id, handle, db);
         return id;
     }
+    // An event of the project's schedule, every second day from the first.
+    Archive::ObjectId addEverySecondDay(const QDate &first, const QTime &time, qint64 seconds)
+    {
+        Archive::EditTransaction edit(db);
+        auto *scheduled = new Lumek::SchedulingEvent;
+        scheduled->extent.startDate = first;
+        scheduled->extent.startTime = time;
+        scheduled->extent.endType = Scheduling::EventEndType::Duration;
+        scheduled->extent.duration = seconds;
+        scheduled->recurrence.setDaily(2);
+        scheduled->targetArray = 99;
+        const Archive::ObjectId event = add(Lumek::SchedulingEvent::ARRAY_ID, scheduled);
+        edit.commit();
+        return event;
+    }
     std::unique_ptr<SimulatedStationCommsInterface> comms()
     {
         return std::make_unique<SimulatedStationCommsInterface>(ShellTest::app().engine(),
@@ -224,20 +239,8 @@ TEST_F(StationSimulation, StatesAreReportedWithTheSimulationAndEndInactive)
 
 TEST_F(StationSimulation, ScheduleAnswersOfTheProject)
 {
-    Archive::ObjectId event = 0;
     const QDate start(2026, 3, 2);
-    {
-        Archive::EditTransaction edit(db);
-        auto *scheduled = new Lumek::SchedulingEvent;
-        scheduled->extent.startDate = start;
-        scheduled->extent.startTime = QTime(9, 0);
-        scheduled->extent.endType = Scheduling::EventEndType::Duration;
-        scheduled->extent.duration = 3600;
-        scheduled->recurrence.setDaily(2);
-        scheduled->targetArray = 99;
-        event = add(Lumek::SchedulingEvent::ARRAY_ID, scheduled);
-        edit.commit();
-    }
+    const Archive::ObjectId event = addEverySecondDay(start, QTime(9, 0), 3600);
     auto link = comms();
     QSignalSpy instances(&link->commsSignals, &Touch::ScheduleCommsSignals::eventInstanceDataReceived);
     QSignalSpy finished(&link->commsSignals, &Touch::ScheduleCommsSignals::finishedReceivingEventData);
@@ -277,20 +280,8 @@ TEST_F(StationSimulation, ScheduleAnswersOfTheProject)
 // week it lays out holds the project's occurrences and nothing else.
 TEST_F(StationSimulation, TheScheduleWeekIsTheProjectsOccurrences)
 {
-    Archive::ObjectId event = 0;
     const QDate start(2026, 3, 2);
-    {
-        Archive::EditTransaction edit(db);
-        auto *scheduled = new Lumek::SchedulingEvent;
-        scheduled->extent.startDate = start.addDays(-6);
-        scheduled->extent.startTime = QTime(21, 30);
-        scheduled->extent.endType = Scheduling::EventEndType::Duration;
-        scheduled->extent.duration = 5400;
-        scheduled->recurrence.setDaily(2);
-        scheduled->targetArray = 99;
-        event = add(Lumek::SchedulingEvent::ARRAY_ID, scheduled);
-        edit.commit();
-    }
+    const Archive::ObjectId event = addEverySecondDay(start.addDays(-6), QTime(21, 30), 5400);
     // The station's own models, holding the event's scene in space 1.
     Touch::ProjectManager station(nullptr);
     auto record = std::make_unique<Touch::ProjectData>();
