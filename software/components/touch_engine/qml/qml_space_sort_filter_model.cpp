@@ -10,11 +10,6 @@ uint spaceIdAt(const QAbstractItemModel *model, int row, const QModelIndex &pare
     return model->data(model->index(row, 0, parent), Touch::SpaceObjectModel::SpaceIdRole).toUInt();
 }
 
-uint idOf(const QModelIndex &index)
-{
-    return index.model()->data(index.sibling(index.row(), 0), Touch::SpaceObjectModel::SpaceIdRole).toUInt();
-}
-
 uint parentIdOf(const Touch::Space *space)
 {
     return space->parentSpace() ? uint(space->parentSpace()->id()) : QmlSpace::NONE;
@@ -117,16 +112,19 @@ bool QmlSpaceSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
 
 bool QmlSpaceSortFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    // The list passes the space model's rows through one to one, so a row
+    // names its space directly: a sort asks this n log n times.
     const auto *spaces = qobject_cast<const QmlSpaceObjectModel *>(sourceModel());
-    uint a = idOf(left);
-    uint b = idOf(right);
+    const auto *model = spaces ? qobject_cast<const Touch::SpaceObjectModel *>(spaces->sourceModel()) : nullptr;
+    const Touch::Space *sa = model ? model->spaceAt(left.row()) : nullptr;
+    const Touch::Space *sb = model ? model->spaceAt(right.row()) : nullptr;
+    if (!sa || !sb)
+        return false;
+    uint a = uint(sa->id());
+    uint b = uint(sb->id());
     const uint p = m_parentSpaceId;
     if (a == p)
         return true;
-    const Touch::Space *sa = spaces ? spaceOf(spaces, a) : nullptr;
-    const Touch::Space *sb = spaces ? spaceOf(spaces, b) : nullptr;
-    if (!sa || !sb)
-        return false;
     for (;;) {
         if (b == p || a == b)
             return false;
