@@ -14,7 +14,7 @@
 namespace Touch::V1 {
 
 namespace {
-template <class T> std::unique_ptr<T> owned(std::unique_ptr<T> object)
+template <class T> std::unique_ptr<T> applicationOwned(std::unique_ptr<T> object)
 {
     QQmlEngine::setObjectOwnership(object.get(), QQmlEngine::CppOwnership);
     return object;
@@ -22,16 +22,16 @@ template <class T> std::unique_ptr<T> owned(std::unique_ptr<T> object)
 } // namespace
 
 ContextData::ContextData(ProjectManager &project, ScheduleViewCoordinator &schedule)
-    : m_dateTime(owned(std::make_unique<QmlDateTimeFormat>(&project.dateTimeFormat()))),
-      m_eventDetails(owned(std::make_unique<QmlEventDetailsModel>(schedule.eventDetails()))),
-      m_eventEditProperties(owned(std::make_unique<QmlEventPropertyModel>(schedule.eventEditProperties()))),
-      m_project(owned(std::make_unique<QmlProjectModel>(project.projectModel(), project.activeSkin(),
+    : m_dateTime(applicationOwned(std::make_unique<QmlDateTimeFormat>(&project.dateTimeFormat()))),
+      m_eventDetails(applicationOwned(std::make_unique<QmlEventDetailsModel>(schedule.eventDetails()))),
+      m_eventEditProperties(applicationOwned(std::make_unique<QmlEventPropertyModel>(schedule.eventEditProperties()))),
+      m_project(applicationOwned(std::make_unique<QmlProjectModel>(project.projectModel(), project.activeSkin(),
                                                         project.themeManager()))),
-      m_sceneModel(owned(std::make_unique<QmlSceneObjectModel>(project.sceneModel().get()))),
-      m_scheduleEditState(owned(std::make_unique<QmlScheduleEditInterface>(&schedule))),
-      m_scheduleItems(owned(std::make_unique<QmlScheduleViewItemData>(schedule.scheduleItems()))),
-      m_scheduleState(owned(std::make_unique<QmlScheduleViewState>(schedule.scheduleState()))),
-      m_spaceModel(owned(std::make_unique<QmlSpaceObjectModel>(project.spaceModel().get())))
+      m_sceneModel(applicationOwned(std::make_unique<QmlSceneObjectModel>(project.sceneModel().get()))),
+      m_scheduleEditState(applicationOwned(std::make_unique<QmlScheduleEditInterface>(&schedule))),
+      m_scheduleItems(applicationOwned(std::make_unique<QmlScheduleViewItemData>(schedule.scheduleItems()))),
+      m_scheduleState(applicationOwned(std::make_unique<QmlScheduleViewState>(schedule.scheduleState()))),
+      m_spaceModel(applicationOwned(std::make_unique<QmlSpaceObjectModel>(project.spaceModel().get())))
 {}
 
 ContextData::~ContextData()

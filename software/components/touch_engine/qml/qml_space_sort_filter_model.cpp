@@ -4,7 +4,8 @@
 
 namespace Touch::V1 {
 
-namespace {
+// Named: the library's sources share translation units.
+namespace SpaceTreeOrder {
 uint spaceIdAt(const QAbstractItemModel *model, int row, const QModelIndex &parent)
 {
     return model->data(model->index(row, 0, parent), Touch::SpaceObjectModel::SpaceIdRole).toUInt();
@@ -21,7 +22,7 @@ const Touch::Space *ancestorAt(const Touch::Space *space, unsigned depth)
         space = space->parentSpace();
     return space;
 }
-} // namespace
+} // namespace SpaceTreeOrder
 
 QmlSpaceSortFilterModel::QmlSpaceSortFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
@@ -86,7 +87,7 @@ bool QmlSpaceSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     const auto *spaces = qobject_cast<const QmlSpaceObjectModel *>(sourceModel());
     if (!spaces)
         return false;
-    const uint id = spaceIdAt(spaces, sourceRow, sourceParent);
+    const uint id = SpaceTreeOrder::spaceIdAt(spaces, sourceRow, sourceParent);
     const Touch::Space *space = spaceOf(spaces, id);
     if (!space)
         return false;
@@ -103,7 +104,7 @@ bool QmlSpaceSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     // The tree is consistent, so walking up from the row answers what a
     // search of the parent's descendant list would, without its length.
     if (!m_allDescendants)
-        return parentIdOf(space) == m_parentSpaceId;
+        return SpaceTreeOrder::parentIdOf(space) == m_parentSpaceId;
     for (const Touch::Space *up = space->parentSpace(); up; up = up->parentSpace())
         if (uint(up->id()) == m_parentSpaceId)
             return true;
@@ -131,18 +132,18 @@ bool QmlSpaceSortFilterModel::lessThan(const QModelIndex &left, const QModelInde
         const unsigned da = sa->depth();
         const unsigned db = sb->depth();
         if (da > db) {
-            sa = ancestorAt(sa, db);
+            sa = SpaceTreeOrder::ancestorAt(sa, db);
             a = uint(sa->id());
             if (a == b)
                 return false;
         } else if (da < db) {
-            sb = ancestorAt(sb, da);
+            sb = SpaceTreeOrder::ancestorAt(sb, da);
             b = uint(sb->id());
             if (a == b)
                 return true;
         } else {
-            const uint pa = parentIdOf(sa);
-            const uint pb = parentIdOf(sb);
+            const uint pa = SpaceTreeOrder::parentIdOf(sa);
+            const uint pb = SpaceTreeOrder::parentIdOf(sb);
             if (pa == pb)
                 return sa->userNumber() < sb->userNumber();
             sa = sa->parentSpace();
