@@ -253,6 +253,18 @@ TEST_F(QmlThemeContext, AThemesJavaScriptReadsAndWritesTheProject)
         expect(typeof tagModel === "object" && typeof tagSetModel === "object", "tags")
     )");
     EXPECT_EQ(failures, QStringLiteral("ok"));
+
+    // A theme's local moment just after midnight: the UTC day it falls in,
+    // which east of UTC is the day before.
+    const QDateTime local(QDate(2027, 3, 2), QTime(0, 30), Qt::LocalTime);
+    const qint64 expected = QDateTime(local.toUTC().date(), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_EQ(probe(content, QByteArrayLiteral("scheduleState.selectedDate = new Date(2027, 2, 2, 0, 30)\n"
+                                               "expect(scheduleState.selectedDate.getTime() === ") +
+                                 QByteArray::number(expected) + ", 'local ' + scheduleState.selectedDate)"),
+              QStringLiteral("ok"));
+    if (qgetenv("TZ") == "Etc/GMT-2" || qgetenv("TZ") == "Pacific/Kiritimati") {
+        EXPECT_EQ(engine->scheduleCoordinator()->scheduleState()->selectedDate(), QDate(2027, 3, 1));
+    }
     EXPECT_TRUE(comms->calls.contains(QStringLiteral("setSpaceIntensityMaster 2 0.5"))) << comms->calls.join(',').toStdString();
     EXPECT_FALSE(engine->scheduleCoordinator()->scheduleState()->hasInstanceSelection());
 
