@@ -1,6 +1,7 @@
 #include "touch_engine/appengine/app_engine.h"
 
 #include "touch_engine/models/project_image_provider.h"
+#include "touch_engine/qml/context_data.h"
 
 #include <QDebug>
 #include <QFile>
@@ -12,7 +13,9 @@
 namespace Touch {
 
 AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
-    : QObject(host), m_engine(engine), m_themes(themes), m_manager(themes)
+    : QObject(host), m_engine(engine), m_themes(themes), m_manager(themes),
+      m_schedule(std::make_unique<ScheduleViewCoordinator>(m_manager.eventDisplayDataCache(),
+                                                           m_manager.propertyLookup().get()))
 {
     if (!m_engine)
         return;
@@ -27,11 +30,14 @@ AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
 AppEngine::~AppEngine()
 {
     delete m_content.data();
+    m_context.reset();
+    m_contextData.reset();
 }
 
 void AppEngine::setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms,
                                    std::shared_ptr<ScheduleCommsInterface> scheduleComms)
 {
+    m_schedule->setScheduleComms(scheduleComms);
     SceneObjectModel *scenes = sceneObjectModel();
     TagModel *tags = tagModel();
     if (m_comms) {
@@ -76,6 +82,7 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
     m_tagSets = data->tagSets;
     const QUuid theme = data->themeUuid;
     m_manager.load(std::move(data));
+    m_schedule->setDateTimeFormat(m_manager.dateTimeFormat());
     // The library's theme, registered by the load; without a library, one
     // the host registered under its UUID. Without either there is nothing to
     // show.
@@ -88,8 +95,8 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         return false;
     }
     m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
-    m_context->setContextProperty(QStringLiteral("tagModel"), tagModel());
-    m_context->setContextProperty(QStringLiteral("tagSetModel"), m_manager.tagSetModel().get());
+    m_contextData = std::make_unique<V1::ContextData>(m_manager, *m_schedule);
+    m_contextData->publish(m_context.get(), m_manager);
     QQmlComponent component(m_engine, QUrl(url));
     QObject *object = component.create(m_context.get());
     auto *item = qobject_cast<QQuickItem *>(object);
@@ -98,6 +105,7 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         for (const QQmlError &error : component.errors())
             qWarning().noquote() << "Touch::AppEngine:" << error.toString();
         m_context.reset();
+        m_contextData.reset();
         dropProjectData();
         return false;
     }
@@ -105,6 +113,7 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
     item->setSize(m_container->size());
     m_content = item;
     m_loaded = true;
+    m_schedule->onProjectLoaded();
     // What is active now arrives as the usual change signals.
     if (m_comms)
         m_comms->requestActiveTags();
@@ -115,6 +124,7 @@ void AppEngine::unloadProject()
 {
     delete m_content.data();
     m_context.reset();
+    m_contextData.reset();
     if (m_engine)
         m_engine->clearComponentCache();
     dropProjectData();
@@ -129,6 +139,7 @@ void AppEngine::updateTagSets(std::vector<TagSetData> tagSets)
 
 void AppEngine::dropProjectData()
 {
+    m_schedule->clear();
     m_tagSets.clear();
     m_manager.unload();
 }

@@ -3,6 +3,7 @@
 #include "touch_engine/appengine/comms_interfaces.h"
 #include "touch_engine/appengine/project_data.h"
 #include "touch_engine/appengine/project_manager.h"
+#include "touch_engine/appengine/schedule_view_coordinator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,10 @@
 
 class QQmlContext;
 class QQmlEngine;
+
+namespace Touch::V1 {
+class ContextData;
+}
 
 namespace Touch {
 
@@ -38,6 +43,9 @@ public:
 
     ApplicationNotifier *notifier() { return &m_notifier; }
     ProjectManager *projectManager() { return &m_manager; }
+    ScheduleViewCoordinator *scheduleCoordinator() { return m_schedule.get(); }
+    // The objects of the loaded project's context; null while none is loaded.
+    const V1::ContextData *contextData() const { return m_contextData.get(); }
     SceneObjectModel *sceneObjectModel() { return m_manager.sceneModel().get(); }
     TagModel *tagModel() { return m_manager.tagModel().get(); }
     ActiveTagLookup *activeTags() { return m_manager.activeTagLookup().get(); }
@@ -62,7 +70,10 @@ private:
     // Its image cache is shared with the QML engine's image provider, which
     // may outlive us.
     ProjectManager m_manager;
+    std::unique_ptr<ScheduleViewCoordinator> m_schedule;
     std::vector<TagSetData> m_tagSets;
+    // Released before the objects it publishes.
+    std::unique_ptr<V1::ContextData> m_contextData;
     std::unique_ptr<QQmlContext> m_context;
     QPointer<QQuickItem> m_content;
     bool m_loaded = false;

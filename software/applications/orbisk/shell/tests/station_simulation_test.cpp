@@ -22,6 +22,13 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 
+#include "touch_engine/appengine/project_manager.h"
+#include "touch_engine/appengine/schedule_view_coordinator.h"
+#include "touch_engine/models/event_details_cache.h"
+#include "touch_engine/models/event_details_model.h"
+#include "touch_engine/models/schedule_view_item_cache.h"
+#include "touch_engine/models/schedule_view_state.h"
+
 #include <QAbstractState>
 #include <QSignalSpy>
 
@@ -100,6 +107,21 @@ protected:
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::addObject(arrayId, id, handle, db);
         return id;
+    }
+    // An event of the project's schedule, every second day from the first.
+    Archive::ObjectId addEverySecondDay(const QDate &first, const QTime &time, qint64 seconds)
+    {
+        Archive::EditTransaction edit(db);
+        auto *scheduled = new Lumek::SchedulingEvent;
+        scheduled->extent.startDate = first;
+        scheduled->extent.startTime = time;
+        scheduled->extent.endType = Scheduling::EventEndType::Duration;
+        scheduled->extent.duration = seconds;
+        scheduled->recurrence.setDaily(2);
+        scheduled->targetArray = 99;
+        const Archive::ObjectId event = add(Lumek::SchedulingEvent::ARRAY_ID, scheduled);
+        edit.commit();
+        return event;
     }
     std::unique_ptr<SimulatedStationCommsInterface> comms()
     {
@@ -217,20 +239,8 @@ TEST_F(StationSimulation, StatesAreReportedWithTheSimulationAndEndInactive)
 
 TEST_F(StationSimulation, ScheduleAnswersOfTheProject)
 {
-    Archive::ObjectId event = 0;
     const QDate start(2026, 3, 2);
-    {
-        Archive::EditTransaction edit(db);
-        auto *scheduled = new Lumek::SchedulingEvent;
-        scheduled->extent.startDate = start;
-        scheduled->extent.startTime = QTime(9, 0);
-        scheduled->extent.endType = Scheduling::EventEndType::Duration;
-        scheduled->extent.duration = 3600;
-        scheduled->recurrence.setDaily(2);
-        scheduled->targetArray = 99;
-        event = add(Lumek::SchedulingEvent::ARRAY_ID, scheduled);
-        edit.commit();
-    }
+    const Archive::ObjectId event = addEverySecondDay(start, QTime(9, 0), 3600);
     auto link = comms();
     QSignalSpy instances(&link->commsSignals, &Touch::ScheduleCommsSignals::eventInstanceDataReceived);
     QSignalSpy finished(&link->commsSignals, &Touch::ScheduleCommsSignals::finishedReceivingEventData);
@@ -264,6 +274,54 @@ TEST_F(StationSimulation, ScheduleAnswersOfTheProject)
     EXPECT_EQ(invalid.count(), 1);
     EXPECT_FALSE(link->requestInstanceDetails(-1, start));
     EXPECT_EQ(invalid.count(), 2);
+}
+
+// The station's whole schedule pipeline over the project's own schedule: the
+// week it lays out holds the project's occurrences and nothing else.
+TEST_F(StationSimulation, TheScheduleWeekIsTheProjectsOccurrences)
+{
+    const QDate start(2026, 3, 2);
+    const Archive::ObjectId event = addEverySecondDay(start.addDays(-6), QTime(21, 30), 5400);
+    // The station's own models, holding the event's scene in space 1.
+    Touch::ProjectManager station(nullptr);
+    auto record = std::make_unique<Touch::ProjectData>();
+    Touch::SpaceData space;
+    space.userNumber = 1;
+    space.name = QStringLiteral("Hall");
+    space.scenes = {{10, {1, QStringLiteral("Evening")}}};
+    record->spaces = {{1, space}};
+    record->rootSpaceId = 1;
+    record->eventDisplayEntries = {{Touch::EventId(event), 1, 10, true}};
+    station.load(std::move(record));
+    std::shared_ptr<SimulatedStationCommsInterface> link = comms();
+    Touch::ScheduleViewCoordinator coordinator(station.eventDisplayDataCache(), station.propertyLookup().get());
+    coordinator.setScheduleComms(link);
+    coordinator.onProjectLoaded();
+    coordinator.scheduleState()->setSelectedDate(start);
+    const Touch::ScheduleViewItemCache &items = *coordinator.scheduleItems();
+    ASSERT_EQ(items.dayCount(), 7);
+
+    // 21:30 to 23:00 every second day from 24 February: 2, 4, 6 and 8 March.
+    for (int d = 0; d < 7; ++d) {
+        const QDate date = start.addDays(d);
+        const auto &pieces = items.itemsForDate(date);
+        if (d % 2) {
+            EXPECT_TRUE(pieces.empty()) << date.toString(Qt::ISODate).toStdString();
+            continue;
+        }
+        ASSERT_EQ(pieces.size(), 1u) << date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(pieces[0].eventId(), Touch::EventId(event));
+        EXPECT_EQ(pieces[0].startPoint(), 21 * 60 + 30);
+        EXPECT_EQ(pieces[0].endPoint(), 23 * 60);
+        EXPECT_EQ(pieces[0].instanceStartDate(), date);
+        EXPECT_EQ(pieces[0].timeRange(QString()), QStringLiteral("21:30 - 23:00"));
+        EXPECT_EQ(pieces[0].name(), QStringLiteral("Evening"));
+    }
+
+    // Selecting one occurrence brings its details from the project.
+    coordinator.scheduleState()->selectInstance(Touch::EventId(event), start.addDays(4));
+    EXPECT_TRUE(coordinator.detailsCache()->details(Touch::EventId(event), start.addDays(4))->isOccurrence());
+    EXPECT_TRUE(coordinator.eventDetails()->isValid());
 }
 
 TEST_F(StationSimulation, WindowsOpenOnceFollowThePlaybackAndReloadOncePerEdit)
