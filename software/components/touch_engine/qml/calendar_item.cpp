@@ -32,7 +32,10 @@ void CalendarDaysModel::rebuild()
 
 void CalendarDaysModel::updateSelectedIndex()
 {
-    const QPoint cell = m_layout->cellOf(m_selection->selectedDate());
+    QPoint cell = m_layout->cellOf(m_selection->selectedDate());
+    // The layout numbers days past its weeks too; those have no cell here.
+    if (cell.x() < 0 || cell.x() >= columns || cell.y() < 0 || cell.y() >= m_layout->rowCount())
+        cell = QPoint(-1, -1);
     const int selected = columns * cell.y() + cell.x();
     if (selected == m_selectedIndex)
         return;
