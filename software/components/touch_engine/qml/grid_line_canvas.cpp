@@ -60,6 +60,10 @@ void GridLineLayout::setTimeFormat(const QString &format)
     if (widest > m_columnWidth) {
         m_columnWidth = widest + labelMargin;
         m_verticalLine = QLineF(m_columnWidth, 0, m_columnWidth, m_height);
+        // The dashes start at the column: a wider one moves them too, or
+        // they would run through the labels until the next size change.
+        for (QLineF &line : m_dashedLines)
+            line.setP1(QPointF(m_columnWidth, line.y1()));
     }
 }
 
