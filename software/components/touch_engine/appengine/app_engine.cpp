@@ -3,6 +3,8 @@
 #include "tarnix_core/util/debug.h"
 #include "touch_engine/appengine/qml_registration.h"
 #include "touch_engine/models/project_image_provider.h"
+#include "touch_engine/qml/context_data.h"
+#include "touch_engine/qml/qml_schedule_view_objects.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -23,15 +25,14 @@ AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
 {
     if (m_engine)
         m_engine->addImportPath(QStringLiteral(":/"));
-    if (!registerQmlTypes())
+    V1::registerScheduleViewTypes();
+    if (!registerQmlEnumerations() || !registerQmlTypes())
         Tarnix::debugPrintf("Failed to register one or more types.");
     if (m_engine)
         m_engine->rootContext()->setContextProperty(QStringLiteral("application"), host);
     m_manager = std::make_unique<ProjectManager>(themes);
     m_coordinator = std::make_unique<ScheduleViewCoordinator>(m_manager->eventDisplayDataCache(),
                                                               m_manager->propertyLookup().get());
-    if (m_engine)
-        m_engine->rootContext()->setContextProperty(QStringLiteral("sceneObjectModel"), sceneObjectModel());
     if (m_engine)
         m_engine->addImageProvider(QStringLiteral("projectImages"), new ProjectImageProvider(m_manager->imageCache()));
     m_versions.insert({1, 0});
@@ -78,6 +79,12 @@ void AppEngine::setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms
     connect(link, &AbstractCommsInterface::tagActivated, tags, &TagModel::onTagActivated);
     connect(scenes, &SceneObjectModel::sceneActivated, link, &AbstractCommsInterface::activateScene);
     connect(link, &AbstractCommsInterface::sceneStateChanged, scenes, &SceneObjectModel::onSceneStateChanged);
+}
+
+const V1::ContextData *AppEngine::contextData() const
+{
+    const auto *context = dynamic_cast<const ThemeContext<V1::ContextData> *>(m_projectContext.get());
+    return context ? context->data() : nullptr;
 }
 
 void AppEngine::setContentContainer(QQuickItem *container) { m_container = container; }

@@ -16,6 +16,10 @@
 class QQmlContext;
 class QQmlEngine;
 
+namespace Touch::V1 {
+class ContextData;
+}
+
 namespace Touch {
 
 // The root of a station's interface: publishes the host and the notifier to
@@ -50,6 +54,8 @@ public:
     // The loaded project's context; null while none is loaded.
     QQmlContext *projectContext() const { return m_projectContext ? m_projectContext->context() : nullptr; }
     QQuickItem *themeRoot() const { return m_content; }
+    // The objects of the loaded project's context; null while none is loaded.
+    const V1::ContextData *contextData() const;
     // Refills the tags; the host announces the active ones again after it.
     void updateTagSets(std::vector<TagSetData> tagSets);
     const std::vector<TagSetData> &tagSets() const { return m_tagSets; }

@@ -8,6 +8,13 @@
 #include "touch_engine/qml/ip_address_edit.h"
 #include "touch_engine/qml/object_visibility_model.h"
 #include "touch_engine/qml/paginating_model.h"
+#include "touch_engine/qml/qml_event_editing.h"
+#include "touch_engine/qml/qml_scene.h"
+#include "touch_engine/qml/qml_scene_filter_model.h"
+#include "touch_engine/qml/qml_schedule_item_list.h"
+#include "touch_engine/qml/qml_space.h"
+#include "touch_engine/qml/qml_space_sort_filter_model.h"
+#include "touch_engine/qml/touch_qml_enums.h"
 
 #include <QQmlEngine>
 
@@ -24,6 +31,12 @@ template <typename T> bool creatable(const char *name)
 
 } // namespace
 
+bool registerQmlEnumerations()
+{
+    return qmlRegisterUncreatableMetaObject(V1::staticMetaObject, "Touch", 1, 0, "Touch",
+                                            QStringLiteral("Error: Cannot create enum")) != -1;
+}
+
 bool registerQmlTypes()
 {
     // Every registration is made, whatever an earlier one gave.
@@ -33,9 +46,15 @@ bool registerQmlTypes()
         creatable<V1::QmlCalendarItem>("CalendarData"),
         creatable<ColourPickerObject>("ColourPickerObject"),
         creatable<V1::QmlDateListModel>("DateListModel"),
+        creatable<V1::QmlEditEventModelsAndConstants>("EditEventModelsAndConstants"),
         creatable<V1::QmlGridLineCanvas>("GridLineCanvas"),
         creatable<IpAddressEdit>("IpAddressEdit"),
+        creatable<V1::QmlScene>("Scene"),
+        creatable<V1::QmlSceneFilterModel>("SceneSortFilterModel"),
+        creatable<V1::QmlScheduleItemList>("ScheduleItemList"),
         creatable<V1::QmlObjectVisibilityModel>("ObjectVisibilityModel"),
+        creatable<V1::QmlSpace>("Space"),
+        creatable<V1::QmlSpaceSortFilterModel>("SpaceSortFilterModel"),
         creatable<TagFilterModel>("TagFilterModel"),
     };
     bool all = true;

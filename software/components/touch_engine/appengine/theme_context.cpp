@@ -2,6 +2,7 @@
 
 #include "touch_engine/appengine/project_manager.h"
 #include "touch_engine/appengine/schedule_view_coordinator.h"
+#include "touch_engine/qml/context_data.h"
 
 #include <QQmlContext>
 
@@ -25,8 +26,6 @@ bool QmlInterfaceVersions::supports(QmlInterfaceVersion version) const
     return found != m_versions.end() && version.minor <= found->second;
 }
 
-V1::ContextData::~ContextData() = default;
-
 ThemeContextFactory::ThemeContextFactory(QQmlContext *root, ProjectManager *manager,
                                          ScheduleViewCoordinator *coordinator)
     : m_root(root), m_manager(manager), m_coordinator(coordinator)
@@ -42,26 +41,11 @@ std::unique_ptr<ThemeContextData> ThemeContextFactory::create(QmlInterfaceVersio
 
 std::unique_ptr<ThemeContextData> ThemeContextFactory::createV1() const
 {
-    if (!m_root || !m_manager)
+    if (!m_root || !m_manager || !m_coordinator)
         return nullptr;
     auto context = std::make_unique<QQmlContext>(m_root);
-    auto data = std::make_unique<V1::ContextData>();
-    const std::pair<const char *, QObject *> properties[] = {
-        {"dateTime", data->dateTime.get()},
-        {"eventDetails", data->eventDetails.get()},
-        {"eventEditProperties", data->eventEditProperties.get()},
-        {"project", data->project.get()},
-        {"sceneModel", data->sceneModel.get()},
-        {"scheduleEditState", data->scheduleEditState.get()},
-        {"scheduleItems", data->scheduleItems.get()},
-        {"scheduleState", data->scheduleState.get()},
-        {"spaceModel", data->spaceModel.get()},
-        {"tagModel", m_manager->tagModel().get()},
-        {"tagSetModel", m_manager->tagSetModel().get()},
-    };
-    for (const auto &[name, object] : properties)
-        if (object)
-            context->setContextProperty(QString::fromLatin1(name), object);
+    auto data = std::make_unique<V1::ContextData>(*m_manager, *m_coordinator);
+    data->publish(context.get(), *m_manager);
     return std::make_unique<ThemeContext<V1::ContextData>>(std::move(context), std::move(data));
 }
 

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 
-class QObject;
 class QQmlContext;
 
 namespace Touch {
@@ -42,26 +41,6 @@ public:
     virtual ~ThemeContextData() = default;
     virtual QQmlContext *context() const = 0;
 };
-
-namespace V1 {
-
-// The nine wrappers of a version 1 project context, in creation order; they
-// go in the reverse order.
-struct ContextData
-{
-    std::unique_ptr<QObject> dateTime;
-    std::unique_ptr<QObject> eventDetails;
-    std::unique_ptr<QObject> eventEditProperties;
-    std::unique_ptr<QObject> project;
-    std::unique_ptr<QObject> sceneModel;
-    std::unique_ptr<QObject> scheduleEditState;
-    std::unique_ptr<QObject> scheduleItems;
-    std::unique_ptr<QObject> scheduleState;
-    std::unique_ptr<QObject> spaceModel;
-    ~ContextData();
-};
-
-} // namespace V1
 
 template <typename Data> class ThemeContext : public ThemeContextData
 {

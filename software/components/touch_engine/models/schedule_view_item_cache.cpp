@@ -3,6 +3,8 @@
 #include "tarnix_core/util/debug.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -43,14 +45,27 @@ QDate ScheduleViewItem::instanceStartDate() const
     return m_item && m_item->instance ? m_item->instance->start.date() : QDate();
 }
 
+QTime ScheduleViewItem::startTime() const
+{
+    return m_item && m_item->instance ? m_item->instance->start.time() : QTime();
+}
+
+QTime ScheduleViewItem::endTime() const
+{
+    return m_item && m_item->instance ? m_item->instance->getEnd().time() : QTime();
+}
+
 QString ScheduleViewItem::timeRange(const QString &format) const
 {
     if (!m_item || !m_item->instance)
         return QString();
+    return timeRangeText(m_item->state.partKind, startTime(), endTime(), format);
+}
+
+QString ScheduleViewItem::timeRangeText(int partKind, const QTime &start, const QTime &end, const QString &format)
+{
     const QString used = format.isEmpty() ? QStringLiteral("h:mm") : format;
-    const QTime start = m_item->instance->start.time();
-    const QTime end = m_item->instance->getEnd().time();
-    switch (m_item->state.partKind) {
+    switch (partKind) {
     case Scheduling::Views::WholeInstance:
         return start.toString(used) + QStringLiteral(" - ") + end.toString(used);
     case Scheduling::Views::WholeDay:
@@ -65,12 +80,39 @@ QString ScheduleViewItem::timeRange(const QString &format) const
     }
 }
 
+namespace {
+// The caches alive now; all of them live on the GUI thread.
+std::unordered_set<const ScheduleViewItemCache *> &liveCaches()
+{
+    static std::unordered_set<const ScheduleViewItemCache *> caches;
+    return caches;
+}
+} // namespace
+
 ScheduleViewItemCache::ScheduleViewItemCache(std::shared_ptr<Scheduling::Views::ItemCache> itemsLayout,
                                              QObject *parent)
     : QObject(parent)
 {
     TARNIX_ASSERT(itemsLayout);
     m_layout = std::move(itemsLayout);
+    liveCaches().insert(this);
+}
+
+ScheduleViewItemCache::~ScheduleViewItemCache() { liveCaches().erase(this); }
+
+bool ScheduleViewItemCache::isLiveItem(const ScheduleViewItem *item)
+{
+    if (!item)
+        return false;
+    const std::less<const ScheduleViewItem *> before;
+    for (const ScheduleViewItemCache *cache : liveCaches())
+        for (const ItemList &day : cache->m_days) {
+            if (day.empty() || before(item, day.data()) || !before(item, day.data() + day.size()))
+                continue;
+            const auto offset = reinterpret_cast<std::uintptr_t>(item) - reinterpret_cast<std::uintptr_t>(day.data());
+            return offset % sizeof(ScheduleViewItem) == 0;
+        }
+    return false;
 }
 
 void ScheduleViewItemCache::setDateRange(const QDate &first, const QDate &end)

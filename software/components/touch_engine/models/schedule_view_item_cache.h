@@ -34,7 +34,11 @@ public:
     QDate instanceStartDate() const;
     const Scheduling::Views::Item *item() const { return m_item; }
 
+    QTime startTime() const;
+    QTime endTime() const;
     QString timeRange(const QString &format) const;
+    // The text of a piece of the given part kind; an empty format is "h:mm".
+    static QString timeRangeText(int partKind, const QTime &start, const QTime &end, const QString &format);
 
 private:
     const Scheduling::Views::Item *m_item = nullptr;
@@ -52,6 +56,11 @@ public:
 
     explicit ScheduleViewItemCache(std::shared_ptr<Scheduling::Views::ItemCache> itemsLayout,
                                    QObject *parent = nullptr);
+    ~ScheduleViewItemCache() override;
+
+    // Whether the item is one that a cache holds now. Item lists reach QML
+    // as bare pointers, which a theme may hand back after they died.
+    static bool isLiveItem(const ScheduleViewItem *item);
 
     void setDateRange(const QDate &first, const QDate &end);
     void addItem(const ScheduleViewItem &item, const QDate &date);

@@ -44,6 +44,8 @@ public:
     void setTagSetVisible(TagSetId tagSet, bool visible);
     bool isSpaceVisible(SpaceId space) const { return m_spaceFilter.testBit(space); }
     bool isTagSetVisible(TagSetId tagSet) const { return m_tagSetFilter.testBit(tagSet); }
+    const bitvector &spaceFilter() const { return m_spaceFilter; }
+    const bitvector &tagSetFilter() const { return m_tagSetFilter; }
     void resizeSpaceFilter(SpaceId largest);
     void resizeTagSetFilter(TagSetId largest);
     void showAllSpaces();

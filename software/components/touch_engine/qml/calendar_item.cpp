@@ -1,7 +1,7 @@
 #include "touch_engine/qml/calendar_item.h"
 
 #include "tarnix_core/util/date_time.h"
-#include "touch_engine/qml/date_list_model.h"
+#include "touch_engine/qml/qml_conversions.h"
 
 #include <QLocale>
 
@@ -108,7 +108,7 @@ QVariant QmlCalendarDaysModel::data(const QModelIndex &index, int role) const
 {
     const QVariant value = QIdentityProxyModel::data(index, role);
     if (role == CalendarDaysModel::DayDateRole && value.isValid())
-        return utcMidnight(value.toDate());
+        return toQmlDate(value.toDate());
     return value;
 }
 
@@ -136,12 +136,12 @@ QmlCalendarItem::~QmlCalendarItem()
 
 QDateTime QmlCalendarItem::selectedDate() const
 {
-    return utcMidnight(m_item->selectedDate());
+    return toQmlDate(m_item->selectedDate());
 }
 
 void QmlCalendarItem::setSelectedDate(const QDateTime &date)
 {
-    m_item->setSelectedDate(utcDate(date));
+    m_item->setSelectedDate(toRuntimeDate(date));
 }
 
 } // namespace V1

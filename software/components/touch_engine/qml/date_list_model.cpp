@@ -1,5 +1,7 @@
 #include "touch_engine/qml/date_list_model.h"
 
+#include "touch_engine/qml/qml_conversions.h"
+
 #include <limits>
 
 namespace Touch {
@@ -52,14 +54,14 @@ QmlDateListModel::~QmlDateListModel()
 
 void QmlDateListModel::setDateRange(const QDateTime &start, const QDateTime &end)
 {
-    m_dates.setDateRange(utcDate(start), utcDate(end));
+    m_dates.setDateRange(toRuntimeDate(start), toRuntimeDate(end));
 }
 
 QVariant QmlDateListModel::data(const QModelIndex &index, int role) const
 {
     const QVariant value = QIdentityProxyModel::data(index, role);
     if (role == DateListModel::DateRole && value.isValid())
-        return utcMidnight(value.toDate());
+        return toQmlDate(value.toDate());
     return value;
 }
 

@@ -29,17 +29,6 @@ private:
     QDate m_end;
 };
 
-// A date crosses to QML as the day at midnight UTC.
-inline QDateTime utcMidnight(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0), Qt::UTC);
-}
-
-inline QDate utcDate(const QDateTime &time)
-{
-    return time.toUTC().date();
-}
-
 namespace V1 {
 
 class QmlDateListModel : public QIdentityProxyModel
