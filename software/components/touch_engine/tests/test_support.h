@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <mutex>
+
 namespace TouchTest {
 
 // One application for every suite of this program; offscreen.
@@ -22,6 +24,56 @@ inline QGuiApplication &gui()
     }();
     return *app;
 }
+
+// Every Qt warning (QML's included) while it lives, for the test to read
+// or to fail on.
+class WarningCollector
+{
+public:
+    WarningCollector() : m_previous(qInstallMessageHandler(&WarningCollector::handle))
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        current() = this;
+    }
+    ~WarningCollector()
+    {
+        qInstallMessageHandler(m_previous);
+        std::lock_guard<std::mutex> lock(mutex());
+        current() = nullptr;
+    }
+    WarningCollector(const WarningCollector &) = delete;
+    WarningCollector &operator=(const WarningCollector &) = delete;
+
+    QStringList take()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        QStringList all;
+        all.swap(m_warnings);
+        return all;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        std::lock_guard<std::mutex> lock(mutex());
+        if (current())
+            current()->m_warnings << text;
+    }
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static WarningCollector *&current()
+    {
+        static WarningCollector *c = nullptr;
+        return c;
+    }
+    QtMessageHandler m_previous;
+    QStringList m_warnings;
+};
 
 // What the runtime asked of playback, one line a call.
 struct RecordingComms : Touch::AbstractCommsInterface
