@@ -7,12 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QResource>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -117,8 +120,9 @@ void BM_LoadProjectWithTheme(benchmark::State &state)
 }
 BENCHMARK(BM_LoadProjectWithTheme)->Unit(benchmark::kMillisecond);
 
-// The same window file created afresh in a fresh context, with the engine's
-// cache cleared as an unload clears it.
+// The same window file created afresh from the same resource in a fresh
+// context over as many rows, with the engine's cache cleared as an unload
+// clears it.
 void BM_ReferenceBareComponent(benchmark::State &state)
 {
     qmlApplication();
@@ -128,12 +132,26 @@ void BM_ReferenceBareComponent(benchmark::State &state)
         state.SkipWithError("no theme");
         return;
     }
+    // The same file at the same place as the engine reads it.
+    const QString rcc = QFileInfo(file).absolutePath() + "/../theme.rcc";
+    const QString root = QLatin1Char('/') + themeId;
+    if (!QResource::registerResource(rcc, root)) {
+        state.SkipWithError("no resource");
+        return;
+    }
+    const QUrl url(QStringLiteral("qrc:") + root + QStringLiteral("/ProjectWindow.qml"));
     QQmlEngine qml;
+    // The same rows to show as the project's.
+    QStringList names;
+    for (int id = 1; id <= 200; ++id)
+        names << QStringLiteral("Space %1").arg(id);
+    QStringListModel spaces(names);
+    QStringListModel tagSets;
     for (auto _ : state) {
         QQmlContext context(qml.rootContext());
-        context.setContextProperty("spaceModel", QVariant());
-        context.setContextProperty("tagSetModel", QVariant());
-        QQmlComponent component(&qml, QUrl::fromLocalFile(file));
+        context.setContextProperty("spaceModel", &spaces);
+        context.setContextProperty("tagSetModel", &tagSets);
+        QQmlComponent component(&qml, url);
         std::unique_ptr<QObject> object(component.create(&context));
         benchmark::DoNotOptimize(object.get());
         state.PauseTiming();
@@ -141,6 +159,7 @@ void BM_ReferenceBareComponent(benchmark::State &state)
         qml.clearComponentCache();
         state.ResumeTiming();
     }
+    QResource::unregisterResource(rcc, root);
 }
 BENCHMARK(BM_ReferenceBareComponent)->Unit(benchmark::kMillisecond);
 

@@ -25,15 +25,6 @@ const char *const contextNames[] = {"dateTime",      "eventDetails",      "event
                                     "sceneModel",    "scheduleEditState", "scheduleItems",       "scheduleState",
                                     "spaceModel",    "tagModel",          "tagSetModel"};
 
-QStringList meaningful(QStringList warnings)
-{
-    // The machine's own complaint, not ours.
-    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
-                                  [](const QString &w) { return w.startsWith(QLatin1String("QStandardPaths:")); }),
-                   warnings.end());
-    return warnings;
-}
-
 // Themes installed in one folder, each under its own UUID, for one engine
 // on an offscreen window.
 class InstalledThemes : public ::testing::Test
@@ -52,7 +43,7 @@ protected:
     void TearDown() override
     {
         engine.reset();
-        EXPECT_EQ(meaningful(warnings.take()).join("\n").toStdString(), "") << "warnings no test expected";
+        EXPECT_EQ(TouchTest::meaningful(warnings.take()).join("\n").toStdString(), "") << "warnings no test expected";
     }
     QUuid install(const QString &qml, const QString &name = QStringLiteral("ProjectWindow.qml"))
     {
@@ -84,21 +75,6 @@ protected:
         data->tagSets = {day};
         return data;
     }
-    // A frame drawn after the call.
-    QImage frame()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return {};
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.update();
-        if (!swapped.wait(20000))
-            return {};
-        // The offscreen platform keeps what was drawn in the window's
-        // backing store, which only the screen hands out.
-        return window.screen()->grabWindow(window.winId()).toImage();
-    }
-
     // Before the window and the QML engine, which need it.
     QGuiApplication &app = TouchTest::gui();
     TouchTest::WarningCollector warnings;
@@ -148,7 +124,7 @@ TEST_F(InstalledThemes, BadThemesFailCleanlyAndAGoodOneLoadsAfter)
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(engine->loadProject(project(id))) << theme.what;
         const std::string printed = ::testing::internal::GetCapturedStderr();
-        const QString warned = meaningful(warnings.take()).join("\n");
+        const QString warned = TouchTest::meaningful(warnings.take()).join("\n");
         if (!theme.warning.isEmpty()) {
             EXPECT_TRUE(warned.contains(theme.warning)) << theme.what << ": " << warned.toStdString();
         }

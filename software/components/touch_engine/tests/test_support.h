@@ -4,8 +4,15 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 
+#include <algorithm>
 #include <mutex>
 
 namespace TouchTest {
@@ -23,6 +30,38 @@ inline QGuiApplication &gui()
         return new QGuiApplication(argc, argv);
     }();
     return *app;
+}
+
+// A default locale for the test's length.
+struct DefaultLocale
+{
+    explicit DefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocale() { QLocale::setDefault(saved); }
+    QLocale saved = QLocale();
+};
+
+// Warnings without the machine's own complaint, which is not ours.
+inline QStringList meaningful(QStringList warnings)
+{
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                  [](const QString &w) { return w.startsWith(QLatin1String("QStandardPaths:")); }),
+                   warnings.end());
+    return warnings;
+}
+
+// The picture of a frame drawn after the call; null when none came.
+inline QImage grabFrame(QQuickWindow &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    if (!swapped.wait(20000))
+        return {};
+    // The offscreen platform keeps what was drawn in the window's backing
+    // store, which only the screen hands out.
+    return window.screen()->grabWindow(window.winId()).toImage();
 }
 
 // Every Qt warning (QML's included) while it lives, for the test to read

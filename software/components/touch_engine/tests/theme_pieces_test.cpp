@@ -117,13 +117,6 @@ QList<QQuickItem *> named(QQuickItem *root, const QString &name)
     return found;
 }
 
-struct DefaultLocale
-{
-    explicit DefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
-    ~DefaultLocale() { QLocale::setDefault(saved); }
-    QLocale saved = QLocale();
-};
-
 bool near(const QColor &a, const QColor &b)
 {
     return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
@@ -137,7 +130,7 @@ bool near(const QColor &a, const QColor &b)
 TEST(ThemePieces, AThemeOfEveryPieceShowsTheProject)
 {
     TouchTest::gui();
-    DefaultLocale locale(QStringLiteral("en_GB"));
+    TouchTest::DefaultLocale locale(QStringLiteral("en_GB"));
     TouchTest::WarningCollector warnings;
     QTemporaryDir installed;
     ASSERT_TRUE(installed.isValid());
@@ -173,19 +166,11 @@ TEST(ThemePieces, AThemeOfEveryPieceShowsTheProject)
     const QList<QQuickItem *> buttons = named(root, "sceneButton");
     ASSERT_EQ(buttons.size(), 2);
 
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto frame = [&] {
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.update();
-        EXPECT_TRUE(swapped.wait(20000));
-        return window.screen()->grabWindow(window.winId()).toImage();
-    };
-    frame();
+    ASSERT_FALSE(TouchTest::grabFrame(window).isNull());
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 120));
     EXPECT_EQ(comms->calls, (QStringList{"requestActiveTags", "activateScene 21"}));
     emit comms->sceneStateChanged(21, Touch::SceneState::Active);
-    const QImage picture = frame();
+    const QImage picture = TouchTest::grabFrame(window);
     ASSERT_FALSE(picture.isNull());
     QDir().mkpath(QStringLiteral(TIRNEL_BINARY_DIR) + "/test_screenshots/touch_engine");
     picture.save(QStringLiteral(TIRNEL_BINARY_DIR) + "/test_screenshots/touch_engine/every_piece.png");
@@ -216,8 +201,5 @@ TEST(ThemePieces, AThemeOfEveryPieceShowsTheProject)
     ASSERT_EQ(octets.size(), 4);
     EXPECT_TRUE(near(picture.pixelColor(540 + 2 * 54 + 1, 441), QColor("#ff00ff"))) << "the bad octet";
     EXPECT_TRUE(near(picture.pixelColor(540 + 1, 441), QColor("#00a000")));
-    QStringList left = warnings.take();
-    left.erase(std::remove_if(left.begin(), left.end(), [](const QString &w) { return w.startsWith("QStandardPaths:"); }),
-               left.end());
-    EXPECT_EQ(left, QStringList()) << "QML warnings";
+    EXPECT_EQ(TouchTest::meaningful(warnings.take()).join("\n").toStdString(), "") << "QML warnings";
 }

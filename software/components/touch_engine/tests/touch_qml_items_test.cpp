@@ -167,20 +167,7 @@ namespace {
 // The window a test item is drawn in, offscreen with the software back end.
 struct Drawn
 {
-    // The picture of a frame drawn after the call.
-    QImage grab()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return {};
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.update();
-        if (!swapped.wait(20000))
-            return {};
-        // The offscreen platform keeps what was drawn in the window's
-        // backing store, which only the screen hands out.
-        return window.screen()->grabWindow(window.winId()).toImage();
-    }
+    QImage grab() { return TouchTest::grabFrame(window); }
     QQuickWindow window;
 };
 

@@ -36,14 +36,6 @@ QStringList shown(const QAbstractItemModel &model)
     return rows;
 }
 
-// A locale for the test's length.
-struct DefaultLocale
-{
-    explicit DefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
-    ~DefaultLocale() { QLocale::setDefault(saved); }
-    QLocale saved = QLocale();
-};
-
 } // namespace
 
 TEST(PaginatingModel, PagesOfTheSourceAndTheIndexClamped)
@@ -141,7 +133,7 @@ TEST(PaginatingModel, SourceChangesReachThePage)
 TEST(DateListModel, ConsecutiveDaysBeforeTheEnd)
 {
     TouchTest::gui();
-    DefaultLocale english(QStringLiteral("en_GB"));
+    TouchTest::DefaultLocale english(QStringLiteral("en_GB"));
     Touch::V1::QmlDateListModel days;
     QAbstractItemModelTester tester(&days, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(days.rowCount(), 0);
@@ -208,7 +200,7 @@ TEST(CalendarDaysModel, TheGridIsTheLocalesWeeks)
     TouchTest::gui();
     ASSERT_FALSE(TouchTest::python().isEmpty());
     for (const char *name : {"en_US", "en_GB"}) {
-        DefaultLocale locale(QString::fromLatin1(name));
+        TouchTest::DefaultLocale locale(QString::fromLatin1(name));
         const bool sundayFirst = QLocale().firstDayOfWeek() == Qt::Sunday;
         EXPECT_EQ(sundayFirst, std::string(name) == "en_US");
         Touch::V1::QmlCalendarItem calendar;
@@ -269,7 +261,7 @@ TEST(CalendarDaysModel, TheGridIsTheLocalesWeeks)
 TEST(CalendarDaysModel, TheSelectionIsMarkedAndAnnounced)
 {
     TouchTest::gui();
-    DefaultLocale locale(QStringLiteral("en_GB"));
+    TouchTest::DefaultLocale locale(QStringLiteral("en_GB"));
     Touch::V1::QmlCalendarItem calendar;
     auto *days = qobject_cast<QAbstractItemModel *>(calendar.daysModel());
     Touch::CalendarDaysModel *cells = calendar.item()->daysModel();
