@@ -156,10 +156,12 @@ void PaginatingModel::onSourceDataChanged(const QModelIndex &topLeft, const QMod
 
 void PaginatingModel::onSourceDestroyed()
 {
-    if (m_pageIndex == 0)
-        return;
+    // The rows went with the source: views hear of it even on the first page.
+    const bool moved = m_pageIndex != 0;
     beginResetModel();
     m_pageIndex = 0;
     endResetModel();
-    emit pageIndexChanged(0);
+    if (moved)
+        emit pageIndexChanged(0);
+    emit modelChanged();
 }

@@ -128,6 +128,16 @@ TEST(PaginatingModel, SourceChangesReachThePage)
     other.reset();
     EXPECT_EQ(pages.pageIndex(), 0) << "a source that went";
     EXPECT_EQ(pages.count(), 0);
+
+    // On the first page too, the views hear that the rows went.
+    auto last = numbered(3);
+    pages.setSourceModel(last.get());
+    QSignalSpy resets(&pages, &QAbstractItemModel::modelReset);
+    QSignalSpy counted(&pages, &PaginatingModel::modelChanged);
+    last.reset();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(pages.count(), 0);
 }
 
 TEST(DateListModel, ConsecutiveDaysBeforeTheEnd)
