@@ -31,9 +31,7 @@ QVariant QmlObjectVisibilityModel::data(const QModelIndex &index, int role) cons
     if (!index.isValid() || !sourceModel())
         return QVariant();
     const QModelIndex source = sourceModel()->index(index.row(), 0);
-    bool isNumber = false;
-    const uint id = source.data(int(m_objectIdRole)).toUInt(&isNumber);
-    return isNumber && m_visible.testBit(id);
+    return m_visible.testBit(source.data(int(m_objectIdRole)).toUInt());
 }
 
 QHash<int, QByteArray> QmlObjectVisibilityModel::roleNames() const
