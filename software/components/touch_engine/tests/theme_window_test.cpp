@@ -17,10 +17,10 @@
 
 namespace {
 
-// A page with a piece of everything a theme may show: the spaces, scene
+// A page with one of everything a theme may show: the spaces, scene
 // buttons, a day grid (R = 40, W = 300), a month, a colour wheel with its
 // marker and four address fields.
-const char *const everyPiece = R"(import QtQuick 2.12
+const char *const everyItem = R"(import QtQuick 2.12
 import DovuvEzir 1.0
 import Touch 1.0
 Rectangle {
@@ -127,7 +127,7 @@ bool near(const QColor &a, const QColor &b)
 // A theme compiled with the real rcc and installed as a folder loads
 // through the library; a click on a scene reaches playback, and playback's
 // answer lights the button. The picture is saved for a look.
-TEST(ThemePieces, AThemeOfEveryPieceShowsTheProject)
+TEST(ThemeWindow, AThemeWithEveryKindOfItemShowsTheProject)
 {
     TouchTest::gui();
     TouchTest::DefaultLocale locale(QStringLiteral("en_GB"));
@@ -135,8 +135,8 @@ TEST(ThemePieces, AThemeOfEveryPieceShowsTheProject)
     QTemporaryDir installed;
     ASSERT_TRUE(installed.isValid());
     const QUuid id = QUuid::createUuid();
-    const QString made = TouchTest::makeTheme(installed.filePath("pieces"), TouchTest::metadata(id.toString(), "Pieces"),
-                                              QString::fromUtf8(everyPiece));
+    const QString made = TouchTest::makeTheme(installed.filePath("everything"), TouchTest::metadata(id.toString(), "Everything"),
+                                              QString::fromUtf8(everyItem));
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     Touch::ThemeLibrary library;
     library.loadThemes({installed.path()});
@@ -173,7 +173,7 @@ TEST(ThemePieces, AThemeOfEveryPieceShowsTheProject)
     const QImage picture = TouchTest::grabFrame(window);
     ASSERT_FALSE(picture.isNull());
     QDir().mkpath(QStringLiteral(TIRNEL_BINARY_DIR) + "/test_screenshots/touch_engine");
-    picture.save(QStringLiteral(TIRNEL_BINARY_DIR) + "/test_screenshots/touch_engine/every_piece.png");
+    picture.save(QStringLiteral(TIRNEL_BINARY_DIR) + "/test_screenshots/touch_engine/every_item.png");
 
     EXPECT_TRUE(near(picture.pixelColor(10, 105), QColor("#00c000"))) << "the scene that plays is lit";
     EXPECT_TRUE(near(picture.pixelColor(10, 145), QColor("#808080"))) << "the other is not";
