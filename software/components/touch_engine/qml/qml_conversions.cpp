@@ -77,6 +77,17 @@ PageTemplateOptionFlags toQmlPageTemplateOptions(quint32 options)
     return flags;
 }
 
+void registerEnumTypes()
+{
+    qRegisterMetaType<Orientation>();
+    qRegisterMetaType<GraphicsQuality>();
+    qRegisterMetaType<PageTemplateType>();
+    qRegisterMetaType<PageTemplateOptionFlags>();
+    qRegisterMetaType<SceneState>();
+    qRegisterMetaType<RecurrenceType>();
+    qRegisterMetaType<WelcomePageZoneMode>();
+}
+
 QDate toRuntimeDate(const QDateTime &dateTime)
 {
     return dateTime.isValid() ? dateTime.toUTC().date() : QDate();

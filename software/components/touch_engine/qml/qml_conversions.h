@@ -18,6 +18,9 @@ SceneState toQmlSceneState(Touch::SceneState state);
 // Only the two low bits are the themes' to see.
 PageTemplateOptionFlags toQmlPageTemplateOptions(quint32 options);
 
+// The enumerations that travel in signals and variants.
+void registerEnumTypes();
+
 // The UTC day of a moment, whatever zone it was given in.
 QDate toRuntimeDate(const QDateTime &dateTime);
 // 00:00 UTC of the day; invalid for an invalid day.

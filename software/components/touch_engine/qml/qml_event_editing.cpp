@@ -4,6 +4,8 @@
 
 #include "scheduling/event/event.h"
 
+#include <QQmlEngine>
+
 namespace Touch::V1 {
 
 QmlEventDetailsModel::QmlEventDetailsModel(Touch::EventDetailsModel *details, QObject *parent)
@@ -82,7 +84,10 @@ QString recurrenceTypeText(RecurrenceType type)
 QmlEditEventModelsAndConstants::QmlEditEventModelsAndConstants(QObject *parent)
     : QObject(parent),
       m_recurrenceTypes(std::make_unique<QmlEnumListModel<RecurrenceType>>(6, 0, &recurrenceTypeText))
-{}
+{
+    registerEnumTypes();
+    QQmlEngine::setObjectOwnership(m_recurrenceTypes.get(), QQmlEngine::CppOwnership);
+}
 
 QmlEditEventModelsAndConstants::~QmlEditEventModelsAndConstants() = default;
 

@@ -8,6 +8,7 @@ QmlProjectModel::QmlProjectModel(Touch::ProjectModel *project, Touch::ActiveSkin
                                  QObject *parent)
     : QObject(parent), m_project(project), m_skin(skin), m_themes(themes)
 {
+    registerEnumTypes();
     if (skin)
         connect(skin, &Touch::ActiveSkin::activeSkinChanged, this, &QmlProjectModel::skinIdChanged);
     if (project) {

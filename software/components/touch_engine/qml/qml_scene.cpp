@@ -4,10 +4,11 @@
 
 namespace Touch::V1 {
 
-QmlScene::QmlScene(QObject *parent) : QObject(parent) {}
+QmlScene::QmlScene(QObject *parent) : QObject(parent) { registerEnumTypes(); }
 
 QmlScene::QmlScene(Touch::Scene *scene, QObject *parent) : QObject(parent), m_scene(scene)
 {
+    registerEnumTypes();
     if (scene)
         connect(scene, &Touch::Scene::stateChanged, this,
                 [this](Touch::SceneState state) { emit stateChanged(toQmlSceneState(state)); });
