@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 
 #include <memory>
@@ -65,8 +66,9 @@ public:
 private:
     void unloadModels();
 
-    // Released in the reverse order, the comms reference last.
-    QQmlEngine *m_engine;
+    // Released in the reverse order, the comms reference last. The engine is
+    // the host's, and may go first.
+    QPointer<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_container;
     std::shared_ptr<AbstractCommsInterface> m_comms;
     std::unique_ptr<ApplicationNotifier> m_notifier;
