@@ -27,7 +27,7 @@ const char *const contextNames[] = {"dateTime",      "eventDetails",      "event
 
 // Themes installed in one folder, each under its own UUID, for one engine
 // on an offscreen window.
-class InstalledThemes : public ::testing::Test
+class ThemeLoads : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -91,7 +91,7 @@ protected:
 
 // Each bad theme fails with its text and leaves no item, no context and no
 // models behind; a good one loads after all of them.
-TEST_F(InstalledThemes, BadThemesFailCleanlyAndAGoodOneLoadsAfter)
+TEST_F(ThemeLoads, BadThemesFailCleanlyAndAGoodOneLoadsAfter)
 {
     auto comms = std::make_shared<RecordingComms>();
     engine->setCommsInterfaces(comms, nullptr);
@@ -158,7 +158,7 @@ TEST_F(InstalledThemes, BadThemesFailCleanlyAndAGoodOneLoadsAfter)
 
 // The theme sees the host, the notifier and the project's eleven objects
 // under their names, and the module's enumerations and wrappers.
-TEST_F(InstalledThemes, TheProjectContextPublishesItsObjects)
+TEST_F(ThemeLoads, TheProjectContextPublishesItsObjects)
 {
     const QUuid id = install(R"(import QtQuick 2.12
 import DovuvEzir 1.0
