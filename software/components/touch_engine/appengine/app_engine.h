@@ -4,9 +4,11 @@
 #include "touch_engine/appengine/project_data.h"
 #include "touch_engine/appengine/project_manager.h"
 #include "touch_engine/appengine/schedule_view_coordinator.h"
+#include "touch_engine/appengine/theme_context.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 
 #include <memory>
@@ -39,43 +41,48 @@ public:
     // The data is consumed in every case; false when the theme cannot be shown.
     bool loadProject(std::unique_ptr<ProjectData> data);
     void unloadProject();
+    // Places the theme's root item, made in the context, into the container.
+    bool loadTheme(QQmlContext *context);
     bool isProjectLoaded() const { return m_loaded; }
 
-    ApplicationNotifier *notifier() { return &m_notifier; }
-    ProjectManager *projectManager() { return &m_manager; }
-    ScheduleViewCoordinator *scheduleCoordinator() { return m_schedule.get(); }
+    ApplicationNotifier *notifier() { return m_notifier.get(); }
+    ProjectManager *projectManager() { return m_manager.get(); }
+    ScheduleViewCoordinator *scheduleCoordinator() { return m_coordinator.get(); }
+    SceneObjectModel *sceneObjectModel() { return m_manager->sceneModel().get(); }
+    TagModel *tagModel() { return m_manager->tagModel().get(); }
+    ActiveTagLookup *activeTags() { return m_manager->activeTagLookup().get(); }
+    const QmlInterfaceVersions &supportedVersions() const { return m_versions; }
+    // The loaded project's context; null while none is loaded.
+    QQmlContext *projectContext() const { return m_projectContext ? m_projectContext->context() : nullptr; }
+    QQuickItem *themeRoot() const { return m_content; }
     // The objects of the loaded project's context; null while none is loaded.
-    const V1::ContextData *contextData() const { return m_contextData.get(); }
-    SceneObjectModel *sceneObjectModel() { return m_manager.sceneModel().get(); }
-    TagModel *tagModel() { return m_manager.tagModel().get(); }
-    ActiveTagLookup *activeTags() { return m_manager.activeTagLookup().get(); }
+    const V1::ContextData *contextData() const;
     // Refills the tags; the host announces the active ones again after it.
     void updateTagSets(std::vector<TagSetData> tagSets);
     const std::vector<TagSetData> &tagSets() const { return m_tagSets; }
     AbstractCommsInterface *comms() const { return m_comms.get(); }
-    const ImageCache &images() const { return *m_manager.imageCache(); }
-
-    // Where a theme's QML lives once its resources are registered.
-    static QString themeWindowUrl(const QUuid &theme);
+    const ImageCache &images() const { return *m_manager->imageCache(); }
 
 private:
-    void dropProjectData();
+    void unloadModels();
 
-    QQmlEngine *m_engine;
-    ThemeLibrary *m_themes;
-    std::shared_ptr<AbstractCommsInterface> m_comms;
-    std::shared_ptr<ScheduleCommsInterface> m_scheduleComms;
+    // Released in the reverse order, the comms reference last. The engine is
+    // the host's, and may go first.
+    QPointer<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_container;
-    ApplicationNotifier m_notifier;
+    std::shared_ptr<AbstractCommsInterface> m_comms;
+    std::unique_ptr<ApplicationNotifier> m_notifier;
     // Its image cache is shared with the QML engine's image provider, which
     // may outlive us.
-    ProjectManager m_manager;
-    std::unique_ptr<ScheduleViewCoordinator> m_schedule;
-    std::vector<TagSetData> m_tagSets;
-    // Released before the objects it publishes.
-    std::unique_ptr<V1::ContextData> m_contextData;
-    std::unique_ptr<QQmlContext> m_context;
+    std::unique_ptr<ProjectManager> m_manager;
+    std::unique_ptr<ScheduleViewCoordinator> m_coordinator;
+    QmlInterfaceVersions m_versions;
+    std::unique_ptr<ThemeContextFactory> m_contextFactory;
+    std::unique_ptr<ThemeContextData> m_projectContext;
+    // The theme's root item, which goes with its project.
     QPointer<QQuickItem> m_content;
+    std::vector<TagSetData> m_tagSets;
+    QUuid m_theme;
     bool m_loaded = false;
 };
 

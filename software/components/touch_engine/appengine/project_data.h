@@ -102,13 +102,20 @@ struct ProjectData
     std::map<QUuid, QByteArray> images;
 };
 
-// Tells the interface when the project it shows goes and comes.
+// What the host tells a theme of the application; the desktop host emits
+// only the project's coming and going.
 class ApplicationNotifier : public QObject
 {
     Q_OBJECT
 signals:
-    void projectUnloaded();
+    void controllerConnected();
+    void controllerAuthenticated();
+    void controllerAuthenticationFailed();
+    void controllerDisconnected();
     void projectLoaded();
+    void projectUnloaded();
+    void projectLoadProgress(int percent);
+    void temperatureReading(const QString &temperature);
 };
 
 } // namespace Touch

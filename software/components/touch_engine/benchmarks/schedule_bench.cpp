@@ -11,7 +11,7 @@
 
 #include "scheduling/views/view_item_cache.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 
 #include <benchmark/benchmark.h>
@@ -27,7 +27,9 @@ QCoreApplication &scheduleApplication()
     static int argc = 1;
     static char name[] = "touch_engine_bench";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
     return app ? *app : *QCoreApplication::instance();
 }
 

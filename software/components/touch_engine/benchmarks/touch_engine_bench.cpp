@@ -7,7 +7,7 @@
 
 #include "tarnix_core/io/file_archive.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -26,8 +26,11 @@ QCoreApplication &application()
     static int argc = 1;
     static char name[] = "touch_engine_bench";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    // One application for every benchmark here; the QML ones need a GUI one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
 }
 
 constexpr int Spaces = 1000;

@@ -55,6 +55,8 @@ enum class PageTemplateOption
     TunableWhiteOverrideIncludeChildSpaces = 1,
     TunableWhiteOverrideAlwaysShowMaster = 2
 };
+// Published both as itself and as the flags, so themes name either.
+Q_ENUM_NS(PageTemplateOption)
 Q_DECLARE_FLAGS(PageTemplateOptionFlags, PageTemplateOption)
 Q_FLAG_NS(PageTemplateOptionFlags)
 

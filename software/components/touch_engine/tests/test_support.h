@@ -4,7 +4,16 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <mutex>
 
 namespace TouchTest {
 
@@ -22,6 +31,88 @@ inline QGuiApplication &gui()
     }();
     return *app;
 }
+
+// A default locale for the test's length.
+struct DefaultLocale
+{
+    explicit DefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocale() { QLocale::setDefault(saved); }
+    QLocale saved = QLocale();
+};
+
+// Warnings without the machine's own complaint, which is not ours.
+inline QStringList meaningful(QStringList warnings)
+{
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                  [](const QString &w) { return w.startsWith(QLatin1String("QStandardPaths:")); }),
+                   warnings.end());
+    return warnings;
+}
+
+// The picture of a frame drawn after the call; null when none came.
+inline QImage grabFrame(QQuickWindow &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    if (!swapped.wait(20000))
+        return {};
+    // The offscreen platform keeps what was drawn in the window's backing
+    // store, which only the screen hands out.
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+// Every Qt warning (QML's included) while it lives, for the test to read
+// or to fail on.
+class WarningCollector
+{
+public:
+    WarningCollector() : m_previous(qInstallMessageHandler(&WarningCollector::handle))
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        current() = this;
+    }
+    ~WarningCollector()
+    {
+        qInstallMessageHandler(m_previous);
+        std::lock_guard<std::mutex> lock(mutex());
+        current() = nullptr;
+    }
+    WarningCollector(const WarningCollector &) = delete;
+    WarningCollector &operator=(const WarningCollector &) = delete;
+
+    QStringList take()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        QStringList all;
+        all.swap(m_warnings);
+        return all;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        std::lock_guard<std::mutex> lock(mutex());
+        if (current())
+            current()->m_warnings << text;
+    }
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static WarningCollector *&current()
+    {
+        static WarningCollector *c = nullptr;
+        return c;
+    }
+    QtMessageHandler m_previous;
+    QStringList m_warnings;
+};
 
 // What the runtime asked of playback, one line a call.
 struct RecordingComms : Touch::AbstractCommsInterface

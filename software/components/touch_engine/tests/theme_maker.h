@@ -42,14 +42,15 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     return QString();
 }
 
-// "theme.rcc" holding ProjectWindow.qml at its top.
-inline QString compileResource(const QString &folder, const QString &qml)
+// "theme.rcc" holding the window, ProjectWindow.qml unless named, at its top.
+inline QString compileResource(const QString &folder, const QString &qml,
+                               const QString &name = QStringLiteral("ProjectWindow.qml"))
 {
     QDir(folder).mkpath(QStringLiteral("src"));
-    QString error = writeFile(folder + QStringLiteral("/src/ProjectWindow.qml"), qml.toUtf8());
+    QString error = writeFile(folder + QStringLiteral("/src/") + name, qml.toUtf8());
     if (error.isEmpty())
         error = writeFile(folder + QStringLiteral("/src/theme.qrc"),
-                          "<RCC><qresource prefix=\"/\"><file>ProjectWindow.qml</file></qresource></RCC>\n");
+                          "<RCC><qresource prefix=\"/\"><file>" + name.toUtf8() + "</file></qresource></RCC>\n");
     if (error.isEmpty())
         error = run(QString::fromUtf8(TIRNEL_QT_RCC),
                     {QStringLiteral("-binary"), QStringLiteral("theme.qrc"), QStringLiteral("-o"),
@@ -66,7 +67,8 @@ inline QByteArray metadata(const QString &uuid, const QString &name, const QByte
 }
 
 // A theme folder; an empty json leaves "theme.json" out.
-inline QString makeTheme(const QString &folder, const QByteArray &json, const QString &qml)
+inline QString makeTheme(const QString &folder, const QByteArray &json, const QString &qml,
+                         const QString &name = QStringLiteral("ProjectWindow.qml"))
 {
     QDir().mkpath(folder);
     if (!json.isNull()) {
@@ -74,7 +76,7 @@ inline QString makeTheme(const QString &folder, const QByteArray &json, const QS
         if (!error.isEmpty())
             return error;
     }
-    return qml.isNull() ? QString() : compileResource(folder, qml);
+    return qml.isNull() ? QString() : compileResource(folder, qml, name);
 }
 
 inline QString python()

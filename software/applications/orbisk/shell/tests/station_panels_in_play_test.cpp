@@ -1,6 +1,7 @@
 // Touch panels as a building's users meet them while the project plays:
 // several panels on one space, scenes started from elsewhere, and
 // the designer moving a station or renaming a scene under an open panel.
+#include "real_x_drag.h"
 #include "station_panel_fixture.h"
 #include "station_theme_support.h"
 
@@ -141,6 +142,44 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+constexpr const char *RealPanelMarker = "TIRNEL_STATION_TAP_CHILD";
+
+} // namespace
+
+// On a real X server, as a person taps it: the station's window on the
+// playing project shows the theme's scene buttons, and a pointer click on
+// one starts its scene, which the button then shows; a picture before and
+// after.
+TEST_F(StationPanelsInPlay, OnARealServerATapStartsTheScene)
+{
+    if (!RealXDrag::runsInChild(RealPanelMarker, QStringLiteral("1280x1024x24")))
+        return;
+    ShellTest::StubStationTheme theme(ShellTest::StubStationTheme::sceneButtons());
+    ASSERT_FALSE(theme.uuid().isNull());
+    const ObjectId night = createScene(hall, QPointF(400, 300));
+    showSceneButtons(station, theme.uuid());
+    play();
+    StationSimulationWidget *window = open(station);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RealXDrag::showAt(window, QPoint(0, 0)));
+    ASSERT_TRUE(ShellTest::within([&] { return shown(*window, night) == dark(); }))
+        << shown(*window, night).toStdString();
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/x_station_before_tap.png")));
+    {
+        RealXDrag::PointerRun pointer(RealXDrag::clickSteps(window->quickWidget(), centre(*window, night)));
+        EXPECT_TRUE(pointer.finish());
+    }
+    EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == night; })) << "the tap reaches the playback";
+    EXPECT_TRUE(ShellTest::within([&] { return shown(*window, night) == lit(); }))
+        << shown(*window, night).toStdString();
+    EXPECT_EQ(shown(*window, evening), dark());
+    EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/x_station_after_tap.png")));
+}
 
 // Two panels on one space and the schedule's own start: whoever starts a
 // scene, the space plays that one and every panel lights its button alone.

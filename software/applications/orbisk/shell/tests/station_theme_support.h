@@ -26,17 +26,18 @@ public:
     static QByteArray sceneButtons()
     {
         return R"(import QtQuick 2.12
+import Touch 1.0
 Rectangle {
     color: "#101010"
     Column {
         width: parent.width
         Repeater {
-            model: sceneObjectModel
+            model: sceneModel
             Rectangle {
-                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 257)
+                property var scene: model.scene
                 width: parent.width
                 height: 60
-                color: scene && scene.state === 1 ? "#3cb371" : "#404040"
+                color: scene && scene.state === Touch.SceneState.Active ? "#3cb371" : "#404040"
                 border.color: "#101010"
                 Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 20; text: scene ? scene.name : "" }
                 MouseArea { anchors.fill: parent; onClicked: scene.activate() }

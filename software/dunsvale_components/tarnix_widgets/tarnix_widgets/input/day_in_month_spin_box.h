@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnix_widgets/month.h"
+#include "tarnix_core/util/month.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduling/gui/calendar_layout.h"
+#include "scheduling/views/calendar_layout.h"
 #include "scheduling/gui/renderer.h"
 #include "scheduling/gui/view_header.h"
 

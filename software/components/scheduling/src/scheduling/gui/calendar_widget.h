@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scheduling/gui/calendar_page.h"
-#include "tarnix_widgets/month.h"
+#include "tarnix_core/util/month.h"
 #include "tarnix_widgets/translatable_widget.h"
 
 #include <QFrame>

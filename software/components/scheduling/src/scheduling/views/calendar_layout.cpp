@@ -1,4 +1,4 @@
-#include "scheduling/gui/calendar_layout.h"
+#include "scheduling/views/calendar_layout.h"
 
 namespace Scheduling {
 

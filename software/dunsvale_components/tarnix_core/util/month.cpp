@@ -1,4 +1,4 @@
-#include "tarnix_widgets/month.h"
+#include "tarnix_core/util/month.h"
 
 namespace Tarnix {
 

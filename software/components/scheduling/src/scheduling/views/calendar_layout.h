@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scheduling/views/date_mapper.h"
-#include "tarnix_widgets/month.h"
+#include "tarnix_core/util/month.h"
 
 #include <QDate>
 #include <QObject>
