@@ -35,6 +35,16 @@ using NetTest::FoundNode;
 using NetTest::nodeSpec;
 using NetTest::waitUntil;
 
+// A serial no other suite uses: the program's own controller network sees
+// this fake too and keeps it for a while after the test.
+constexpr const char *S = "5EED01";
+
+struct OwnNode : FoundNode
+{
+    OwnNode() { key = NetTest::controllerKey(S); }
+    bool start(const QJsonObject &spec = nodeSpec(S)) { return FoundNode::start(spec); }
+};
+
 class PageWizard : public HelperWidget
 {
 public:
@@ -76,8 +86,8 @@ struct LoginFixture
 TEST(ControllerPages, LoginRefusedThenAcceptedSendsOnlyDigests)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode node;
-    QJsonObject spec = nodeSpec();
+    OwnNode node;
+    QJsonObject spec = nodeSpec(S);
     spec["accounts"] = QJsonObject{{"admin", "secret"}};
     ASSERT_TRUE(node.start(spec));
     LoginFixture f(&node.controller);
@@ -127,8 +137,8 @@ TEST(ControllerPages, LoginRefusedThenAcceptedSendsOnlyDigests)
 TEST(ControllerPages, LoginFinishLogsInFirst)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode node;
-    QJsonObject spec = nodeSpec();
+    OwnNode node;
+    QJsonObject spec = nodeSpec(S);
     spec["accounts"] = QJsonObject{{"admin", "secret"}};
     ASSERT_TRUE(node.start(spec));
     LoginFixture f(&node.controller);
@@ -149,8 +159,8 @@ TEST(ControllerPages, LoginFinishLogsInFirst)
 TEST(ControllerPages, LoginNotNeededSendsNothing)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode node;
-    QJsonObject spec = nodeSpec();
+    OwnNode node;
+    QJsonObject spec = nodeSpec(S);
     spec["groups"] = 4;
     ASSERT_TRUE(node.start(spec));
     LoginFixture f(&node.controller);
@@ -170,7 +180,7 @@ TEST(ControllerPages, LoginNotNeededSendsNothing)
 TEST(ControllerPages, LoginTextsFollowTheKey)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode node;
+    OwnNode node;
     ASSERT_TRUE(node.start());
     LoginFixture f(&node.controller);
     LumekHeaderLabel *header = f.page->header();

@@ -10,9 +10,14 @@
 #include "orbisk/helpers/controller/node_login_page.h"
 #include "orbisk/helpers/controller/prepare_controller_helper_module.h"
 #include "orbisk/helpers/controller/reload_firmware_page.h"
+#include "orbisk/helpers/controller/security_initialisation_page.h"
 #include "orbisk/helpers/controller/upload_finished_page.h"
 #include "orbisk/helpers/controller/wait_for_predicate_page.h"
+#include "orbisk/widgets/account_edit_widgets.h"
+#include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_header_label.h"
+#include "orbisk/widgets/password_widget.h"
+#include "orbisk/widgets/switch_control.h"
 #include "orbisk/widgets/lumek_message_overlay_dialog.h"
 #include "orbisk/widgets/util/helper/helper_undo_manager.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -31,6 +36,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHostAddress>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +52,16 @@ namespace controller_prepare {
 using NetTest::FoundNode;
 using NetTest::nodeSpec;
 using NetTest::waitUntil;
+
+// A serial no other suite uses: the program's own controller network sees
+// this fake too and keeps it for a while after the test.
+constexpr const char *S = "5EED02";
+
+struct OwnNode : FoundNode
+{
+    OwnNode() { key = NetTest::controllerKey(S); }
+    bool start(const QJsonObject &spec = nodeSpec(S)) { return FoundNode::start(spec); }
+};
 
 class Frame : public HelperWidget
 {
@@ -66,10 +83,15 @@ struct MessageAnswer
 {
     QString title;
     QString text;
+    // A picture of the window with the message shown, when named.
+    const char *shot = nullptr;
     void arm(QWidget *host, int tries = 500)
     {
         QTimer::singleShot(10, host, [this, host, tries] {
             if (LumekMessageOverlayDialog *overlay = shownOverlay(host)) {
+                if (shot) {
+                    EXPECT_TRUE(host->window()->grab().save(ShellTest::shotPath(shot)));
+                }
                 title = overlay->header()->title();
                 text = overlay->header()->subtitle();
                 QTest::mouseClick(overlay->buttonBox()->buttons().value(0), Qt::LeftButton);
@@ -102,7 +124,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return frame.currentPage() == page; }));
     }
 
-    FoundNode node;
+    OwnNode node;
     Frame frame;
     std::unique_ptr<NodeEditor> editor;
     ConfigureDeviceNetworkPage *page = nullptr;
@@ -165,6 +187,8 @@ TEST_F(NetworkPageTest, ValidationShowsTheFirstFailedCheck)
         copy.netmask = ip(row.mask);
         copy.gateway = ip(row.gateway);
         MessageAnswer answer;
+        if (row.text && std::string(row.text) == "The default gateway address is invalid.")
+            answer.shot = "network_page_invalid_gateway.png";
         if (row.text)
             answer.arm(page);
         const bool valid = page->validateSettings();
@@ -203,7 +227,7 @@ protected:
         return n;
     }
 
-    FoundNode node;
+    OwnNode node;
     Frame frame;
     QTemporaryDir dir;
     int next = 0;
@@ -213,7 +237,7 @@ protected:
 TEST_F(FirmwareTest, AFileThatCannotBeSentIsNotFound)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject spec = nodeSpec();
+    QJsonObject spec = nodeSpec(S);
     spec["upload_path"] = dir.filePath(QStringLiteral("flashed.bin"));
     ASSERT_TRUE(node.start(spec));
     frame.show();
@@ -241,7 +265,7 @@ TEST_F(FirmwareTest, AFileThatCannotBeSentIsNotFound)
 TEST_F(FirmwareTest, AnImageIsSentAndEachRunReportsItsOwnOutcome)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject spec = nodeSpec();
+    QJsonObject spec = nodeSpec(S);
     const QString flashed = dir.filePath(QStringLiteral("flashed.bin"));
     spec["upload_path"] = flashed;
     ASSERT_TRUE(node.start(spec));
@@ -284,7 +308,7 @@ TEST_F(FirmwareTest, AnImageIsSentAndEachRunReportsItsOwnOutcome)
 
 TEST(UploadFinished, TextsFollowTheCode)
 {
-    FoundNode node;
+    OwnNode node;
     Frame frame;
     NodeWatcher watcher(&node.controller);
     auto *page = new UploadFinishedPage(&frame, &watcher);
@@ -324,7 +348,7 @@ TEST(UploadFinished, TextsFollowTheCode)
 TEST(PrepareModule, PagesIdsAndTheStrictlyLaterAnnouncement)
 {
     NETTEST_IN_NAMESPACE();
-    FoundNode node;
+    OwnNode node;
     NetTest::ManualClock clock;
     node.controller.setClock(clock.function());
     ASSERT_TRUE(node.start());
@@ -364,6 +388,64 @@ TEST(PrepareModule, PagesIdsAndTheStrictlyLaterAnnouncement)
     EXPECT_FALSE(wait->predicate()->evaluate()) << "an announcement of the same millisecond";
     clock.now = stamp + 1;
     EXPECT_TRUE(waitUntil([&] { return wait->predicate()->evaluate(); }, 30000)) << "the next announcement";
+}
+
+// A controller whose security is uninitialised: its card opens the
+// security page at once, though a login would otherwise be asked; Commit
+// sends the first account, the wait ends when the controller announces
+// itself initialised, and the card shows the task done.
+TEST(PrepareModule, TheSecurityCardLeadsThroughItsTaskAndBack)
+{
+    NETTEST_IN_NAMESPACE();
+    OwnNode node;
+    QJsonObject spec = nodeSpec(S);
+    spec["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    ASSERT_TRUE(node.start(spec));
+    Frame frame;
+    PrepareControllerHelperModule module(&frame, &node.controller);
+    module.setChecklistButtonMask(HelperButton::Next | HelperButton::Cancel);
+    module.setNodeKey(node.key);
+    module.retranslate();
+    frame.show();
+    ASSERT_TRUE(module.showChecklist());
+    ConfigureNodeChecklistPage *checklist = module.checklistPage();
+    ASSERT_EQ(frame.currentPage(), checklist);
+    EXPECT_FALSE(module.isReady());
+    CardButton *card = checklist->card(InitialiseSecurity);
+    EXPECT_TRUE(card->isVisibleTo(checklist));
+    EXPECT_FALSE(checklist->card(ConfigureNetwork)->isVisibleTo(checklist));
+    EXPECT_EQ(card->text(), QStringLiteral("The security needs initialising."));
+    EXPECT_TRUE(card->cardStyle.flags & CardStyle::ShowChevron) << "the next task";
+    EXPECT_TRUE(card->cardStyle.flags & CardStyle::ShowSubtitle);
+    EXPECT_TRUE(frame.grab().save(ShellTest::shotPath("checklist_security_pending.png")));
+
+    QTest::mouseClick(card, Qt::LeftButton);
+    auto *security = qobject_cast<SecurityInitialisationPage *>(frame.currentPage());
+    ASSERT_NE(security, nullptr) << "no login before the security page";
+    EXPECT_EQ(security->finishText(), QStringLiteral("Commit"));
+    QTest::mouseClick(security->switchControl(), Qt::LeftButton);
+    ASSERT_TRUE(security->switchControl()->isChecked());
+    security->usernameEdit()->lineEdit()->setText(QStringLiteral("owner"));
+    security->passwordEdit()->passwordField()->setText(QStringLiteral("secret1"));
+    security->passwordEdit()->confirmationField()->setText(QStringLiteral("secret1"));
+    EXPECT_TRUE(security->isComplete());
+    const size_t before = node.fake.eventCount();
+    QTest::mouseClick(frame.findChild<QPushButton *>(QStringLiteral("finishButton")), Qt::LeftButton);
+    const QJsonObject password = node.fake.waitFor(
+        [](const QJsonObject &e) { return e.value("event") == QLatin1String("password"); }, 10000, before);
+    ASSERT_FALSE(password.isEmpty()) << "the first account was sent";
+    EXPECT_EQ(password.value("user").toString(), QStringLiteral("owner"));
+    EXPECT_EQ(frame.currentPage(), module.waitPage(PrepareControllerHelperModule::SecurityWaitPage));
+
+    // The controller now answers as initialised.
+    spec.remove("extra");
+    node.fake.command(spec);
+    ASSERT_TRUE(waitUntil([&] { return frame.currentPage() == checklist; }, 30000));
+    EXPECT_EQ(card->text(), QStringLiteral("The security has been initialised."));
+    EXPECT_FALSE(card->cardStyle.flags & CardStyle::ShowSubtitle) << "a done card has no description";
+    EXPECT_TRUE(module.isReady());
+    EXPECT_TRUE(checklist->isComplete());
+    EXPECT_TRUE(frame.grab().save(ShellTest::shotPath("checklist_security_done.png")));
 }
 
 } // namespace controller_prepare

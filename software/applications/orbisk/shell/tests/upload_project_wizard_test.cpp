@@ -5,7 +5,13 @@
 // controller that needs preparing; and the controller page's action that
 // opens the wizard.
 
+#include "cloud_test_support.h"
 #include "shown_window_fixture.h"
+
+#include "orbisk/appengine/lumek_cloud_facade.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/commands/project_settings_commands.h"
 
 #include "orbisk/helpers/controller/configure_node_checklist_page.h"
 #include "orbisk/helpers/controller/helper_login_widget.h"
@@ -21,6 +27,7 @@
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_header_label.h"
 #include "orbisk/widgets/password_widget.h"
+#include "orbisk/widgets/switch_control.h"
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
@@ -38,6 +45,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -437,6 +445,89 @@ TEST_F(UploadProjectWizard, TheControllerPageActionOpensTheWizard)
     EXPECT_TRUE(disabledWhileOpen);
     EXPECT_EQ(title, QStringLiteral("The project cannot be uploaded")) << "the controller is offline";
     EXPECT_TRUE(action->isEnabled());
+}
+
+// A controller reached only through the Remote Site: the start page names
+// the site, the settings page stores its switch when left, and the slot is
+// asked for under the project's and the controller's name; the service's
+// refusal ends on "Upload Failed".
+TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
+{
+    NETTEST_IN_NAMESPACE();
+    const auto route = [](const char *body, int status = 200) {
+        return QJsonObject{{"status", status}, {"body", QJsonDocument::fromJson(body).object()}};
+    };
+    const QString listing = QStringLiteral(R"({"data":[{"id":"dev-c","attributes":{"name":"Rack","model":"WOB","serialNumber":"%1","online":true}}]})")
+                                .arg(QString::fromLatin1(Serial));
+    CloudTest::CloudFront front(QJsonObject{
+        {"GET /projects/site-1/logical_devices",
+         QJsonObject{{"status", 200}, {"body", QJsonDocument::fromJson(listing.toUtf8()).object()}}},
+        {"GET /logical_devices/dev-c", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-c",
+         route(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
+        {"POST /logical_devices/dev-c/file_uploads", route(R"({"errors":[{"detail":"not allowed"}]})", 403)},
+    });
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    {
+        Archive::EditTransaction edit(db);
+        auto controller = Archive::editObject<Controller>(0, db);
+        controller->setKind(7);
+        controller->setNameFor(0, QString::fromLatin1(Serial.constData()));
+        edit.commit();
+    }
+    auto connection = std::make_shared<CloudConnection>();
+    connection->setOriginDomain(CloudTest::PORTAL);
+    // The test certificate names the loopback address: no name lookup here.
+    connection->setApiHost(QStringLiteral("127.0.0.1"));
+    bool done = false;
+    auto login = connection->login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
+    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
+    ASSERT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
+    connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(connection, engine())));
+    ASSERT_TRUE(CloudTest::waitFor(
+        [&] {
+            const NodeInfo info = nodes()->nodeInfo(key());
+            return !info.cloud.deviceId.isNull() && (info.cloud.cloudPermissions & 1);
+        },
+        20000))
+        << "device " << nodes()->nodeInfo(key()).cloud.deviceId.toStdString() << " status "
+        << nodes()->nodeInfo(key()).cloud.cloudStatus << " permissions "
+        << nodes()->nodeInfo(key()).cloud.cloudPermissions << " known " << nodes()->hasNode(key());
+
+    LumekCloudFacade *cloud = engine()->cloudFacade();
+    cloud->setTransferProjectAfterUpload(true);
+    UploadProjectHelper wizard(engine(), QString::fromLatin1(Serial.constData()));
+    execWith(wizard, [&] {
+        ASSERT_EQ(wizard.currentPage(), wizard.startPage());
+        EXPECT_TRUE(wizard.startPage()->isComplete());
+        // Online on the site only once the controller itself reports it.
+        if (wizard.watcher()->isReachable())
+            EXPECT_EQ(wizard.startPage()->header()->subtitle(),
+                      QStringLiteral("The project will be uploaded to Harbour."));
+        EXPECT_FALSE(wizard.startPage()->projectStateLabel()->isVisibleTo(wizard.startPage()));
+        click(wizard, "nextButton");
+        ASSERT_EQ(wizard.currentPage(), wizard.cloudSettingsPage());
+        EXPECT_TRUE(wizard.cloudSettingsPage()->switchControl()->isChecked());
+        EXPECT_EQ(frameButton(wizard, "nextButton")->text(), QStringLiteral("Upload Project"));
+        // Off, and Back: the choice is kept all the same.
+        QTest::mouseClick(wizard.cloudSettingsPage()->switchControl(), Qt::LeftButton);
+        click(wizard, "backButton");
+        EXPECT_FALSE(cloud->transferProjectAfterUpload());
+        click(wizard, "nextButton");
+        EXPECT_FALSE(wizard.cloudSettingsPage()->switchControl()->isChecked());
+        click(wizard, "nextButton");
+        ASSERT_TRUE(waitForPage(wizard, wizard.finishedPage()));
+        EXPECT_EQ(wizard.finishedPage()->result(), 3);
+        EXPECT_EQ(wizard.finishedPage()->header()->title(), QStringLiteral("Upload Failed"));
+        click(wizard, "cancelButton");
+    });
+    const QString name = UploadProjectProgressPage::cloudFileName();
+    EXPECT_EQ(name, LumekApp::projectDisplayName() + QStringLiteral(".%1.upload.kmproj").arg(QString::fromLatin1(Serial)));
+    const QStringList asked = front.log().filter(QStringLiteral("/logical_devices/dev-c/file_uploads"));
+    ASSERT_EQ(asked.size(), 1) << front.log().join('\n').toStdString();
+    EXPECT_TRUE(asked.front().contains(name)) << asked.front().toStdString();
+    cloud->setTransferProjectAfterUpload(true);
 }
 
 } // namespace upload_project_wizard
