@@ -63,6 +63,14 @@ std::vector<QByteArray> authMessages(const FoundNode &node)
     return node.fake.received("tcp", NetMessage::AUTH);
 }
 
+// The fake asking for a login, with one account.
+QJsonObject withAccount()
+{
+    QJsonObject spec = nodeSpec(S);
+    spec["accounts"] = QJsonObject{{"admin", "secret"}};
+    return spec;
+}
+
 struct LoginFixture
 {
     explicit LoginFixture(NodeController *controller) : page(new NodeLoginPage(&wizard, controller))
@@ -87,9 +95,7 @@ TEST(ControllerPages, LoginRefusedThenAcceptedSendsOnlyDigests)
 {
     NETTEST_IN_NAMESPACE();
     OwnNode node;
-    QJsonObject spec = nodeSpec(S);
-    spec["accounts"] = QJsonObject{{"admin", "secret"}};
-    ASSERT_TRUE(node.start(spec));
+    ASSERT_TRUE(node.start(withAccount()));
     LoginFixture f(&node.controller);
     f.page->watcher()->setKey(node.key);
     f.page->entered();
@@ -138,9 +144,7 @@ TEST(ControllerPages, LoginFinishLogsInFirst)
 {
     NETTEST_IN_NAMESPACE();
     OwnNode node;
-    QJsonObject spec = nodeSpec(S);
-    spec["accounts"] = QJsonObject{{"admin", "secret"}};
-    ASSERT_TRUE(node.start(spec));
+    ASSERT_TRUE(node.start(withAccount()));
     LoginFixture f(&node.controller);
     f.page->watcher()->setKey(node.key);
     QSignalSpy authenticated(f.page, &NodeLoginPage::authenticated);

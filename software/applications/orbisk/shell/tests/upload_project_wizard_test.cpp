@@ -7,6 +7,7 @@
 
 #include "cloud_test_support.h"
 #include "shown_window_fixture.h"
+#include "orbisk/widgets/tests/helper_test_wizard.h"
 
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -86,20 +87,11 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs exec with the steps called from inside its loop; a wizard still open
-// after a generous bound is rejected, so no test hangs.
+// The upload's waits (the resource list alone takes two seconds) get a
+// generous bound.
 int execWith(HelperWidget &wizard, const std::function<void()> &steps)
 {
-    QPointer<HelperWidget> guard(&wizard);
-    QTimer::singleShot(0, &wizard, steps);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &wizard, [guard] {
-        if (guard && !guard->isHidden())
-            guard->QDialog::reject();
-    });
-    limit.start(90000);
-    return wizard.exec();
+    return HelperTest::execWith(wizard, steps, 90000);
 }
 
 class UploadProjectWizard : public ShellTest::ShownWindowTest
