@@ -108,6 +108,10 @@ public:
     static bool writeProjectForController(const SaveOptions &options, QIODevice &device,
                                           const ProjectFileHeader *header, int64_t &total,
                                           ProgressHandler *progress);
+    // The copy for a controller, headed by the copy header taken once the
+    // save is prepared; the writer's last message on failure.
+    static bool writeProjectForController(const SaveOptions &options, QIODevice &device, int64_t &total,
+                                          ProgressHandler *progress, QString *message);
 
 private:
     void onLaunched();

@@ -274,6 +274,26 @@ bool LumekApp::writeProjectForController(const SaveOptions &options, QIODevice &
     return current->writeControllerPackage(options, device, header, total, progress);
 }
 
+bool LumekApp::writeProjectForController(const SaveOptions &options, QIODevice &device, int64_t &total,
+                                         ProgressHandler *progress, QString *message)
+{
+    LumekApp *app = instance();
+    auto *current = app ? hooksOrbiskProject(app->project()) : nullptr;
+    if (!current || current->dbId() < 0)
+        return false;
+    LastMessageHandler last;
+    bool written = current->prepareSave(app->projectPath(), [&last](const QString &text) { last.message(text); });
+    if (written) {
+        // Only now does the provenance hold the revision that is packed; the
+        // controller reports the header's back, so the two must agree.
+        const ProjectFileHeader header = app->controllerCopyHeader();
+        written = current->writeControllerPackage(options, device, &header, total, progress);
+    }
+    if (!written && message)
+        *message = static_cast<const QString &>(last);
+    return written;
+}
+
 void LumekApp::saveProjectForController()
 {
     auto *current = hooksOrbiskProject(project());
@@ -312,18 +332,11 @@ void LumekApp::saveProjectForController()
     options.secondNumber = -1;
     options.resourceKinds = 38;
     ProgressHandler silent(nullptr, nullptr, nullptr);
-    LastMessageHandler last;
     int64_t total = 0;
-    bool written = current->prepareSave(projectPath(), [&last](const QString &text) { last.message(text); });
-    if (written) {
-        // Only now does the provenance hold the revision that is packed; the
-        // controller reports the header's back, so the two must agree.
-        const ProjectFileHeader header = controllerCopyHeader();
-        written = current->writeControllerPackage(options, file, &header, total, &silent);
-    }
-    if (!written) {
+    QString message;
+    if (!writeProjectForController(options, file, total, &silent, &message)) {
         file.discard();
-        failed(last.isEmpty() ? file.errorString() : static_cast<const QString &>(last));
+        failed(message.isEmpty() ? file.errorString() : message);
         return;
     }
     if (!file.commit())

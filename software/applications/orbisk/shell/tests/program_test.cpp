@@ -11,6 +11,7 @@
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "lx_objects/controller.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/gui_features.h"
@@ -35,6 +36,7 @@
 #include "hardware/controller_network/net_message.h"
 
 #include "found_node.h"
+#include "network_test_support.h"
 #include "network_namespace.h"
 
 #include "crash_monitor/tests/minidump_reader.h"
@@ -1395,4 +1397,74 @@ TEST(OrbiskProgramCrash, ASecondInstanceCrashesAloneAndWithoutItsMonitorTheProgr
     EXPECT_TRUE(programProcessesWith({reporterProgram, QString::number(firstPid)}).isEmpty());
     EXPECT_EQ(TestSupport::readFile(path), written);
     programEndAll({{reporterProgram, QString::number(firstPid)}, {reporterProgram, QString::number(secondPid)}});
+}
+
+// The upload as a designer starts it in the running program: a project
+// bound to the fake controller beside it, Ctrl+U, a click on the start
+// page's "Upload Project", and the project arrives.
+TEST(OrbiskProgram, CtrlUUploadsTheProjectToItsController)
+{
+    NETTEST_IN_NAMESPACE();
+    const char *serial = "0B0E11";
+    QTemporaryDir home;
+    const QString received = home.path() + QStringLiteral("/received.bin");
+    NetTest::FakeNode fake;
+    ASSERT_TRUE(fake.startPeer());
+    QJsonObject spec = NetTest::nodeSpec(serial);
+    QJsonObject config = spec["config"].toObject();
+    config["clockSeconds"] = double(QDateTime::currentSecsSinceEpoch());
+    spec["config"] = config;
+    // Its session already holds the rights: no login is asked.
+    spec["groups"] = 4;
+    spec["upload_path"] = received;
+    fake.command(spec);
+
+    const QString path = home.path() + QStringLiteral("/show.kmproj");
+    programProjectFile(path, [serial](uint32_t db) {
+        programPlanContent(db);
+        // The project's controller, object 0 of its array.
+        auto controller = Archive::editObject<Controller>(0, db);
+        if (!controller.isValid())
+            controller = Archive::addNewObject<Controller>(db);
+        ASSERT_TRUE(controller.isValid());
+        ASSERT_EQ(controller->objectId(), 0u);
+        controller->setKind(7);
+        controller->setNameFor(0, QString::fromLatin1(serial));
+    });
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun run(program, {QStringLiteral("-d"), path}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("show.kmproj - Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    // The program has found the controller and holds a session with it.
+    ASSERT_FALSE(fake.waitForEvent("connected", 30000).isEmpty()) << run.output().toStdString();
+
+    programKeys(server.display(), window, QStringLiteral("ctrl+u"));
+    // The wizard's card covers the window's middle, its Next ("Upload
+    // Project") at the card's lower right: clicked as a person does, once
+    // the wizard shows.
+    const auto clickNext = [&] {
+        const QRect box = XClient::geometry(server.display(), window);
+        const int x = box.width() / 2 + 170;
+        const int y = box.height() - 82;
+        programTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                     QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")},
+                    server.display());
+    };
+    const auto begun = [&] { return !fake.waitForEvent("upload_begin", 0).isEmpty(); };
+    for (int i = 0; i < 20 && !begun(); ++i) {
+        if (i == 1)
+            EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_upload_start.png"));
+        clickNext();
+        programWaitFor(begun, 1000);
+    }
+    ASSERT_TRUE(begun()) << run.output().toStdString();
+    ASSERT_FALSE(fake.waitForEvent("upload_end", 60000).isEmpty()) << run.output().toStdString();
+    programWaitFor([] { return false; }, 1000);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_upload_succeeded.png"));
+    const QByteArray got = TestSupport::readFile(received);
+    EXPECT_GT(got.size(), 1000) << "the package arrived";
+    EXPECT_EQ(fake.received("tcp", NetMessage::AUTH).size(), 0u) << "no login was needed";
 }

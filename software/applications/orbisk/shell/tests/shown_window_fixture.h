@@ -34,6 +34,7 @@ protected:
         ASSERT_TRUE(app.newProject());
         db = uint32_t(app.project()->dbId());
         settle();
+        m_wasVisible = gui()->isVisible();
         gui()->resize(1400, 900);
         gui()->show();
         settle();
@@ -42,7 +43,9 @@ protected:
     {
         if (simulating(engine()))
             stopSimulation(engine());
-        gui()->hide();
+        // Suites after this one find the window as it was before it.
+        if (!m_wasVisible)
+            gui()->hide();
         app.setProjectModified(false);
         EXPECT_TRUE(app.closeProject());
         QCoreApplication::processEvents();
@@ -72,6 +75,7 @@ protected:
 
     LumekApp &app = ShellTest::app();
     uint32_t db = 0;
+    bool m_wasVisible = false;
 };
 
 } // namespace ShellTest

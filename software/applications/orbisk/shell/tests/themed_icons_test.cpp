@@ -117,7 +117,7 @@ const char *const RequestedIcons[] = {
     "randomise",
     // editors and their popups
     "finish", "commit", "cancel", "delete", "edit", "edit_fixture_order", "edit_fixture_sampler", "magic_wand",
-    "show_grid", "show_password", "show_password_active", "checkmark", "close_popover",
+    "show_grid", "show_password", "show_password_active", "checkmark", "checkmark_active", "close_popover",
     // helpers and dashboard cards
     "settings", "configure_bindings", "configure_tags", "configure_schedule", "location_pin", "tag",
     // controller and station actions
