@@ -1455,8 +1455,9 @@ TEST(OrbiskProgram, CtrlUUploadsTheProjectToItsController)
     };
     const auto begun = [&] { return !fake.waitForEvent("upload_begin", 0).isEmpty(); };
     for (int i = 0; i < 20 && !begun(); ++i) {
-        if (i == 1)
+        if (i == 1) {
             EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_upload_start.png"));
+        }
         clickNext();
         programWaitFor(begun, 1000);
     }

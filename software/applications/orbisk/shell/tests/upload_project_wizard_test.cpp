@@ -494,9 +494,10 @@ TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
         ASSERT_EQ(wizard.currentPage(), wizard.startPage());
         EXPECT_TRUE(wizard.startPage()->isComplete());
         // Online on the site only once the controller itself reports it.
-        if (wizard.watcher()->isReachable())
+        if (wizard.watcher()->isReachable()) {
             EXPECT_EQ(wizard.startPage()->header()->subtitle(),
                       QStringLiteral("The project will be uploaded to Harbour."));
+        }
         EXPECT_FALSE(wizard.startPage()->projectStateLabel()->isVisibleTo(wizard.startPage()));
         click(wizard, "nextButton");
         ASSERT_EQ(wizard.currentPage(), wizard.cloudSettingsPage());

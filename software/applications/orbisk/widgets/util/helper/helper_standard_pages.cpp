@@ -10,6 +10,7 @@
 #include "tarnix_widgets/semi_scroll_area.h"
 
 #include <QItemSelectionModel>
+#include <QTextDocument>
 #include <QListView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -232,8 +233,16 @@ void HelperDocumentPage::retranslateUi()
 
 void HelperDocumentPage::entered()
 {
-    if (m_provider)
-        m_view->textBrowser()->setDocument(m_provider->document());
+    if (!m_provider)
+        return;
+    QTextDocument *document = m_provider->document();
+    QObject::disconnect(m_documentGone);
+    m_view->textBrowser()->setDocument(document);
+    // The provider keeps the document: a view that outlives it must not
+    // hold it, or its last focus change reads freed text.
+    if (document)
+        m_documentGone = connect(document, &QObject::destroyed, m_view,
+                                 [view = m_view] { view->textBrowser()->setDocument(nullptr); });
 }
 
 HelperFileBrowserPage::HelperFileBrowserPage(QWidget *wizard)

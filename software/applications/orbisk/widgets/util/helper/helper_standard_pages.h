@@ -157,6 +157,7 @@ public:
 private:
     AbstractDocumentProvider *m_provider;
     HelperRichTextView *m_view;
+    QMetaObject::Connection m_documentGone;
 };
 
 class HelperFileBrowserPage : public HelperHeaderedPage
