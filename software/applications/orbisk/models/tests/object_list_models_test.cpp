@@ -417,9 +417,9 @@ TEST(SpaceChildSortKeys, OrderFollowsEveryChangeOfTheSource)
         QStringList names;
         for (int r = 0; r < sorted.rowCount(); ++r)
             names << sorted.index(r, 0).data().toString();
-        return names.join(QString());
+        return names.join(QString()).toStdString();
     };
-    ASSERT_EQ(order(), QStringLiteral("bca"));
+    ASSERT_EQ(order(), "bca");
 
     struct Step
     {
@@ -457,7 +457,7 @@ TEST(SpaceChildSortKeys, OrderFollowsEveryChangeOfTheSource)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_EQ(order(), QString::fromLatin1(step.expected));
+        EXPECT_EQ(order(), step.expected);
     }
 }
 
