@@ -86,19 +86,21 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
             engine->execStationContextMenu(screenPos);
         }
     };
-    auto active = [engine](const char *name) {
+    // Every fixture item asks while the plan is built: the machine's own
+    // member, not a search of its tree by name.
+    auto active = [engine](auto member) {
         const LumekStateMachine *machine = engine->stateMachine();
-        const QAbstractState *state = machine ? machine->findChild<QAbstractState *>(QString::fromLatin1(name)) : nullptr;
+        const QAbstractState *state = machine ? (machine->*member)() : nullptr;
         return state && state->active();
     };
-    services.spaceEditActive = [active] { return active("SpaceEditActive"); };
-    services.simulationActive = [active] { return active("ProjectSimulationActive"); };
+    services.spaceEditActive = [active] { return active(&LumekStateMachine::spaceEditActive); };
+    services.simulationActive = [active] { return active(&LumekStateMachine::projectSimulationActive); };
     services.stateMachine = engine->stateMachine();
     services.selection.selection = engine->selectionManager();
     services.selection.contexts = engine->contextManager();
     services.selection.sceneEditor = engine->sceneEditor();
     services.selection.fixtureOrderEditor = engine->fixtureOrderEditor();
-    services.selection.fixtureOrderActive = [active] { return active("EditFixtureOrder"); };
+    services.selection.fixtureOrderActive = [active] { return active(&LumekStateMachine::editFixtureOrder); };
     services.itemUnderMouse = engine->itemUnderMouse();
     services.scenePainter = engine->scenePainter();
     services.stationPainter = engine->stationPainter();

@@ -434,15 +434,19 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
             PlaybackEngine &engine = PlaybackEngine::instance();
             engine.setTriggerManager(std::make_unique<TriggerManagerPart>(TriggerManager::instance()));
             engine.setIoModuleClock(std::make_unique<IoModuleRefreshClock>());
-            PlaybackAPI::start();
             // A reload leaves the engine suspended, and tag automation is
-            // off until a restart.
+            // off until a restart. Done before the thread runs, the restart
+            // needs no frames of its own: a posted one waits out frame
+            // sleeps on every open.
             PlaybackAPI::resume();
-            PlaybackAPI::restart();
-            // The frames that the restart waited for have taken its start-up
-            // event without actions: start-up triggers run when a simulation
-            // starts, never when a project opens. Without these the manager
-            // would match its triggers but run no action.
+            engine.executeCommand(PlaybackCommand(PlaybackCommand::Restart));
+            const uint32_t before = engine.frameCount();
+            PlaybackAPI::start();
+            // The thread's first frame, which begins at once, takes the
+            // start-up event without actions: start-up triggers run when a
+            // simulation starts, never when a project opens. Without these
+            // hooks the manager would match its triggers but run no action.
+            engine.waitForFrameAfter(before);
             installTriggerHooks();
         },
         [] { applyProjectServiceSettings(); },

@@ -34,18 +34,70 @@ void SpaceChildSortModel::setRoles(int primary, int secondary, int tertiary)
     primaryRole = primary;
     secondaryRole = secondary;
     tertiaryRole = tertiary;
+    forgetKeys();
     invalidate();
+}
+
+void SpaceChildSortModel::setSourceModel(QAbstractItemModel *source)
+{
+    for (const QMetaObject::Connection &connection : m_sourceConnections)
+        disconnect(connection);
+    m_sourceConnections.clear();
+    forgetKeys();
+    // Connected before the proxy's own handlers, so that a change is
+    // forgotten before the proxy sorts the rows it touched.
+    if (source) {
+        using M = QAbstractItemModel;
+        auto forget = [this] { forgetKeys(); };
+        m_sourceConnections = {
+            connect(source, &M::dataChanged, this, forget),
+            connect(source, &M::rowsAboutToBeInserted, this, forget),
+            connect(source, &M::rowsInserted, this, forget),
+            connect(source, &M::rowsAboutToBeRemoved, this, forget),
+            connect(source, &M::rowsRemoved, this, forget),
+            connect(source, &M::rowsAboutToBeMoved, this, forget),
+            connect(source, &M::rowsMoved, this, forget),
+            connect(source, &M::columnsInserted, this, forget),
+            connect(source, &M::columnsRemoved, this, forget),
+            connect(source, &M::columnsMoved, this, forget),
+            connect(source, &M::layoutAboutToBeChanged, this, forget),
+            connect(source, &M::layoutChanged, this, forget),
+            connect(source, &M::modelAboutToBeReset, this, forget),
+            connect(source, &M::modelReset, this, forget),
+            connect(source, &QObject::destroyed, this, forget),
+        };
+    }
+    QSortFilterProxyModel::setSourceModel(source);
+}
+
+void SpaceChildSortModel::sort(int column, Qt::SortOrder order)
+{
+    forgetKeys();
+    QSortFilterProxyModel::sort(column, order);
+}
+
+const SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelIndex &index) const
+{
+    const QPair<int, quintptr> key(index.row(), index.internalId());
+    auto found = m_keys.find(key);
+    if (found == m_keys.end()) {
+        SortKeys keys{};
+        const int roles[] = {primaryRole, secondaryRole, tertiaryRole};
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
+        found = m_keys.insert(key, keys);
+    }
+    return *found;
 }
 
 bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    for (const int role : {primaryRole, secondaryRole, tertiaryRole}) {
-        if (role == -1)
-            continue;
-        const uint a = unsignedRole(left, role);
-        const uint b = unsignedRole(right, role);
-        if (a != b)
-            return a < b;
+    // Copies: the second look-up may grow the table under the first.
+    const SortKeys a = keysOf(left);
+    const SortKeys b = keysOf(right);
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i];
     }
     return QSortFilterProxyModel::lessThan(left, right);
 }

@@ -4,9 +4,12 @@
 
 #include "tarnix_core/util/bitvector.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointF>
 #include <QSortFilterProxyModel>
 
+#include <array>
 #include <vector>
 
 class SpaceTransformCache;
@@ -19,12 +22,23 @@ class SpaceChildSortModel : public QSortFilterProxyModel
 public:
     explicit SpaceChildSortModel(QObject *parent = nullptr);
     void setRoles(int primary, int secondary, int tertiary);
+    void setSourceModel(QAbstractItemModel *source) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int primaryRole = 259;
     int secondaryRole = -1;
     int tertiaryRole = 260;
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    // A sort compares each row many times; its keys are read once and kept
+    // until the source changes in any way.
+    using SortKeys = std::array<uint, 3>;
+    const SortKeys &keysOf(const QModelIndex &index) const;
+    void forgetKeys() { m_keys.clear(); }
+    mutable QHash<QPair<int, quintptr>, SortKeys> m_keys;
+    QList<QMetaObject::Connection> m_sourceConnections;
 };
 
 // Orders rows by their display text in natural order ("Clip 2" before

@@ -491,6 +491,12 @@ uint32_t PlaybackEngine::frameCount()
     return m_frameCount;
 }
 
+void PlaybackEngine::waitForFrameAfter(uint32_t frame)
+{
+    std::unique_lock<std::mutex> lock(m_engineMutex);
+    m_frameSignal.wait(lock, [&] { return m_frameCount != frame || !isRunning(); });
+}
+
 void PlaybackEngine::stepFrame(uint64_t tick)
 {
     if (m_skipOutputOnce) {

@@ -232,6 +232,9 @@ public:
     bool isPaused() const { return m_paused; }
     int32_t clockRate() const { return m_clockRate; }
     uint32_t frameCount();
+    // Returns once a frame after the counted one has finished, or at once
+    // when the thread is down: no frame would come.
+    void waitForFrameAfter(uint32_t frame);
     int32_t timelineStartMode() const { return m_timelineStartMode; }
     bool timelineSimulation() const { return m_timelineSimulation.load(); }
     bool skipsOutputOnce() const { return m_skipOutputOnce.load(); }

@@ -15,9 +15,15 @@ namespace {
 
 using Options = PlanFixturePaintOptions;
 
-QPen linePen(const QColor &colour, double width)
+// Whole screen pixels: a scene width divided by the zoom, or a density a
+// little over 96 dpi, lands just over a pixel and sends every outline
+// through the slow wide-line stroker.
+QPen linePen(const QColor &colour, double pixels)
 {
-    return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QPen pen(QBrush(colour), std::max(1.0, std::round(Tarnix::dpiScaled(pixels))), Qt::SolidLine, Qt::SquareCap,
+             Qt::MiterJoin);
+    pen.setCosmetic(true);
+    return pen;
 }
 
 bool squareTo90(double rotation) { return std::fmod(rotation, 90) == 0; }
@@ -82,7 +88,7 @@ void LumekPlanFixture::paintRing(QPainter *painter, const QRectF &rect, const QC
                                  bool round)
 {
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(linePen(colour, Tarnix::dpiScaled(3) / levelOfDetail));
+    painter->setPen(linePen(colour, 3));
     const double inset = 1 / levelOfDetail;
     drawShape(painter, rect.adjusted(inset, inset, -inset, -inset), round);
 }
@@ -115,7 +121,7 @@ void LumekPlanFixture::paintElement(QPainter *painter, const PlanFixturePaintOpt
         const bool accent = !composite && (options.flags & Options::Mode3);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(linePen(accent ? PlanFixtureRenderer::accentColour() : QColor(Qt::black),
-                                Tarnix::dpiScaled(1) / options.levelOfDetail));
+                                1));
         drawShape(painter, rect, round);
     }
     painter->setRenderHint(QPainter::Antialiasing, antialiased);
@@ -139,7 +145,7 @@ void LumekPlanFixture::paintFrame(QPainter *painter, const PlanFixturePaintOptio
         return;
     }
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(linePen(colour, Tarnix::dpiScaled(1) / options.levelOfDetail));
+    painter->setPen(linePen(colour, 1));
     painter->drawRect(options.rect);
     painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStringListModel>
 
 #include <gtest/gtest.h>
@@ -391,6 +392,73 @@ TEST_F(ObjectListModels, FixtureAndSpaceFiltersAndTheAllRow)
     EXPECT_EQ(all.rowCount(), spaceRows + 1);
     spaceModel.clear();
     EXPECT_EQ(all.rowCount(), 1);
+}
+
+// The sort keeps each row's keys between comparisons: every kind of change
+// of the source must still reorder the rows as their new keys say.
+TEST(SpaceChildSortKeys, OrderFollowsEveryChangeOfTheSource)
+{
+    QStandardItemModel source;
+    auto row = [](const char *name, uint primary, uint tertiary) {
+        auto *item = new QStandardItem(QString::fromLatin1(name));
+        item->setData(primary, 259);
+        item->setData(tertiary, 260);
+        return item;
+    };
+    auto find = [&](const char *name) { return source.findItems(QString::fromLatin1(name)).value(0); };
+    for (QStandardItem *item : {row("a", 3, 0), row("b", 1, 0), row("c", 2, 0)})
+        source.appendRow(item);
+    SpaceChildSortModel sorted;
+    sorted.setSourceModel(&source);
+    sorted.setDynamicSortFilter(true);
+    sorted.sort(0);
+    QAbstractItemModelTester tester(&sorted, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto order = [&] {
+        QStringList names;
+        for (int r = 0; r < sorted.rowCount(); ++r)
+            names << sorted.index(r, 0).data().toString();
+        return names.join(QString()).toStdString();
+    };
+    ASSERT_EQ(order(), "bca");
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {"a key changes", [&] { find("a")->setData(0u, 259); }, "abc"},
+        {"the second key breaks a tie", [&] { source.appendRow(row("d", 1, 5)); }, "abdc"},
+        {"a row before others goes", [&] { source.removeRow(find("b")->row()); }, "adc"},
+        {"a row comes in at the front", [&] { source.insertRow(0, row("e", 2, 1)); }, "adce"},
+        {"the source reorders itself, then a key changes",
+         [&] {
+             source.sort(0, Qt::DescendingOrder);
+             find("c")->setData(1u, 259);
+         },
+         "acde"},
+        {"a row is taken out and put back elsewhere",
+         [&] {
+             const QList<QStandardItem *> taken = source.takeRow(find("a")->row());
+             source.appendRow(taken);
+             find("a")->setData(9u, 259);
+         },
+         "cdea"},
+        {"the keys change roles", [&] { sorted.setRoles(260, -1, 259); }, "caed"},
+        {"the source is emptied and filled anew",
+         [&] {
+             source.clear();
+             for (QStandardItem *item : {row("x", 0, 2), row("y", 0, 1)})
+                 source.appendRow(item);
+         },
+         "yx"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(order(), step.expected);
+    }
 }
 
 } // namespace

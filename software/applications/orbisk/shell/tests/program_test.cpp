@@ -719,7 +719,9 @@ TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
     const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
     ASSERT_NE(window, 0u) << run.output().toStdString();
     programKeys(server.display(), window, QStringLiteral("ctrl+n"));
-    EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved - Orbisk")), 0u)
+    // A new project has never been saved: its settled title shows the
+    // modified mark; the title without it lasts only while it opens.
+    EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved* - Orbisk")), 0u)
         << run.output().toStdString();
     QThread::msleep(300);
     EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_new_project.png"));
@@ -1073,7 +1075,7 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
         const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
         ASSERT_NE(window, 0u) << what << run.output().toStdString();
         programKeys(server.display(), window, QStringLiteral("ctrl+n"));
-        ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved - Orbisk")), 0u)
+        ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved* - Orbisk")), 0u)
             << what << run.output().toStdString();
         QThread::msleep(300);
         EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window),
