@@ -244,14 +244,14 @@ protected:
         return ::testing::AssertionFailure() << "space " << int(space) << " plays scene " << int(activeScene(space))
                                              << ", not " << int(scene);
     }
-    ::testing::AssertionResult tagIs(ObjectId set, ObjectId tag, int ms = 2000) const
+    ::testing::AssertionResult tagIs(ObjectId set, ObjectId tag, int ms = 20000) const
     {
         if (within([&] { return activeTagOf(set) == tag; }, ms))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "tag set " << int(set) << " has tag " << int(activeTagOf(set))
                                              << " active, not " << int(tag);
     }
-    static ::testing::AssertionResult masterIs(ObjectId space, int percent, int ms = 2000)
+    static ::testing::AssertionResult masterIs(ObjectId space, int percent, int ms = 20000)
     {
         if (within([&] { return masterPercent(space) == percent; }, ms))
             return ::testing::AssertionSuccess();

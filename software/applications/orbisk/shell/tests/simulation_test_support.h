@@ -32,15 +32,20 @@ namespace ShellTest {
 
 // Runs the event loop until the test holds or the time passes. The bound
 // is for a sanitizer build on a loaded machine: a slow run waits longer.
+// The test is asked once a round and its answer kept: many hold only for a
+// moment (the middle of a second of a loop), and asking again could miss it.
 inline bool within(const std::function<bool()> &test, int ms = 20000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!test() && clock.elapsed() < ms) {
+    for (;;) {
+        if (test())
+            return true;
+        if (clock.elapsed() >= ms)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return test();
 }
 
 // Runs the event loop until the engine thread has run that many more
