@@ -7,6 +7,7 @@
 #include "shown_window_fixture.h"
 
 #include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/cloud/cloud_records.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/helpers/cloud/cloud_connection_configurator.h"
 #include "orbisk/helpers/cloud/cloud_connection_helper_module.h"
@@ -255,8 +256,16 @@ TEST_F(CloudConnectionModule, CancelAndLateAnswersLeaveTheConnectionAsItWas)
             press(wizard, "cancelButton");
             ASSERT_TRUE(waitForPage(wizard, module.configurePage()));
             EXPECT_TRUE(wizard.isVisible()) << "Cancel inside the module keeps the wizard";
-            ASSERT_TRUE(front->waitForLines(2, 20000)) << front->log().join(QLatin1Char(10)).toStdString();
-            CloudTest::settle(300);
+            // A request sent after the cancel is held as long and answered
+            // after the abandoned one would have been.
+            CloudConnection marker;
+            marker.setOriginDomain("portal.cloud.test");
+            marker.setApiHost(QStringLiteral("127.0.0.1"));
+            bool markerDone = false;
+            auto markerLogin = marker.login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
+            markerLogin->callback = [&](Cloud::LoginState, const QString &) { markerDone = true; };
+            ASSERT_TRUE(CloudTest::waitFor([&] { return markerDone; }, 20000));
+            QCoreApplication::processEvents();
             EXPECT_EQ(wizard.currentPage(), module.configurePage());
             EXPECT_EQ(module.configurator()->state(), State::Idle);
             EXPECT_TRUE(*module.connection() == *before) << "no late effect";
