@@ -9,6 +9,7 @@
 
 #include "assign_controller_project.h"
 #include "live_controller_support.h"
+#include "real_x_drag.h"
 
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -30,10 +31,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const char *const AssignUnderXMarker = "TIRNEL_ASSIGN_CONTROLLER_UNDER_X";
 
 class ControllerAssignmentWizard : public ShellTest::AssignControllerProject
 {
@@ -42,7 +46,10 @@ protected:
     {
         AssignControllerProject::SetUp();
         gui()->resize(1400, 900);
-        gui()->show();
+        if (underX())
+            ASSERT_TRUE(RealXDrag::showAt(gui(), QPoint(0, 0)));
+        else
+            gui()->show();
         QCoreApplication::processEvents();
     }
     void TearDown() override
@@ -51,6 +58,29 @@ protected:
         AssignControllerProject::TearDown();
     }
     LumekGui *gui() const { return engine()->gui(); }
+    static bool underX() { return RealXDrag::inChild(AssignUnderXMarker); }
+    // A click as a person makes it: the real pointer under X, else QTest's.
+    void click(QWidget *widget, const QPoint &at)
+    {
+        if (underX()) {
+            RealXDrag::PointerRun pointer(RealXDrag::clickSteps(widget, at));
+            EXPECT_TRUE(pointer.finish());
+        } else {
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+        }
+    }
+    void click(QWidget *widget) { click(widget, widget->rect().center()); }
+    void shot(const char *name)
+    {
+        QCoreApplication::processEvents();
+        const std::string file = (underX() ? std::string("assign_under_x_") : std::string("assign_")) + name;
+        EXPECT_TRUE(gui()->grab().save(ShellTest::shotPath(file.c_str())));
+    }
+    // Checks a row of a list view by a click on it.
+    void clickRow(QListView *view, int row)
+    {
+        click(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+    }
     QToolButton *changeControllerButton()
     {
         engine()->contextManager()->setContext(StationContext);
@@ -65,26 +95,34 @@ protected:
     {
         return wizard->findChild<QPushButton *>(QLatin1String(name));
     }
-    // Runs the wizard from the controller page, with the steps inside its loop.
+    // Runs the wizard from the controller page; the steps run inside its
+    // loop once it shows.
     void runFromPage(const std::function<void(AssignControllerHelper *)> &steps)
     {
         QToolButton *change = changeControllerButton();
         ASSERT_NE(change, nullptr);
         bool ran = false;
-        QTimer::singleShot(0, gui(), [&] {
-            AssignControllerHelper *wizard = nullptr;
-            ASSERT_TRUE(NetTest::waitUntil(
-                [&] { return (wizard = gui()->findChild<AssignControllerHelper *>()) && wizard->isVisible(); },
-                20000));
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, gui(), [&] {
+            AssignControllerHelper *wizard = gui()->findChild<AssignControllerHelper *>();
+            if (!wizard || !wizard->isVisible() || ran)
+                return;
+            poll.stop();
             ran = true;
             steps(wizard);
             if (gui()->findChild<AssignControllerHelper *>() == wizard && wizard->isVisible())
                 wizard->reject();
         });
-        QTest::mouseClick(change, Qt::LeftButton, Qt::NoModifier, change->rect().center());
+        poll.start();
+        click(change);
+        for (QDeadlineTimer until(30000); !ran && !until.hasExpired();)
+            QTest::qWait(20);
         EXPECT_TRUE(ran);
-        EXPECT_EQ(gui()->findChild<AssignControllerHelper *>(), nullptr) << "destroyed after its loop";
+        EXPECT_TRUE(NetTest::waitUntil([&] { return gui()->findChild<AssignControllerHelper *>() == nullptr; }, 20000))
+            << "destroyed after its loop";
     }
+    void runWholeFlow();
     int rowOf(const DiscoveredDeviceHelperPage *page, const QString &serial) const
     {
         const CheckableDeviceModel *model = page->deviceModel();
@@ -97,9 +135,8 @@ protected:
 
 } // namespace
 
-TEST_F(ControllerAssignmentWizard, ChangeControllerUnpatchesToFitAndCommitsOneUndoStep)
+void ControllerAssignmentWizard::runWholeFlow()
 {
-    NETTEST_IN_NAMESPACE();
     NetTest::FakeNode fake;
     engine()->nodeController()->setLoginConstants(NetTest::testLoginConstants());
     QJsonObject spec = NetTest::nodeSpec(ShellTest::FakeControllerSerial);
@@ -116,10 +153,9 @@ TEST_F(ControllerAssignmentWizard, ChangeControllerUnpatchesToFitAndCommitsOneUn
     runFromPage([&](AssignControllerHelper *wizard) {
         DiscoveredControllerHelperPage *page = wizard->controllerPage();
         ASSERT_TRUE(NetTest::waitUntil([&] { return rowOf(page, QStringLiteral("C0FFEE")) >= 0; }, 20000));
-        QAbstractItemModel *devices = page->deviceModel();
-        devices->setData(devices->index(rowOf(page, QStringLiteral("C0FFEE")), 0), int(Qt::Checked),
-                         Qt::CheckStateRole);
-        QTest::mouseClick(button(wizard, "cancelButton"), Qt::LeftButton);
+        clickRow(page->view(), rowOf(page, QStringLiteral("C0FFEE")));
+        EXPECT_EQ(wizard->model()->watcher()->key().serial, QStringLiteral("C0FFEE"));
+        click(button(wizard, "cancelButton"));
     });
     EXPECT_EQ(storedSerial(), QString::fromLatin1(ShellTest::StoredSerial));
     EXPECT_EQ(UsageTracker::controllerPatchTotal(0), 700);
@@ -134,18 +170,16 @@ TEST_F(ControllerAssignmentWizard, ChangeControllerUnpatchesToFitAndCommitsOneUn
             20000));
         EXPECT_TRUE(page->findCard()->isVisible());
         EXPECT_FALSE(button(wizard, "finishButton")->isEnabled()) << "the stored controller: nothing differs";
-        EXPECT_TRUE(gui()->grab().save(ShellTest::shotPath("assign_controller_page_two_controllers.png")));
+        shot("1_two_controllers.png");
 
-        QAbstractItemModel *devices = page->deviceModel();
-        devices->setData(devices->index(rowOf(page, QStringLiteral("C0FFEE")), 0), int(Qt::Checked),
-                         Qt::CheckStateRole);
-        QCoreApplication::processEvents();
+        clickRow(page->view(), rowOf(page, QStringLiteral("C0FFEE")));
+        shot("2_controller_checked.png");
         EXPECT_EQ(wizard->model()->patchCapacity(), 512u);
         EXPECT_EQ(wizard->model()->excessChannelCount(), 188);
         QPushButton *next = button(wizard, "nextButton");
         ASSERT_TRUE(next->isVisible()) << "too many channels: Next, not Commit";
         ASSERT_TRUE(next->isEnabled());
-        QTest::mouseClick(next, Qt::LeftButton);
+        click(next);
         ValidatePatchHelperPage *validate = wizard->validationPage();
         ASSERT_TRUE(NetTest::waitUntil([&] { return wizard->currentPage() == validate; }, 20000));
         EXPECT_EQ(validate->header()->title(), QStringLiteral("Unpatch some outputs"));
@@ -153,21 +187,20 @@ TEST_F(ControllerAssignmentWizard, ChangeControllerUnpatchesToFitAndCommitsOneUn
         QPushButton *commit = button(wizard, "finishButton");
         EXPECT_EQ(commit->text(), QStringLiteral("Commit"));
         EXPECT_FALSE(commit->isEnabled());
-        EXPECT_TRUE(gui()->grab().save(ShellTest::shotPath("assign_controller_unpatch_page.png")));
+        shot("3_unpatch_page.png");
 
         QAbstractItemModel *universes = validate->view()->model();
         for (int row = 0; row < universes->rowCount(); ++row) {
             const QModelIndex index = universes->index(row, 0);
             if (index.data(CheckableUniverseModel::UniverseIdRole).toUInt() == smallUniverse) {
-                const QRect rect = validate->view()->visualRect(index);
-                QTest::mouseClick(validate->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                clickRow(validate->view(), row);
             }
         }
         ASSERT_TRUE(wizard->model()->isUniverseUnpatched(smallUniverse)) << "a click checks the universe";
         EXPECT_TRUE(validate->shortfallLabel()->isHidden());
         ASSERT_TRUE(commit->isEnabled());
-        EXPECT_TRUE(gui()->grab().save(ShellTest::shotPath("assign_controller_unpatch_checked.png")));
-        QTest::mouseClick(commit, Qt::LeftButton);
+        shot("4_unpatch_checked.png");
+        click(commit);
     });
     EXPECT_EQ(storedSerial(), QString::fromLatin1(ShellTest::FakeControllerSerial));
     EXPECT_EQ(storedCapacity(), 512u);
@@ -181,12 +214,28 @@ TEST_F(ControllerAssignmentWizard, ChangeControllerUnpatchesToFitAndCommitsOneUn
     for (QToolButton *each : gui()->findChildren<QToolButton *>())
         if (each->defaultAction() == undoAction && each->isVisible())
             undoButton = each;
+    shot("5_committed.png");
     if (undoButton)
-        QTest::mouseClick(undoButton, Qt::LeftButton);
+        click(undoButton);
     else
         undoAction->trigger();
     QCoreApplication::processEvents();
+    shot("6_undone.png");
     EXPECT_EQ(storedSerial(), QString::fromLatin1(ShellTest::StoredSerial));
     EXPECT_EQ(storedCapacity(), 4096u);
     EXPECT_EQ(UsageTracker::controllerPatchTotal(0), 700);
+}
+
+TEST_F(ControllerAssignmentWizard, ChangeControllerUnpatchesToFitAndCommitsOneUndoStep)
+{
+    NETTEST_IN_NAMESPACE();
+    runWholeFlow();
+}
+
+TEST_F(ControllerAssignmentWizard, TheWholeFlowUnderARealPointer)
+{
+    NETTEST_IN_NAMESPACE();
+    if (!RealXDrag::runsInChild(AssignUnderXMarker, QStringLiteral("1400x900x24")))
+        return;
+    runWholeFlow();
 }
