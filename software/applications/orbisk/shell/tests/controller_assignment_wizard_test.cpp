@@ -16,6 +16,9 @@
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/assign_controller/validate_patch_helper_page.h"
 #include "orbisk/helpers/controller/discovered_device_helper_page.h"
+#include "orbisk/helpers/controller/find_device_page.h"
+#include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/widgets/util/helper/helper_standard_pages.h"
 #include "orbisk/models/discovered_device_models.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/properties_widget.h"
@@ -238,4 +241,48 @@ TEST_F(ControllerAssignmentWizard, TheWholeFlowUnderARealPointer)
     if (!RealXDrag::runsInChild(AssignUnderXMarker, QStringLiteral("1400x900x24")))
         return;
     runWholeFlow();
+}
+
+// The patch view's discovery asks for a controller first: its title and
+// subtitle head an introduction page whose Next leads to the controller page;
+// the find page comes back to it, and Cancel there asks first once an address
+// was added.
+TEST_F(ControllerAssignmentWizard, TheIntroductionAndTheFindPageLeadBackToTheControllers)
+{
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, gui(), [&] {
+        AssignControllerHelper *wizard = gui()->findChild<AssignControllerHelper *>();
+        if (!wizard || !wizard->isVisible() || ran)
+            return;
+        poll.stop();
+        ran = true;
+        auto *intro = qobject_cast<HelperHeaderedPage *>(wizard->currentPage());
+        ASSERT_NE(intro, nullptr);
+        EXPECT_EQ(intro->header()->title(), QStringLiteral("No controller yet"));
+        EXPECT_EQ(intro->header()->subtitle(), QStringLiteral("Discovery needs one."));
+        EXPECT_TRUE(button(wizard, "nextButton")->isVisible());
+        click(button(wizard, "nextButton"));
+        ASSERT_EQ(wizard->currentPage(), wizard->controllerPage());
+        click(wizard->controllerPage()->findCard());
+        ASSERT_EQ(wizard->currentPage(), wizard->findPage());
+        EXPECT_EQ(wizard->findPage()->header()->title(), QStringLiteral("Find a device"));
+        EXPECT_FALSE(wizard->findPage()->hasChanges());
+        click(button(wizard, "cancelButton"));
+        EXPECT_EQ(wizard->currentPage(), wizard->controllerPage()) << "nothing to lose: straight back";
+        click(wizard->controllerPage()->findCard());
+        ASSERT_TRUE(wizard->findPage()->addAddress(QStringLiteral("10.0.0.9")));
+        EXPECT_TRUE(wizard->findPage()->hasChanges());
+        click(button(wizard, "finishButton"));
+        EXPECT_EQ(wizard->currentPage(), wizard->controllerPage()) << "Finish keeps the address and comes back";
+        EXPECT_TRUE(wizard->isVisible());
+        wizard->reject();
+    });
+    poll.start();
+    const int result = WizardLauncher::exec(engine(), QStringLiteral("AssignControllerHelper"),
+                                            {QStringLiteral("No controller yet"), QStringLiteral("Discovery needs one.")});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(result, 0) << "cancelled";
+    EXPECT_EQ(storedSerial(), QString::fromLatin1(ShellTest::StoredSerial));
 }
