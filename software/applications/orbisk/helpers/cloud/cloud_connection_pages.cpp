@@ -42,22 +42,11 @@ ConfigureCloudConnectionPage::ConfigureCloudConnectionPage(CloudConnectionConfig
     }
 }
 
-void ConfigureCloudConnectionPage::setDescription(CardButton *card, const QString &text)
-{
-    card->cardStyle.subtitle = text;
-    if (text.isEmpty())
-        card->cardStyle.flags &= ~quint32(CardStyle::ShowSubtitle);
-    else
-        card->cardStyle.flags |= CardStyle::ShowSubtitle;
-    card->updateGeometry();
-    card->update();
-}
-
 void ConfigureCloudConnectionPage::entered()
 {
-    setDescription(m_cards[3], m_configurator->portalDisplayName());
+    m_cards[3]->setDescription(m_configurator->portalDisplayName());
     const std::shared_ptr<CloudConnection> connection = m_configurator->connection();
-    setDescription(m_cards[4], connection ? connection->siteName() : QString());
+    m_cards[4]->setDescription(connection ? connection->siteName() : QString());
 }
 
 void ConfigureCloudConnectionPage::retranslateUi() { m_title->setText(tr("Configure Remote Site connection")); }

@@ -37,8 +37,6 @@ public:
     CardButton *card(int index) const { return index >= 0 && index < 6 ? m_cards[index] : nullptr; }
 
 private:
-    void setDescription(CardButton *card, const QString &text);
-
     CloudConnectionConfigurator *m_configurator;
     LumekTitleLabel *m_title;
     CardButton *m_cards[6];

@@ -37,7 +37,7 @@ void DiscoveredDeviceHelperPage::showFindCard()
         return;
     m_findCard = new CardButton(this);
     m_findCard->setObjectName(QStringLiteral("findDeviceCard"));
-    m_findCard->cardStyle.flags |= CardStyle::ShowChevron | CardStyle::ShowSubtitle;
+    m_findCard->cardStyle.flags |= CardStyle::ShowChevron;
     connect(m_findCard, &CardButton::clicked, this, &DiscoveredDeviceHelperPage::findDeviceRequested);
     insertWidget(3, m_findCard);
     retranslateUi();
@@ -55,9 +55,8 @@ void DiscoveredDeviceHelperPage::retranslateUi()
     updateTitle();
     if (m_findCard) {
         m_findCard->setText(tr("Find %1 using IP address or hostname").arg(m_noun));
-        m_findCard->cardStyle.subtitle =
-            tr("If your %1 is not discovered on the local network but you know its IP address or hostname").arg(m_noun);
-        m_findCard->updateGeometry();
+        m_findCard->setDescription(
+            tr("If your %1 is not discovered on the local network but you know its IP address or hostname").arg(m_noun));
     }
 }
 
@@ -90,15 +89,9 @@ void DiscoveredControllerHelperPage::updateRemoteSite()
     const bool site = !m_cloud->siteId().isEmpty();
     m_remoteLabel->setText(tr("Can't see your %1?").arg(deviceNoun()));
     m_remoteCard->setText(site ? tr("Configure Remote Site connection") : tr("Connect to a Remote Site"));
-    m_remoteCard->cardStyle.subtitle =
+    m_remoteCard->setDescription(
         site ? m_cloud->siteName()
-             : tr("%1s connected to a Remote Site require you to log in before they can be found.").arg(deviceNoun());
-    if (m_remoteCard->cardStyle.subtitle.isEmpty())
-        m_remoteCard->cardStyle.flags &= ~quint32(CardStyle::ShowSubtitle);
-    else
-        m_remoteCard->cardStyle.flags |= CardStyle::ShowSubtitle;
-    m_remoteCard->updateGeometry();
-    m_remoteCard->update();
+             : tr("%1s connected to a Remote Site require you to log in before they can be found.").arg(deviceNoun()));
 }
 
 void DiscoveredControllerHelperPage::retranslateUi()

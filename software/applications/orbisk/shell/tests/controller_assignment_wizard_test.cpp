@@ -98,12 +98,10 @@ protected:
     {
         return wizard->findChild<QPushButton *>(QLatin1String(name));
     }
-    // Runs the wizard from the controller page; the steps run inside its
-    // loop once it shows.
-    void runFromPage(const std::function<void(AssignControllerHelper *)> &steps)
+    // Opens the wizard by the given means; the steps run inside its loop
+    // once it shows.
+    void runWhenShown(const std::function<void()> &open, const std::function<void(AssignControllerHelper *)> &steps)
     {
-        QToolButton *change = changeControllerButton();
-        ASSERT_NE(change, nullptr);
         bool ran = false;
         QTimer poll;
         poll.setInterval(20);
@@ -118,12 +116,19 @@ protected:
                 wizard->reject();
         });
         poll.start();
-        click(change);
+        open();
         for (QDeadlineTimer until(30000); !ran && !until.hasExpired();)
             QTest::qWait(20);
         EXPECT_TRUE(ran);
         EXPECT_TRUE(NetTest::waitUntil([&] { return gui()->findChild<AssignControllerHelper *>() == nullptr; }, 20000))
             << "destroyed after its loop";
+    }
+    // From the controller page's "Change controller...".
+    void runFromPage(const std::function<void(AssignControllerHelper *)> &steps)
+    {
+        QToolButton *change = changeControllerButton();
+        ASSERT_NE(change, nullptr);
+        runWhenShown([&] { click(change); }, steps);
     }
     void runWholeFlow();
     int rowOf(const DiscoveredDeviceHelperPage *page, const QString &serial) const
@@ -249,15 +254,12 @@ TEST_F(ControllerAssignmentWizard, TheWholeFlowUnderARealPointer)
 // was added.
 TEST_F(ControllerAssignmentWizard, TheIntroductionAndTheFindPageLeadBackToTheControllers)
 {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, gui(), [&] {
-        AssignControllerHelper *wizard = gui()->findChild<AssignControllerHelper *>();
-        if (!wizard || !wizard->isVisible() || ran)
-            return;
-        poll.stop();
-        ran = true;
+    int result = -1;
+    const auto open = [&] {
+        result = WizardLauncher::exec(engine(), QStringLiteral("AssignControllerHelper"),
+                                      {QStringLiteral("No controller yet"), QStringLiteral("Discovery needs one.")});
+    };
+    runWhenShown(open, [&](AssignControllerHelper *wizard) {
         auto *intro = qobject_cast<HelperHeaderedPage *>(wizard->currentPage());
         ASSERT_NE(intro, nullptr);
         EXPECT_EQ(intro->header()->title(), QStringLiteral("No controller yet"));
@@ -279,10 +281,6 @@ TEST_F(ControllerAssignmentWizard, TheIntroductionAndTheFindPageLeadBackToTheCon
         EXPECT_TRUE(wizard->isVisible());
         wizard->reject();
     });
-    poll.start();
-    const int result = WizardLauncher::exec(engine(), QStringLiteral("AssignControllerHelper"),
-                                            {QStringLiteral("No controller yet"), QStringLiteral("Discovery needs one.")});
-    EXPECT_TRUE(ran);
     EXPECT_EQ(result, 0) << "cancelled";
     EXPECT_EQ(storedSerial(), QString::fromLatin1(ShellTest::StoredSerial));
 }
