@@ -7,6 +7,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 CloudConnectionConfigurator::CloudConnectionConfigurator(OnlineCloudProviderLibrary *providers, QObject *parent)
     : QObject(parent), m_providers(providers), m_siteModel(new CloudSiteModel(this)), m_connect(new QAction(this)),
       m_login(new QAction(this)), m_logout(new QAction(this)), m_changePortal(new QAction(this)),
@@ -176,9 +178,13 @@ void CloudConnectionConfigurator::onSitesFetched(uint64_t request, const std::ve
     // one, changes nothing.
     if (m_state != State::FetchingSites || request != m_siteRequest)
         return;
-    m_sites = sites;
+    // A list with a site that has no id cannot be chosen from: it is taken
+    // whole or not at all.
+    const bool readable =
+        std::all_of(sites.begin(), sites.end(), [](const Cloud::Site &site) { return !site.id.isEmpty(); });
+    m_sites = readable ? sites : std::vector<Cloud::Site>();
     // The site page tells a failed request from an account without sites.
-    m_siteError = sites.empty() ? error : QString();
+    m_siteError = readable ? (sites.empty() ? error : QString()) : tr("The list of Remote Sites could not be read.");
     showSites();
     if (m_intent == Intent::Connect || m_intent == Intent::ChangeSite)
         setState(State::SelectSite);

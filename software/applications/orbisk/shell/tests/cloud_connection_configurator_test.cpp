@@ -273,6 +273,22 @@ TEST_F(CloudConnectionConfiguratorTest, SiteChoicesAndFailedOrLateSiteLists)
     configurator.cancelEdit();
     EXPECT_EQ(configurator.connection()->siteId(), QStringLiteral("site-9"));
 
+    // A listing with a site that has no id is refused whole.
+    front.reset();
+    front = std::make_unique<CloudTest::CloudFront>(QJsonObject{
+        {"GET /users/user-7/projects",
+         QJsonObject{{"status", 200},
+                     {"body", QJsonDocument::fromJson(R"({"data":[{"id":"site-1","attributes":{"name":"Harbour"}},
+                                                        {"attributes":{"name":"No id"}}]})")
+                                  .object()}}},
+    });
+    ASSERT_TRUE(front->ok());
+    configurator.changeSiteAction()->trigger();
+    ASSERT_TRUE(waitForState(configurator, State::SelectSite));
+    EXPECT_EQ(configurator.siteModel()->rowCount(), 0) << "never half a list";
+    EXPECT_EQ(configurator.siteError(), QStringLiteral("The list of Remote Sites could not be read."));
+    configurator.cancelEdit();
+
     front.reset();
     front = std::make_unique<CloudTest::CloudFront>(QJsonObject{
         {"GET /users/user-7/projects", QJsonObject{{"status", 200}, {"body", sitesBody()}, {"delay", 1}}},
@@ -282,8 +298,14 @@ TEST_F(CloudConnectionConfiguratorTest, SiteChoicesAndFailedOrLateSiteLists)
     ASSERT_TRUE(front->waitForArrival(QStringLiteral("GET /users/user-7/projects")));
     configurator.cancelEdit();
     QSignalSpy states(&configurator, &CloudConnectionConfigurator::stateChanged);
-    ASSERT_TRUE(front->waitForLines(1, 20000)) << "the late answer went out";
-    CloudTest::settle(200);
+    // A listing asked for after the cancel is held as long, so its answer
+    // comes after the abandoned one would have.
+    const auto marker = loggedIn();
+    bool markerDone = false;
+    auto listing = marker->fetchSites();
+    listing->callback = [&](const std::vector<Cloud::Site> &, const QString &) { markerDone = true; };
+    ASSERT_TRUE(CloudTest::waitFor([&] { return markerDone; }, 20000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(configurator.state(), State::Idle);
     EXPECT_TRUE(states.isEmpty());
     EXPECT_EQ(configurator.siteModel()->rowCount(), 0) << "the late list changes nothing";
