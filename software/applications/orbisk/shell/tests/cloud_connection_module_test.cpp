@@ -235,6 +235,20 @@ TEST_F(CloudConnectionModule, CancelAndLateAnswersLeaveTheConnectionAsItWas)
         [&] {
             ASSERT_TRUE(module.start(original));
             const std::unique_ptr<CloudConnection> before = module.connection()->clone();
+            // The portal offered is the connection's own, whatever was typed last
+            // time; what is typed now is remembered even on Cancel.
+            VersionedSettings::instance().setValue(SelectCloudPortalPage::LastOriginDomainKey,
+                                                   QStringLiteral("other.test"));
+            QTest::mouseClick(module.configurePage()->card(3), Qt::LeftButton);
+            ASSERT_TRUE(waitForPage(wizard, module.portalPage()));
+            EXPECT_EQ(module.portalPage()->domainField()->text(), QStringLiteral("portal.cloud.test"));
+            module.portalPage()->domainField()->setText(QStringLiteral("typed.test"));
+            press(wizard, "cancelButton");
+            ASSERT_TRUE(waitForPage(wizard, module.configurePage()));
+            EXPECT_EQ(VersionedSettings::instance().value(SelectCloudPortalPage::LastOriginDomainKey).toString(),
+                      QStringLiteral("typed.test"));
+            EXPECT_TRUE(*module.connection() == *before) << "Cancel on the portal page changes nothing";
+
             EXPECT_TRUE(module.configurePage()->card(1)->isVisible()) << "Login to Test Portal";
             QTest::mouseClick(module.configurePage()->card(1), Qt::LeftButton);
             ASSERT_TRUE(waitForPage(wizard, module.loginPage()));
