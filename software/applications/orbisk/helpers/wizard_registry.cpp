@@ -1,8 +1,12 @@
 #include "orbisk/helpers/wizard_registry.h"
 
+#include "orbisk/helpers/assign_controller/assign_controller_helper.h"
+#include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
+
+#include "hardware/controller_network/node_info.h"
 
 #include <QPointer>
 
@@ -24,5 +28,21 @@ void registerWizards()
                                    [](LumekAppEngine *engine, const QVariantList &arguments) {
                                        const QString serial = arguments.value(0).toString();
                                        return runHelper(new UploadProjectHelper(engine, serial));
+                                   });
+    // The patch view hands a title and subtitle for an introduction page.
+    WizardLauncher::registerWizard(QStringLiteral("AssignControllerHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       auto *wizard = new AssignControllerHelper(engine);
+                                       if (arguments.size() >= 2)
+                                           wizard->addIntroPage(arguments.at(0).toString(),
+                                                                arguments.at(1).toString());
+                                       return runHelper(wizard);
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("AuthenticateUserHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       if (arguments.isEmpty() || !arguments.at(0).canConvert<NodeKey>())
+                                           return 0;
+                                       return runHelper(
+                                           new AuthenticateUserHelper(engine, arguments.at(0).value<NodeKey>()));
                                    });
 }

@@ -21,6 +21,18 @@ public:
     // Texts, flags, colours and icons set by users; call update() after.
     CardStyle cardStyle;
 
+    // The description line, shown only while it has a text.
+    void setDescription(const QString &text)
+    {
+        cardStyle.subtitle = text;
+        if (text.isEmpty())
+            cardStyle.flags &= ~quint32(CardStyle::ShowSubtitle);
+        else
+            cardStyle.flags |= CardStyle::ShowSubtitle;
+        this->updateGeometry();
+        this->update();
+    }
+
     QSize sizeHint() const override { return cardSizeHint(currentCardStyle()); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -91,13 +91,7 @@ void ControlContextWidget::showSummary(int propertyId, const QVariant &value)
     // Each part of the location on a line of its own.
     if (propertyId == LOCATION_SUMMARY)
         text.replace(QStringLiteral(", "), QString(QChar(0x2028)));
-    card->cardStyle.subtitle = text;
-    if (text.isEmpty())
-        card->cardStyle.flags &= ~quint32(CardStyle::ShowSubtitle);
-    else
-        card->cardStyle.flags |= CardStyle::ShowSubtitle;
-    card->updateGeometry();
-    card->update();
+    card->setDescription(text);
 }
 
 void ControlContextWidget::retranslateUi()

@@ -101,15 +101,8 @@ void HelperMenuPage::setItemText(const QVariant &data, const QString &text)
 
 void HelperMenuPage::setItemDescription(const QVariant &data, const QString &description)
 {
-    if (CardButton *card = findItem(data)) {
-        card->cardStyle.subtitle = description;
-        if (description.isEmpty())
-            card->cardStyle.flags &= ~quint32(CardStyle::ShowSubtitle);
-        else
-            card->cardStyle.flags |= CardStyle::ShowSubtitle;
-        card->updateGeometry();
-        card->update();
-    }
+    if (CardButton *card = findItem(data))
+        card->setDescription(description);
 }
 
 void HelperMenuPage::setItem(const QVariant &data, const QString &text, const QString &description)
