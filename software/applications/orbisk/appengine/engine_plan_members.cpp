@@ -5,6 +5,7 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/appengine/scene_painter.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
@@ -131,6 +132,10 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.openStation = [engine](Archive::ObjectId station) {
         if (StationSimulationManager *panels = engine->stationSimulationManager())
             panels->openStation(station);
+    };
+    services.stationImage = [engine](quint8 deviceType) -> QSvgRenderer * {
+        StationSvgRenderers *images = engine->stationSvgRenderers();
+        return images ? images->rendererFor(deviceType) : nullptr;
     };
     services.fixturePainter = engine->fixturePainter();
     services.makeArrayTool = [engine](LumekPlanScene *scene) {

@@ -58,16 +58,18 @@ public:
     // Runs one test of this executable on the server, with the marker set to
     // the value; its output, "FAILED\n" and the output when it failed, or an
     // empty string when it did not finish. The child makes its own
-    // application, at the server's DPI.
-    QString runChild(const QString &filter, const QString &marker, const QString &value = QStringLiteral("1")) const
+    // application, at the server's DPI. The child gets a minute unless told.
+    QString runChild(const QString &filter, const QString &marker, const QString &value = QStringLiteral("1"),
+                     int milliseconds = 60000) const
     {
-        return runProgram(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter}, marker, value);
+        return runProgram(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter}, marker, value,
+                          milliseconds);
     }
 
     // Runs a program on this display; its output, or "FAILED" and the output
     // when it did not end well.
     QString runProgram(const QString &program, const QStringList &arguments, const QString &marker = QString(),
-                       const QString &value = QStringLiteral("1")) const
+                       const QString &value = QStringLiteral("1"), int milliseconds = 60000) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_display);
@@ -87,7 +89,7 @@ public:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(program, arguments);
-        if (!child.waitForFinished(60000))
+        if (!child.waitForFinished(milliseconds))
             return QString();
         const QString output = QString::fromLocal8Bit(child.readAll());
         return child.exitCode() == 0 ? output : QStringLiteral("FAILED\n") + output;

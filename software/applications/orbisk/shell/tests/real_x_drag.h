@@ -101,11 +101,11 @@ public:
     }
     ~PointerRun() { finish(); }
 
-    // Waits for the pointer program to end, running the caller's events;
-    // whether it ended well.
-    bool finish()
+    // Waits for the pointer program to end, running the caller's events, at
+    // most the given time; whether it ended well.
+    bool finish(int milliseconds = 5000)
     {
-        for (int i = 0; i < 100 && m_process.state() != QProcess::NotRunning; ++i)
+        for (int i = 0; i < milliseconds / 50 && m_process.state() != QProcess::NotRunning; ++i)
             QTest::qWait(50);
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();

@@ -90,17 +90,6 @@ QSvgRenderer *sceneRenderer(uint8_t kind)
     return kind < 3 ? renderers[kind].get() : nullptr;
 }
 
-QSvgRenderer *stationRenderer(uint8_t kind)
-{
-    static const auto zun5 = std::make_unique<QSvgRenderer>(QStringLiteral("tnrl:/images/zun5.svg"));
-    static const auto zuna = std::make_unique<QSvgRenderer>(QStringLiteral("tnrl:/images/zuna.svg"));
-    if (kind == 111)
-        return zun5.get();
-    if (kind == 113)
-        return zuna.get();
-    return nullptr;
-}
-
 uint32_t spaceColourOf(Archive::ObjectId spaceId, uint32_t dbId)
 {
     const auto space = Archive::getObject<Space>(spaceId, dbId);
@@ -314,7 +303,7 @@ bool LumekPlanStationItem::isUnderMouse() const
 
 void LumekPlanStationItem::paintIcon(QPainter *painter, const QRectF &iconRect)
 {
-    QSvgRenderer *renderer = stationRenderer(m_kind);
+    QSvgRenderer *renderer = m_services->stationImage ? m_services->stationImage(m_kind) : nullptr;
     if (!renderer || !renderer->isValid())
         return;
     QSizeF size = renderer->viewBoxF().size();

@@ -708,6 +708,11 @@ void LumekPlanScene::restyle()
     setGridColour(m_gridColour ? QColor::fromRgba(m_gridColour) : palette().color(QPalette::Disabled, QPalette::Text));
     if (LumekPlanSpaceItem *root = m_spaces.item(0))
         root->setColour(0);
+    // Their images come from the theme now in force.
+    for (auto &entry : m_stations.map()) {
+        if (entry.second)
+            entry.second->update();
+    }
 }
 
 // --- Views and grid

@@ -27,6 +27,7 @@ class ItemPainter;
 class LumekPlanScene;
 class ItemUnderMouse;
 class QStateMachine;
+class QSvgRenderer;
 class SpaceEditor;
 class SpacePainter;
 class SpaceTransformCache;
@@ -79,6 +80,9 @@ struct LumekPlanServices
     // The fixture property model's "Remove from canvas".
     std::function<void()> removeFromCanvas;
     std::function<void(Archive::ObjectId stationId)> openStation;
+    // The image of a station device type, asked on every paint: the engine
+    // reloads its images when the theme changes. No image without it.
+    std::function<QSvgRenderer *(quint8 deviceType)> stationImage;
 
     FixtureSamplerRenderer *sampler() const { return samplerRenderer ? samplerRenderer() : nullptr; }
     bool underMouse(uint32_t arrayId, uint32_t objectId) const { return isUnderMouse && isUnderMouse(arrayId, objectId); }

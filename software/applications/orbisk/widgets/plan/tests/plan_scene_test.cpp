@@ -3,6 +3,7 @@
 // the provider's lookups, and drawn with a real painter.
 
 #include "orbisk/appengine/array_changes.h"
+#include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QStateMachine>
 #include <QDir>
+#include <QFile>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -774,6 +776,97 @@ TEST_F(PlanSceneTest, LineWidthsFollowTheScreenDensity)
         EXPECT_EQ(dark, int(scale));
     }
     Tarnix::setDpiOverride(0);
+}
+
+} // namespace
+
+namespace {
+
+// The engine's station images, each theme's own: a theme folder of solid
+// images, one colour per device type, found through the theme's paths.
+class StationImagesOnThePlan : public PlanSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PlanSceneTest::SetUp();
+        services.stationImage = [this](quint8 deviceType) { return images.rendererFor(deviceType); };
+        // The fixture's routes reach the scene made here.
+        scene = std::make_unique<LumekPlanScene>(services);
+    }
+    // A theme whose image of each station type is one colour.
+    QString theme(const char *name, const QColor &first, const QColor &second)
+    {
+        const QString folder = themes.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/images")));
+        const auto write = [&](const char *file, const QColor &colour) {
+            QFile svg(folder + QStringLiteral("/images/") + QString::fromLatin1(file));
+            EXPECT_TRUE(svg.open(QIODevice::WriteOnly));
+            svg.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 30\" width=\"20\" "
+                                     "height=\"30\"><rect width=\"20\" height=\"30\" fill=\"%1\"/></svg>")
+                          .arg(colour.name())
+                          .toLatin1());
+        };
+        write("zun5.svg", first);
+        write("zuna.svg", second);
+        return folder;
+    }
+    // What the engine does when a theme is applied.
+    void apply(const QString &folder)
+    {
+        QDir::setSearchPaths(QStringLiteral("tnrl"), {folder, QStringLiteral(":/")});
+        images.applyTheme();
+        scene->restyle();
+    }
+    // The colour drawn at the middle of each station, in the order placed.
+    std::vector<QColor> middles(const std::vector<QPointF> &at)
+    {
+        const QImage image = render(QRectF(0, 0, 2000, 1000), QSize(2000, 1000));
+        std::vector<QColor> found;
+        for (const QPointF &p : at)
+            found.push_back(image.pixelColor(p.toPoint()));
+        return found;
+    }
+
+    QTemporaryDir themes;
+    StationSvgRenderers images;
+};
+
+// Each type with an image draws the one of the theme in force, after a
+// theme change as well; the type without one draws none.
+TEST_F(StationImagesOnThePlan, EachStationTypeDrawsTheImageOfTheThemeInForce)
+{
+    ASSERT_TRUE(themes.isValid());
+    const QString light = theme("light", QColor(200, 0, 0), QColor(0, 160, 0));
+    const QString dark = theme("dark", QColor(0, 0, 200), QColor(220, 200, 0));
+    const std::vector<std::pair<const char *, QPointF>> stations = {
+        {"62CDCAC9-4AB5-4735-9FCE-38C456163194", QPointF(300, 500)},
+        {"F841592A-8796-40E8-9B11-23E4B75294DA", QPointF(1000, 500)},
+        {"800A3FA3-8032-4A85-BB1B-BEC259606A2F", QPointF(1700, 500)}};
+    committed([&] {
+        for (const auto &placed : stations) {
+            const auto station = Archive::addNewObject<Station>(db);
+            station->location.spaceId = root;
+            station->location.position = placed.second;
+            station->model.modelId = QUuid(QString::fromLatin1(placed.first));
+            UsageTracker::addStation(*station, db);
+        }
+    });
+    scene->rebuild();
+    std::vector<QPointF> at;
+    for (const auto &placed : stations)
+        at.push_back(placed.second);
+
+    apply(light);
+    const QColor bare = middles(at)[2];
+    EXPECT_NE(bare, QColor(200, 0, 0));
+    EXPECT_NE(bare, QColor(0, 0, 200));
+    EXPECT_EQ(middles(at), (std::vector<QColor>{QColor(200, 0, 0), QColor(0, 160, 0), bare}));
+    apply(dark);
+    EXPECT_EQ(middles(at), (std::vector<QColor>{QColor(0, 0, 200), QColor(220, 200, 0), bare}))
+        << "the images of the theme applied last";
+    apply(light);
+    EXPECT_EQ(middles(at), (std::vector<QColor>{QColor(200, 0, 0), QColor(0, 160, 0), bare}));
 }
 
 } // namespace
