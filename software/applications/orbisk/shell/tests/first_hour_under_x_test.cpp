@@ -195,8 +195,9 @@ protected:
         for (auto *process : {typist.get(), accept.get()}) {
             if (process && !process->waitForFinished(10000))
                 process->kill();
-            if (process)
+            if (process) {
                 EXPECT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
+            }
         }
         settle();
     }
