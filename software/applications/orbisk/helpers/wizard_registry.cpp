@@ -1,5 +1,6 @@
 #include "orbisk/helpers/wizard_registry.h"
 
+#include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
 
@@ -18,7 +19,9 @@ int runHelper(HelperWidget *wizard)
 void registerWizards()
 {
     // One row per wizard: its launch name and a runner that builds it from
-    // the engine and the launch's arguments, for example
-    //   WizardLauncher::registerWizard(QStringLiteral("SomeHelper"),
-    //       [](LumekAppEngine *engine, const QVariantList &) { return runHelper(new SomeHelper(engine)); });
+    // the engine and the launch's arguments.
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureCanvasHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureCanvasHelper(engine));
+                                   });
 }
