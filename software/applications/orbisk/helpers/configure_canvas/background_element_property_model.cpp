@@ -17,7 +17,7 @@ BackgroundElementPropertyModel::BackgroundElementPropertyModel(AbstractPropertyM
     setDefaults();
     m_resetAction->setEnabled(false);
     connect(m_resetAction, &QAction::triggered, this,
-            [this] { setClipRect(QRect(QPoint(0, 0), m_imageSize)); });
+            [this] { setClipRect(imageRect()); });
     retranslateActions();
     updatePalette();
 }
@@ -144,7 +144,7 @@ bool BackgroundElementPropertyModel::setImagePath(const QString &path)
     m_pixelLength = 1.0;
     const bool noUnit = !m_canvas || lengthUnitOf(m_canvas->value(0)) == Tarnix::UnitNone;
     m_realLength = noUnit ? 10.0 : 1.0;
-    m_clipRect = QRect(QPoint(0, 0), m_imageSize.isValid() ? m_imageSize : QSize(0, 0));
+    m_clipRect = imageRect();
     emitAllValues();
     updateResetAction();
     return true;
@@ -234,7 +234,7 @@ void BackgroundElementPropertyModel::setRealLength(double length)
 
 void BackgroundElementPropertyModel::setClipRect(const QRect &rect)
 {
-    const QRect r = rect.normalized().intersected(QRect(QPoint(0, 0), m_imageSize));
+    const QRect r = rect.normalized().intersected(imageRect());
     if (r == m_clipRect)
         return;
     m_clipRect = r;
@@ -297,7 +297,12 @@ void BackgroundElementPropertyModel::setClipHeight(int value)
     updateResetAction();
 }
 
+QRect BackgroundElementPropertyModel::imageRect() const
+{
+    return QRect(QPoint(0, 0), m_imageSize.isValid() ? m_imageSize : QSize(0, 0));
+}
+
 void BackgroundElementPropertyModel::updateResetAction()
 {
-    m_resetAction->setEnabled(m_clipRect.size() != (m_imageSize.isValid() ? m_imageSize : QSize(0, 0)));
+    m_resetAction->setEnabled(m_clipRect.size() != imageRect().size());
 }

@@ -79,6 +79,8 @@ private:
     void setClipWidth(int value);
     void setClipHeight(int value);
     void updateResetAction();
+    // The whole image; empty without one.
+    QRect imageRect() const;
 
     AbstractPropertyModel *m_canvas;
     QString m_imagePath;

@@ -157,6 +157,10 @@ EditBackgroundElementScene::EditBackgroundElementScene(BackgroundElementProperty
     addItem(m_scaleItem);
     m_clipItem = new BackgroundElementClipItem(BackgroundElementClipItem::makeHatchBrush());
     m_clipItem->hide();
+    // Hover is what finds the crop edges; an item that takes hover events
+    // makes every view of the scene track the mouse. Its empty shape keeps
+    // the events themselves away from it.
+    m_clipItem->setAcceptHoverEvents(true);
     addItem(m_clipItem);
     connect(m_model, &AbstractPropertyModel::valueChanged, this, &EditBackgroundElementScene::onValueChanged);
 }
@@ -225,7 +229,9 @@ QGraphicsView *EditBackgroundElementScene::viewOf(const QGraphicsSceneMouseEvent
 
 QPointF EditBackgroundElementScene::clampToScene(const QPointF &point) const
 {
-    const QRectF r = sceneRect();
+    // The image's rectangle: the scene's while there is an image, and empty,
+    // where a null scene rectangle would mean the items' bounds, without one.
+    const QRectF r = m_layer->geometry();
     return QPointF(std::clamp(point.x(), 0.0, std::max(0.0, r.width())),
                    std::clamp(point.y(), 0.0, std::max(0.0, r.height())));
 }
@@ -254,7 +260,7 @@ void EditBackgroundElementScene::pressScaleMode(QGraphicsSceneMouseEvent *event)
     } else if (top && top == m_scaleItem->endHandle()) {
         m_savedHandle = m_scaleItem->endHandle()->pos();
         setInteraction(DragLineEnd);
-    } else if (sceneRect().contains(p)) {
+    } else if (m_layer->geometry().contains(p)) {
         m_savedLine = m_model->scaleLine();
         m_model->setValue(BackgroundElementPropertyModel::ScaleLine, QLineF(p, p));
         setInteraction(DrawLine);
