@@ -87,6 +87,9 @@ void SetImageClipRectHelperPage::onValueChanged(int id, const QVariant &value)
 void SetImageClipRectHelperPage::entered()
 {
     m_scene->setMode(EditBackgroundElementScene::CropMode);
+    // The image was fitted while this page was hidden, at whatever size its
+    // view had then; once the page is shown and laid out it fits again.
+    QMetaObject::invokeMethod(m_plan.view, &Tarnix::PlanView::zoomToFit, Qt::QueuedConnection);
 }
 
 void SetImageClipRectHelperPage::updatePalette()

@@ -100,6 +100,9 @@ bool SetImageScaleHelperPage::isComplete() const
 void SetImageScaleHelperPage::entered()
 {
     m_scene->setMode(EditBackgroundElementScene::ScaleMode);
+    // The image was fitted while this page was hidden, at whatever size its
+    // view had then; once the page is shown and laid out it fits again.
+    QMetaObject::invokeMethod(m_plan.view, &Tarnix::PlanView::zoomToFit, Qt::QueuedConnection);
 }
 
 void SetImageScaleHelperPage::updatePalette()

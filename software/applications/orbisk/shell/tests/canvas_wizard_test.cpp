@@ -34,6 +34,7 @@
 #include "tarnix_widgets/background_layers.h"
 #include "tarnix_widgets/file_path_widget.h"
 #include "tarnix_widgets/length_spin_box.h"
+#include "tarnix_widgets/plan_view.h"
 #include "tarnix_widgets/tarnix_double_spin_box.h"
 
 #include <QAction>
@@ -261,6 +262,11 @@ TEST_F(CanvasWizard, AnImageGoesFromChoiceThroughScaleAndCropOntoTheCanvas)
     SetImageClipRectHelperPage *crop = wizard->cropPage();
     EXPECT_EQ(wizard->editScene()->mode(), int(EditBackgroundElementScene::CropMode));
     EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Commit"));
+    const Tarnix::PlanView *cropView = crop->planView().view;
+    const auto fitted = [&] { return cropView->transform().m11() * 640 > cropView->viewport()->width() * 0.5; };
+    for (QDeadlineTimer until(30000); !fitted() && !until.hasExpired();)
+        QTest::qWait(10);
+    EXPECT_TRUE(fitted()) << "the crop page shows the image fitted, not as a speck";
     crop->box(SetImageClipRectHelperPage::Left)->setValue(100);
     EXPECT_EQ(crop->box(SetImageClipRectHelperPage::Width)->maximum(), 540);
     crop->box(SetImageClipRectHelperPage::Width)->setValue(400);
