@@ -193,6 +193,6 @@ void BM_ArrangeSceneDrag(benchmark::State &state)
     }
     state.counters["x_ref"] = measured / reference;
 }
-BENCHMARK(BM_ArrangeSceneDrag)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_ArrangeSceneDrag)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 } // namespace

@@ -28,7 +28,9 @@
 #include "lx_objects/layout.h"
 #include "lx_objects/project_properties.h"
 
+#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_core/util/warning_sink.h"
 
 #include "tarnix_widgets/background_layers.h"
@@ -413,6 +415,36 @@ TEST_F(CanvasWizard, TheImageDialogStartsAtTheLastImageChosen)
     EXPECT_EQ(wizard->browsePage()->pathWidget()->defaultPath(), plan);
     press("cancelButton");
     press("cancelButton");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasWizard, ACancelThatCannotRollBackIsReportedAndStopsTheRecording)
+{
+    std::vector<std::pair<QString, int>> reported;
+    auto previousHook = std::move(EditHooks::archiveError());
+    EditHooks::archiveError() = [&](const QString &text, const Archive::archive_exception &error) {
+        reported.emplace_back(text, int(error.code()));
+    };
+    open();
+    properties()->gridSwitch()->click();
+    QCoreApplication::processEvents();
+    {
+        // An edit of this thread still open: the roll-back cannot start its own.
+        Archive::EditTransaction blocking(0);
+        press("cancelButton");
+        EXPECT_FALSE(wizard->isVisible()) << "the wizard closes all the same";
+    }
+    EditHooks::archiveError() = std::move(previousHook);
+    // The roll-back's own failure first; the step that would keep the edits
+    // undoable meets the same open edit here and is reported too.
+    ASSERT_GE(reported.size(), 1u);
+    EXPECT_EQ(reported[0].first, QStringLiteral("Configure Canvas"));
+    EXPECT_EQ(reported[0].second, 13);
+    EXPECT_THROW(Archive::stopRecordingEdits(0), Archive::archive_exception) << "no recording left running";
+    EXPECT_EQ(engine()->undoManager()->group()->activeStack(), engine()->undoManager()->projectStack());
 }
 
 } // namespace
