@@ -2,6 +2,7 @@
 
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
+#include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -44,5 +45,9 @@ void registerWizards()
                                            return 0;
                                        return runHelper(
                                            new AuthenticateUserHelper(engine, arguments.at(0).value<NodeKey>()));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureCanvasHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureCanvasHelper(engine));
                                    });
 }

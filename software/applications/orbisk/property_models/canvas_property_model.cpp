@@ -22,7 +22,9 @@ namespace {
 
 QString canvasTr(const char *text) { return QCoreApplication::translate("AbstractPropertyModel", text); }
 
-Tarnix::LengthUnit unitOf(const QVariant &value)
+} // namespace
+
+Tarnix::LengthUnit lengthUnitOf(const QVariant &value)
 {
     if (value.userType() == qMetaTypeId<Tarnix::LengthUnit>())
         return value.value<Tarnix::LengthUnit>();
@@ -30,8 +32,6 @@ Tarnix::LengthUnit unitOf(const QVariant &value)
     const uint converted = value.toUInt(&ok);
     return ok ? Tarnix::LengthUnit(quint16(converted)) : Tarnix::UnitNone;
 }
-
-} // namespace
 
 CanvasPropertyModel::CanvasPropertyModel(QObject *parent) : AbstractPropertyModel(parent)
 {
@@ -63,7 +63,7 @@ QVariant CanvasPropertyModel::value(int32_t id) const
 bool CanvasPropertyModel::setValue(int32_t id, const QVariant &value)
 {
     switch (id) {
-    case Units: return setUnits(unitOf(value));
+    case Units: return setUnits(lengthUnitOf(value));
     case Width: return setWidth(int(value.toUInt()));
     case Height: return setHeight(int(value.toUInt()));
     case Size: return setSize(value.toSize());

@@ -25,6 +25,9 @@ class QAction;
 // true when it differs, for the pages whose place fields reach that far.
 bool takeCanvasSize(QSize &held);
 
+// A unit as the canvas models carry it (their value 0), or as a number.
+Tarnix::LengthUnit lengthUnitOf(const QVariant &value);
+
 class CanvasPropertyModel : public AbstractPropertyModel
 {
     Q_OBJECT

@@ -87,12 +87,14 @@ public:
     int32_t snapTolerance = 0;
     bool rubberBandEnabled = true;
     bool liveSelection = false;
+    // Milliseconds between the commits of a running drag; 0 commits only at
+    // the release.
+    int32_t commitInterval = 250;
     Qt::KeyboardModifiers snapModifier = Qt::ShiftModifier;
     Qt::KeyboardModifiers axisLockModifier = Qt::AltModifier;
 
     static constexpr int32_t minorLineAlpha = 128;
     static constexpr int32_t minimumGridSpacing = 5;
-    static constexpr int32_t commitInterval = 250;
 
 signals:
     void gridSpacingChanged(int spacing);

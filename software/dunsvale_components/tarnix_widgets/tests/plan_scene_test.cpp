@@ -175,7 +175,7 @@ TEST_F(PlanSceneTest, SelectionItemLookAndDefaults)
     EXPECT_EQ(item->scene(), nullptr);
     EXPECT_EQ(scene.gridSpacing(), 10u);
     EXPECT_EQ(scene.gridSubdivisions(), 1u);
-    EXPECT_EQ(PlanScene::commitInterval, 250);
+    EXPECT_EQ(scene.commitInterval, 250);
     EXPECT_EQ(PlanScene::minimumGridSpacing, 5);
     EXPECT_EQ(PlanScene::minorLineAlpha, 128);
 }
@@ -405,7 +405,7 @@ TEST_F(PlanSceneTest, ItemDragLocksAxisCommitsAndClamps)
     QCoreApplication::sendEvent(&scene, &altUp);
     EXPECT_EQ(scene.axisLock(), 0);
     // The commit timer applies what was reached so far, with the drag's number.
-    QTest::qWait(PlanScene::commitInterval + 150);
+    QTest::qWait(scene.commitInterval + 150);
     auto applies = scene.named("apply");
     ASSERT_EQ(applies.size(), 1u);
     EXPECT_EQ(applies[0].a, QPointF(8, 0));

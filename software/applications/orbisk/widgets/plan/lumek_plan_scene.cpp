@@ -1,6 +1,7 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
 #include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/background_layer_geometry.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/fixture_sampler_renderer.h"
 
@@ -308,9 +309,7 @@ void LumekPlanScene::updateBackgroundLayer(CompositableLayer &layer, const Backg
         path = resources->filePath(element.imageId);
     }
     image->setImage(path, element.clipRect.toRect());
-    const QSizeF size = QSizeF(image->imageSize()) * element.scale;
-    image->setGeometry(QRectF(QPointF(qRound(element.position.x()), qRound(element.position.y())),
-                              QSizeF(qRound(size.width()), qRound(size.height()))));
+    image->setGeometry(backgroundLayerGeometry(element.position, image->imageSize(), element.scale));
 }
 
 void LumekPlanScene::onLayoutsChanged(const ArrayChanges<Layout> &changes)
