@@ -19,14 +19,15 @@ if(NOT EXISTS "${TIRNEL_SUITES_EXE}")
 endif()
 
 # The cached registrations name the brief list and the grouping they were
-# made for: a change remakes them.
+# made for: a change remakes them, as does a newer program or this file.
 string(REPLACE ";" " " brief_key
   "brief: ${TIRNEL_SUITES_BRIEF} per process: ${TIRNEL_SUITES_PER_PROCESS} own: ${TIRNEL_SUITES_OWN}")
 set(cached_key "")
 if(EXISTS "${TIRNEL_SUITES_LIST}")
   file(STRINGS "${TIRNEL_SUITES_LIST}" cached_key LIMIT_COUNT 1)
 endif()
-if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_THAN "${TIRNEL_SUITES_LIST}")
+if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_THAN "${TIRNEL_SUITES_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${TIRNEL_SUITES_LIST}")
   execute_process(
     COMMAND "${TIRNEL_SUITES_EXE}" --gtest_list_tests
     WORKING_DIRECTORY "${TIRNEL_SUITES_WORKDIR}"
@@ -94,9 +95,10 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
   if(NOT per_process MATCHES "^[1-9][0-9]*$")
     set(per_process 1)
   endif()
-  # Writes the group kept in group_<kind> (suites) and filters_<kind>;
-  # brief: whether its suites run in brief.
-  macro(_tirnel_write_group kind brief)
+  # Writes the group kept in group_<kind> (suites) and filters_<kind>; form
+  # is "brief" when its suites run in brief. (CTest reads this file without
+  # the policies that let if() take TRUE as true: strings are compared.)
+  macro(_tirnel_write_group kind form)
     if(NOT "${group_${kind}}" STREQUAL "")
       string(REPLACE ";" "+" name "${TIRNEL_SUITES_PREFIX}:${group_${kind}}")
       string(REPLACE ";" ":" filter "${filters_${kind}}")
@@ -105,7 +107,7 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
       # machine is not cut short.
       math(EXPR timeout "${TIRNEL_SUITES_TIMEOUT} * ${count}")
       set(labels "")
-      if(${brief})
+      if("${form}" STREQUAL "brief")
         set(labels " LABELS brief")
       endif()
       string(APPEND script
@@ -125,28 +127,26 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
     set(filters_${kind} "")
   endforeach()
   foreach(suite IN LISTS suites)
-    set(brief FALSE)
     set(kind whole)
     if(brief_${suite})
-      set(brief TRUE)
       set(kind brief)
     endif()
     list(FIND TIRNEL_SUITES_OWN "${suite}" own)
     if(own GREATER_EQUAL 0)
       set(group_own "${suite}")
       set(filters_own "${filter_${suite}}")
-      _tirnel_write_group(own ${brief})
+      _tirnel_write_group(own ${kind})
       continue()
     endif()
     list(APPEND group_${kind} "${suite}")
     list(APPEND filters_${kind} "${filter_${suite}}")
     list(LENGTH group_${kind} count)
     if(count GREATER_EQUAL per_process)
-      _tirnel_write_group(${kind} ${brief})
+      _tirnel_write_group(${kind} ${kind})
     endif()
   endforeach()
-  _tirnel_write_group(whole FALSE)
-  _tirnel_write_group(brief TRUE)
+  _tirnel_write_group(whole whole)
+  _tirnel_write_group(brief brief)
   file(WRITE "${TIRNEL_SUITES_LIST}" "${script}")
 endif()
 include("${TIRNEL_SUITES_LIST}")
