@@ -150,9 +150,7 @@ protected:
     // engine, the wire and the plan; then plays on.
     void expectHeldFrame(const std::string &step, int loopMs, int columns, int rows, const Colour &colour)
     {
-        control(SimulatorActions::Pause);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        QCoreApplication::processEvents();
+        hold();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
         const int frames = frameCount(loopMs), near = frameAt(inLoop, loopMs);
         std::string wrong;
