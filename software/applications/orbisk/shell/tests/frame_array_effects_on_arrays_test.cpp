@@ -150,7 +150,12 @@ protected:
     // engine, the wire and the plan; then plays on.
     void expectHeldFrame(const std::string &step, int loopMs, int columns, int rows, const Colour &colour)
     {
-        hold();
+        // Still a fixed hold: with a wait for the engine's frames instead,
+        // the copied scene's first looks failed on a loaded machine, for a
+        // cause not yet found.
+        control(SimulatorActions::Pause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QCoreApplication::processEvents();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
         const int frames = frameCount(loopMs), near = frameAt(inLoop, loopMs);
         std::string wrong;
