@@ -234,7 +234,8 @@ function(tirnel_add_header_check)
 endfunction()
 
 # tirnel_add_tests(library [QT] [GUI] [SOURCES ...] [DEPS ...] [ENVIRONMENT var=value ...]
-#                  [BRIEF_UNDER_SANITIZERS suite|suite.test ...])
+#                  [BRIEF_UNDER_SANITIZERS suite|suite.test ...]
+#                  [SUITES_PER_PROCESS n] [OWN_PROCESS suite ...])
 # One GoogleTest executable, <library>_tests, from tests/*.cpp. Fixture files
 # live in tests/data, reachable as TIRNEL_TEST_DATA_DIR. GUI: the tests show
 # widgets, and the sanitizers are told what the platform keeps.
@@ -242,8 +243,15 @@ endfunction()
 # suites run under the sanitizers; the sanitizer tree runs one test of each
 # (the one named, or the suite's first), labelled "brief", and the normal
 # tree all of them.
+# SUITES_PER_PROCESS: up to n suites run in one process, one CTest test named
+# after them all (lib:First+Second+...); 1 by default. OWN_PROCESS: suites
+# that still run alone (those about a fresh start, or that a suite before them
+# disturbs).
 function(tirnel_add_tests lib)
-  cmake_parse_arguments(A "QT;GUI" "" "SOURCES;DEPS;ENVIRONMENT;BRIEF_UNDER_SANITIZERS" ${ARGN})
+  cmake_parse_arguments(A "QT;GUI" "SUITES_PER_PROCESS" "SOURCES;DEPS;ENVIRONMENT;BRIEF_UNDER_SANITIZERS;OWN_PROCESS" ${ARGN})
+  if(NOT A_SUITES_PER_PROCESS)
+    set(A_SUITES_PER_PROCESS 1)
+  endif()
   if(A_SOURCES)
     set(sources ${A_SOURCES})
   else()
@@ -279,8 +287,8 @@ function(tirnel_add_tests lib)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   _tirnel_speed_up(${exe} "${A_QT}" TRUE TRUE)
-  # One CTest test per suite (cmake/tirnel_gtest_suites.cmake), listed when
-  # CTest starts and the executable is newer than the last listing.
+  # CTest tests over groups of suites (cmake/tirnel_gtest_suites.cmake),
+  # listed when CTest starts and the executable is newer than the last listing.
   set(brief "")
   if(TIRNEL_SANITIZE)
     set(brief ${A_BRIEF_UNDER_SANITIZERS})
@@ -294,6 +302,8 @@ set(TIRNEL_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;${A_ENVIRONMENT}]==])
 set(TIRNEL_SUITES_TIMEOUT 900)
 set(TIRNEL_SUITES_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(TIRNEL_SUITES_BRIEF [==[${brief}]==])
+set(TIRNEL_SUITES_PER_PROCESS ${A_SUITES_PER_PROCESS})
+set(TIRNEL_SUITES_OWN [==[${A_OWN_PROCESS}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/tirnel_gtest_suites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -1,26 +1,33 @@
-# Read by CTest (a test include file): registers one CTest test per GoogleTest
-# suite of a test executable. Starting an executable costs more than most of
-# its tests (under the sanitizers, well over half a second for the large
-# ones), so a process per suite rather than per test.
+# Read by CTest (a test include file): registers CTest tests for the
+# GoogleTest suites of a test executable. Starting an executable costs more
+# than most of its tests (under the sanitizers, seconds for the large ones),
+# so suites share a process in groups: each CTest test runs up to
+# TIRNEL_SUITES_PER_PROCESS suites, in listing order, and is named after them
+# (prefix:First+Second+...), so a regex on a suite's name still finds it.
 # Set by the including file: TIRNEL_SUITES_EXE, TIRNEL_SUITES_LIST (the cached
-# registrations), TIRNEL_SUITES_PREFIX, TIRNEL_SUITES_ENV, TIRNEL_SUITES_TIMEOUT,
-# TIRNEL_SUITES_WORKDIR, TIRNEL_SUITES_BRIEF (suites run in brief: each entry a
-# suite, which then runs its first test only, or a suite and test as
-# Suite.Test; empty outside the sanitizer tree).
+# registrations), TIRNEL_SUITES_PREFIX, TIRNEL_SUITES_ENV, TIRNEL_SUITES_TIMEOUT
+# (per suite), TIRNEL_SUITES_WORKDIR, TIRNEL_SUITES_PER_PROCESS,
+# TIRNEL_SUITES_OWN (suites that keep a process of their own),
+# TIRNEL_SUITES_BRIEF (suites run in brief: each entry a suite, which then
+# runs its first test only, or a suite and test as Suite.Test; empty outside
+# the sanitizer tree). Brief suites are grouped only with each other, so the
+# "brief" label names exactly them.
 
 if(NOT EXISTS "${TIRNEL_SUITES_EXE}")
   add_test("${TIRNEL_SUITES_PREFIX}:NOT_BUILT" "${TIRNEL_SUITES_EXE}")
   return()
 endif()
 
-# The cached registrations name the brief list they were made for: a changed
-# list remakes them.
-string(REPLACE ";" " " brief_key "brief: ${TIRNEL_SUITES_BRIEF}")
+# The cached registrations name the brief list and the grouping they were
+# made for: a change remakes them, as does a newer program or this file.
+string(REPLACE ";" " " brief_key
+  "brief: ${TIRNEL_SUITES_BRIEF} per process: ${TIRNEL_SUITES_PER_PROCESS} own: ${TIRNEL_SUITES_OWN}")
 set(cached_key "")
 if(EXISTS "${TIRNEL_SUITES_LIST}")
   file(STRINGS "${TIRNEL_SUITES_LIST}" cached_key LIMIT_COUNT 1)
 endif()
-if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_THAN "${TIRNEL_SUITES_LIST}")
+if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_THAN "${TIRNEL_SUITES_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${TIRNEL_SUITES_LIST}")
   execute_process(
     COMMAND "${TIRNEL_SUITES_EXE}" --gtest_list_tests
     WORKING_DIRECTORY "${TIRNEL_SUITES_WORKDIR}"
@@ -77,20 +84,69 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
     set(filter_${suite} "${chosen}")
     set(brief_${suite} TRUE)
   endforeach()
-  foreach(suite IN LISTS suites)
-    set(name "${TIRNEL_SUITES_PREFIX}:${suite}")
-    set(labels "")
-    if(brief_${suite})
-      set(labels " LABELS brief")
+  foreach(suite IN LISTS TIRNEL_SUITES_OWN)
+    list(FIND suites "${suite}" at)
+    if(at LESS 0)
+      string(APPEND script
+        "add_test([==[${TIRNEL_SUITES_PREFIX}:OWN_PROCESS_NAMES_NO_SUITE:${suite}]==] false)\n")
     endif()
-    string(APPEND script
-      "add_test([==[${name}]==] [==[${TIRNEL_SUITES_EXE}]==] [==[--gtest_filter=${filter_${suite}}]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES"
-      " WORKING_DIRECTORY [==[${TIRNEL_SUITES_WORKDIR}]==]"
-      " TIMEOUT ${TIRNEL_SUITES_TIMEOUT}"
-      "${labels}"
-      " ENVIRONMENT [==[${TIRNEL_SUITES_ENV}]==])\n")
   endforeach()
+  set(per_process "${TIRNEL_SUITES_PER_PROCESS}")
+  if(NOT per_process MATCHES "^[1-9][0-9]*$")
+    set(per_process 1)
+  endif()
+  # Writes the group kept in group_<kind> (suites) and filters_<kind>; form
+  # is "brief" when its suites run in brief. (CTest reads this file without
+  # the policies that let if() take TRUE as true: strings are compared.)
+  macro(_tirnel_write_group kind form)
+    if(NOT "${group_${kind}}" STREQUAL "")
+      string(REPLACE ";" "+" name "${TIRNEL_SUITES_PREFIX}:${group_${kind}}")
+      string(REPLACE ";" ":" filter "${filters_${kind}}")
+      list(LENGTH group_${kind} count)
+      # A hang still ends the group, but a group of slow suites on a loaded
+      # machine is not cut short.
+      math(EXPR timeout "${TIRNEL_SUITES_TIMEOUT} * ${count}")
+      set(labels "")
+      if("${form}" STREQUAL "brief")
+        set(labels " LABELS brief")
+      endif()
+      string(APPEND script
+        "add_test([==[${name}]==] [==[${TIRNEL_SUITES_EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+        "set_tests_properties([==[${name}]==] PROPERTIES"
+        " WORKING_DIRECTORY [==[${TIRNEL_SUITES_WORKDIR}]==]"
+        " TIMEOUT ${timeout}"
+        "${labels}"
+        " ENVIRONMENT [==[${TIRNEL_SUITES_ENV}]==])\n")
+      set(group_${kind} "")
+      set(filters_${kind} "")
+    endif()
+  endmacro()
+  # The brief and the whole suites fill groups of their own, side by side.
+  foreach(kind brief whole own)
+    set(group_${kind} "")
+    set(filters_${kind} "")
+  endforeach()
+  foreach(suite IN LISTS suites)
+    set(kind whole)
+    if(brief_${suite})
+      set(kind brief)
+    endif()
+    list(FIND TIRNEL_SUITES_OWN "${suite}" own)
+    if(own GREATER_EQUAL 0)
+      set(group_own "${suite}")
+      set(filters_own "${filter_${suite}}")
+      _tirnel_write_group(own ${kind})
+      continue()
+    endif()
+    list(APPEND group_${kind} "${suite}")
+    list(APPEND filters_${kind} "${filter_${suite}}")
+    list(LENGTH group_${kind} count)
+    if(count GREATER_EQUAL per_process)
+      _tirnel_write_group(${kind} ${kind})
+    endif()
+  endforeach()
+  _tirnel_write_group(whole whole)
+  _tirnel_write_group(brief brief)
   file(WRITE "${TIRNEL_SUITES_LIST}" "${script}")
 endif()
 include("${TIRNEL_SUITES_LIST}")

@@ -23,14 +23,15 @@ if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
   bash "$top/scripts/build.sh" "${mode[@]}"
 fi
 # The normal tree's suites wait on real time (engine frames, peers, timers)
-# for most of their run: two per core keep a small machine's cores busy; on a
-# large one a few more than the cores are enough, and many more would only
-# crowd memory and the timers the tests wait on. Under the sanitizers they
-# compute for most of it, so one per core.
+# for most of their run, the shell's eight suites to a process: three
+# processes per core keep a small machine's cores busy; more than twelve at
+# once would only crowd memory and the timers the tests wait on. Under the
+# sanitizers they compute for most of it, so one per core.
 if [ "${#mode[@]}" -eq 0 ]; then
   cores="$(nproc)"
-  if [ "$cores" -le 4 ]; then extra="$cores"; else extra=4; fi
-  jobs="${TIRNEL_JOBS:-$((cores + extra))}"
+  jobs=$((cores * 3))
+  if [ "$jobs" -gt 12 ]; then jobs=12; fi
+  jobs="${TIRNEL_JOBS:-$jobs}"
 else
   jobs="${TIRNEL_JOBS:-$(nproc)}"
 fi

@@ -97,9 +97,7 @@ protected:
     {
         std::vector<std::vector<Rgb>> seen;
         for (int moment = 0; moment < 4; ++moment) {
-            control(SimulatorActions::Pause);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            QCoreApplication::processEvents();
+            hold();
             std::map<int, Rgb> firstOf;
             for (size_t p = 0; p < pixels.size(); ++p)
                 firstOf.emplace(groupOf[p], playedColour(pixels[p].element));
@@ -196,9 +194,7 @@ TEST_F(AnimatedPixelPresets, TilesFollowTheirColourGroups)
         startedAt = PlaybackAPI::currentTime() - 4000;
         PlaybackAPI::startScene(scene, 0, startedAt);
         for (int moment = 0; moment < 3; ++moment) {
-            control(SimulatorActions::Pause);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            QCoreApplication::processEvents();
+            hold();
             const qint64 at = PlaybackAPI::currentTime() - startedAt;
             const auto shown = c.tiling.at(at);
             std::string wrong;

@@ -17,6 +17,8 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 
+#include "hardware/controller_network/node_controller.h"
+
 #include "lx_objects/controller.h"
 #include "lx_objects/device_model_tables.h"
 #include "lx_objects/universe.h"
@@ -77,6 +79,13 @@ protected:
 TEST_F(ControllerSettings, AssignmentFollowsUndoAndRedoOnThePage)
 {
     NETTEST_IN_NAMESPACE();
+    // A fake controller of this serial that an earlier suite of the run
+    // reached stays listed until it has gone silent for long enough.
+    NodeController *nodes = engine()->nodeController();
+    const NodeKey fake{7, QStringLiteral("C0FFEE")};
+    ASSERT_TRUE(NetTest::waitUntil([&] { return nodes->nodeInfo(fake).address.ip().isNull(); },
+                                   int(NodeController::STALE_MS) * 6))
+        << "C0FFEE is still listed";
     ControllerPropertyWidget page(engine()->controllerPropertyModel());
     page.resize(320, 480);
     page.show();

@@ -294,8 +294,7 @@ protected:
     {
         gui()->resize(1400, 900);
         gui()->show();
-        QApplication::setActiveWindow(gui());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(gui())) << windowsInTheWay();
+        ASSERT_TRUE(ShellTest::activate(gui())) << windowsInTheWay();
     }
     // What could keep the window from becoming active, for the failure.
     static std::string windowsInTheWay()

@@ -150,6 +150,9 @@ protected:
     // engine, the wire and the plan; then plays on.
     void expectHeldFrame(const std::string &step, int loopMs, int columns, int rows, const Colour &colour)
     {
+        // Still a fixed hold: with a wait for the engine's frames instead,
+        // the copied scene's first looks failed on a loaded machine, for a
+        // cause not yet found.
         control(SimulatorActions::Pause);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         QCoreApplication::processEvents();

@@ -305,8 +305,7 @@ TEST_F(InTheWindow, TheKeysGoToTheQuestionStillUp)
         dialog->addButton(QStringLiteral("Discard"), QDialogButtonBox::DestructiveRole, 1);
         return dialog;
     };
-    QApplication::setActiveWindow(gui());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(gui()));
+    ASSERT_TRUE(ShellTest::activate(gui()));
     std::unique_ptr<LumekMessageOverlayDialog> first(ask(gui()->planView()));
     // Escape where the keys go: on the focus, else on the active window.
     auto escape = [](const char *asked) {

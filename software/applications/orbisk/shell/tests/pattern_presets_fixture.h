@@ -380,9 +380,7 @@ protected:
     // The simulation held for a look at the pixels, then played on.
     void held(const std::function<void(qint64 clock)> &check)
     {
-        control(SimulatorActions::Pause);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        QCoreApplication::processEvents();
+        hold();
         check(PlaybackAPI::currentTime() - startedAt);
         control(SimulatorActions::Play);
     }
@@ -400,9 +398,7 @@ protected:
     // shows, near the one the clock says; then plays on.
     void expectHeldFrame(const std::string &step, int loopMs, const std::vector<std::vector<Rgb>> &frames)
     {
-        control(SimulatorActions::Pause);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        QCoreApplication::processEvents();
+        hold();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
         const int count = int(frames.size()), near = frameAt(inLoop, loopMs, count);
         std::string wrong;
@@ -472,8 +468,8 @@ protected:
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(ms));
         EXPECT_TRUE(within([&] { return PlaybackAPI::timelinePosition(quint32(contentOf(scene))) == ms; })) << step;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        QCoreApplication::processEvents();
+        // The frames at the held time reach the wire and the plan.
+        ShellTest::engineFrames(3);
         check();
     }
 

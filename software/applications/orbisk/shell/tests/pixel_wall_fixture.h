@@ -153,6 +153,13 @@ protected:
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
+    // Paused, and held: the engine has taken the pause and played frames at
+    // the held clock, however slowly the machine runs it.
+    void hold()
+    {
+        control(SimulatorActions::Pause);
+        ShellTest::engineFrames(3);
+    }
 
     // The wall's pixel grid editor, opened as its action in the space's
     // menu does it.

@@ -694,8 +694,7 @@ TEST_F(ProjectChanges, UndoAndRedoAnswerTheirShortcuts)
     carrier.addAction(undo.undoAction());
     carrier.addAction(undo.redoAction());
     carrier.show();
-    QApplication::setActiveWindow(&carrier);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&carrier));
+    ASSERT_TRUE(ShellTest::activate(&carrier));
 
     const QString before = projectNotes();
     auto trace = std::make_shared<NotesCommand::Trace>();

@@ -19,6 +19,7 @@
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/running_version.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +28,8 @@
 #include <QNetworkProxyFactory>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,13 @@ namespace ShellTest {
 LumekApp &app() { return *g_shellState->app; }
 const QList<QEvent::Type> &postedAtConstruction() { return g_shellState->posted; }
 QString root() { return g_shellState->root.path(); }
+
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
 
 void closeProjectUnsaved()
 {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class LumekApp;
+class QWidget;
 
 namespace ShellTest {
 
@@ -31,6 +32,11 @@ QString installBuildInto(const QString &prefix);
 // Where a test keeps the picture of that name for a look after the run:
 // the build's test_screenshots folder, made when missing.
 QString shotPath(const char *name);
+// Makes the window the active one, for the application and the platform
+// alike, and waits until it is: a window an earlier test closed can keep the
+// platform's focus, and keys then go nowhere. False when it did not become
+// active.
+bool activate(QWidget *window);
 // Closes the open project, if any, without asking about unsaved changes,
 // and lets the closing's posted events run: a test's tear-down.
 void closeProjectUnsaved();
