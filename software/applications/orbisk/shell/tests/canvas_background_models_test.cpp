@@ -5,6 +5,7 @@
 #include "canvas_image_files.h"
 #include "engine_edit_steps.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/helpers/configure_canvas/arrange_background_element_scene.h"
 #include "orbisk/helpers/configure_canvas/background_element_property_model.h"
 #include "orbisk/helpers/configure_canvas/project_background_element_model.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>

@@ -298,7 +298,7 @@ TEST_F(CanvasWizard, AnImageGoesFromChoiceThroughScaleAndCropOntoTheCanvas)
     properties()->backgroundCard()->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(wizard->currentPageId(), CanvasHelper::BackgroundsPage);
-    for (const QColor colour : {QColor(40, 160, 60), QColor(40, 60, 200)}) {
+    for (const QColor &colour : {QColor(40, 160, 60), QColor(40, 60, 200)}) {
         model->action(BackgroundElementModel::AddAction)->trigger();
         QCoreApplication::processEvents();
         ASSERT_EQ(wizard->currentPageId(), CanvasHelper::BrowsePage);
