@@ -290,7 +290,13 @@ TEST_F(ShippedTouchTheme, TheScheduleShowsDaysWeeksAndAnEventsDetails)
     ASSERT_TRUE(one(QStringLiteral("schedulePage"))->isVisible());
     QList<QQuickItem *> events = shown(named(root(), QStringLiteral("scheduleEvent")));
     ASSERT_EQ(events.size(), 1) << "one event a day";
-    frame("touch_theme_schedule_day.png");
+    QImage picture = frame("touch_theme_schedule_day.png");
+    QQuickItem *grid = one(QStringLiteral("scheduleGrid"));
+    ASSERT_NE(grid, nullptr);
+    // The hour lines run across the day, clear of its event.
+    const QPoint tenOClock = grid->mapToScene(QPointF(grid->width() * 0.6, 10 * 40)).toPoint();
+    EXPECT_TRUE(near(picture.pixelColor(tenOClock), QColor(QStringLiteral("#c0c0c0"))))
+        << picture.pixelColor(tenOClock).name().toStdString();
 
     tap(one(QStringLiteral("weekViewButton")));
     events = shown(named(root(), QStringLiteral("scheduleEvent")));

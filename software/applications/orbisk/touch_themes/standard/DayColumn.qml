@@ -20,6 +20,11 @@ Item {
         function onItemsChanged() { column.refresh() }
     }
 
+    Rectangle {
+        width: 1
+        height: parent.height
+        color: column.skin.line
+    }
     Repeater {
         model: ScheduleItemList {
             id: events

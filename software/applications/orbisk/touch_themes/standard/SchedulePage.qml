@@ -125,15 +125,15 @@ Item {
 
             GridLineCanvas {
                 id: grid
-                width: hours.width
-                height: 24 * page.rowHeight
-                implicitWidth: width
-                implicitHeight: height
+                objectName: "scheduleGrid"
+                // The grid lays itself out by its implicit size.
+                implicitWidth: hours.width
+                implicitHeight: 24 * page.rowHeight
                 rowHeight: page.rowHeight
                 lineColour: page.skin.line
                 timeLabelColour: page.skin.dimText
                 timeFormat: dateTime.timeFormat()
-                onWidthChanged: initialiseGridLineCanvas()
+                onImplicitWidthChanged: initialiseGridLineCanvas()
             }
             Row {
                 x: grid.columnWidth
