@@ -83,9 +83,10 @@ void expectTheShippedFilesFound(const char *shot)
     EXPECT_TRUE(announced) << "the new features are announced";
 
     EXPECT_EQ(QDir(themesFolder()).canonicalPath(), program + QStringLiteral("/themes"));
-    // The open project's library holds the touch theme shipped there.
-    const Touch::ThemeInfo *theme =
-        engine->themeLibrary()->find(QUuid(QStringLiteral("{15c3de82-1b57-4330-b511-e2a870ac9c07}")));
+    // The touch theme shipped there is one the runtime's library reads.
+    Touch::ThemeLibrary themes;
+    themes.loadThemes({themesFolder()});
+    const Touch::ThemeInfo *theme = themes.find(QUuid(QStringLiteral("{15c3de82-1b57-4330-b511-e2a870ac9c07}")));
     ASSERT_NE(theme, nullptr);
     EXPECT_EQ(QDir(theme->path).canonicalPath(), program + QStringLiteral("/themes/standard"));
 }
