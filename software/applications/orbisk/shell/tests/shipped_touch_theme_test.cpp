@@ -24,23 +24,14 @@
 
 namespace {
 
+using TouchTest::named;
+
 const QUuid shippedTheme(QStringLiteral("{15c3de82-1b57-4330-b511-e2a870ac9c07}"));
 const QColor lightWindow(QStringLiteral("#f7f7f7"));
 const QColor darkWindow(QStringLiteral("#1e2124"));
 const QColor accent(QStringLiteral("#0080ff"));
 constexpr Touch::EventId eveningEvent = 7;
 constexpr Touch::TagId nightTag = 51;
-
-QList<QQuickItem *> named(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            found << item;
-        found << named(item, name);
-    }
-    return found;
-}
 
 QList<QQuickItem *> shown(const QList<QQuickItem *> &items)
 {
