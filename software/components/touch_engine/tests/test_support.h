@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -47,6 +48,18 @@ inline QStringList meaningful(QStringList warnings)
                                   [](const QString &w) { return w.startsWith(QLatin1String("QStandardPaths:")); }),
                    warnings.end());
     return warnings;
+}
+
+// Every item below root of that object name, in drawing order.
+inline QList<QQuickItem *> named(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            found << item;
+        found << named(item, name);
+    }
+    return found;
 }
 
 // The picture of a frame drawn after the call; null when none came.

@@ -17,6 +17,8 @@
 
 namespace {
 
+using TouchTest::named;
+
 // A page with one of everything a theme may show: the spaces, scene
 // buttons, a day grid (R = 40, W = 300), a month, a colour wheel with its
 // marker and four address fields.
@@ -105,17 +107,6 @@ Rectangle {
     }
 }
 )";
-
-QList<QQuickItem *> named(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            found << item;
-        found << named(item, name);
-    }
-    return found;
-}
 
 bool near(const QColor &a, const QColor &b)
 {

@@ -13,6 +13,8 @@
 
 #include "lx_objects/fixture_model_key.h"
 
+#include "touch_engine/appengine/theme_library.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -81,6 +83,12 @@ void expectTheShippedFilesFound(const char *shot)
     EXPECT_TRUE(announced) << "the new features are announced";
 
     EXPECT_EQ(QDir(themesFolder()).canonicalPath(), program + QStringLiteral("/themes"));
+    // The touch theme shipped there is one the runtime's library reads.
+    Touch::ThemeLibrary themes;
+    themes.loadThemes({themesFolder()});
+    const Touch::ThemeInfo *theme = themes.find(QUuid(QStringLiteral("{15c3de82-1b57-4330-b511-e2a870ac9c07}")));
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(QDir(theme->path).canonicalPath(), program + QStringLiteral("/themes/standard"));
 }
 
 TEST(ShippedFiles, TheBuildTreeProgramFindsTheLibraryTheHelpAndTheReadMe)
@@ -116,7 +124,8 @@ TEST(ShippedFiles, AnInstallKeepsThemInTheProgramsFolder)
     for (const char *name :
          {"system_library/fixtures/manufacturers.txt", "system_library/fixtures/functions.txt",
           "system_library/fixtures/Generic/rgb.txt", "help/Default.htm", "help/Topics/Scene Tagging.htm",
-          "readme.html", "new_features/new_features.html"})
+          "readme.html", "new_features/new_features.html", "themes/standard/theme.json",
+          "themes/standard/theme.rcc"})
         EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/themes")).isDir());
 

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <climits>
+#include <functional>
 #include <set>
 
 namespace {
@@ -490,4 +491,47 @@ TEST_F(StationPanelsInPlay, AnOpenPanelStepsAsideForTheSceneEditor)
     })) << "the panel shows what the hall plays: " << playingInHall();
     window->sceneObjectModel()->scene(evening)->activate();
     EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == evening && state(*window, evening) == Touch::SceneState::Active; }));
+}
+
+// The theme that ships with the program on a simulated station: its
+// scene button for Evening, tapped, starts Evening in the playing project,
+// and the button then shows it playing.
+TEST_F(StationPanelsInPlay, TheShippedThemesSceneButtonStartsTheScene)
+{
+    const QUuid shipped(QStringLiteral("{15c3de82-1b57-4330-b511-e2a870ac9c07}"));
+    ASSERT_TRUE(engine()->themeLibrary()->contains(shipped));
+    showSceneButtons(station, shipped);
+    edit([&] { Archive::editObject<TouchStation>(station, db)->model.screenSize = QSize(1024, 600); });
+    play();
+    StationSimulationWidget *window = open(station);
+    ASSERT_NE(window, nullptr);
+    window->resize(1024, 600);
+    window->show();
+    QQuickItem *container = window->appEngine()->contentContainer();
+    ASSERT_TRUE(container && container->childItems().size() == 1);
+    const QString name = window->sceneObjectModel()->scene(evening)->name();
+    const auto button = [&]() -> QQuickItem * {
+        const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            for (QQuickItem *child : item->childItems()) {
+                QObject *scene = child->property("scene").value<QObject *>();
+                if (child->objectName() == QLatin1String("sceneButton") && child->isVisible() && scene &&
+                    scene->property("name").toString() == name)
+                    return child;
+                if (QQuickItem *found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(container);
+    };
+    QQuickItem *evenings = button();
+    ASSERT_NE(evenings, nullptr) << "the hall's scenes are on the first page";
+    ASSERT_NE(playingInHall(), evening);
+    const QPoint at = evenings->mapToScene(QPointF(evenings->width() / 2, evenings->height() / 2)).toPoint();
+    QTest::mouseClick(window->quickWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(ShellTest::within([&] { return playingInHall() == evening; })) << "the tap reaches the playback";
+    EXPECT_TRUE(ShellTest::within([&] { return state(*window, evening) == Touch::SceneState::Active; }));
+    const QColor shown = window->quickWidget()->grabFramebuffer().pixelColor(evenings->mapToScene(QPointF(4, 40)).toPoint());
+    EXPECT_EQ(shown.name(), QStringLiteral("#0080ff")) << "lit as playing";
+    window->quickWidget()->grabFramebuffer().save(ShellTest::shotPath("touch_theme_simulated_station.png"));
 }

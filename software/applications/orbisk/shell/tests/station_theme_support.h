@@ -1,10 +1,20 @@
 #pragma once
 
 // A theme of one window file (one rectangle unless given), packed by the
-// real rcc and registered under its UUID, as the touch runtime finds
-// installed themes; unregistered when it goes.
+// real rcc, installed in the program's themes folder and read into the open
+// project's library, as the touch runtime finds installed themes; it is
+// also registered under its UUID for hosts without a library. Gone with it.
+
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/project/installed_folders.h"
+#include "orbisk/shell/lumek_app.h"
+
+#include "touch_engine/appengine/theme_library.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QResource>
@@ -61,17 +71,29 @@ Rectangle {
             return;
         qrc.write("<RCC><qresource prefix=\"/\"><file>ProjectWindow.qml</file></qresource></RCC>\n");
         qrc.close();
-        const QString packed = m_folder.filePath(QStringLiteral("theme.rcc"));
+        // A station naming a theme that the library lacks gets the library's
+        // default, so the stub must be in the library as well.
+        if (!QDir().mkpath(installedFolder()))
+            return;
+        const QString packed = installedFolder() + QStringLiteral("/theme.rcc");
         if (QProcess::execute(QStringLiteral(TIRNEL_QT_RCC),
                               {QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"), packed}) != 0)
             return;
+        QFile json(installedFolder() + QStringLiteral("/theme.json"));
+        if (!json.open(QIODevice::WriteOnly))
+            return;
+        json.write("{\"uuid\": \"" + root().toUtf8() + "\", \"name\": \"Stub\"}");
+        json.close();
         if (QResource::registerResource(packed, QStringLiteral("/") + root()))
             m_resource = packed;
+        if (LumekAppEngine *engine = ShellTest::app().engine())
+            engine->themeLibrary()->loadThemes({themesFolder()});
     }
     ~StubStationTheme()
     {
         if (!m_resource.isEmpty())
             QResource::unregisterResource(m_resource, QStringLiteral("/") + root());
+        QDir(installedFolder()).removeRecursively();
     }
     StubStationTheme(const StubStationTheme &) = delete;
     StubStationTheme &operator=(const StubStationTheme &) = delete;
@@ -81,6 +103,7 @@ Rectangle {
 
 private:
     static QString root() { return QStringLiteral("5b0e3e1c-6a55-4d1e-9d7e-3c2f0a6e4b11"); }
+    static QString installedFolder() { return themesFolder() + QStringLiteral("/stub_station_theme"); }
     QTemporaryDir m_folder;
     QString m_resource;
 };

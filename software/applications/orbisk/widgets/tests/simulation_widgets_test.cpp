@@ -8,6 +8,7 @@
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/appengine/simulation/station_project_data.h"
 #include "orbisk/models/simulation_proxy_models.h"
+#include "orbisk/project/installed_folders.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/tests/real_x_drag.h"
@@ -27,6 +28,8 @@
 #include "orbisk/shell/tests/station_theme_support.h"
 
 #include "touch_engine/appengine/app_engine.h"
+#include "touch_engine/appengine/project_manager.h"
+#include "touch_engine/appengine/theme_library.h"
 
 #include "lx_engine/playback/playback_api.h"
 #include "lx_objects/scene.h"
@@ -464,8 +467,12 @@ TEST_F(StationWindow, LoadsAfterASecondReloadsUnloadingFirst)
     EXPECT_EQ(container->childItems().size(), 1) << "the old content went first";
 }
 
+// With no theme installed a station has nothing to show; once the shipped
+// theme is there, a station naming a theme not installed shows that one.
 TEST_F(StationWindow, AProjectWithoutItsThemeKeepsTheShell)
 {
+    Touch::ThemeLibrary &library = *ShellTest::app().engine()->themeLibrary();
+    library.clear();
     const Archive::ObjectId station = addStation(QSize(800, 480), true, QUuid::createUuid());
     StationSimulationWidget *window = open(station);
     QSignalSpy loaded(window->notifier(), &Touch::ApplicationNotifier::projectLoaded);
@@ -476,6 +483,14 @@ TEST_F(StationWindow, AProjectWithoutItsThemeKeepsTheShell)
         window->quickWidget()->rootObject()->findChild<QQuickItem *>(QStringLiteral("contentContainer"));
     ASSERT_NE(container, nullptr);
     EXPECT_FALSE(container->isVisible());
+
+    library.loadThemes({themesFolder()});
+    ASSERT_FALSE(library.defaultThemeUuid().isNull()) << "the shipped theme";
+    window->loadProject();
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(window->appEngine()->projectManager()->themeManager()->resourceRoot(),
+              QStringLiteral("/") + library.defaultThemeUuid().toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(container->isVisible());
 }
 
 TEST_F(StationWindow, ProjectDataHoldsTheStationsSpaceTree)
