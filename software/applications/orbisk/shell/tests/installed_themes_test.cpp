@@ -30,8 +30,11 @@
 
 namespace {
 
-const QUuid folderTheme(QStringLiteral("{0a000000-0000-0000-0000-0000000000f1}"));
-const QUuid packedTheme(QStringLiteral("{0b000000-0000-0000-0000-0000000000f2}"));
+// Above every other theme's UUID: test processes share the program's themes
+// folder, and one scanning it while these lie there must not take one as its
+// default.
+const QUuid folderTheme(QStringLiteral("{fa000000-0000-0000-0000-0000000000f1}"));
+const QUuid packedTheme(QStringLiteral("{fb000000-0000-0000-0000-0000000000f2}"));
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

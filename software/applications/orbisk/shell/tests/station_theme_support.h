@@ -14,6 +14,7 @@
 #include "touch_engine/appengine/theme_library.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -102,8 +103,16 @@ Rectangle {
     QUuid uuid() const { return m_resource.isEmpty() ? QUuid() : QUuid(root()); }
 
 private:
-    static QString root() { return QStringLiteral("5b0e3e1c-6a55-4d1e-9d7e-3c2f0a6e4b11"); }
-    static QString installedFolder() { return themesFolder() + QStringLiteral("/stub_station_theme"); }
+    // Test processes share the program's themes folder: each installs its
+    // stub under a UUID and folder of its own, so none reads another's.
+    static QString root()
+    {
+        return QStringLiteral("5b0e3e1c-6a55-4d1e-9d7e-%1").arg(QCoreApplication::applicationPid(), 12, 16, QLatin1Char('0'));
+    }
+    static QString installedFolder()
+    {
+        return themesFolder() + QStringLiteral("/stub_station_theme_%1").arg(QCoreApplication::applicationPid());
+    }
     QTemporaryDir m_folder;
     QString m_resource;
 };
