@@ -1,7 +1,11 @@
 #include "orbisk/helpers/wizard_registry.h"
 
+#include "orbisk/helpers/assign_controller/assign_controller_helper.h"
+#include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
+
+#include "hardware/controller_network/node_info.h"
 
 #include <QPointer>
 
@@ -21,4 +25,20 @@ void registerWizards()
     // the engine and the launch's arguments, for example
     //   WizardLauncher::registerWizard(QStringLiteral("SomeHelper"),
     //       [](LumekAppEngine *engine, const QVariantList &) { return runHelper(new SomeHelper(engine)); });
+    // The patch view hands a title and subtitle for an introduction page.
+    WizardLauncher::registerWizard(QStringLiteral("AssignControllerHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       auto *wizard = new AssignControllerHelper(engine);
+                                       if (arguments.size() >= 2)
+                                           wizard->addIntroPage(arguments.at(0).toString(),
+                                                                arguments.at(1).toString());
+                                       return runHelper(wizard);
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("AuthenticateUserHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       if (arguments.isEmpty() || !arguments.at(0).canConvert<NodeKey>())
+                                           return 0;
+                                       return runHelper(
+                                           new AuthenticateUserHelper(engine, arguments.at(0).value<NodeKey>()));
+                                   });
 }

@@ -46,7 +46,7 @@ FixtureLibraryView::FixtureLibraryView(FixturePainter *painter, QWidget *parent)
 {
 }
 
-void FixtureLibraryView::itemClicked(const QModelIndex &index)
+void FixtureLibraryView::activateIndex(const QModelIndex &index)
 {
     if (!index.isValid() || !m_painter)
         return;
@@ -57,7 +57,7 @@ void FixtureLibraryView::itemClicked(const QModelIndex &index)
         m_painter->paintFromLibrary(key, false);
 }
 
-void FixtureLibraryView::startItemDrag(const QModelIndex &index)
+void FixtureLibraryView::startDragIndex(const QModelIndex &index)
 {
     if (m_painter)
         m_painter->startLibraryDrag(fixtureModelKeyOf(index), this);

@@ -39,10 +39,10 @@ class FixtureLibraryView : public PainterLibraryView
 public:
     FixtureLibraryView(FixturePainter *painter, QWidget *parent = nullptr);
 
-    void itemClicked(const QModelIndex &index) override;
+    void activateIndex(const QModelIndex &index) override;
 
 protected:
-    void startItemDrag(const QModelIndex &index) override;
+    void startDragIndex(const QModelIndex &index) override;
 
 private:
     FixturePainter *m_painter;

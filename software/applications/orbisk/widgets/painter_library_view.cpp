@@ -9,7 +9,7 @@ PainterLibraryView::PainterLibraryView(QWidget *parent) : ShrinkWrappedListView(
     setSelectionMode(QAbstractItemView::NoSelection);
     setShrinkWrapDirections(2);
     setMouseTracking(true);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { itemClicked(index); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { activateIndex(index); });
 }
 
 void PainterLibraryView::mousePressEvent(QMouseEvent *event)
@@ -28,7 +28,7 @@ void PainterLibraryView::startDrag(Qt::DropActions)
 {
     const QModelIndex index = m_pressed;
     if (index.isValid() && (index.flags() & Qt::ItemIsDragEnabled))
-        startItemDrag(index);
+        startDragIndex(index);
 }
 
 QModelIndexList PainterLibraryView::selectedIndexes() const

@@ -17,8 +17,8 @@ public:
     QModelIndex pressedIndex() const { return m_pressed; }
 
 protected:
-    virtual void itemClicked(const QModelIndex &index) = 0;
-    virtual void startItemDrag(const QModelIndex &index) = 0;
+    virtual void activateIndex(const QModelIndex &index) = 0;
+    virtual void startDragIndex(const QModelIndex &index) = 0;
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -27,7 +27,7 @@ StationLibraryView::StationLibraryView(StationPainter *painter, QWidget *parent)
     setObjectName(QStringLiteral("stationLibraryView"));
 }
 
-void StationLibraryView::itemClicked(const QModelIndex &index)
+void StationLibraryView::activateIndex(const QModelIndex &index)
 {
     if (!index.isValid() || !m_painter)
         return;
@@ -38,7 +38,7 @@ void StationLibraryView::itemClicked(const QModelIndex &index)
         m_painter->selectModel(key);
 }
 
-void StationLibraryView::startItemDrag(const QModelIndex &index)
+void StationLibraryView::startDragIndex(const QModelIndex &index)
 {
     if (m_painter)
         m_painter->startDrag(stationModelKeyOf(index), this);

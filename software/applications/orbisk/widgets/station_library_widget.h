@@ -28,10 +28,10 @@ class StationLibraryView : public PainterLibraryView
 public:
     explicit StationLibraryView(StationPainter *painter, QWidget *parent = nullptr);
 
-    void itemClicked(const QModelIndex &index) override;
+    void activateIndex(const QModelIndex &index) override;
 
 protected:
-    void startItemDrag(const QModelIndex &index) override;
+    void startDragIndex(const QModelIndex &index) override;
 
 private:
     StationPainter *m_painter;

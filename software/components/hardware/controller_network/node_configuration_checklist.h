@@ -23,6 +23,8 @@ class NodeConfigurationChecklist : public QObject
 public:
     explicit NodeConfigurationChecklist(NodeWatcher *watcher);
 
+    NodeWatcher *watcher() const { return m_watcher; }
+
     int neededTasks() const;
     // Security before network before firmware; 0 when nothing is left.
     int nextTask() const;

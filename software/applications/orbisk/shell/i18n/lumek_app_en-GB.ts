@@ -6270,6 +6270,26 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>ValidatePatchHelperPage</name>
+    <message numerus="yes">
+        <source>You need to unpatch %n more channel(s)</source>
+        <translation>
+            <numerusform>You need to unpatch %n more channel</numerusform>
+            <numerusform>You need to unpatch %n more channels</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ValidatePatchUniverseItemDelegate</name>
+    <message numerus="yes">
+        <source>%n channel(s) used</source>
+        <translation>
+            <numerusform>%n channel used</numerusform>
+            <numerusform>%n channels used</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Vastel</name>
     <message>
         <source>The password must be at least 6 characters long.</source>

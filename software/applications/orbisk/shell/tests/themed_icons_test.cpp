@@ -119,7 +119,7 @@ const char *const RequestedIcons[] = {
     "finish", "commit", "cancel", "delete", "edit", "edit_fixture_order", "edit_fixture_sampler", "magic_wand",
     "show_grid", "show_password", "show_password_active", "checkmark", "close_popover",
     // helpers and dashboard cards
-    "settings", "configure_bindings", "configure_tags", "configure_schedule", "location_pin", "tag",
+    "settings", "information", "configure_bindings", "configure_tags", "configure_schedule", "location_pin", "tag",
     // controller and station actions
     "beacon", "upload_firmware", "upload_project", "upload_project_dirty", "configure_controller", "view_log",
     "view_web_interface", "log_in", "log_out", "discover_fixtures",

@@ -7,6 +7,8 @@
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/property_models/controller_property_model.h"
+#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/array_creation_widget.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/propped_up_tool_bar.h"
 
 class ElidedLabel;
 class LumekStateStack;

@@ -68,12 +68,6 @@ void LumekTabWidget::setTabToolTip(int index, const QString &text) { m_tabs->set
 QString LumekTabWidget::tabText(int index) const { return m_tabs->tabText(index); }
 QString LumekTabWidget::tabToolTip(int index) const { return m_tabs->tabToolTip(index); }
 
-ProppedUpToolBar::ProppedUpToolBar(QWidget *parent) : QToolBar(parent)
-{
-    // Keeps its height while empty, so the canvas does not jump.
-    setMinimumHeight(int(dpiScaled(32)));
-}
-
 WalkthroughToolTip::WalkthroughToolTip(QWidget *parent)
     : QWidget(parent), m_title(new QLabel(this)), m_prompt(new QLabel(this)), m_detail(new QLabel(this)),
       m_progress(new QLabel(this)), m_back(new QPushButton(this)), m_next(new QPushButton(this)),

@@ -1,8 +1,8 @@
 #pragma once
 
 // The least of the application's own widget kit that the main window's
-// panels build on: a tab widget with a tool bar beside its tabs, the state
-// tool bar's base and the walkthrough bubble. Each keeps the interface the
+// panels build on: a tab widget with a tool bar beside its tabs and the
+// walkthrough bubble. Each keeps the interface the
 // panels use, so the kit's full widgets can take their place.
 
 #include <QToolBar>
@@ -42,13 +42,6 @@ private:
     QTabBar *m_tabs;
     QToolBar *m_toolBar;
     QStackedWidget *m_pages;
-};
-
-class ProppedUpToolBar : public QToolBar
-{
-    Q_OBJECT
-public:
-    explicit ProppedUpToolBar(QWidget *parent = nullptr);
 };
 
 class WalkthroughToolTip : public QWidget

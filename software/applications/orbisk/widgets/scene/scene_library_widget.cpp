@@ -45,7 +45,7 @@ SceneLibraryView::SceneLibraryView(ScenePainter *painter, QWidget *parent)
 {
 }
 
-void SceneLibraryView::itemClicked(const QModelIndex &index)
+void SceneLibraryView::activateIndex(const QModelIndex &index)
 {
     if (!index.isValid() || !m_painter)
         return;
@@ -53,7 +53,7 @@ void SceneLibraryView::itemClicked(const QModelIndex &index)
     m_painter->setSceneType(type == m_painter->sceneType() ? ScenePainter::NoType : type);
 }
 
-void SceneLibraryView::startItemDrag(const QModelIndex &index)
+void SceneLibraryView::startDragIndex(const QModelIndex &index)
 {
     if (m_painter && index.isValid())
         m_painter->startDrag(sceneTypeOf(index), this);

@@ -46,10 +46,10 @@ class SceneLibraryView : public PainterLibraryView
 public:
     explicit SceneLibraryView(ScenePainter *painter, QWidget *parent = nullptr);
 
-    void itemClicked(const QModelIndex &index) override;
+    void activateIndex(const QModelIndex &index) override;
 
 protected:
-    void startItemDrag(const QModelIndex &index) override;
+    void startDragIndex(const QModelIndex &index) override;
 
 private:
     ScenePainter *m_painter;

@@ -103,9 +103,9 @@ TEST_F(FixtureLibraryList, AClickArmsTheModelAndASecondClickDisarmsIt)
     FixtureLibraryView *view = widget.view();
     const QModelIndex beam = widget.proxy()->index(0, 0), wash = widget.proxy()->index(1, 0);
 
-    view->itemClicked(QModelIndex());
+    view->activateIndex(QModelIndex());
     EXPECT_EQ(painter->paintedModelKey(), nullptr);
-    view->itemClicked(beam);
+    view->activateIndex(beam);
     ASSERT_NE(painter->paintedModelKey(), nullptr);
     EXPECT_EQ(*painter->paintedModelKey(), FixtureModelKey(1, 3, 0));
     // Only the armed model draws selected; no row shows a focus frame.
@@ -115,10 +115,10 @@ TEST_F(FixtureLibraryList, AClickArmsTheModelAndASecondClickDisarmsIt)
     EXPECT_FALSE(option(widget, 1).state & QStyle::State_HasFocus);
     save(widget, "fixture_library_armed.png");
 
-    view->itemClicked(wash);
+    view->activateIndex(wash);
     ASSERT_NE(painter->paintedModelKey(), nullptr);
     EXPECT_EQ(*painter->paintedModelKey(), FixtureModelKey(1, 4, 0));
-    view->itemClicked(wash);
+    view->activateIndex(wash);
     EXPECT_EQ(painter->paintedModelKey(), nullptr);
     EXPECT_FALSE(option(widget, 1).state & QStyle::State_Selected);
 }

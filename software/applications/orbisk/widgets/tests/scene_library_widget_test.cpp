@@ -118,20 +118,20 @@ TEST_F(SceneLibrary, AClickArmsTheKindASecondDisarmsAndTheArmedKindDrawsSelected
 {
     SceneLibraryWidget widget(app.engine());
     SceneLibraryView *view = widget.view();
-    view->itemClicked(QModelIndex());
+    view->activateIndex(QModelIndex());
     EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
 
-    view->itemClicked(widget.proxy()->index(0, 0));
+    view->activateIndex(widget.proxy()->index(0, 0));
     EXPECT_EQ(painter->sceneType(), Scene::Static);
     EXPECT_TRUE(drawnSelected(widget, 0));
     EXPECT_FALSE(drawnSelected(widget, 1));
     save(widget, "scene_library_armed.png");
-    view->itemClicked(widget.proxy()->index(0, 0));
+    view->activateIndex(widget.proxy()->index(0, 0));
     EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
     EXPECT_FALSE(drawnSelected(widget, 0));
 
-    view->itemClicked(widget.proxy()->index(1, 0));
-    view->itemClicked(widget.proxy()->index(2, 0));
+    view->activateIndex(widget.proxy()->index(1, 0));
+    view->activateIndex(widget.proxy()->index(2, 0));
     EXPECT_EQ(painter->sceneType(), Scene::TimelineScene) << "another entry re-arms";
 
     // Armed from elsewhere, the list follows.

@@ -803,6 +803,21 @@ void HelperModule::showMessage(const QString &title, const QString &text, const 
         showMessageOverlay(m_wizard, title, text, buttonText);
 }
 
+HelperPageId HelperModule::allocatePageId(int modulePage)
+{
+    const HelperPageId id = m_wizard ? m_wizard->takeModulePageId() : HelperPageId(-1);
+    m_pageIds[modulePage] = id;
+    return id;
+}
+
+std::optional<HelperPageId> HelperModule::pageId(int modulePage) const
+{
+    const auto found = m_pageIds.find(modulePage);
+    if (found == m_pageIds.end())
+        return std::nullopt;
+    return found->second;
+}
+
 bool HelperModule::setCurrentPage(int modulePage)
 {
     const auto found = m_pageIds.find(modulePage);

@@ -25,6 +25,7 @@ class HelperUndoManager;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class WaitForPredicatePage;
 
 class HelperWidget : public TranslatableWidget<QDialog, Ui::NoForm>
 {
@@ -82,6 +83,10 @@ public:
 
     // The posted event that closing the main window turns into.
     static QEvent::Type closeRequestEventType();
+
+    // Page ids for the wizard's modules: -1, -2, ... across all of them, so
+    // two modules of one wizard never collide.
+    HelperPageId takeModulePageId() { return m_nextModulePageId--; }
 
 signals:
     void pageChanged(HelperPageId id);
@@ -142,6 +147,7 @@ private:
     // from navigation): a deferred delete waits until they have ended.
     int m_busy = 0;
     bool m_deleteWhenIdle = false;
+    HelperPageId m_nextModulePageId = -1;
 };
 
 // A reusable group of pages that several wizards insert; its page numbers
@@ -158,6 +164,21 @@ public:
     bool returnToPage(int modulePage);
 
     HelperWidget *wizard() const { return m_wizard; }
+
+    // The wizard's next module page id, remembered under the module's number.
+    HelperPageId allocatePageId(int modulePage);
+    // A waiting page under a fresh id; the caller installs its predicate.
+    template <class Page = WaitForPredicatePage>
+    Page *addWaitPage(int modulePage)
+    {
+        if (!m_wizard)
+            return nullptr;
+        const HelperPageId id = allocatePageId(modulePage);
+        auto *page = new Page(m_wizard);
+        m_wizard->addPage(id, page);
+        return page;
+    }
+    std::optional<HelperPageId> pageId(int modulePage) const;
 
 protected:
     // The concrete module fills it as it adds its pages.
