@@ -2,6 +2,7 @@
 
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
+#include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
 
@@ -40,5 +41,11 @@ void registerWizards()
                                            return 0;
                                        return runHelper(
                                            new AuthenticateUserHelper(engine, arguments.at(0).value<NodeKey>()));
+                                   });
+    // The controller page hands the project controller's serial.
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       const QString serial = arguments.isEmpty() ? QString() : arguments.at(0).toString();
+                                       return runHelper(new ConfigureControllerHelper(engine, serial));
                                    });
 }
