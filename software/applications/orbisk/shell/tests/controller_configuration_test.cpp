@@ -130,7 +130,12 @@ protected:
     {
         return waitUntil([&] { return wizard->currentPageId() == id; }, ms);
     }
-    void shot(const char *name) { wizard->grab().save(ShellTest::shotPath(name)); }
+    void shot(const char *name)
+    {
+        // Layouts settle on posted events.
+        QCoreApplication::processEvents();
+        wizard->grab().save(ShellTest::shotPath(name));
+    }
 
     FoundNode node;
     std::unique_ptr<ConfigureControllerHelper> wizard;
