@@ -85,9 +85,11 @@ void ConfigureControllerHelper::buildPages()
 
     addWithButtons(StartPage, new ConfigureControllerStartPage(this, &m_model), Cancel);
 
+    // A wait may end inside the navigation that entered it; the waits'
+    // completions are queued so that the frame has finished that step.
     m_rebootWait = new WaitForPredicatePage(this);
     addWithButtons(RebootWaitPage, m_rebootWait, Finish);
-    connect(m_rebootWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(StoragePage); });
+    connect(m_rebootWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(StoragePage); }, Qt::QueuedConnection);
 
     auto *security = new SecurityInitialisationPage(this, editor);
     addWithButtons(SecurityPage, security, Finish | Cancel);
@@ -107,7 +109,7 @@ void ConfigureControllerHelper::buildPages()
     addWithButtons(SecurityWaitPage, m_securityWait, Back | Cancel);
     m_securityWait->setPredicate(
         Predicate::wrap([this] { return !(m_model.editor()->nodeInfo().flags & NodeInfo::NODE_UNINITIALISED); }));
-    connect(m_securityWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(MenuPage); });
+    connect(m_securityWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(MenuPage); }, Qt::QueuedConnection);
 
     m_login = new NodeLoginPage(this, m_model.controller());
     m_login->watcher()->setKey(editor->key());
@@ -136,7 +138,7 @@ void ConfigureControllerHelper::buildPages()
         returnToPage(MenuPage);
         return false;
     });
-    connect(m_networkWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(MenuPage); });
+    connect(m_networkWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(MenuPage); }, Qt::QueuedConnection);
 
     auto toUsers = [this] {
         returnToPage(UserDatabasePage);
@@ -177,7 +179,7 @@ void ConfigureControllerHelper::buildPages()
         returnToPage(SetClockPage);
         return false;
     });
-    connect(m_clockWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(ClockPage); });
+    connect(m_clockWait, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(ClockPage); }, Qt::QueuedConnection);
 
     auto toClock = [this] {
         returnToPage(ClockPage);

@@ -6,6 +6,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/edit_validators.h"
+#include "orbisk/helpers/controller/configure_device_network_page.h"
 #include "orbisk/helpers/controller/helper_login_widget.h"
 #include "orbisk/helpers/controller/node_login_page.h"
 #include "orbisk/helpers/controller/security_initialisation_page.h"
@@ -23,6 +24,7 @@
 
 #include "hardware/controller_network/net_message.h"
 #include "tarnix_widgets/input/ip_address_edit.h"
+#include "tarnix_widgets/input/ip_configuration_widget.h"
 
 #include "found_node.h"
 #include "network_test_support.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -436,7 +439,8 @@ TEST_F(ControllerConfiguration, StorageStatesAndFormatWithTheRebootWait)
     answer.arm(wizard.get(), QStringLiteral("Format storage"));
     QTest::mouseClick(storage->formatCard(), Qt::LeftButton);
     EXPECT_EQ(NetTest::waitForMessage(node.fake, "tcp", NetMessage::RESTART, from).size(), 12);
-    ASSERT_TRUE(waitUntil([&] { return shown.size() >= 2; }, 30000)) << "the next discovery answer ends the wait";
+    ASSERT_TRUE(waitUntil([&] { return shown.size() >= 2; }, 30000))
+        << "the next discovery answer ends the wait";
     EXPECT_EQ(shown, (QList<HelperPageId>{Page::RebootWaitPage, Page::StoragePage}));
     EXPECT_EQ(waitFinishText, QStringLiteral("Close without waiting"));
     EXPECT_GT(node.controller.nodeInfo(node.key).lastSeen, lastSeenAtWait) << "only a later answer ends it";
@@ -518,4 +522,86 @@ TEST(ControllerUserTexts, PermissionsInTheirOrder)
                  {3, "Status, Control"}};
     for (const auto &c : cases)
         EXPECT_EQ(securityGroupsText(c.groups), QLatin1String(c.text));
+}
+
+// Security switched off: the request carries an empty name and 32 zero
+// bytes; the wizard waits until the device reports itself initialised, then
+// shows the menu. Cancel while uninitialised closes the wizard.
+TEST_F(ControllerConfiguration, SecurityInitialisedWithoutAPasswordThenTheMenu)
+{
+    NETTEST_IN_NAMESPACE();
+    QJsonObject fresh = adminSpec();
+    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    ASSERT_TRUE(node.start(fresh));
+    NodeWatcher watcher(&node.controller);
+    watcher.setKey(node.key);
+    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
+    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
+    auto *security = current<SecurityInitialisationPage>();
+    EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Commit"));
+    EXPECT_TRUE(button("finishButton")->isEnabled()) << "switched off: nothing to fill in";
+
+    const size_t from = node.fake.eventCount();
+    click("finishButton");
+    const QJsonObject sent = node.fake.waitFor(
+        [](const QJsonObject &e) { return e.value("event") == QLatin1String("password"); }, 10000, from);
+    EXPECT_EQ(sent.value("user").toString(), QString());
+    EXPECT_EQ(sent.value("digest").toString(), QString(64, QLatin1Char('0'))) << "32 zero bytes";
+    ASSERT_TRUE(reach(Page::SecurityWaitPage));
+    EXPECT_EQ(wizard->waitPage(Page::SecurityWaitPage)->text, QStringLiteral("Initialising security..."));
+
+    // The device reports itself initialised: back to the menu by itself.
+    node.fake.command(adminSpec());
+    ASSERT_TRUE(reach(Page::MenuPage, 30000));
+    EXPECT_EQ(history(), (QList<HelperPageId>{Page::StartPage, Page::MenuPage}));
+    Q_UNUSED(security);
+}
+
+TEST_F(ControllerConfiguration, CancelOnTheSecurityPageClosesWhileUninitialised)
+{
+    NETTEST_IN_NAMESPACE();
+    QJsonObject fresh = adminSpec();
+    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    ASSERT_TRUE(node.start(fresh));
+    NodeWatcher watcher(&node.controller);
+    watcher.setKey(node.key);
+    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
+    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
+    click("cancelButton");
+    EXPECT_TRUE(waitUntil([&] { return wizard->isHidden(); }));
+    EXPECT_TRUE(node.fake.received("tcp", NetMessage::AUTH).empty() ||
+                node.fake.waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("password"); },
+                                  200)
+                    .isEmpty())
+        << "nothing sent";
+}
+
+// Commit on the network page sends the block and waits; by the controller
+// network's own clock an answer at the same time as Commit does not end the
+// wait, a later one does, and the menu comes back.
+TEST_F(ControllerConfiguration, NetworkWaitEndsOnlyOnALaterDiscoveryAnswer)
+{
+    NETTEST_IN_NAMESPACE();
+    NetTest::ManualClock clock;
+    node.controller.setClock(clock.function());
+    ASSERT_TRUE(open(adminSpec()));
+    QTest::mouseClick(current<ConfigureControllerMenuPage>()->card(6), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::NetworkPage));
+    auto *network = current<ConfigureDeviceNetworkPage>();
+    emit network->addressFields()->ipAddressChanged(QHostAddress(QStringLiteral("10.38.0.77")));
+    ASSERT_TRUE(button("finishButton")->isEnabled());
+    // The wait runs its own loop: the clock moves from a timer inside it.
+    HelperPageId during = -1;
+    QTimer::singleShot(1500, wizard.get(), [&] {
+        during = wizard->currentPageId();
+        clock.now += 1000;
+    });
+    const size_t from = node.fake.eventCount();
+    click("finishButton");
+    ASSERT_TRUE(reach(Page::MenuPage, 30000)) << "a later answer ends the wait";
+    EXPECT_EQ(during, Page::NetworkWaitPage) << "answers at the same time do not end it";
+    EXPECT_EQ(NetTest::waitForMessage(node.fake, "tcp", NetMessage::NETWORK_CONFIG, from).size(), 57);
+    EXPECT_EQ(wizard->waitPage(Page::NetworkWaitPage)->text, QStringLiteral("Configuring network..."));
 }
