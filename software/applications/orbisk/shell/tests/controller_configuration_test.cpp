@@ -605,3 +605,25 @@ TEST_F(ControllerConfiguration, NetworkWaitEndsOnlyOnALaterDiscoveryAnswer)
     EXPECT_EQ(NetTest::waitForMessage(node.fake, "tcp", NetMessage::NETWORK_CONFIG, from).size(), 57);
     EXPECT_EQ(wizard->waitPage(Page::NetworkWaitPage)->text, QStringLiteral("Configuring network..."));
 }
+
+// Set the time and date: the clock goes out, the wait ends when the device
+// reports a different clock reading, and the clock page is shown again.
+TEST_F(ControllerConfiguration, ClockWaitEndsOnAChangedReading)
+{
+    NETTEST_IN_NAMESPACE();
+    ASSERT_TRUE(open(adminSpec()));
+    QTest::mouseClick(current<ConfigureControllerMenuPage>()->card(11), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::ClockPage));
+    QTest::mouseClick(current<ConfigureControllerClockPage>()->findItem(12u), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::SetClockPage));
+    const int64_t before = wizard->model().editor()->nodeInfo().config.clockSeconds;
+    QList<HelperPageId> shown;
+    QObject::connect(wizard.get(), &HelperWidget::pageChanged, wizard.get(), [&](HelperPageId id) { shown << id; });
+    const size_t from = node.fake.eventCount();
+    click("finishButton");
+    ASSERT_TRUE(waitUntil([&] { return shown.size() >= 2; }, 30000));
+    EXPECT_EQ(shown, (QList<HelperPageId>{Page::ClockWaitPage, Page::ClockPage}));
+    EXPECT_FALSE(NetTest::waitForMessage(node.fake, "tcp", NetMessage::CLOCK_SET, from).isEmpty());
+    EXPECT_NE(wizard->model().editor()->nodeInfo().config.clockSeconds, before);
+    EXPECT_EQ(wizard->waitPage(Page::ClockWaitPage)->text, QStringLiteral("Setting the clock..."));
+}
