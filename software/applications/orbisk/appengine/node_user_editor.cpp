@@ -149,9 +149,10 @@ void NodeUserDatabaseModel::reload()
     endResetModel();
 }
 
-int NodeUserDatabaseModel::rowCount(const QModelIndex &) const
+int NodeUserDatabaseModel::rowCount(const QModelIndex &parent) const
 {
-    return int(m_entries.size());
+    // A flat list: its rows have no children.
+    return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 QVariant NodeUserDatabaseModel::data(const QModelIndex &index, int role) const

@@ -3,6 +3,7 @@
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
+#include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -49,5 +50,11 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("ConfigureCanvasHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new ConfigureCanvasHelper(engine));
+                                   });
+    // The controller page hands the project controller's serial.
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       const QString serial = arguments.isEmpty() ? QString() : arguments.at(0).toString();
+                                       return runHelper(new ConfigureControllerHelper(engine, serial));
                                    });
 }

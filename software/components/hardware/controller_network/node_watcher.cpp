@@ -187,6 +187,17 @@ bool NodeWatcher::isInitialised() const
            !(info.flags & NodeInfo::NODE_UNINITIALISED);
 }
 
+bool NodeWatcher::hasLiveSession() const
+{
+    const NodeInfo info = nodeInfo();
+    return !info.address.ip().isNull() && (info.flags & NodeInfo::NODE_CONNECTED);
+}
+
+bool NodeWatcher::formatStorage()
+{
+    return m_controller->requestRestart(m_key);
+}
+
 bool NodeWatcher::isTransferring() const
 {
     return nodeInfo().flags & (NodeInfo::NODE_UPLOADING | NodeInfo::NODE_DOWNLOADING);

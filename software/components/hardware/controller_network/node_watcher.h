@@ -59,6 +59,9 @@ public:
     bool isUnavailable() const;
     const ProjectBlock &projectBlock() const { return m_project; }
     bool isInitialised() const;
+    // Reached directly or through the cloud, with its security initialised.
+    bool isPresent() const { return isInitialised(); }
+    bool hasLiveSession() const;
     bool isTransferring() const;
     bool hasFileAddPermission() const;
     QString cloudSiteId() const;
@@ -81,6 +84,13 @@ public:
     bool setClockToNow();
     // Only an uninitialised node is given its first password.
     bool initialiseSecurity(const QString &user, const QString &password);
+    // The node erases its storage and reboots on the restart request; false
+    // when it was not sent.
+    bool formatStorage();
+    // Of the last configuration report: 0 usable, 1 missing, 2 read-only,
+    // 3 corrupt; the capacity in bytes.
+    uint8_t storageState() const { return m_config.opaqueByteA; }
+    uint64_t storageCapacity() const { return m_config.opaqueWordA; }
 
     // The node's clock, from its last report and the time since.
     QDateTime nodeTimeUtc() const;

@@ -6438,4 +6438,24 @@ Please contact support if you need to continue using this project.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ConfigureControllerMenuPage</name>
+    <message numerus="yes">
+        <source>%n user account(s)</source>
+        <translation>
+            <numerusform>%n user account</numerusform>
+            <numerusform>%n user accounts</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HelperPage</name>
+    <message numerus="yes">
+        <source>%1 already has the maximum number of %n user account(s).</source>
+        <translation>
+            <numerusform>%1 already has the maximum number of %n user account.</numerusform>
+            <numerusform>%1 already has the maximum number of %n user accounts.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -170,6 +170,7 @@ class Node:
         put(12, ">I", c.get("flags", 0))
         put(16, ">I", c.get("patchCapacity", 0))
         put(20, ">Q", c.get("opaqueWordA", 0))
+        put(28, ">B", c.get("opaqueByteA", 0))
         put(30, ">h", c.get("utcOffsetMinutes", 0))
         put(32, ">q", self.clock_seconds())
         put(40, ">I", c.get("gateway", 0))

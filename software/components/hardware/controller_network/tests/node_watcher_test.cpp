@@ -207,6 +207,49 @@ TEST(NodeWatcher, ProjectBlockAndSessionOfTheWatchedNode)
     EXPECT_FALSE(watcher.projectBlock().valid);
 }
 
+TEST(NodeWatcher, PresenceLiveSessionStorageAndFormat)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QJsonObject spec = withConfig(nodeSpec(), "opaqueByteA", 3);
+    spec = withConfig(spec, "opaqueWordA", QJsonValue(double(8589934592.0)));
+    ASSERT_TRUE(n.start(spec));
+    NodeWatcher watcher(&n.controller);
+    // Unknown: not present, no session, and a format request is not sent.
+    EXPECT_FALSE(watcher.isPresent());
+    EXPECT_FALSE(watcher.hasLiveSession());
+    EXPECT_FALSE(watcher.formatStorage());
+    EXPECT_EQ(watcher.storageState(), 0u);
+
+    watcher.setKey(n.key);
+    EXPECT_TRUE(watcher.isPresent());
+    EXPECT_TRUE(watcher.hasLiveSession());
+    EXPECT_EQ(watcher.storageState(), 3u);
+    EXPECT_EQ(watcher.storageCapacity(), 8589934592ull);
+    const size_t from = n.fake.eventCount();
+    ASSERT_TRUE(watcher.formatStorage());
+    const QByteArray sent = waitForMessage(n.fake, "tcp", NetMessage::RESTART, from);
+    EXPECT_EQ(sent.size(), 12) << "header only";
+
+    n.fake.command(QJsonObject{{"cmd", "close"}, {"serial", "C0FFEE"}});
+    ASSERT_TRUE(waitUntil([&] { return !watcher.hasLiveSession(); }));
+    EXPECT_FALSE(watcher.formatStorage());
+}
+
+TEST(NodeWatcher, AnUninitialisedNodeIsNotPresent)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QJsonObject spec = nodeSpec();
+    spec["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    ASSERT_TRUE(n.start(spec));
+    NodeWatcher watcher(&n.controller);
+    watcher.setKey(n.key);
+    ASSERT_TRUE(waitUntil([&] { return watcher.nodeInfo().flags & NodeInfo::NODE_UNINITIALISED; }));
+    EXPECT_TRUE(watcher.hasDirectAddress());
+    EXPECT_FALSE(watcher.isPresent());
+}
+
 TEST(NodeWatcher, ProjectBlockOfIncompatibleFirmwareIsNotTrusted)
 {
     NETTEST_IN_NAMESPACE();
