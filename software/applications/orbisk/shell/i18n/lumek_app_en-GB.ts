@@ -549,6 +549,103 @@
     </message>
 </context>
 <context>
+    <name>AuthenticateUserHelper</name>
+    <message>
+        <source>Log In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authenticate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter your credentials to access restricted functions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundElementModel</name>
+    <message>
+        <source>Add a background...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import background images for the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit background...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure background images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace the selected image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected image from background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove background from canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raise the selected image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lower the selected image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bring to top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bring the selected images to the top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send to bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send the selected images to the bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundElementPropertyModel</name>
+    <message>
+        <source>Reset to image size</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BarcodePresetTemplate</name>
     <message>
         <source>Barcode</source>
@@ -653,6 +750,82 @@
     </message>
 </context>
 <context>
+    <name>CloudConnectionConfigurator</name>
+    <message>
+        <source>The list of Remote Sites could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect to a Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect from Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloudConnectionHelperModule</name>
+    <message>
+        <source>Getting sites...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloudLoginPage</name>
+    <message>
+        <source>Login to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 requires two-factor authentication.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This account requires two factor authentication. Please set this up on the Remote Site then try to login again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloudTwoFactorAuthenticationWidget</name>
+    <message>
+        <source>Enter a 6-digit code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I can&apos;t enter a code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you have lost access to the device you use to generate one-time passwords, you should contact the Portal administrator to recover your account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CloudUploadManager</name>
     <message>
         <source>Controller is not present on Remote Site</source>
@@ -660,6 +833,17 @@
     </message>
     <message>
         <source>Insufficient permissions to upload project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloudUploadSettingsPage</name>
+    <message>
+        <source>Upload the project to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to immediately transfer the project to the Orbisk Control after upload?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -867,6 +1051,406 @@
     </message>
     <message>
         <source>Discard the scene edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureCanvasHelper</name>
+    <message>
+        <source>Configure Canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureCanvasPropertyWidget</name>
+    <message>
+        <source>Background images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What is the spacing between the grid lines?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to display grid lines?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What size is the canvas?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What units are you working in?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureCloudConnectionPage</name>
+    <message>
+        <source>Configure Remote Site connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerAdvancedPage</name>
+    <message>
+        <source>Advanced settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to enable the watchdog on the %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hardware watchdog will reset the %1 automatically in case of a software crash as a result of either a bug or a random electromagnetic event such as a power brown-out or spike, nearby lightning strike or static discharge.
+You are advised to only disable the watchdog to troubleshoot a problem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the log level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For the best performance, set the log level to Normal once commissioning is complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerClockPage</name>
+    <message>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clock settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the time and date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure SNTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerHelper</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initialising security...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to configure the %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring network...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to reboot...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close without waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting the clock...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerMenuPage</name>
+    <message numerus="yes">
+        <source>%n user account(s)</source>
+        <translation>
+            <numerusform>%n user account</numerusform>
+            <numerusform>%n user accounts</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The following options are disabled because %1 is on a different network. Try changing the network settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The following options are disabled because %1 is running a different firmware version. Try reloading the firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No user accounts. Security is disabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerSntpPage</name>
+    <message>
+        <source>Configure SNTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to enable SNTP on the %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the address of the server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What is the refresh interval?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerStartPage</name>
+    <message>
+        <source>The %1 cannot be configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerStoragePage</name>
+    <message>
+        <source>The storage media is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The storage media is read-only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The storage media is corrupt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The internal storage is corrupted. Try formatting it to resolve the issue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The storage capacity is %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure that you want to format the internal storage?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All data will be lost and the %1 will reboot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The storage couldn&apos;t be formatted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The request could not be sent: %1 is not connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatting the internal storage of %1 will erase all project data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureDeviceNetworkPage</name>
+    <message>
+        <source>The IP address is invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address is a loopback address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subnet mask is invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address is a local address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address is a broadcast address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The default gateway address is invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on a different network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DNS server 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DNS server 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings are not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureNodeChecklistPage</name>
+    <message>
+        <source>The security needs initialising.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The security has been initialised.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network settings need configuring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network settings have been configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware needs updating.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware has been updated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs configuring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The following tasks need to be completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The security settings on %1 need to be initialised before it can be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not on the same network as %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not running the same firmware version as %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is offline.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1095,6 +1679,44 @@ Do you want to delete the unused media?</source>
     </message>
 </context>
 <context>
+    <name>DiscoveredControllerHelperPage</name>
+    <message>
+        <source>Can&apos;t see your %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Remote Site connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect to a Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1s connected to a Remote Site require you to log in before they can be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscoveredDeviceHelperPage</name>
+    <message>
+        <source>Online %1s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No %1s online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find %1 using IP address or hostname</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If your %1 is not discovered on the local network but you know its IP address or hostname</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DiscoveredKinetPowerSupplies</name>
     <message>
         <source>Type</source>
@@ -1143,6 +1765,80 @@ Do you want to delete the unused media?</source>
     <name>EdgeHandle</name>
     <message>
         <source>Move Space Edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditGuestUserPage</name>
+    <message>
+        <source>Edit guest user permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guest permissions are granted to unauthenticated users of the web interface.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditUserPage</name>
+    <message>
+        <source>Edit %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user couldn&apos;t be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user couldn&apos;t be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controller did not accept the change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Admin</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1258,6 +1954,21 @@ Do you want to delete the unused media?</source>
     </message>
     <message>
         <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FindDevicePage</name>
+    <message>
+        <source>Find a device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit direct connection addresses</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1786,6 +2497,10 @@ Features set to Auto will be made available as they are needed.</source>
         <source>Help Center</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The help page %1 could not be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelperLaunchActions</name>
@@ -1863,6 +2578,83 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>HelperLoginWidget</name>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelperPage</name>
+    <message>
+        <source>Configure the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>15 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 day</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelperWidget</name>
+    <message>
+        <source>Discard all changes made?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HighlightBrowser</name>
     <message>
         <source>Browser</source>
@@ -1885,6 +2677,47 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>HighlightProperties</name>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjust settings and perform actions for the selected item.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HighlightSimulation</name>
+    <message>
+        <source>Simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulate your project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HighlightTools</name>
+    <message>
+        <source>Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch fixtures, adjust control parameters and associate networked devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Walkthroughs and help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access help, suggestions and walkthroughs. Try clicking a suggestion to get started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImportMediaClipCommand</name>
     <message>
         <source>Import Media</source>
@@ -1896,6 +2729,25 @@ Features set to Auto will be made available as they are needed.</source>
             <numerusform>%n file could not be opened as media.</numerusform>
             <numerusform>%n files could not be opened as media.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>IncorrectClockPage</name>
+    <message>
+        <source>The clock on %1 looks incorrect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If the clock is not correct, some features may not work.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload the project anyway</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2300,6 +3152,44 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>NodeLoginPage</name>
+    <message>
+        <source>Security is enabled on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ObjectViewWidget</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OffsetFixtureInstanceAngleCommand</name>
     <message>
         <source>Set Fixture Angle</source>
@@ -2607,6 +3497,61 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Toggle item snapping to grid </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrepareControllerHelperModule</name>
+    <message>
+        <source>The selected %1 needs configuring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project cannot be created with this %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to configure the %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to reload the firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initialising security...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring network...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This might take a little while.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to reboot...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upload timed out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was a remote error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware reload failed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2976,6 +3921,25 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Replication</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectWindow</name>
+    <message>
+        <source>Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4586,6 +5550,82 @@ Please contact support if you need to continue using this project.</source>
         <source>Sat</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The image could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no such file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images of up to %1 x %2 pixels can be placed; %3 is %4 x %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Meters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patches removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some channels of this project were patched to more than one fixture, or beyond the end of their universe. These fixtures lost that patch: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QState</name>
@@ -4904,6 +5944,29 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>ReloadFirmwarePage</name>
+    <message>
+        <source>The firmware file was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try reinstalling %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading firmware to %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1% complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RemoveDirectConnectAddressCommand</name>
     <message>
         <source>Remove Direct Connect Address</source>
@@ -4936,6 +5999,25 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneButton</name>
+    <message>
+        <source>Playing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overridden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disabled</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4991,6 +6073,36 @@ Please contact support if you need to continue using this project.</source>
     <name>SceneTransitionPropertyWidget</name>
     <message>
         <source>Fade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SchedulePage</name>
+    <message>
+        <source>Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleViewItem</name>
+    <message>
+        <source>All day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Until %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5263,6 +6375,47 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SecurityInitialisationPage</name>
+    <message>
+        <source>%1 is uninitialised.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to enable security on %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The security settings need to be initialised before it can be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectCloudPortalPage</name>
+    <message>
+        <source>Select a Portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the domain name of the Portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectCloudSitePage</name>
+    <message>
+        <source>Select a Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SelectionContextWidget</name>
     <message>
         <source>Home</source>
@@ -5379,6 +6532,84 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SetImageClipRectHelperPage</name>
+    <message>
+        <source>Crop the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag the handles to crop any part of the image that is not needed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetImageScaleHelperPage</name>
+    <message>
+        <source>Set the image scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw a line on the image and set its real world length to set the scale.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SetLayoutHeightCommand</name>
     <message>
         <source>Set Layout Height</source>
@@ -5407,6 +6638,33 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SetNodeClockPage</name>
+    <message>
+        <source>Set the time from the system clock: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the time and date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the clock manually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SetTagSetEnabledCommand</name>
     <message>
         <source>Enable Tags</source>
@@ -5414,6 +6672,21 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Disable Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Station address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address is valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each part is a number from 0 to 255</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5690,6 +6963,13 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SpacesPage</name>
+    <message>
+        <source>This space has no scenes on this station.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StationPainter</name>
     <message>
         <source>Adding %1</source>
@@ -5893,6 +7173,21 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Winter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagsPage</name>
+    <message>
+        <source>Active: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No tag active</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This project has no tags.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6105,6 +7400,14 @@ Please contact support if you need to continue using this project.</source>
         <source>Database %1 Array %2 Object %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The project&apos;s data could not be moved back into its working folder: it is kept in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backup could not be written to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TarnixSlider</name>
@@ -6226,6 +7529,21 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>Touch::ProjectModel</name>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TriggerActions</name>
     <message>
         <source>Group</source>
@@ -6247,6 +7565,188 @@ Please contact support if you need to continue using this project.</source>
     <name>UnpatchFixturesCommand</name>
     <message>
         <source>Unpatch Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UploadFinishedPage</name>
+    <message>
+        <source>Upload Succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upload timed out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was a remote error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UploadProjectHelper</name>
+    <message>
+        <source>You must log in to upload the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to set the clock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting the clock...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UploadProjectProgressPage</name>
+    <message>
+        <source>Waiting for background tasks to finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requesting resources list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1% complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UploadProjectStartPage</name>
+    <message>
+        <source>The project is ready to be uploaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project cannot be uploaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Upload Project to upload the project to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project will be uploaded to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You do not have permission to upload files to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserDatabasePage</name>
+    <message>
+        <source>The user couldn&apos;t be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already has the maximum number of %n user account(s).</source>
+        <translation type="unfinished">
+            <numerusform>%1 already has the maximum number of %n user account.</numerusform>
+            <numerusform>%1 already has the maximum number of %n user accounts.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete user %1 from %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This action cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user couldn&apos;t be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last admin account can only be deleted if it is the last remaining account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The logged-in account can only be deleted if it is the last remaining account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Security is disabled. Add a user to enable security.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit guest user permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the selected user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected user</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6277,6 +7777,14 @@ Please contact support if you need to continue using this project.</source>
             <numerusform>You need to unpatch %n more channel</numerusform>
             <numerusform>You need to unpatch %n more channels</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 cannot support the current number of patched channels. Select the universes to unpatch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpatch some outputs</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6436,26 +7944,6 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source>Yin Yang</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ConfigureControllerMenuPage</name>
-    <message numerus="yes">
-        <source>%n user account(s)</source>
-        <translation>
-            <numerusform>%n user account</numerusform>
-            <numerusform>%n user accounts</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>HelperPage</name>
-    <message numerus="yes">
-        <source>%1 already has the maximum number of %n user account(s).</source>
-        <translation>
-            <numerusform>%1 already has the maximum number of %n user account.</numerusform>
-            <numerusform>%1 already has the maximum number of %n user accounts.</numerusform>
-        </translation>
     </message>
 </context>
 </TS>
