@@ -5,7 +5,9 @@
 // closed and opened again. What the plan shows is drawn in a real view at
 // several zooms and read back pixel by pixel.
 #include "engine_edit_steps.h"
+#include "simulation_test_support.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/commands/background_element_commands.h"
 #include "orbisk/commands/layout_commands.h"
@@ -25,6 +27,7 @@
 #include "tarnix_core/tarnix_app/warning_box.h"
 #include "tarnix_core/util/warning_sink.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
