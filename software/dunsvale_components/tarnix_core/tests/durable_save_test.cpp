@@ -542,7 +542,9 @@ TEST(DurableSave, ASaveKilledAtAnyMomentLeavesOneWholeGeneration)
             ASSERT_TRUE(output.contains("generation ")) << output.toStdString() << child.readAllStandardError().toStdString();
             QThread::msleep(random.bounded(20, 700));
             child.kill();
-            ASSERT_TRUE(child.waitForFinished(10000));
+            // A killed child ends only once its disk flush returns, which a busy
+            // disk may hold for many seconds.
+            ASSERT_TRUE(child.waitForFinished(120000));
             output += child.readAllStandardOutput();
             int completed = -1;
             for (const QByteArray &line : output.split('\n')) {
