@@ -21,6 +21,16 @@ PasswordWidget::PasswordWidget(QWidget *parent) : TranslatableWidget(parent), m_
     updateToggleIcon();
 }
 
+PasswordWidget::~PasswordWidget()
+{
+    // The base deletes the edit only after this part is gone: its last focus
+    // change must reach neither our signals nor our event filter.
+    if (QLineEdit *edit = widget()) {
+        edit->removeEventFilter(this);
+        edit->disconnect(this);
+    }
+}
+
 void PasswordWidget::onToggled(bool checked)
 {
     widget()->setEchoMode(checked ? QLineEdit::Normal : QLineEdit::Password);

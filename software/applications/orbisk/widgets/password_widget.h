@@ -14,6 +14,7 @@ class PasswordWidget : public TranslatableWidget<ProxyWidget<QLineEdit>, Ui::NoF
     Q_OBJECT
 public:
     explicit PasswordWidget(QWidget *parent = nullptr);
+    ~PasswordWidget() override;
 
     QLineEdit *lineEdit() const { return widget(); }
     QAction *toggleAction() const { return m_toggle; }

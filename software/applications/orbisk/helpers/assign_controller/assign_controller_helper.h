@@ -22,6 +22,8 @@ using AssignControllerHelperPage = DiscoveredControllerHelperPage;
 
 class AssignControllerHelper : public HelperWidget
 {
+    Q_OBJECT
+
 public:
     enum Page : HelperPageId
     {

@@ -58,6 +58,8 @@ private:
 
 class ConfigureControllerClockPage : public HelperMenuPage
 {
+    Q_OBJECT
+
 public:
     ConfigureControllerClockPage(HelperWidget *wizard, ConfigureControllerHelperModel *model);
 
@@ -81,6 +83,8 @@ bool leaveNodeEditPage(NodeEditor *editor, HelperLeaveReason reason);
 
 class ConfigureControllerSntpPage : public HelperPage
 {
+    Q_OBJECT
+
 public:
     ConfigureControllerSntpPage(HelperWidget *wizard, NodeEditor *editor);
 
@@ -140,6 +144,8 @@ private:
 
 class ConfigureControllerAdvancedPage : public HelperPage
 {
+    Q_OBJECT
+
 public:
     ConfigureControllerAdvancedPage(HelperWidget *wizard, NodeEditor *editor);
 

@@ -40,6 +40,8 @@ public:
 
 class UserDatabasePage : public HelperPage, public ObjectViewActionInterface
 {
+    Q_OBJECT
+
 public:
     UserDatabasePage(HelperWidget *wizard, ConfigureControllerHelperModel *model);
     ~UserDatabasePage() override;

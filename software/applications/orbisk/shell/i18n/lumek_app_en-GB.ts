@@ -7676,7 +7676,7 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message numerus="yes">
         <source>%1 already has the maximum number of %n user account(s).</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 already has the maximum number of %n user account.</numerusform>
             <numerusform>%1 already has the maximum number of %n user accounts.</numerusform>
         </translation>

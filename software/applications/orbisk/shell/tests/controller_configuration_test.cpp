@@ -507,7 +507,8 @@ TEST_F(ControllerConfiguration, UserAccounts)
     users->objectView()->action(ObjectViewWidget::AddAction)->trigger();
     ASSERT_TRUE(waitUntil([&] { return !limit.title.isEmpty(); }));
     EXPECT_EQ(limit.title, QStringLiteral("The user couldn't be created."));
-    EXPECT_EQ(limit.text, QStringLiteral("C0FFEE already has the maximum number of 16 user accounts."));
+    EXPECT_EQ(limit.text, QStringLiteral("C0FFEE already has the maximum number of 16 user accounts."))
+        << limit.text.toStdString();
     EXPECT_EQ(wizard->currentPageId(), Page::UserDatabasePage);
 }
 
