@@ -176,18 +176,12 @@ protected:
                 shown.start();
                 typist = std::make_unique<WidgetTestSupport::TiedProcess>();
                 shot(shotName);
-                // The X server's focus, not only Qt's, must be on the dialog,
-                // or a loaded machine's keys land in the window behind it.
-                const QString dialog = QString::number(modal->winId());
-                typist->start(QStringLiteral("xdotool"),
-                              {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog, QStringLiteral("sleep"),
-                               QStringLiteral("0.3"), QStringLiteral("type"), QStringLiteral("--delay"),
-                               QStringLiteral("5"), path});
+                typist->start(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("0.3"),
+                                                          QStringLiteral("type"), QStringLiteral("--delay"),
+                                                          QStringLiteral("5"), path});
             } else if (!accept && typist->state() == QProcess::NotRunning) {
                 accept = std::make_unique<WidgetTestSupport::TiedProcess>();
-                accept->start(QStringLiteral("xdotool"),
-                              {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                               QString::number(modal->winId()), QStringLiteral("key"), QStringLiteral("Return")});
+                accept->start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
             } else if (shown.elapsed() > 30000) {
                 ADD_FAILURE() << "the dialog took no path: " << title.toStdString();
                 modal->close();
