@@ -163,6 +163,8 @@ protected:
     void throughFileDialog(const QString &shortcut, const QString &title, const QString &path, const char *shotName)
     {
         std::unique_ptr<WidgetTestSupport::TiedProcess> typist, accept;
+        int returns = 0;
+        QElapsedTimer sinceReturn;
         QElapsedTimer shown;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -179,7 +181,13 @@ protected:
                 typist->start(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("0.3"),
                                                           QStringLiteral("type"), QStringLiteral("--delay"),
                                                           QStringLiteral("5"), path});
-            } else if (!accept && typist->state() == QProcess::NotRunning) {
+            } else if (typist->state() == QProcess::NotRunning &&
+                       (!accept || (accept->state() == QProcess::NotRunning && returns < 3 &&
+                                    sinceReturn.elapsed() > 3000))) {
+                // On a slow run the name field's completer may take the first
+                // Return; a dialog still shown seconds later gets another.
+                ++returns;
+                sinceReturn.start();
                 accept = std::make_unique<WidgetTestSupport::TiedProcess>();
                 accept->start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
             } else if (shown.elapsed() > 30000) {
