@@ -31,6 +31,13 @@ QTextDocument *LazilyLoadedDocument::document()
     return &m_document;
 }
 
+void LazilyLoadedDocument::reload()
+{
+    LazyDocumentWaitCursor waiting;
+    m_document.clear();
+    load(&m_document);
+}
+
 bool LazilyLoadedHtmlDocumentFromFile::isAvailable() const { return QFileInfo::exists(m_path); }
 
 void LazilyLoadedHtmlDocumentFromFile::load(QTextDocument *document)

@@ -23,6 +23,9 @@ class LazilyLoadedDocument : public AbstractDocumentProvider
 {
 public:
     QTextDocument *document() override;
+    // Builds the document again, as after a palette change.
+    void reload();
+    bool isLoaded() const { return !m_document.isEmpty(); }
 
 private:
     QTextDocument m_document;

@@ -54,22 +54,59 @@ void setToolTipWithShortcut(QAction *action, const QKeySequence &fallback, const
 
 namespace {
 
-// 0, 1 or 2 parts of a half length; other values count as the start.
-int anchorOffset(int length, int anchor)
+// Where an anchor falls on a length from its start.
+double along(double length, quint8 anchor)
 {
-    return anchor == 1 ? length / 2 : anchor == 2 ? length : 0;
+    return anchor == Centre ? length / 2 : anchor == End ? length : 0;
+}
+
+// Beyond the bounds on the start side (negative) or the end side, or 0.
+double overflow(double at, double length, double bounds)
+{
+    if (at < 0)
+        return at;
+    if (at + length > bounds)
+        return at + length - bounds;
+    return 0;
+}
+
+// The box wholly to one side of the target on this axis.
+bool besideOnAxis(quint8 box, quint8 target)
+{
+    return (box == Start && target == End) || (box == End && target == Start);
 }
 
 } // namespace
 
-QPoint anchoredPlacement(const QSize &size, quint16 sizeAnchor, const QRect &rect, quint16 rectAnchor,
-                         const QSize &area)
+QPointF popupPosition(const QSizeF &box, AnchorPoint boxAnchor, const QRectF &target, AnchorPoint targetAnchor,
+                      const QSizeF &bounds)
 {
-    const int x = rect.x() + anchorOffset(rect.width(), rectAnchor & 0xFF) - anchorOffset(size.width(), sizeAnchor & 0xFF);
-    const int y = rect.y() + anchorOffset(rect.height(), rectAnchor >> 8) - anchorOffset(size.height(), sizeAnchor >> 8);
-    // The far edges first, so a size larger than the area keeps its top left.
-    return QPoint(std::max(0, std::min(x, area.width() - size.width())),
-                  std::max(0, std::min(y, area.height() - size.height())));
+    const auto corner = [&](quint8 targetH, quint8 boxH, quint8 targetV, quint8 boxV) {
+        return QPointF(target.x() + along(target.width(), targetH) - along(box.width(), boxH),
+                       target.y() + along(target.height(), targetV) - along(box.height(), boxV));
+    };
+    QPointF at = corner(targetAnchor.horizontal, boxAnchor.horizontal, targetAnchor.vertical, boxAnchor.vertical);
+    const double overX = overflow(at.x(), box.width(), bounds.width());
+    const double overY = overflow(at.y(), box.height(), bounds.height());
+    // Each axis's remedy is chosen by the other axis's anchors.
+    bool slideX = overX != 0 && besideOnAxis(boxAnchor.vertical, targetAnchor.vertical);
+    bool slideY = overY != 0 && besideOnAxis(boxAnchor.horizontal, targetAnchor.horizontal);
+    if (slideX && slideY)
+        slideY = false;
+    const bool flipX = overX != 0 && !slideX, flipY = overY != 0 && !slideY;
+    const QPointF flipped = corner(flipX ? boxAnchor.horizontal : targetAnchor.horizontal,
+                                   flipX ? targetAnchor.horizontal : boxAnchor.horizontal,
+                                   flipY ? boxAnchor.vertical : targetAnchor.vertical,
+                                   flipY ? targetAnchor.vertical : boxAnchor.vertical);
+    if (flipX)
+        at.setX(flipped.x());
+    else if (slideX)
+        at.setX(at.x() - overX);
+    if (flipY)
+        at.setY(flipped.y());
+    else if (slideY)
+        at.setY(at.y() - overY);
+    return at;
 }
 
 } // namespace Tarnix

@@ -169,30 +169,39 @@ TEST(ScreenUtilitiesTest, TwoScreensUnderX)
     EXPECT_TRUE(output.contains("screen-child-done")) << output.toStdString();
 }
 
-// The size's anchor on the rectangle's anchor, pulled back inside the area.
-TEST(ScreenUtilitiesTest, AnchoredPlacementPutsAnchorOnAnchorInsideTheArea)
+// A box against a target inside 200 by 100: slid back when it lies wholly
+// above, below or beside the target, flipped to the other side otherwise,
+// the horizontal axis sliding when both would.
+TEST(ScreenUtilitiesTest, PopupPositionSlidesOrFlipsABoxThatWouldLeaveTheBounds)
 {
-    const QSize area(400, 300);
-    const QRect target(100, 100, 60, 40);
+    const QSizeF bounds(200, 100);
+    const quint8 S = Tarnix::Start, C = Tarnix::Centre, E = Tarnix::End;
     const struct
     {
-        QSize size;
-        quint16 sizeAnchor;
-        QRect rect;
-        quint16 rectAnchor;
-        QPoint expected;
+        const char *what;
+        QSizeF box;
+        Tarnix::AnchorPoint boxAnchor;
+        QRectF target;
+        Tarnix::AnchorPoint targetAnchor;
+        QPointF expected;
     } cases[] = {
-        {{50, 20}, 0x0000, target, 0x0000, {100, 100}},  // top left on top left
-        {{50, 20}, 0x0001, target, 0x0201, {105, 140}},  // top centre on the bottom centre
-        {{50, 20}, 0x0100, target, 0x0201, {130, 130}},  // left middle on the bottom centre
-        {{50, 20}, 0x0201, target, 0x0102, {135, 100}},  // bottom centre on the right middle
-        {{50, 20}, 0x0102, target, 0x0100, {50, 110}},   // left of it: right centre on left centre
-        {{50, 20}, 0x0000, QRect(390, 290, 5, 5), 0x0202, {350, 280}},  // kept inside on the far edges
-        {{50, 20}, 0x0202, QRect(10, 5, 5, 5), 0x0000, {0, 0}},         // and on the near edges
-        {{500, 20}, 0x0000, target, 0x0000, {0, 100}},   // wider than the area: from its left
-        {{50, 20}, 0x0101, QRect(), 0x0101, {0, 0}},     // no target: the area's corner
+        {"below the target, slid left", {60, 20}, {S, S}, {170, 10, 20, 10}, {S, E}, {140, 20}},
+        {"beside the target, flipped left", {60, 20}, {S, S}, {170, 10, 20, 10}, {E, S}, {110, 10}},
+        {"below at the bottom, flipped above", {60, 30}, {S, S}, {10, 80, 20, 10}, {S, E}, {10, 50}},
+        {"off a corner: slid across, flipped up", {60, 30}, {S, S}, {170, 80, 20, 10}, {E, E}, {140, 50}},
+        {"equal anchors flip in place", {60, 30}, {C, C}, {190, 50, 10, 10}, {C, C}, {165, 40}},
+        {"touching the edge is inside", {60, 20}, {S, S}, {120, 10, 20, 10}, {E, S}, {140, 10}},
+        {"over the left edge, slid right", {60, 20}, {C, S}, {5, 10, 20, 10}, {C, E}, {0, 20}},
+        {"flipped and still outside", {60, 30}, {S, S}, {10, 5, 20, 90}, {S, E}, {10, -25}},
+        {"flip puts the centre on the edge", {60, 20}, {S, S}, {180, 10, 10, 10}, {C, S}, {150, 10}},
+        {"wider than the bounds, slid from the right", {250, 20}, {S, S}, {10, 10, 20, 10}, {S, E}, {-50, 20}},
+        {"wider than the bounds, slid from the left", {250, 20}, {S, S}, {-30, 10, 20, 10}, {S, E}, {0, 20}},
+        {"an unknown anchor places as Start but flips", {60, 20}, {S, 3}, {170, 10, 20, 10}, {S, E}, {170, 20}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(anchoredPlacement(c.size, c.sizeAnchor, c.rect, c.rectAnchor, area), c.expected)
-            << std::hex << c.sizeAnchor << " " << c.rectAnchor;
+        EXPECT_EQ(popupPosition(c.box, c.boxAnchor, c.target, c.targetAnchor, bounds), c.expected) << c.what;
+    // Passed packed as the walkthrough steps keep them.
+    EXPECT_EQ(popupPosition({60, 20}, Tarnix::AnchorPoint(quint16(0x0000)), {170, 10, 20, 10},
+                            Tarnix::AnchorPoint(quint16(0x0200)), bounds),
+              QPointF(140, 20));
 }

@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 int scaled(qreal length) { return int(dpiScaled(length)); }
@@ -296,6 +298,48 @@ TEST(LazilyLoadedHtmlDocumentFromFile, LoadsOnceUnderTheWaitCursorAndRetriesWhen
     page.document();
     EXPECT_EQ(page.loads, 3);
     EXPECT_FALSE(page.waitCursor);
+}
+
+// A reload builds the page again under one wait cursor of its own, which
+// goes again also when the load throws, leaving an earlier cursor in force.
+TEST(LazilyLoadedHtmlDocumentFromFile, ReloadBuildsAgainUnderItsOwnWaitCursor)
+{
+    ShellTest::app();
+    struct Throwing : LazilyLoadedDocument
+    {
+        QString title() const override { return {}; }
+        bool isAvailable() const override { return true; }
+        void load(QTextDocument *document) override
+        {
+            ++loads;
+            cursors = 0;
+            for (QCursor *c = QApplication::overrideCursor(); c; c = nullptr)
+                cursors = c->shape() == Qt::WaitCursor ? 2 : 1;
+            document->setPlainText(QStringLiteral("page %1").arg(loads));
+            if (fail)
+                throw std::runtime_error("unreadable");
+        }
+        int loads = 0;
+        int cursors = 0;
+        bool fail = false;
+    };
+    Throwing page;
+    EXPECT_FALSE(page.isLoaded());
+    page.reload();
+    EXPECT_EQ(page.document()->toPlainText(), QStringLiteral("page 1")) << "loaded, not loaded again";
+    EXPECT_TRUE(page.isLoaded());
+    EXPECT_EQ(page.cursors, 2);
+
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    page.reload();
+    EXPECT_EQ(page.document()->toPlainText(), QStringLiteral("page 2"));
+    page.fail = true;
+    EXPECT_THROW(page.reload(), std::runtime_error);
+    EXPECT_EQ(page.loads, 3);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor) << "the earlier cursor again";
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(LicenceDocument, FillsBothTextsWithTheBuildYearAndTheLinkColourAndKeepsMissingOnesAsPlaceholders)

@@ -89,8 +89,13 @@ void WalkthroughOverlay::layOut(const QObject *gone)
         m_highlight = QRect();
     }
     const QSize size = m_toolTip->minimumSizeHint();
+    // A step without a target shows its tip in the middle of the window.
     const QPoint topLeft =
-        anchoredPlacement(size, m_executor->tipAnchor(), m_highlight, m_executor->targetAnchor(), this->size());
+        m_highlight.isNull()
+            ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2)
+            : popupPosition(QSizeF(size), Tarnix::AnchorPoint(quint16(m_executor->tipAnchor())), QRectF(m_highlight),
+                            Tarnix::AnchorPoint(quint16(m_executor->targetAnchor())), QSizeF(this->size()))
+                  .toPoint();
     m_toolTipRect = QRect(topLeft, size);
     m_toolTip->setGeometry(m_toolTipRect);
 }
