@@ -4,6 +4,7 @@
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
+#include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
@@ -51,6 +52,10 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("ConfigureCanvasHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new ConfigureCanvasHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("DaliDiscoveryHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new DaliDiscoveryHelper(engine));
                                    });
     WizardLauncher::registerWizard(QStringLiteral("FixtureModelHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
