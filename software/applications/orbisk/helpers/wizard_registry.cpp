@@ -5,6 +5,7 @@
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
+#include "orbisk/helpers/firmware/reload_firmware_helpers.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
@@ -60,6 +61,21 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("FixtureModelHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new FixtureModelHelper(engine));
+                                   });
+    // The controller page hands the controller's serial, the station page the
+    // station's device.
+    WizardLauncher::registerWizard(QStringLiteral("ReloadControllerFirmwareHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       return runHelper(
+                                           new ReloadControllerFirmwareHelper(engine, arguments.value(0).toString()));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ReloadRemoteDeviceFirmwareHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       NodeKey key;
+                                       key.deviceType = 255;
+                                       if (!arguments.isEmpty() && arguments.at(0).canConvert<NodeKey>())
+                                           key = arguments.at(0).value<NodeKey>();
+                                       return runHelper(new ReloadRemoteDeviceFirmwareHelper(engine, key));
                                    });
     // The controller page hands the project controller's serial.
     WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerHelper"),

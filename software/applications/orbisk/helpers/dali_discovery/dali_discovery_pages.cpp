@@ -27,7 +27,7 @@
 
 namespace {
 
-QVBoxLayout *column(QWidget *page)
+QVBoxLayout *daliPageColumn(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +41,7 @@ QVBoxLayout *column(QWidget *page)
 DaliDiscoveryStartPage::DaliDiscoveryStartPage(QWidget *wizard, NodeWatcher *watcher)
     : HelperPage(wizard), m_watcher(watcher), m_header(new LumekHeaderLabel(this))
 {
-    QVBoxLayout *layout = column(this);
+    QVBoxLayout *layout = daliPageColumn(this);
     layout->addWidget(m_header);
     layout->addStretch(1);
     connect(m_watcher, &NodeWatcher::nodeChanged, this, [this] {
@@ -150,7 +150,7 @@ DiscoveredDaliBallastsPage::DiscoveredDaliBallastsPage(QWidget *wizard, DaliDisc
       m_delegate(new DiscoveredDaliBallastDelegate(engine->deviceInterface()->highlightBuffer(),
                                                    engine->deviceInterface()->highlighter(), this))
 {
-    QVBoxLayout *layout = column(this);
+    QVBoxLayout *layout = daliPageColumn(this);
     layout->addWidget(m_header);
     auto *tools = new QToolBar(this);
     auto *spacer = new QWidget(tools);
@@ -230,7 +230,7 @@ DaliBallastAddressPage::DaliBallastAddressPage(QWidget *wizard, AbstractDaliDisc
     : HelperPage(wizard), m_interface(device), m_header(new LumekHeaderLabel(this)), m_questionLabel(new QLabel(this)),
       m_addressSpin(new QSpinBox(this)), m_warningLabel(new QLabel(this))
 {
-    QVBoxLayout *layout = column(this);
+    QVBoxLayout *layout = daliPageColumn(this);
     layout->addWidget(m_header);
     layout->addWidget(m_questionLabel);
     layout->addWidget(m_addressSpin);
