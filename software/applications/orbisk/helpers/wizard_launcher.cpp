@@ -44,4 +44,9 @@ void WizardLauncher::registerWizard(const QString &wizard, Runner runner)
         registry().runners.remove(wizard);
 }
 
+bool WizardLauncher::isRegistered(const QString &wizard)
+{
+    return registry().runners.contains(wizard);
+}
+
 void WizardLauncher::setObserver(Observer observer) { registry().observer = std::move(observer); }

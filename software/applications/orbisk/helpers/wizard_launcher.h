@@ -27,6 +27,7 @@ public:
     static int exec(LumekAppEngine *engine, const QString &wizard, const QVariantList &arguments = {});
 
     static void registerWizard(const QString &wizard, Runner runner);
+    static bool isRegistered(const QString &wizard);
     // While set, the observer answers every launch in place of the runners.
     static void setObserver(Observer observer);
 };

@@ -1,0 +1,150 @@
+// Every wizard name the program hands its launcher (the launch actions, the
+// property pages, the patch page, the station routes, the help panel) has a
+// runner that opens a wizard over the window and ends on Cancel. Names whose
+// wizards are still to come are listed with the package that brings them.
+
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/lumek_message_overlay_dialog.h"
+#include "orbisk/widgets/util/helper/helper_widget.h"
+
+#include "hardware/controller_network/node_info.h"
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct Name
+{
+    const char *wizard;
+    // The package that brings its wizard; null once it has landed.
+    const char *waitingFor;
+};
+
+// The names outside the launch actions' own table.
+const Name otherCallers[] = {
+    {"AddToCloudSiteHelper", "p13-08"},
+    {"AssignControllerHelper", nullptr},
+    {"AssignStationHelper", "p13-08"},
+    {"AuthenticateUserHelper", nullptr},
+    {"ConfigureControllerGpioHelper", "p13-08"},
+    {"ConfigureControllerHelper", nullptr},
+    {"ConfigureStationHelper", "p13-08"},
+    {"ConfigureTouchStationHelper", "p15-07"},
+    {"ControllerLogViewerHelper", "p13-08"},
+    {"DaliDiscoveryHelper", nullptr},
+    {"RdmDiscoveryHelper", "p14-07"},
+    {"ReloadControllerFirmwareHelper", nullptr},
+    {"ReloadRemoteDeviceFirmwareHelper", nullptr},
+    {"UploadProjectHelper", nullptr},
+    {"WalkthroughsHelper", "p13-08"},
+};
+
+// The launch actions' names and who brings them.
+const Name launchActions[] = {
+    {"ConfigureCanvasHelper", nullptr},
+    {"FixtureModelHelper", nullptr},
+    {"GuiFeatureHelper", "p13-08"},
+    {"ConfigureIntegrationBindingsHelper", "p14-06"},
+    {"ConfigureOutputsHelper", "p14-02"},
+    {"ConfigureSimpleEthernetApiHelper", "p13-08"},
+    {"ConfigureTagsHelper", "p15-03"},
+    {"ProjectPropertiesHelper", "p14-04"},
+    {"ScheduleHelper", "p15-06"},
+    {"SetLocationHelper", "p15-01"},
+    {"SceneTaggingHelper", "p15-06"},
+};
+
+// Cancels the first wizard shown over the window, answering a question it
+// asks on the way; true once one was seen.
+bool openAndCancel(LumekAppEngine *engine, const QString &name, const QVariantList &arguments)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (auto *overlay : engine->gui()->findChildren<LumekMessageOverlayDialog *>())
+            if (overlay->isVisible() && !overlay->buttonBox()->buttons().isEmpty()) {
+                overlay->buttonBox()->buttons().last()->click();
+                return;
+            }
+        for (auto *wizard : engine->gui()->findChildren<HelperWidget *>()) {
+            if (!wizard->isVisible())
+                continue;
+            seen = true;
+            if (auto *cancel = wizard->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+                cancel && cancel->isVisible() && cancel->isEnabled())
+                cancel->click();
+            else
+                wizard->reject();
+            return;
+        }
+    });
+    poll.start();
+    WizardLauncher::exec(engine, name, arguments);
+    poll.stop();
+    QTest::qWait(0);
+    return seen;
+}
+
+} // namespace
+
+TEST(WizardNames, EveryNameTheProgramLaunchesHasItsWizard)
+{
+    LumekApp &app = ShellTest::app();
+    ASSERT_TRUE(app.newProject());
+    LumekAppEngine *engine = app.engine();
+    engine->gui()->resize(1280, 800);
+    engine->gui()->show();
+    QCoreApplication::processEvents();
+
+    // The table of launch actions names nothing this list lacks.
+    std::set<QString> listed;
+    for (const Name &n : launchActions)
+        listed.insert(QString::fromLatin1(n.wizard));
+    for (int index = 0; index < HelperLaunchActions::ActionCount; ++index)
+        EXPECT_TRUE(listed.count(HelperLaunchActions::wizardName(index)))
+            << HelperLaunchActions::wizardName(index).toStdString();
+
+    NodeKey device;
+    device.deviceType = 7;
+    device.serial = QStringLiteral("0FF11E");
+    const auto check = [&](const Name &n) {
+        const QString name = QString::fromLatin1(n.wizard);
+        SCOPED_TRACE(n.wizard);
+        EXPECT_EQ(WizardLauncher::isRegistered(name), n.waitingFor == nullptr)
+            << (n.waitingFor ? "registered before its package is marked landed here"
+                             : "no runner for a landed package's wizard");
+        if (!WizardLauncher::isRegistered(name))
+            return;
+        QVariantList arguments;
+        if (name == QLatin1String("AuthenticateUserHelper") || name == QLatin1String("ReloadRemoteDeviceFirmwareHelper") ||
+            name == QLatin1String("ConfigureStationHelper"))
+            arguments = {QVariant::fromValue(device)};
+        else if (name == QLatin1String("UploadProjectHelper") || name == QLatin1String("ConfigureControllerHelper") ||
+                 name == QLatin1String("ReloadControllerFirmwareHelper"))
+            arguments = {device.serial};
+        EXPECT_TRUE(openAndCancel(engine, name, arguments)) << "a wizard over the window";
+        EXPECT_TRUE(engine->gui()->findChildren<HelperWidget *>().isEmpty()) << "destroyed after Cancel";
+    };
+    for (const Name &n : otherCallers)
+        check(n);
+    for (const Name &n : launchActions)
+        check(n);
+    engine->gui()->hide();
+    ShellTest::closeProjectUnsaved();
+}
