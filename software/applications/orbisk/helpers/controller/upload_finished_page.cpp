@@ -34,11 +34,18 @@ void UploadFinishedPage::updateTexts()
         return;
     }
     m_header->setTitle(tr("Upload Failed"));
-    switch (m_result) {
-    case 1: m_header->setSubtitle(tr("The upload timed out.")); break;
-    case 2: m_header->setSubtitle(tr("The connection failed.")); break;
-    case 3: m_header->setSubtitle(tr("There was a remote error.")); break;
-    default: break;
+    const QString text = failureText(m_result);
+    if (!text.isEmpty())
+        m_header->setSubtitle(text);
+}
+
+QString UploadFinishedPage::failureText(int code)
+{
+    switch (code) {
+    case 1: return tr("The upload timed out.");
+    case 2: return tr("The connection failed.");
+    case 3: return tr("There was a remote error.");
+    default: return QString();
     }
 }
 

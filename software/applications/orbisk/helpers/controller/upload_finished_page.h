@@ -24,6 +24,9 @@ public:
     void retranslateUi() override;
     bool isComplete() const override;
 
+    // The subtitle of a failed transfer's code; empty for codes without one.
+    static QString failureText(int code);
+
     LumekHeaderLabel *header() const { return m_header; }
 
 private:

@@ -110,21 +110,9 @@ void DiscoveredDaliBallastDelegate::initCardStyle(CardStyle &card, const QModelI
 bool DiscoveredDaliBallastDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                                 const QModelIndex &index)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const CardStyle card = cardLayout(option, index);
-    const qint32 id = cardButtonAt(card, mouse->localPos()).first;
-    if (id < 0)
-        return false;
-    if (type == QEvent::MouseMove || type == QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton)
-        return true;
-    for (const CardStyle::Button &button : card.buttons)
-        if (button.id == id && button.state.testFlag(QStyle::State_Enabled))
-            return actionPressed(id, index);
-    return true;
+    // A press on the highlight button toggles; its release is only consumed.
+    return routeCardButtonEvent(event, option, index,
+                                [&](int id, bool released) { return released || actionPressed(id, index); });
 }
 
 bool DiscoveredDaliBallastDelegate::actionPressed(int, const QModelIndex &index)

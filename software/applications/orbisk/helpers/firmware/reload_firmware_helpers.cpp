@@ -175,12 +175,9 @@ void ReloadControllerFirmwareFinishPage::updateTexts()
     }
     m_comparison->hide();
     m_header->setTitle(tr("Upload Failed"));
-    switch (m_result) {
-    case 1: m_header->setSubtitle(tr("The upload timed out.")); break;
-    case 2: m_header->setSubtitle(tr("The connection failed.")); break;
-    case 3: m_header->setSubtitle(tr("There was a remote error.")); break;
-    default: break;
-    }
+    const QString text = UploadFinishedPage::failureText(m_result);
+    if (!text.isEmpty())
+        m_header->setSubtitle(text);
 }
 
 void ReloadControllerFirmwareFinishPage::retranslateUi()

@@ -83,6 +83,12 @@ inline bool connectFakeController(LumekAppEngine *engine, NetTest::FakeNode &fak
     if (!live || !nodes)
         return false;
     nodes->setLoginConstants(NetTest::testLoginConstants());
+    // A fake of this serial that an earlier suite of the run reached stays
+    // listed, at its old address, until it has gone silent for long enough.
+    const NodeKey key{7, QString::fromLatin1(FakeControllerSerial)};
+    if (!NetTest::waitUntil([&] { return nodes->nodeInfo(key).address.ip().isNull(); },
+                            int(NodeController::STALE_MS) * 6))
+        return false;
     QJsonObject spec = NetTest::nodeSpec(FakeControllerSerial);
     QJsonObject config = spec["config"].toObject();
     config["uuid"] = project.toString();

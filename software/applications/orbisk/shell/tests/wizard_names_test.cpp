@@ -108,6 +108,9 @@ TEST(WizardNames, EveryNameTheProgramLaunchesHasItsWizard)
     LumekApp &app = ShellTest::app();
     ASSERT_TRUE(app.newProject());
     LumekAppEngine *engine = app.engine();
+    // Later suites of the process find the window as it was.
+    const QSize size = engine->gui()->size();
+    const bool shown = engine->gui()->isVisible();
     engine->gui()->resize(1280, 800);
     engine->gui()->show();
     QCoreApplication::processEvents();
@@ -145,6 +148,8 @@ TEST(WizardNames, EveryNameTheProgramLaunchesHasItsWizard)
         check(n);
     for (const Name &n : launchActions)
         check(n);
-    engine->gui()->hide();
+    engine->gui()->resize(size);
+    QCoreApplication::processEvents();
+    engine->gui()->setVisible(shown);
     ShellTest::closeProjectUnsaved();
 }
