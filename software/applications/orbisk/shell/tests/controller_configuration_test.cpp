@@ -119,6 +119,18 @@ protected:
         wizard->show();
         return QTest::qWaitForWindowExposed(wizard.get()) && wizard->start();
     }
+    // The wizard over a controller that reports itself uninitialised.
+    bool openUninitialised()
+    {
+        QJsonObject fresh = adminSpec();
+        fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+        if (!node.start(fresh))
+            return false;
+        NodeWatcher watcher(&node.controller);
+        watcher.setKey(node.key);
+        return waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000) &&
+               openOnly("C0FFEE");
+    }
     QList<HelperPageId> history() const
     {
         QList<HelperPageId> ids;
@@ -531,13 +543,7 @@ TEST(ControllerUserTexts, PermissionsInTheirOrder)
 TEST_F(ControllerConfiguration, SecurityInitialisedWithoutAPasswordThenTheMenu)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject fresh = adminSpec();
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
-    ASSERT_TRUE(node.start(fresh));
-    NodeWatcher watcher(&node.controller);
-    watcher.setKey(node.key);
-    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
-    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_TRUE(openUninitialised());
     ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
     auto *security = current<SecurityInitialisationPage>();
     EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Commit"));
@@ -562,13 +568,7 @@ TEST_F(ControllerConfiguration, SecurityInitialisedWithoutAPasswordThenTheMenu)
 TEST_F(ControllerConfiguration, CancelOnTheSecurityPageClosesWhileUninitialised)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject fresh = adminSpec();
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
-    ASSERT_TRUE(node.start(fresh));
-    NodeWatcher watcher(&node.controller);
-    watcher.setKey(node.key);
-    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
-    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_TRUE(openUninitialised());
     ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
     click("cancelButton");
     EXPECT_TRUE(waitUntil([&] { return wizard->isHidden(); }));
@@ -776,13 +776,7 @@ TEST_F(ControllerConfiguration, FormatThatCannotBeSentSaysSo)
 TEST_F(ControllerConfiguration, SecurityInitialisedWithAPassword)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject fresh = adminSpec();
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
-    ASSERT_TRUE(node.start(fresh));
-    NodeWatcher watcher(&node.controller);
-    watcher.setKey(node.key);
-    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
-    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_TRUE(openUninitialised());
     ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
     auto *security = current<SecurityInitialisationPage>();
     QLineEdit *name = security->usernameEdit()->lineEdit();
