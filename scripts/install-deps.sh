@@ -16,6 +16,8 @@ packages=(
   # the QML modules that the station simulation's shell imports at run time
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-templates2
+  # the QML test cases of the touch engine's module
+  qml-module-qttest
   # the font that widget and painting tests measure
   fonts-dejavu-core
   # media decoding

@@ -7,6 +7,8 @@
 
 #include <QMetaType>
 
+#include <algorithm>
+
 namespace {
 
 constexpr SecurityGroupBits STATUS_AND_CONTROL = SecurityGroups::STATUS | SecurityGroups::CONTROL;
@@ -146,6 +148,9 @@ void NodeUserDatabaseModel::reload()
     m_entries.clear();
     for (const NodeUser &user : m_watcher->config().users)
         m_entries.push_back(Entry{user.name, user.groups});
+    // The device reports accounts in its own storage order; people look them up by name.
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.name < b.name; });
     endResetModel();
 }
 

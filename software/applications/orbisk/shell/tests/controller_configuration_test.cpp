@@ -91,6 +91,18 @@ protected:
         wizard->show();
         return QTest::qWaitForWindowExposed(wizard.get()) && wizard->start();
     }
+    // The wizard over a controller that reports itself uninitialised.
+    bool openUninitialised()
+    {
+        QJsonObject fresh = adminSpec();
+        fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+        if (!node.start(fresh))
+            return false;
+        NodeWatcher watcher(&node.controller);
+        watcher.setKey(node.key);
+        return waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000) &&
+               openOnly("C0FFEE");
+    }
     QList<HelperPageId> history() const
     {
         QList<HelperPageId> ids;
@@ -503,13 +515,7 @@ TEST(ControllerUserTexts, PermissionsInTheirOrder)
 TEST_F(ControllerConfiguration, SecurityInitialisedWithoutAPasswordThenTheMenu)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject fresh = adminSpec();
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
-    ASSERT_TRUE(node.start(fresh));
-    NodeWatcher watcher(&node.controller);
-    watcher.setKey(node.key);
-    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
-    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_TRUE(openUninitialised());
     ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
     auto *security = current<SecurityInitialisationPage>();
     EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Commit"));
@@ -534,13 +540,7 @@ TEST_F(ControllerConfiguration, SecurityInitialisedWithoutAPasswordThenTheMenu)
 TEST_F(ControllerConfiguration, CancelOnTheSecurityPageClosesWhileUninitialised)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject fresh = adminSpec();
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
-    ASSERT_TRUE(node.start(fresh));
-    NodeWatcher watcher(&node.controller);
-    watcher.setKey(node.key);
-    ASSERT_TRUE(waitUntil([&] { return watcher.hasDirectAddress() && !watcher.isPresent(); }, 20000));
-    ASSERT_TRUE(openOnly("C0FFEE"));
+    ASSERT_TRUE(openUninitialised());
     ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
     click("cancelButton");
     EXPECT_TRUE(waitUntil([&] { return wizard->isHidden(); }));
@@ -599,4 +599,216 @@ TEST_F(ControllerConfiguration, ClockWaitEndsOnAChangedReading)
     EXPECT_FALSE(NetTest::waitForMessage(node.fake, "tcp", NetMessage::CLOCK_SET, from).isEmpty());
     EXPECT_NE(wizard->model().editor()->nodeInfo().config.clockSeconds, before);
     EXPECT_EQ(wizard->waitPage(Page::ClockWaitPage)->text, QStringLiteral("Setting the clock..."));
+}
+
+// The list is in user-name order whatever order the device keeps; the guest
+// card shows and sets what unauthenticated users may do, and a refused guest
+// change keeps its page.
+TEST_F(ControllerConfiguration, AccountsByNameAndTheGuestPermissions)
+{
+    NETTEST_IN_NAMESPACE();
+    QJsonObject spec = withConfig(adminSpec(), "users",
+                                  QJsonArray{QJsonArray{"zoe", 1}, QJsonArray{"Admin", 4}, QJsonArray{"bob", 2},
+                                             QJsonArray{"alice", 3}});
+    spec = withConfig(spec, "guestGroups", 1);
+    ASSERT_TRUE(open(spec));
+    QTest::mouseClick(current<ConfigureControllerMenuPage>()->card(8), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::UserDatabasePage));
+    auto *users = current<UserDatabasePage>();
+    QStringList names;
+    for (int row = 0; row < users->userModel()->rowCount(); ++row)
+        names << users->userModel()->index(row).data().toString();
+    EXPECT_EQ(names, (QStringList{"Admin", "alice", "bob", "zoe"}));
+    EXPECT_EQ(users->userModel()->index(3).data(NodeUserDatabaseModel::GroupsRole).toUInt(), 1u)
+        << "permissions stay with their names";
+    EXPECT_EQ(users->guestCard()->cardStyle.subtitle, QStringLiteral("Status"));
+
+    QTest::mouseClick(users->guestCard(), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::EditGuestUserPage));
+    auto *guest = current<EditGuestUserPage>();
+    EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Commit"));
+    EXPECT_TRUE(button("finishButton")->isEnabled());
+    EXPECT_TRUE(guest->statusBox()->isChecked());
+    EXPECT_FALSE(guest->controlBox()->isChecked());
+    EXPECT_TRUE(guest->controlBox()->isEnabled());
+    shot("controller_configuration_guest.png");
+    QTest::mouseClick(guest->controlBox(), Qt::LeftButton, Qt::NoModifier, QPoint(6, guest->controlBox()->height() / 2));
+    ASSERT_TRUE(guest->controlBox()->isChecked());
+    size_t from = node.fake.eventCount();
+    click("finishButton");
+    QByteArray sent = NetTest::waitForMessage(node.fake, "tcp", NetMessage::USER_DATABASE, from);
+    ASSERT_GE(sent.size(), 74);
+    EXPECT_EQ(int(sent.at(12)), int(NetMessage::USER_SET_GUEST_GROUPS));
+    EXPECT_EQ(qFromBigEndian<quint32>(sent.constData() + 70), 3u);
+    ASSERT_TRUE(reach(Page::UserDatabasePage)) << "a sent change returns to the list";
+
+    // The device refuses the next one: the guest page stays.
+    spec["results"] = QJsonObject{{"62", 5}};
+    node.fake.command(spec);
+    QTest::mouseClick(users->guestCard(), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::EditGuestUserPage));
+    from = node.fake.eventCount();
+    click("finishButton");
+    EXPECT_FALSE(NetTest::waitForMessage(node.fake, "tcp", NetMessage::USER_DATABASE, from).isEmpty());
+    QTest::qWait(50);
+    EXPECT_EQ(wizard->currentPageId(), Page::EditGuestUserPage);
+    ASSERT_TRUE(button("cancelButton")->isVisible());
+    click("cancelButton");
+    EXPECT_TRUE(reach(Page::UserDatabasePage));
+}
+
+// A create or a save the device refuses does not look done: the edit page
+// stays with its message, and Back still leaves.
+TEST_F(ControllerConfiguration, RefusedCreateAndSaveKeepTheEditPage)
+{
+    NETTEST_IN_NAMESPACE();
+    QJsonObject spec = withConfig(adminSpec(), "users", QJsonArray{QJsonArray{"admin", 4}, QJsonArray{"op", 3}});
+    spec["results"] = QJsonObject{{"62", 5}};
+    ASSERT_TRUE(open(spec));
+    QTest::mouseClick(current<ConfigureControllerMenuPage>()->card(8), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::UserDatabasePage));
+    auto *users = current<UserDatabasePage>();
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> begin;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"create", [&] { users->objectView()->action(ObjectViewWidget::AddAction)->trigger(); },
+         "The user couldn't be created."},
+        {"save",
+         [&] {
+             QAbstractItemView *view = users->objectView()->view();
+             view->selectionModel()->select(users->userModel()->index(1), QItemSelectionModel::ClearAndSelect);
+             users->objectView()->action(ObjectViewWidget::EditAction)->trigger();
+         },
+         "The user couldn't be saved."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        ASSERT_TRUE(reach(Page::EditUserPage));
+        auto *edit = current<EditUserPage>();
+        if (edit->usernameEdit()->lineEdit()->text().isEmpty())
+            QTest::keyClicks(edit->usernameEdit()->lineEdit(), QStringLiteral("night"));
+        QTest::keyClicks(edit->passwordEdit()->passwordField()->lineEdit(), QStringLiteral("dimmer"));
+        QTest::keyClicks(edit->passwordEdit()->confirmationField()->lineEdit(), QStringLiteral("dimmer"));
+        ASSERT_TRUE(button("finishButton")->isEnabled());
+        OverlayAnswer answer;
+        answer.arm(wizard.get(), QStringLiteral("Ok"));
+        const size_t from = node.fake.eventCount();
+        click("finishButton");
+        EXPECT_FALSE(NetTest::waitForMessage(node.fake, "tcp", NetMessage::USER_DATABASE, from).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return !answer.title.isEmpty(); }));
+        EXPECT_EQ(answer.title, QLatin1String(c.title));
+        EXPECT_EQ(wizard->currentPageId(), Page::EditUserPage);
+        if (QLatin1String(c.name) == QLatin1String("create"))
+            shot("controller_configuration_user_refused.png");
+        ASSERT_TRUE(button("cancelButton")->isVisible());
+        click("cancelButton");
+        ASSERT_TRUE(reach(Page::UserDatabasePage));
+    }
+    EXPECT_EQ(users->userModel()->rowCount(), 2) << "the list is the device's unchanged state";
+}
+
+// A format that cannot be sent (no session with the controller) says so and
+// keeps the storage page; nothing reaches the device.
+TEST_F(ControllerConfiguration, FormatThatCannotBeSentSaysSo)
+{
+    NETTEST_IN_NAMESPACE();
+    QJsonObject spec = adminSpec();
+    ASSERT_TRUE(open(spec));
+    QTest::mouseClick(current<ConfigureControllerMenuPage>()->card(15), Qt::LeftButton);
+    ASSERT_TRUE(reach(Page::StoragePage));
+    auto *storage = current<ConfigureControllerStoragePage>();
+    ASSERT_TRUE(storage->formatCard()->isEnabled());
+
+    spec["refuse_sessions"] = true;
+    node.fake.command(spec);
+    node.fake.command(QJsonObject{{"cmd", "close"}, {"serial", "C0FFEE"}});
+    ASSERT_TRUE(waitUntil([&] { return !node.controller.isNodeUsable(node.key); }));
+    const size_t from = node.fake.eventCount();
+    OverlayAnswer question, message;
+    question.arm(wizard.get(), QStringLiteral("Format storage"));
+    QTimer::singleShot(0, wizard.get(), [&] { message.arm(wizard.get(), QStringLiteral("Ok")); });
+    QTest::mouseClick(storage->formatCard(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !message.title.isEmpty() && message.title != question.title; }));
+    EXPECT_EQ(message.title, QStringLiteral("The storage couldn't be formatted."));
+    EXPECT_TRUE(message.text.contains(wizard->model().editor()->displayName())) << message.text.toStdString();
+    EXPECT_EQ(wizard->currentPageId(), Page::StoragePage);
+    EXPECT_TRUE(node.fake.received("tcp", NetMessage::RESTART).empty());
+    Q_UNUSED(from);
+}
+
+// Security switched on: the first account's name and the password's digest
+// go out; switching off and on again empties both fields; names past 28
+// bytes and passwords under 6 characters cannot be committed.
+TEST_F(ControllerConfiguration, SecurityInitialisedWithAPassword)
+{
+    NETTEST_IN_NAMESPACE();
+    ASSERT_TRUE(openUninitialised());
+    ASSERT_EQ(wizard->currentPageId(), Page::SecurityPage);
+    auto *security = current<SecurityInitialisationPage>();
+    QLineEdit *name = security->usernameEdit()->lineEdit();
+    QLineEdit *password = security->passwordEdit()->passwordField()->lineEdit();
+    QLineEdit *confirmation = security->passwordEdit()->confirmationField()->lineEdit();
+    EXPECT_FALSE(security->usernameEdit()->isVisibleTo(security));
+
+    QTest::mouseClick(security->switchControl(), Qt::LeftButton);
+    ASSERT_TRUE(security->usernameEdit()->isVisibleTo(security));
+    EXPECT_FALSE(button("finishButton")->isEnabled()) << "switched on: a name and a password are needed";
+    QTest::keyClicks(name, QStringLiteral("someone"));
+    QTest::mouseClick(security->switchControl(), Qt::LeftButton);
+    QTest::mouseClick(security->switchControl(), Qt::LeftButton);
+    EXPECT_TRUE(name->text().isEmpty()) << "off and on again empties the fields";
+    EXPECT_TRUE(password->text().isEmpty());
+
+    // Refused at Commit: nothing goes out and the page stays.
+    const struct
+    {
+        QString name;
+        QString password;
+    } refused[] = {
+        {QString(29, QLatin1Char('a')), QStringLiteral("secret1")},
+        {QStringLiteral("owner"), QStringLiteral("short")},
+    };
+    auto fill = [&](const QString &user, const QString &secret) {
+        for (QLineEdit *field : {name, password, confirmation})
+            field->clear();
+        QTest::keyClicks(name, user);
+        QTest::keyClicks(password, secret);
+        QTest::keyClicks(confirmation, secret);
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name.toStdString() + " / " + c.password.toStdString());
+        fill(c.name, c.password);
+        const size_t from = node.fake.eventCount();
+        if (button("finishButton")->isEnabled())
+            click("finishButton");
+        EXPECT_TRUE(node.fake
+                        .waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("password"); },
+                                 200, from)
+                        .isEmpty());
+        EXPECT_EQ(wizard->currentPageId(), Page::SecurityPage);
+        EXPECT_FALSE(button("finishButton")->isEnabled()) << "validated: Commit stays off";
+    }
+    fill(QStringLiteral("owner"), QStringLiteral("secret1"));
+    ASSERT_TRUE(button("finishButton")->isEnabled());
+    shot("controller_configuration_security_on.png");
+
+    const size_t from = node.fake.eventCount();
+    click("finishButton");
+    const QJsonObject sent = node.fake.waitFor(
+        [](const QJsonObject &e) { return e.value("event") == QLatin1String("password"); }, 10000, from);
+    EXPECT_EQ(sent.value("user").toString(), QStringLiteral("owner"));
+    const LoginDigest digest = passwordDigest(NetTest::testLoginConstants(), QStringLiteral("secret1"));
+    EXPECT_EQ(sent.value("digest").toString(),
+              QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest.data()), 32).toHex()));
+    ASSERT_TRUE(reach(Page::SecurityWaitPage));
+    QJsonObject secured = adminSpec();
+    secured["accounts"] = QJsonObject{{"owner", "secret1"}};
+    node.fake.command(secured);
+    ASSERT_TRUE(reach(Page::MenuPage, 30000));
 }

@@ -37,18 +37,19 @@ inline bool inChild(const char *marker) { return !qgetenv(marker).isEmpty(); }
 
 // Runs the test named by filter again as a child on a fresh X server of the
 // given screen size; its output, starting with "FAILED" when it failed.
-inline QString runOnServer(const QString &filter, const char *marker, const QString &screen)
+inline QString runOnServer(const QString &filter, const char *marker, const QString &screen,
+                           int milliseconds = 60000)
 {
     WidgetTestSupport::TestXServer server({QStringLiteral("-screen"), QStringLiteral("0"), screen});
     if (server.display().isEmpty())
         return QStringLiteral("FAILED\nXvfb did not start");
-    return server.runChild(filter, QString::fromLatin1(marker));
+    return server.runChild(filter, QString::fromLatin1(marker), QStringLiteral("1"), milliseconds);
 }
 
 // Whether this run is the child that works the test under way; the parent
-// starts that child on a server of the given screen size and checks that it
-// passed.
-inline bool runsInChild(const char *marker, const QString &screen)
+// starts that child on a server of the given screen size, waits for it at
+// most the given time and checks that it passed.
+inline bool runsInChild(const char *marker, const QString &screen, int milliseconds = 60000)
 {
     if (inChild(marker))
         return true;
@@ -60,7 +61,7 @@ inline bool runsInChild(const char *marker, const QString &screen)
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString name =
         QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
-    const QString output = runOnServer(name, marker, screen);
+    const QString output = runOnServer(name, marker, screen, milliseconds);
     EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     return false;

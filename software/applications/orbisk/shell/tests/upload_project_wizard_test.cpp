@@ -34,8 +34,12 @@
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_objects/controller.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/project_file_header.h"
+#include "tarnix_core/archive/project_names.h"
+#include "tarnix_core/io/project_folders.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include "found_node.h"
@@ -45,6 +49,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -206,6 +212,102 @@ TEST_F(UploadProjectWizard, AReadyControllerGetsThePackedFile)
     const QJsonObject begin = fake.waitForEvent("upload_begin");
     EXPECT_EQ(begin.value("total").toInt(), packed.size());
     EXPECT_EQ(fake.received("tcp", NetMessage::CLOCK_SET).size(), 0u);
+}
+
+// The package as a controller unpacks it, listed by bsdtar: the database
+// folder whole, the resources of the kinds a controller plays, and the one
+// the controller already holds as a name without content.
+TEST_F(UploadProjectWizard, ThePackageListedByBsdtar)
+{
+    NETTEST_IN_NAMESPACE();
+    QTemporaryDir sources;
+    ASSERT_TRUE(sources.isValid());
+    struct Resource
+    {
+        const char *file;
+        quint8 kind;
+        QByteArray bytes;
+        QUuid uuid;
+    };
+    Resource resources[] = {
+        {"backdrop.png", VastelProjectResourceManager::BackgroundImage, QByteArray(3000, 'b'), {}},
+        {"clip.mp4", VastelProjectResourceManager::MediaClipFile, QByteArray(5000, 'm'), {}},
+        {"panel.png", VastelProjectResourceManager::StationImage, QByteArray(700, 's'), {}},
+        {"face.ttf", VastelProjectResourceManager::InterfaceFontFile, QByteArray(900, 'f'), {}},
+        {"held.png", VastelProjectResourceManager::BackgroundImage, QByteArray(4000, 'h'), {}},
+    };
+    {
+        Archive::EditTransaction edit(db);
+        auto table = Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+        ASSERT_TRUE(table.isValid());
+        for (Resource &r : resources) {
+            QFile f(sources.filePath(QLatin1String(r.file)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(r.bytes) == r.bytes.size());
+            f.close();
+            r.uuid = table->addFile(f.fileName());
+            ASSERT_FALSE(r.uuid.isNull());
+            table->setUsage(r.uuid, r.kind, true);
+        }
+        edit.commit();
+    }
+    QJsonObject s = spec();
+    const QString heldUuid = resources[4].uuid.toString(QUuid::WithoutBraces);
+    s["resources"] = QJsonArray{QJsonObject{{"uuids", QJsonArray{heldUuid}}}};
+    startFake(s);
+    UploadProjectHelper wizard(engine(), QString::fromLatin1(Serial.constData()));
+    const int result = execWith(wizard, [&] {
+        click(wizard, "nextButton");
+        ASSERT_TRUE(waitForPage(wizard, wizard.finishedPage(), 60000));
+        EXPECT_EQ(wizard.finishedPage()->header()->title(), QStringLiteral("Upload Succeeded"));
+        ASSERT_FALSE(fake.waitForEvent("upload_end").isEmpty());
+        click(wizard, "finishButton");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+
+    // What the controller received: the copy header, then the archive.
+    QFile received(uploadPath);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    ProjectFileHeader header;
+    QString error;
+    ASSERT_GT(header.read(received, error), 0) << error.toStdString();
+    const QByteArray archive = received.readAll();
+    QProcess bsdtar;
+    bsdtar.start(QStringLiteral("bsdtar"), {QStringLiteral("-tvf"), QStringLiteral("-")});
+    ASSERT_TRUE(bsdtar.waitForStarted(10000)) << "bsdtar is needed";
+    bsdtar.write(archive);
+    bsdtar.closeWriteChannel();
+    ASSERT_TRUE(bsdtar.waitForFinished(30000));
+    ASSERT_EQ(bsdtar.exitCode(), 0) << bsdtar.readAllStandardError().toStdString();
+    // "-rw-r--r--  0 0 0 4000 Dec 30 12:00 resources/{...}.png": size, then the name.
+    std::map<QString, qint64> listed;
+    for (const QByteArray &line : bsdtar.readAllStandardOutput().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 9 && !fields[0].startsWith(QLatin1Char('d')))
+            listed[fields.mid(8).join(QLatin1Char(' '))] = fields[4].toLongLong();
+    }
+
+    // Every file of the database folder, as large as it is there.
+    const QString folder = app.project()->folderPath() + QLatin1Char('/') + DatabaseFolderName;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const auto entry = listed.find(DatabaseFolderName + QLatin1Char('/') + name);
+        ASSERT_NE(entry, listed.end()) << "missing from the package";
+        EXPECT_EQ(entry->second, QFileInfo(QDir(folder).filePath(name)).size());
+    }
+
+    const auto resourceEntry = [&](const Resource &r) {
+        const QString name = ResourcesFolderName + QLatin1Char('/') + r.uuid.toString(QUuid::WithBraces) +
+                             QLatin1Char('.') + QFileInfo(QLatin1String(r.file)).suffix();
+        const auto it = listed.find(name);
+        return it == listed.end() ? qint64(-1) : it->second;
+    };
+    EXPECT_EQ(resourceEntry(resources[0]), 3000) << "a background image";
+    EXPECT_EQ(resourceEntry(resources[1]), 5000) << "a media clip";
+    EXPECT_EQ(resourceEntry(resources[2]), 700) << "a station image";
+    EXPECT_EQ(resourceEntry(resources[3]), -1) << "fonts are not played by a controller";
+    EXPECT_EQ(resourceEntry(resources[4]), 0) << "held by the controller: named, without content";
 }
 
 // 61 minutes off: the clock warning opens over the start page; setting the

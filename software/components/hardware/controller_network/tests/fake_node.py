@@ -484,6 +484,11 @@ class Fake:
     def on_accept(self, serial):
         node = self.nodes[serial]
         sock, peer = node.tcp.accept()
+        if node.spec.get("refuse_sessions"):
+            # A controller busy elsewhere: found by discovery, never connected.
+            sock.close()
+            emit(event="refused_session", serial=node.serial)
+            return
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         session = Session(node, sock)
         node.sessions.append(session)
