@@ -7,7 +7,7 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/painter_widget.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/home_widget.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/walkthroughs/walkthrough_catalogue.h"
@@ -134,11 +134,17 @@ void WalkthroughExecutor::start(std::unique_ptr<WalkthroughSequence> sequence)
 
 void WalkthroughExecutor::finish()
 {
+    // A step left behind may still signal until it goes; the ended run must
+    // not reach a run started after it.
+    WalkthroughSequence *ended = m_sequence.get();
+    if (ended)
+        disconnect(ended, nullptr, this, nullptr);
     emit finished();
     // The sequence may be the sender: it goes once its signal has returned.
-    if (m_sequence)
+    if (ended && m_sequence.get() == ended) {
         m_sequence.release()->deleteLater();
-    m_target = nullptr;
+        m_target = nullptr;
+    }
 }
 
 QString WalkthroughExecutor::prompt() const { return step() ? step()->prompt() : QString(); }

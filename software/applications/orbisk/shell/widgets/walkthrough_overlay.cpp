@@ -1,14 +1,73 @@
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 
 #include "orbisk/appengine/walkthrough/walkthrough.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
 
-#include "tarnix_widgets/screen_utilities.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+int tipAnchorPart(int length, int part) { return part == 1 ? length / 2 : part == 2 ? length : 0; }
+
+// Where the tooltip's top left goes so that its anchor point lies on the
+// rectangle's, for the horizontal (shift 0) or vertical (shift 8) axis.
+int tipAnchoredStart(int start, int length, int tipLength, quint16 tipAnchor, quint16 targetAnchor, int shift)
+{
+    return start + tipAnchorPart(length, (targetAnchor >> shift) & 0xFF) - tipAnchorPart(tipLength, (tipAnchor >> shift) & 0xFF);
+}
+
+// One anchor's part at the near edge and the other's at the far one: the
+// tooltip lies beyond the rectangle on that axis.
+bool tipBesideOnAxis(quint16 tipAnchor, quint16 targetAnchor, int shift)
+{
+    const int tip = (tipAnchor >> shift) & 0xFF;
+    const int target = (targetAnchor >> shift) & 0xFF;
+    return (tip == 0 && target == 2) || (tip == 2 && target == 0);
+}
+
+quint16 tipSwappedPart(quint16 anchor, quint16 from, int shift)
+{
+    const quint16 mask = quint16(0xFF << shift);
+    return quint16((anchor & ~mask) | (from & mask));
+}
+
+} // namespace
+
+QPoint toolTipPlacement(const QSize &size, quint16 tipAnchor, const QRect &rect, quint16 targetAnchor,
+                        const QSize &area)
+{
+    QPoint at(tipAnchoredStart(rect.x(), rect.width(), size.width(), tipAnchor, targetAnchor, 0),
+              tipAnchoredStart(rect.y(), rect.height(), size.height(), tipAnchor, targetAnchor, 8));
+    const bool outHorizontally = at.x() < 0 || at.x() + size.width() > area.width();
+    const bool outVertically = at.y() < 0 || at.y() + size.height() > area.height();
+    // Above or below the rectangle a horizontal overflow is shifted away;
+    // beside it the tooltip goes to the rectangle's other side.
+    bool shiftHorizontally = outHorizontally && tipBesideOnAxis(tipAnchor, targetAnchor, 8);
+    const bool flipHorizontally = outHorizontally && !shiftHorizontally;
+    bool shiftVertically = outVertically && tipBesideOnAxis(tipAnchor, targetAnchor, 0);
+    bool flipVertically = outVertically && !shiftVertically;
+    if (shiftHorizontally && shiftVertically) {
+        shiftVertically = false;
+        flipVertically = true;
+    }
+    if (flipHorizontally)
+        at.setX(tipAnchoredStart(rect.x(), rect.width(), size.width(), tipSwappedPart(tipAnchor, targetAnchor, 0),
+                              tipSwappedPart(targetAnchor, tipAnchor, 0), 0));
+    if (flipVertically)
+        at.setY(tipAnchoredStart(rect.y(), rect.height(), size.height(), tipSwappedPart(tipAnchor, targetAnchor, 8),
+                              tipSwappedPart(targetAnchor, tipAnchor, 8), 8));
+    // What a flip could not bring in, and every shift, is kept inside; the
+    // far edges first, so a tooltip larger than the area keeps its top left.
+    at.setX(std::max(0, std::min(at.x(), area.width() - size.width())));
+    at.setY(std::max(0, std::min(at.y(), area.height() - size.height())));
+    return at;
+}
 
 WalkthroughOverlay::WalkthroughOverlay(WalkthroughExecutor *executor, QWidget *parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent), m_executor(executor), m_toolTip(new WalkthroughToolTip(this))
@@ -47,8 +106,8 @@ void WalkthroughOverlay::refresh()
     const WalkthroughSequence *sequence = m_executor->sequence();
     m_toolTip->setTitle(sequence ? sequence->title() : QString());
     m_toolTip->setPrompt(m_executor->prompt());
-    m_toolTip->setDetail(m_executor->detail());
-    m_toolTip->setProgress(sequence ? sequence->stepIndex() : 0, sequence ? sequence->stepCount() : 0);
+    m_toolTip->setDescription(m_executor->detail());
+    m_toolTip->setStep(sequence ? quint64(sequence->stepIndex()) : 0, sequence ? quint64(sequence->stepCount()) : 0);
     m_toolTip->setNavigable(sequence && sequence->navigationMode() == 1);
     layOut();
     setVisible(sequence != nullptr);
@@ -88,9 +147,9 @@ void WalkthroughOverlay::layOut(const QObject *gone)
     } else {
         m_highlight = QRect();
     }
-    const QSize size = m_toolTip->minimumSizeHint();
+    const QSize size = m_toolTip->sizeHint();
     const QPoint topLeft =
-        anchoredPlacement(size, m_executor->tipAnchor(), m_highlight, m_executor->targetAnchor(), this->size());
+        toolTipPlacement(size, m_executor->tipAnchor(), m_highlight, m_executor->targetAnchor(), this->size());
     m_toolTipRect = QRect(topLeft, size);
     m_toolTip->setGeometry(m_toolTipRect);
 }

@@ -6,6 +6,11 @@
 #include <QWidget>
 
 class WalkthroughExecutor;
+
+// The tooltip's top left for its anchor on the rectangle's: moved back into
+// the area, or to the rectangle's other side where a shift would cover it.
+QPoint toolTipPlacement(const QSize &size, quint16 tipAnchor, const QRect &rect, quint16 targetAnchor,
+                        const QSize &area);
 class WalkthroughToolTip;
 
 // The shade over the main window while a walkthrough runs: a hole over the
