@@ -9,6 +9,11 @@
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/guidance/suggestions.h"
+#include "orbisk/helpers/configure_tags/configure_tag_set_page.h"
+#include "orbisk/helpers/configure_tags/configure_tags_helper.h"
+#include "orbisk/helpers/configure_tags/select_behaviour_page.h"
+#include "orbisk/helpers/schedule/schedule_helper.h"
+#include "orbisk/widgets/object_view_widget.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -33,7 +38,10 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -671,6 +679,118 @@ TEST_F(CanvasWalkthroughs, TheControlTabStepLeadsToTheWizardButtonAndEscapeEndsT
         settle();
         EXPECT_EQ(executor()->sequence(), nullptr);
     }
+}
+
+// The wizards shown as their launch shows them, without its modal loop.
+TEST_F(CanvasWalkthroughs, AddATagSetFollowsTheTagWizardToItsTagSetPage)
+{
+    QSignalSpy finished(executor(), &WalkthroughExecutor::finished);
+    auto *tabs = qobject_cast<LumekTabWidget *>(named("selectionContextTabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    QWidget *control = named("controlContextWidget");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tabs->setCurrentIndex(0);
+        settle();
+        start(AddTagId);
+        ASSERT_EQ(stepIndex(), 0);
+        tabs->setCurrentWidget(control);
+        settle();
+        ASSERT_EQ(stepIndex(), 1);
+        EXPECT_EQ(executor()->target(), named("configureTagsButton"));
+        ConfigureTagsHelper wizard(engine());
+        ASSERT_TRUE(wizard.start());
+        wizard.show();
+        settle();
+        ASSERT_EQ(stepIndex(), 2) << "the tag wizard shown";
+        QAction *add = wizard.tagSetList()->action(ObjectViewWidget::AddAction);
+        ASSERT_NE(qobject_cast<QToolButton *>(executor()->target()), nullptr) << "the add button";
+        EXPECT_TRUE(add->associatedWidgets().contains(executor()->target()));
+        add->trigger();
+        settle();
+        ASSERT_EQ(stepIndex(), 3) << "a tag set added";
+        EXPECT_EQ(executor()->target(), static_cast<QWidget *>(wizard.behaviourPage()));
+        if (round == 1) {
+            // Back from the behaviour page: the user went elsewhere.
+            wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPage);
+            settle();
+            EXPECT_EQ(executor()->sequence(), nullptr);
+            continue;
+        }
+        wizard.nextPage(ConfigureTagsHelper::BehaviourPage);
+        settle();
+        ASSERT_EQ(stepIndex(), 4) << "the tag set's page reached";
+        EXPECT_EQ(executor()->detail(), QStringLiteral("Press Save to save the changes."));
+        EXPECT_EQ(executor()->target(), wizard.findChild<QWidget *>(QStringLiteral("helperWidgetContent")));
+        wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPage);
+        settle();
+        EXPECT_EQ(executor()->sequence(), nullptr);
+        EXPECT_EQ(finished.count(), 1);
+    }
+}
+
+// The control page's button starts the tag wizard through the launcher, in
+// its modal loop; closing the wizard leaves the walkthrough on its step.
+TEST_F(CanvasWalkthroughs, TheConfigureTagsButtonOpensTheTagWizardThatTheStepWaitsFor)
+{
+    start(AddTagId);
+    auto *tabs = qobject_cast<LumekTabWidget *>(named("selectionContextTabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(named("controlContextWidget"));
+    settle();
+    ASSERT_EQ(stepIndex(), 1);
+    QWidget *button = named("configureTagsButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    bool sawWizard = false;
+    qint64 stepInWizard = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    const QDeadlineTimer until(30000);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *shown : gui()->findChildren<QWidget *>())
+            if (qstrcmp(shown->metaObject()->className(), "ConfigureTagsHelper") == 0 && shown->isVisible()) {
+                sawWizard = true;
+                stepInWizard = stepIndex();
+                poll.stop();
+                static_cast<QDialog *>(shown)->reject();
+                return;
+            }
+        if (until.hasExpired())
+            poll.stop();
+    });
+    poll.start();
+    click(button);
+    for (QDeadlineTimer wait(30000); !sawWizard && !wait.hasExpired();)
+        QTest::qWait(10);
+    settle();
+    EXPECT_TRUE(sawWizard);
+    EXPECT_EQ(stepInWizard, 2) << "the wizard's show moved the step on";
+    EXPECT_EQ(stepIndex(), 2) << "a closed wizard does not end the walkthrough";
+    QTest::keyClick(gui(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(executor()->sequence(), nullptr);
+}
+
+TEST_F(CanvasWalkthroughs, ScheduleAnEventEndsOnTheNewEventAction)
+{
+    QSignalSpy finished(executor(), &WalkthroughExecutor::finished);
+    start(ScheduleEventId);
+    auto *tabs = qobject_cast<LumekTabWidget *>(named("selectionContextTabWidget"));
+    tabs->setCurrentWidget(named("controlContextWidget"));
+    settle();
+    ASSERT_EQ(stepIndex(), 1);
+    ScheduleHelper wizard(engine());
+    ASSERT_TRUE(wizard.start());
+    wizard.show();
+    settle();
+    ASSERT_EQ(stepIndex(), 2);
+    ASSERT_NE(executor()->target(), nullptr);
+    EXPECT_EQ(qobject_cast<QToolButton *>(executor()->target())->defaultAction(), wizard.newEventAction());
+    wizard.newEventAction()->trigger();
+    settle();
+    EXPECT_EQ(executor()->sequence(), nullptr);
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(CanvasWalkthroughs, TheSuggestionsOfTheHomeTabShowWhatTheProjectHasDone)

@@ -761,6 +761,8 @@ TEST(WalkthroughUnderX, TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTar
     // "Add a fixture": the painter button, then the fixtures button of the
     // painter panel, each completed by a press on it.
     const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
+    if (Archive::arrayObjectCount(34, Archive::currentDatabaseId()) == 0)
+        ShellTest::addProjectFixtureModel(FixtureModel(), Archive::currentDatabaseId());
     QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(addFixture));
     QCoreApplication::sendPostedEvents(&engine(), 0);
     QCoreApplication::processEvents();

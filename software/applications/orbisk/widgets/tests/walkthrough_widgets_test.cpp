@@ -112,8 +112,9 @@ TEST(WalkthroughToolTipLook, SizeRectanglesAndHitAreasFollowTheGeometry)
         EXPECT_DOUBLE_EQ(tip.backRect().left(), m);
         EXPECT_NEAR(tip.backRect().bottom(), expected.height() - m, 0.5);
         // A single step's dot sits in the middle.
-        if (c.count == 1)
+        if (c.count == 1) {
             EXPECT_DOUBLE_EQ(tip.firstDotCentre().x(), expected.width() / 2.0);
+        }
         EXPECT_TRUE(tip.grab().save(ShellTest::shotPath(c.name) + QStringLiteral(".png")));
 
         QSignalSpy closed(&tip, &WalkthroughToolTip::closeRequested);
