@@ -5,6 +5,7 @@
 #include "editing_while_simulated_fixture.h"
 #include "plan_in_the_window_steps.h"
 
+#include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/scene_painter.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
@@ -35,6 +36,8 @@
 #include "lx_objects/tag_set.h"
 
 #include <QDropEvent>
+#include <QGraphicsView>
+#include <QListView>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -791,6 +794,92 @@ TEST_F(CanvasWalkthroughs, ScheduleAnEventEndsOnTheNewEventAction)
     settle();
     EXPECT_EQ(executor()->sequence(), nullptr);
     EXPECT_EQ(finished.count(), 1);
+}
+
+// A new user's first fixture: the Home tab's suggestion starts the
+// walkthrough, each step is done in the window, and the card shows done.
+class FreshWindow : public FreshProject
+{
+protected:
+    void SetUp() override
+    {
+        FreshProject::SetUp();
+        if (HasFatalFailure())
+            return;
+        showTheWindow();
+        engine()->contextManager()->setContext(NoContext);
+        settleMachine();
+    }
+    void TearDown() override
+    {
+        engine()->walkthroughExecutor()->finish();
+        settleMachine();
+        FreshProject::TearDown();
+    }
+    qint64 stepIndex() const
+    {
+        WalkthroughSequence *running = engine()->walkthroughExecutor()->sequence();
+        return running ? running->stepIndex() : -1;
+    }
+    QWidget *named(const char *name) const { return gui()->findChild<QWidget *>(QLatin1String(name)); }
+    void click(QWidget *widget, QPoint at = QPoint(-1, -1))
+    {
+        ASSERT_NE(widget, nullptr);
+        if (at.x() < 0)
+            at = widget->rect().center();
+        QTest::mouseClick(gui()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(gui(), at));
+        settleMachine();
+    }
+};
+
+TEST_F(FreshWindow, TheAddAFixtureSuggestionLeadsToAFixtureAndShowsDone)
+{
+    const FixtureModelKey dimmer = addModel(60, QStringLiteral("Dimmer"), false);
+    ASSERT_TRUE(editing_while_simulated::addToTheLibrary(engine(), dimmer, db));
+    addSpace(QPointF(100, 100));
+    const QUuid suggestion(QStringLiteral("{6E33E16A-FBC7-4FA9-B50F-514FACD9C4F0}"));
+    auto *cards = qobject_cast<QListView *>(named("suggestionsView"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(cards->isVisible());
+    const auto cardOf = [&] {
+        for (int row = 0; row < cards->model()->rowCount(); ++row) {
+            const QModelIndex at = cards->model()->index(row, 0);
+            if (at.data(SuggestionLibrary::UuidRole).toUuid() == suggestion)
+                return at;
+        }
+        return QModelIndex();
+    };
+    ASSERT_TRUE(cardOf().isValid());
+    EXPECT_EQ(cardOf().data(SuggestionLibrary::StateRole).value<SuggestionState>(), SuggestionOpen);
+    cards->scrollTo(cardOf());
+    settleMachine();
+    click(cards->viewport(), cards->visualRect(cardOf()).center());
+    ASSERT_EQ(stepIndex(), 0) << "the card started the walkthrough";
+
+    click(named("painterToolButton"));
+    ASSERT_EQ(stepIndex(), 1);
+    click(named("fixturePainterButton"));
+    ASSERT_EQ(stepIndex(), 2);
+    engine()->fixturePainter()->paintFromLibrary(dimmer, false);
+    settleMachine();
+    ASSERT_EQ(stepIndex(), 3);
+    PopoverWidget::closePopovers();
+    settleMachine();
+    QGraphicsView *plan = gui()->planView();
+    // The middle of the canvas, clear of the tooltip at its top left.
+    const QPoint inWindow = plan->viewport()->mapTo(gui(), plan->viewport()->rect().center());
+    ASSERT_FALSE(gui()->walkthroughOverlay()->toolTipRect().contains(inWindow));
+    QTest::mouseMove(gui()->windowHandle(), inWindow);
+    settleMachine();
+    QTest::mousePress(gui()->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    settleMachine();
+    QTest::mouseRelease(gui()->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    settleMachine();
+    ASSERT_EQ(stepIndex(), 4) << "a fixture placed";
+    click(engine()->walkthroughExecutor()->target());
+    EXPECT_EQ(stepIndex(), -1) << "finished";
+    EXPECT_EQ(cardOf().data(SuggestionLibrary::StateRole).value<SuggestionState>(), SuggestionDone);
+    keep("walkthrough_suggestion_done.png");
 }
 
 TEST_F(CanvasWalkthroughs, TheSuggestionsOfTheHomeTabShowWhatTheProjectHasDone)
