@@ -284,6 +284,38 @@ TEST(WalkthroughSteps, TextsAndAnchorsFollowTheTablesAndMissingWidgetsLeaveNoTar
     }
 }
 
+// Every walkthrough run with none of its widgets: it shows, points at
+// nothing, and Escape still ends it.
+TEST(WalkthroughSteps, EscapeEndsEveryRunWhoseWidgetsAreMissing)
+{
+    WalkthroughExecutor &executor = *ShellTest::app().engine()->walkthroughExecutor();
+    using Make = std::unique_ptr<WalkthroughSequence> (*)();
+    const Make makers[] = {
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddFixtureWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddSceneWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddSpaceWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddTagWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<GuiTourWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<PatchFixtureWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<ScheduleEventWalkthrough::Sequence>(nullptr); },
+        [] () -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<TagSceneWalkthrough::Sequence>(nullptr); },
+    };
+    QWidget field;
+    field.show();
+    for (const Make make : makers) {
+        executor.start(make());
+        ASSERT_NE(executor.sequence(), nullptr);
+        SCOPED_TRACE(executor.sequence()->title().toStdString());
+        EXPECT_EQ(executor.target(), nullptr);
+        EXPECT_TRUE(executor.highlightRect().isNull());
+        QSignalSpy finished(&executor, &WalkthroughExecutor::finished);
+        QTest::keyClick(&field, Qt::Key_Escape);
+        EXPECT_EQ(executor.sequence(), nullptr);
+        EXPECT_EQ(finished.count(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(WalkthroughSteps, PromptsOfTwoStepsAreTranslatedUnderTheirFilesContexts)
 {
     struct Translator : QTranslator
