@@ -1,6 +1,7 @@
 // The walkthrough's tooltip and its placement, and the tab widget of the
 // selection-context panel, drawn offscreen at 96 DPI.
 
+#include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/tests/shell_test_support.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/widgets/lumek_tab_widget.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -184,6 +186,52 @@ TEST(WalkthroughToolTipPlacement, ShiftsAboveAndBelowAndFlipsBesideTheRectangle)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(toolTipPlacement(size, c.tip, c.rect, c.target, area), c.expected);
     }
+}
+
+// A one-step run whose tip goes right of a target at the window's right
+// edge: the overlay puts it on the left instead.
+struct EdgeStep : WalkthroughStep
+{
+    QPointer<QWidget> widget;
+    QWidget *target() const override { return widget; }
+    QRect highlightRect() const override { return QRect(); }
+    QString prompt() const override { return QStringLiteral("Beside the edge."); }
+    QString detail() const override { return QString(); }
+    WalkthroughAnchor tipAnchor() const override { return 0x0100; }
+    WalkthroughAnchor targetAnchor() const override { return 0x0102; }
+    bool observeEvent(QObject *, QEvent *) override { return false; }
+};
+struct EdgeSequence : WalkthroughSequence
+{
+    QWidget *widget;
+    explicit EdgeSequence(QWidget *widget) : WalkthroughSequence(1, 0), widget(widget) {}
+    QString title() const override { return QStringLiteral("Edge"); }
+    std::unique_ptr<WalkthroughStep> createStep(qint64) override
+    {
+        auto step = std::make_unique<EdgeStep>();
+        step->widget = widget;
+        return step;
+    }
+};
+
+TEST(WalkthroughToolTipPlacement, AtTheWindowsRightEdgeTheTipIsMirroredToTheLeft)
+{
+    ShellTest::app();
+    QWidget window;
+    window.resize(600, 400);
+    auto *target = new QWidget(&window);
+    target->setGeometry(540, 180, 50, 40);
+    target->setAutoFillBackground(true);
+    WalkthroughExecutor executor;
+    WalkthroughOverlay overlay(&executor, &window);
+    window.show();
+    executor.start(std::make_unique<EdgeSequence>(target));
+    QApplication::processEvents();
+    const QRect tip = overlay.toolTipRect();
+    EXPECT_EQ(tip.right() + 1, 540) << "its right edge on the target's left";
+    EXPECT_LE(std::abs(tip.center().y() - QRect(540, 180, 50, 40).center().y()), 1);
+    EXPECT_TRUE(window.grab().save(ShellTest::shotPath("walkthrough_tip_mirrored_at_the_right_edge.png")));
+    executor.finish();
 }
 
 TEST(LumekTabWidgetLook, TabsPagesToolBarActionsAndRule)
