@@ -11,6 +11,7 @@
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/guidance/suggestions.h"
 #include "orbisk/helpers/configure_tags/configure_tag_set_page.h"
+#include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/configure_tags/select_behaviour_page.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
@@ -805,6 +806,48 @@ TEST_F(CanvasWalkthroughs, TheConfigureTagsButtonOpensTheTagWizardThatTheStepWai
     QTest::keyClick(gui(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(executor()->sequence(), nullptr);
+}
+
+// The three wizards the walkthroughs lead into start from their launch
+// actions with the widgets the steps look for.
+TEST_F(CanvasWalkthroughs, TheLaunchActionsOpenTheWizardsWithTheWidgetsTheStepsFind)
+{
+    const struct
+    {
+        int action;
+        const char *className;
+        const char *widget;
+    } rows[] = {
+        {HelperLaunchActions::ConfigureTags, "ConfigureTagsHelper", "tagSetList"},
+        {HelperLaunchActions::ConfigureSchedule, "ScheduleHelper", "newEventAction"},
+        {HelperLaunchActions::TagScenes, "HelperWidget", "tagsView"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.className);
+        bool found = false, holds = false;
+        QTimer poll;
+        poll.setInterval(10);
+        const QDeadlineTimer until(30000);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *shown : gui()->findChildren<QWidget *>())
+                if (qstrcmp(shown->metaObject()->className(), row.className) == 0 && shown->isVisible()) {
+                    found = true;
+                    holds = shown->findChild<QObject *>(QLatin1String(row.widget)) != nullptr;
+                    poll.stop();
+                    static_cast<QDialog *>(shown)->reject();
+                    return;
+                }
+            if (until.hasExpired())
+                poll.stop();
+        });
+        poll.start();
+        engine()->helperLaunchActions()->action(row.action)->trigger();
+        for (QDeadlineTimer wait(30000); !found && poll.isActive() && !wait.hasExpired();)
+            QTest::qWait(10);
+        settle();
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(holds) << row.widget;
+    }
 }
 
 TEST_F(CanvasWalkthroughs, ScheduleAnEventEndsOnTheNewEventAction)
