@@ -3,10 +3,13 @@
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
+#include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
 #include "orbisk/helpers/firmware/reload_firmware_helpers.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper.h"
+#include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
+#include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -82,5 +85,17 @@ void registerWizards()
                                    [](LumekAppEngine *engine, const QVariantList &arguments) {
                                        const QString serial = arguments.isEmpty() ? QString() : arguments.at(0).toString();
                                        return runHelper(new ConfigureControllerHelper(engine, serial));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureTagsHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureTagsHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ScheduleHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ScheduleHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("SceneTaggingHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new SceneTaggingHelper(engine));
                                    });
 }

@@ -89,7 +89,10 @@ void TagsView::relayout()
 QSizeF TagsView::itemSize(const QModelIndex &index) const
 {
     QAbstractItemDelegate *delegate = itemDelegate(index);
-    return delegate ? QSizeF(delegate->sizeHint(viewOptions(), index)) : QSizeF();
+    if (!delegate)
+        return QSizeF();
+    return QSizeF(m_layoutOptions ? delegate->sizeHint(*m_layoutOptions, index)
+                                  : delegate->sizeHint(viewOptions(), index));
 }
 
 void TagsView::ensureLayout() const
@@ -101,10 +104,14 @@ void TagsView::ensureLayout() const
     const int width = m_contentWidth, height = m_contentHeight;
     int newWidth = 0, newHeight = 0;
     if (model()) {
+        // One set of options for every item of the pass.
+        const QStyleOptionViewItem options = viewOptions();
+        m_layoutOptions = &options;
         if (m_mode == SideBySide)
             layoutSideBySide();
         else if (m_mode == Stacked)
             layoutStacked();
+        m_layoutOptions = nullptr;
         newWidth = m_contentWidth;
         newHeight = m_contentHeight;
     }

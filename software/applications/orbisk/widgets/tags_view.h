@@ -86,5 +86,6 @@ private:
     mutable int m_contentHeight = 0;
     mutable int m_verticalStep = INT_MAX;
     mutable std::vector<Group> m_groups;
+    mutable const QStyleOptionViewItem *m_layoutOptions = nullptr;
     QPointer<TaggingItemDelegate> m_delegate;
 };

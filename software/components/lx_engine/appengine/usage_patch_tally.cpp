@@ -46,4 +46,6 @@ void dropPatchTotal(ObjectId controller, uint32_t dbId)
         usage->patchTotals.erase(controller);
 }
 
+quint64 tagSceneLinkCount(uint32_t dbId) { return taggedSceneCount(dbId); }
+
 } // namespace UsageTracker

@@ -16,4 +16,7 @@ qint32 controllerPatchTotal(ObjectId controller, uint32_t dbId = 0);
 // controller later added at the same id does not inherit it.
 void dropPatchTotal(ObjectId controller, uint32_t dbId = 0);
 
+// The number of tag-to-scene links: over every tag, the scenes that use it.
+quint64 tagSceneLinkCount(uint32_t dbId = 0);
+
 } // namespace UsageTracker

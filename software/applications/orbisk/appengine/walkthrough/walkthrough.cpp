@@ -6,8 +6,12 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/shell/lumek_gui.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/home_widget.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
+#include "orbisk/widgets/walkthroughs/walkthrough_catalogue.h"
+#include "orbisk/appengine/scene_painter.h"
 
 #include "lx_objects/space.h"
 
@@ -36,127 +40,6 @@ namespace {
                  condition, line);
     std::abort();
 }
-
-// A guidance step whose own class is still to come: it points at nothing and
-// moves on only by hand.
-class PendingGuidanceStep : public WalkthroughStep
-{
-public:
-    QWidget *target() const override { return nullptr; }
-    QRect highlightRect() const override { return QRect(); }
-    QString prompt() const override { return QString(); }
-    QString detail() const override { return QString(); }
-    WalkthroughAnchor tipAnchor() const override { return 0; }
-    WalkthroughAnchor targetAnchor() const override { return 0; }
-    bool observeEvent(QObject *, QEvent *) override { return false; }
-};
-
-struct WalkthroughSpec
-{
-    const char *uuid;
-    const char *title;
-    int mode;
-    std::vector<const char *> steps;
-    // Run once before the first step; null for none.
-    void (*prepare)(LumekAppEngine *);
-};
-
-const std::vector<WalkthroughSpec> &walkthroughSpecs()
-{
-    static const std::vector<WalkthroughSpec> specs = {
-        {"{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}", QT_TRANSLATE_NOOP("Walkthrough", "Add a fixture"), 0,
-         {"ShowPainterWidget", "ShowFixtureLibrary", "SelectFixtureType", "AddFixture", "FinishFixturePainter"}, nullptr},
-        {"{DB6B7A89-1D48-4533-82EA-E20586F520DC}", QT_TRANSLATE_NOOP("Walkthrough", "Add a scene"), 0,
-         {"ShowPainterWidget", "ShowSceneLibrary", "ActivateScenePainter", "AddScene"}, nullptr},
-        {"{146F029F-8EB6-4B64-8EA4-B993CE54C1AB}", QT_TRANSLATE_NOOP("Walkthrough", "Add a space"), 0,
-         {"ShowPainterWidget", "ActivateSpacePainter", "AddRectangularSpace", "FinishSpacePainter"}, nullptr},
-        {"{BF616192-1D3C-48DF-A9AB-65EC83DE732B}", QT_TRANSLATE_NOOP("Walkthrough", "Add a tag set"), 0,
-         {"RaiseControlTab", "OpenConfigureTagsHelper", "AddTagSet", "SelectBehaviour", "ConfigureTagSet"}, nullptr},
-        {"{9D1F2A2D-F578-429B-8C94-90E72396DBF6}", QT_TRANSLATE_NOOP("Walkthrough", "Tour the UI"), 1,
-         {"HighlightCanvas", "HighlightBrowser", "HighlightProperties", "HighlightTools", "HighlightSimulation",
-          "HighlightHome"},
-         prepareGuiTour},
-        {"{6BB33B3E-13DC-4AB2-BE8A-475D75E75BC0}", QT_TRANSLATE_NOOP("Walkthrough", "Patch a fixture"), 0,
-         {"DragFixture", "DropFixturesOnPatch"}, nullptr},
-        {"{6C036C85-071A-4B45-83F0-E13DB1FF9B9A}", QT_TRANSLATE_NOOP("Walkthrough", "Schedule an event"), 0,
-         {"RaiseControlTab", "OpenScheduleHelper", "AddEvent"}, nullptr},
-        {"{E35361A4-ECD3-41C7-911F-3EC449BA4193}", QT_TRANSLATE_NOOP("Walkthrough", "Tag scenes"), 0,
-         {"RaiseControlTab", "OpenSceneTaggingHelper", "SelectScene", "SetSceneTags"}, nullptr},
-    };
-    return specs;
-}
-
-std::unique_ptr<WalkthroughStep> makeStep(LumekAppEngine *engine, const char *name)
-{
-    const QByteArray step(name);
-    if (step == "ShowPainterWidget")
-        return std::make_unique<ShowPainterWidget>(engine);
-    if (step == "ShowFixtureLibrary")
-        return std::make_unique<ShowFixtureLibrary>(engine);
-    if (step == "ShowSceneLibrary")
-        return std::make_unique<ShowSceneLibrary>(engine);
-    if (step == "RaiseControlTab")
-        return std::make_unique<RaiseControlTab>(engine);
-    if (step == "HighlightCanvas")
-        return std::make_unique<HighlightCanvas>(engine);
-    if (step == "HighlightBrowser")
-        return std::make_unique<HighlightBrowser>(engine);
-    if (step == "HighlightProperties")
-        return std::make_unique<HighlightProperties>(engine);
-    if (step == "HighlightTools")
-        return std::make_unique<HighlightTools>(engine);
-    if (step == "HighlightSimulation")
-        return std::make_unique<HighlightSimulation>(engine);
-    if (step == "HighlightHome")
-        return std::make_unique<HighlightHome>(engine);
-    return std::make_unique<PendingGuidanceStep>();
-}
-
-class SpecSequence : public WalkthroughSequence
-{
-public:
-    SpecSequence(LumekAppEngine *engine, const WalkthroughSpec &spec)
-        : WalkthroughSequence(qint64(spec.steps.size()), spec.mode), m_engine(engine), m_spec(spec)
-    {
-    }
-    QString title() const override { return QCoreApplication::translate("Walkthrough", m_spec.title); }
-    void begin() override
-    {
-        if (m_spec.prepare)
-            m_spec.prepare(m_engine);
-    }
-    std::unique_ptr<WalkthroughStep> createStep(qint64 index) override
-    {
-        return index >= 0 && index < qint64(m_spec.steps.size()) ? makeStep(m_engine, m_spec.steps[size_t(index)])
-                                                                   : nullptr;
-    }
-
-private:
-    LumekAppEngine *m_engine;
-    const WalkthroughSpec &m_spec;
-};
-
-class SpecWalkthrough : public Walkthrough
-{
-public:
-    SpecWalkthrough(LumekAppEngine *engine, const WalkthroughSpec &spec)
-        : m_engine(engine), m_spec(spec), m_uuid(QString::fromLatin1(spec.uuid))
-    {
-    }
-    QUuid uuid() const override { return m_uuid; }
-    QString title() const override { return QCoreApplication::translate("Walkthrough", m_spec.title); }
-    std::unique_ptr<WalkthroughSequence> createSequence() override
-    {
-        if (availability() && !availability()->isAvailable())
-            return nullptr;
-        return std::make_unique<SpecSequence>(m_engine, m_spec);
-    }
-
-private:
-    LumekAppEngine *m_engine;
-    const WalkthroughSpec &m_spec;
-    QUuid m_uuid;
-};
 
 } // namespace
 
@@ -226,7 +109,12 @@ WalkthroughExecutor::~WalkthroughExecutor() = default;
 
 void WalkthroughExecutor::start(std::unique_ptr<WalkthroughSequence> sequence)
 {
-    // A running sequence is replaced without finished.
+    // A running sequence is replaced without finished; it goes once the
+    // handler that started the new one has returned, as it may be the caller.
+    if (m_sequence) {
+        disconnect(m_sequence.get(), nullptr, this, nullptr);
+        m_sequence.release()->deleteLater();
+    }
     m_sequence = std::move(sequence);
     m_target = nullptr;
     if (!m_sequence)
@@ -246,11 +134,17 @@ void WalkthroughExecutor::start(std::unique_ptr<WalkthroughSequence> sequence)
 
 void WalkthroughExecutor::finish()
 {
+    // A step left behind may still signal until it goes; the ended run must
+    // not reach a run started after it.
+    WalkthroughSequence *ended = m_sequence.get();
+    if (ended)
+        disconnect(ended, nullptr, this, nullptr);
     emit finished();
     // The sequence may be the sender: it goes once its signal has returned.
-    if (m_sequence)
+    if (ended && m_sequence.get() == ended) {
         m_sequence.release()->deleteLater();
-    m_target = nullptr;
+        m_target = nullptr;
+    }
 }
 
 QString WalkthroughExecutor::prompt() const { return step() ? step()->prompt() : QString(); }
@@ -295,8 +189,7 @@ bool WalkthroughExecutor::handleEvent(QObject *receiver, QEvent *event)
 
 WalkthroughLibrary::WalkthroughLibrary(LumekAppEngine *engine)
 {
-    for (const WalkthroughSpec &spec : walkthroughSpecs()) {
-        auto walkthrough = std::make_unique<SpecWalkthrough>(engine, spec);
+    for (std::unique_ptr<Walkthrough> &walkthrough : createWalkthroughCatalogue(engine)) {
         const QUuid uuid = walkthrough->uuid();
         connect(walkthrough.get(), &Walkthrough::availabilityChanged, this, [this, uuid] {
             for (size_t row = 0; row < m_walkthroughs.size(); ++row)
@@ -383,6 +276,17 @@ void resetWalkthroughsSeen(VersionedSettings &settings) { settings.clearGroup(QS
 
 QWidget *NamedWidgetStep::mainWindow(LumekAppEngine *engine) { return engine ? engine->gui() : nullptr; }
 
+QWidget *NamedWidgetStep::named(LumekAppEngine *engine, const QString &name, const char *className)
+{
+    QWidget *window = mainWindow(engine);
+    if (!window)
+        return nullptr;
+    for (QWidget *child : window->findChildren<QWidget *>(name))
+        if (!className || child->inherits(className))
+            return child;
+    return nullptr;
+}
+
 QWidget *NamedWidgetStep::descendant(LumekAppEngine *engine, const char *className)
 {
     if (QWidget *window = mainWindow(engine))
@@ -423,16 +327,39 @@ RaiseControlTab::RaiseControlTab(LumekAppEngine *engine)
 QString RaiseControlTab::prompt() const { return QCoreApplication::translate("RaiseControlTab", "Click Control."); }
 
 ShowPainterLibrary::ShowPainterLibrary(LumekAppEngine *engine, const QString &buttonName, const QString &pageName)
-    : NamedWidgetStep(0x0102, 0x0100)
+    : NamedWidgetStep(0x0102, 0x0100), m_engine(engine)
 {
-    QWidget *painter = descendant(engine, "PainterWidget");
+    auto *painter = static_cast<PainterWidget *>(descendant(engine, "PainterWidget"));
+    m_painterWidget = painter;
     if (!painter)
         return;
     // Back to the page with the painter buttons first.
-    if (auto *pages = painter->findChild<QStackedWidget *>())
-        pages->setCurrentIndex(0);
+    painter->showButtonsPage();
     m_target = painter->findChild<QWidget *>(buttonName);
     m_completion = painter->findChild<QWidget *>(pageName);
+}
+
+bool ShowPainterLibrary::observeEvent(QObject *receiver, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && m_painterWidget && receiver == m_painterWidget) {
+        painterWidgetHidden();
+        return false;
+    }
+    return NamedWidgetStep::observeEvent(receiver, event);
+}
+
+void ShowFixtureLibrary::painterWidgetHidden()
+{
+    FixturePainter *painter = m_engine ? m_engine->fixturePainter() : nullptr;
+    if (!painter || !painter->policy())
+        emit cancelled();
+}
+
+void ShowSceneLibrary::painterWidgetHidden()
+{
+    ScenePainter *painter = m_engine ? m_engine->scenePainter() : nullptr;
+    if (!painter || painter->sceneType() == ScenePainter::NoType)
+        emit cancelled();
 }
 
 ShowFixtureLibrary::ShowFixtureLibrary(LumekAppEngine *engine)

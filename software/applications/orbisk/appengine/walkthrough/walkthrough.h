@@ -186,6 +186,11 @@ protected:
     QPointer<QWidget> m_completion;
     QRect m_highlight;
 
+public:
+    // Found by object name and exact class name or inheritance, below the
+    // main window; null when none.
+    static QWidget *named(LumekAppEngine *engine, const QString &name, const char *className = nullptr);
+
 private:
     WalkthroughAnchor m_tipAnchor;
     WalkthroughAnchor m_targetAnchor;
@@ -204,6 +209,14 @@ class ShowPainterLibrary : public NamedWidgetStep
     Q_OBJECT
 public:
     ShowPainterLibrary(LumekAppEngine *engine, const QString &buttonName, const QString &pageName);
+    bool observeEvent(QObject *receiver, QEvent *event) override;
+    // The painter panel closed while the step waits: the kind decides
+    // whether the user has left the walkthrough's path.
+    virtual void painterWidgetHidden() {}
+
+protected:
+    LumekAppEngine *m_engine;
+    QPointer<QWidget> m_painterWidget;
 };
 
 class ShowFixtureLibrary : public ShowPainterLibrary
@@ -212,6 +225,7 @@ class ShowFixtureLibrary : public ShowPainterLibrary
 public:
     explicit ShowFixtureLibrary(LumekAppEngine *engine);
     QString prompt() const override;
+    void painterWidgetHidden() override;
 };
 
 class ShowSceneLibrary : public ShowPainterLibrary
@@ -220,6 +234,7 @@ class ShowSceneLibrary : public ShowPainterLibrary
 public:
     explicit ShowSceneLibrary(LumekAppEngine *engine);
     QString prompt() const override;
+    void painterWidgetHidden() override;
 };
 
 class ShowPainterWidget : public NamedWidgetStep

@@ -8,7 +8,7 @@
 #include "scheduled_days_fixture.h"
 
 #include "orbisk/helpers/helper_launch_actions.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"

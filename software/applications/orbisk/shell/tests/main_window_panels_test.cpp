@@ -32,7 +32,8 @@
 #include "tarnix_widgets/properties_view.h"
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/tests/widget_shots.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -891,8 +892,8 @@ TEST(WalkthroughOverlayOnItsOwn, ShadesAroundTheTargetAndForwardsPressesToTheTip
     EXPECT_EQ(shot.pixelColor(255, 65), plain) << "no shade over the target";
 
     // Next, pressed through the overlay, steps on.
-    QPushButton *next = overlay.toolTip()->nextButton();
-    const QPoint onNext = next->mapTo(&window, next->rect().center());
+    WalkthroughToolTip *tip = overlay.toolTip();
+    const QPoint onNext = tip->mapTo(&window, tip->nextRect().center().toPoint());
     QMouseEvent onTip = press(onNext);
     EXPECT_TRUE(overlay.filterEvent(&window, &onTip));
     EXPECT_EQ(executor.sequence()->stepIndex(), 1);

@@ -21,7 +21,7 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/patch_usage_widget.h"
 #include "orbisk/widgets/patch_widget.h"
 

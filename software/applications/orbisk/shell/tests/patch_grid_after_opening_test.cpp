@@ -7,7 +7,7 @@
 #include "orbisk/models/patch_universe_proxy_model.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/lumek_gui.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/patch_view.h"
 #include "orbisk/widgets/patch_widget.h"
 

@@ -16,7 +16,8 @@
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/commands/media_clip_commands.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
 
 #include "lx_engine/appengine/media_metadata_provider.h"
@@ -867,8 +868,8 @@ TEST_F(ProjectLife, TheMediaPageShowsTheCachedMetaDataAfterAReopen)
     ASSERT_TRUE(app.newProject());
     QTest::qWait(300);
     ASSERT_NE(engine()->walkthroughExecutor()->sequence(), nullptr) << "the first project's tour";
-    QPushButton *close = window->walkthroughOverlay()->toolTip()->closeButton();
-    xClick(close, close->rect().center());
+    WalkthroughToolTip *tip = window->walkthroughOverlay()->toolTip();
+    xClick(tip, tip->closeRect().center().toPoint());
     EXPECT_EQ(engine()->walkthroughExecutor()->sequence(), nullptr) << "closed by its button";
 
     // The media feature switched on for the project, as its features page does.

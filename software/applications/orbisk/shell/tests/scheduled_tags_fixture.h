@@ -9,7 +9,7 @@
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/commands/schedule_commands.h"
 #include "orbisk/models/simulation_proxy_models.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/simulation/tag_simulation_widget.h"
 #include "orbisk/widgets/tags_view.h"

@@ -108,7 +108,7 @@ namespace {
 // theme for by name; a name missing here shows as an empty button.
 const char *const RequestedIcons[] = {
     // tool bars, menus and the plan view
-    "add", "hamburger_menu", "toggle_theme", "undo", "redo", "zoom_in", "zoom_out", "zoom_fit", "filter",
+    "close_tooltip", "add", "hamburger_menu", "toggle_theme", "undo", "redo", "zoom_in", "zoom_out", "zoom_fit", "filter",
     "filter_active", "browser", "properties", "tools", "snap", "live_output", "highlight_fixtures",
     // browser pages and painters
     "fixtures", "stations", "scenes", "spaces", "media",

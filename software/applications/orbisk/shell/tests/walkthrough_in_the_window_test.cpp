@@ -9,7 +9,8 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 
@@ -72,14 +73,22 @@ protected:
 
 } // namespace
 
-TEST_F(WalkthroughInTheWindow, OverAnOpenPainterAndStartedTwiceTheLastOneShows)
+TEST_F(WalkthroughInTheWindow, NoneStartsInAPainterAndStartedTwiceTheLastOneShows)
 {
+    // Every walkthrough starts from the plain selection mode.
     engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
     settle();
     ASSERT_TRUE(in("SingleFixturePainter"));
-    const auto leavePainter = qScopeGuard([&] {
+    for (const QUuid &walkthrough : {Tour, AddFixture}) {
+        start(walkthrough);
+        EXPECT_EQ(executor()->sequence(), nullptr);
+        EXPECT_FALSE(engine()->walkthroughLibrary()->isAvailable(walkthrough));
+    }
+    machine()->postEvent(new ExitCurrentModeEvent);
+    settle();
+    ASSERT_TRUE(in("Select"));
+    const auto leave = qScopeGuard([&] {
         executor()->finish();
-        machine()->postEvent(new ExitCurrentModeEvent);
         settle();
     });
     start(Tour);
@@ -185,7 +194,7 @@ TEST_F(WalkthroughInTheWindow, LeavingTheHomePageAtTheLastTourStopEndsTheTour)
         settle();
         ASSERT_NE(executor()->sequence(), nullptr);
         ASSERT_EQ(executor()->sequence()->stepIndex(), 5);
-        EXPECT_EQ(overlay()->toolTip()->progressText(), QStringLiteral("6 of 6"));
+        EXPECT_EQ(overlay()->toolTip()->stepIndex(), quint64(5));
         EXPECT_TRUE(overlay()->isVisible());
         engine()->contextManager()->setContext(FixtureContext);
         settle();

@@ -1,8 +1,10 @@
 #include "shell_test_support.h"
+#include "engine_edit_steps.h"
 #include "real_x_drag.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/widgets/walkthroughs/walkthrough_catalogue.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -14,7 +16,8 @@
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "tarnix_widgets/plan_view.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
 
 #include "tarnix_core/settings/versioned_settings.h"
 
@@ -46,23 +49,35 @@ const QUuid tourUuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
 
 TEST(WalkthroughLibraryTest, HoldsTheEightWalkthroughsInOrder)
 {
+    using MakeSequence = std::unique_ptr<WalkthroughSequence> (*)(LumekAppEngine *);
     struct Row
     {
         const char *uuid;
         const char *title;
         qint64 steps;
         int mode;
+        MakeSequence sequence;
     };
     const Row rows[] = {
-        {"{77aa0e0d-5e1f-4de5-89fa-1ee2db263b10}", "Add a fixture", 5, 0},
-        {"{db6b7a89-1d48-4533-82ea-e20586f520dc}", "Add a scene", 4, 0},
-        {"{146f029f-8eb6-4b64-8ea4-b993ce54c1ab}", "Add a space", 4, 0},
-        {"{bf616192-1d3c-48df-a9ab-65ec83de732b}", "Add a tag set", 5, 0},
-        {"{9d1f2a2d-f578-429b-8c94-90e72396dbf6}", "Tour the UI", 6, 1},
-        {"{6bb33b3e-13dc-4ab2-be8a-475d75e75bc0}", "Patch a fixture", 2, 0},
-        {"{6c036c85-071a-4b45-83f0-e13db1ff9b9a}", "Schedule an event", 3, 0},
-        {"{e35361a4-ecd3-41c7-911f-3ec449ba4193}", "Tag scenes", 4, 0},
+        {"{77aa0e0d-5e1f-4de5-89fa-1ee2db263b10}", "Add a fixture", 5, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddFixtureWalkthrough::Sequence>(e); }},
+        {"{db6b7a89-1d48-4533-82ea-e20586f520dc}", "Add a scene", 4, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddSceneWalkthrough::Sequence>(e); }},
+        {"{146f029f-8eb6-4b64-8ea4-b993ce54c1ab}", "Add a space", 4, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddSpaceWalkthrough::Sequence>(e); }},
+        {"{bf616192-1d3c-48df-a9ab-65ec83de732b}", "Add a tag set", 5, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<AddTagWalkthrough::Sequence>(e); }},
+        {"{9d1f2a2d-f578-429b-8c94-90e72396dbf6}", "Tour the UI", 6, 1,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<GuiTourWalkthrough::Sequence>(e); }},
+        {"{6bb33b3e-13dc-4ab2-be8a-475d75e75bc0}", "Patch a fixture", 2, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<PatchFixtureWalkthrough::Sequence>(e); }},
+        {"{6c036c85-071a-4b45-83f0-e13db1ff9b9a}", "Schedule an event", 3, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<ScheduleEventWalkthrough::Sequence>(e); }},
+        {"{e35361a4-ecd3-41c7-911f-3ec449ba4193}", "Tag scenes", 4, 0,
+         [](LumekAppEngine *e) -> std::unique_ptr<WalkthroughSequence> { return std::make_unique<TagSceneWalkthrough::Sequence>(e); }},
     };
+    // With no project open nothing can be started.
+    ShellTest::closeProjectUnsaved();
     WalkthroughLibrary &library = *engine().walkthroughLibrary();
     ASSERT_EQ(library.rowCount(), int(std::size(rows)));
     for (int row = 0; row < library.rowCount(); ++row) {
@@ -71,13 +86,14 @@ TEST(WalkthroughLibraryTest, HoldsTheEightWalkthroughsInOrder)
         const QUuid uuid = index.data(WalkthroughLibrary::UuidRole).toUuid();
         EXPECT_EQ(uuid.toString(QUuid::WithBraces), QLatin1String(rows[row].uuid));
         EXPECT_EQ(index.data().toString(), QLatin1String(rows[row].title));
-        EXPECT_EQ(library.flags(index), Qt::ItemNeverHasChildren | Qt::ItemIsEnabled);
-        EXPECT_TRUE(library.isAvailable(uuid));
-        const std::unique_ptr<WalkthroughSequence> sequence = library.createSequence(uuid);
-        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(library.flags(index), Qt::ItemNeverHasChildren);
+        EXPECT_FALSE(library.isAvailable(uuid));
+        EXPECT_EQ(library.createSequence(uuid), nullptr);
+        const std::unique_ptr<WalkthroughSequence> sequence = rows[row].sequence(&engine());
         EXPECT_EQ(sequence->stepCount(), rows[row].steps);
         EXPECT_EQ(sequence->navigationMode(), rows[row].mode);
         EXPECT_EQ(sequence->title(), QLatin1String(rows[row].title));
+        EXPECT_EQ(sequence->createStep(rows[row].steps), nullptr) << "no step beyond the last";
     }
     EXPECT_EQ(library.flags(QModelIndex()), Qt::ItemNeverHasChildren);
     EXPECT_EQ(library.data(library.index(8), Qt::DisplayRole), QVariant());
@@ -101,6 +117,8 @@ class WalkthroughRun : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Walkthroughs start only over an open project.
+        ASSERT_TRUE(ShellTest::app().newProject());
         for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
                             LumekPreferences::ToolsVisible})
             panels.emplace_back(id, engine().preferences()->value(id));
@@ -115,6 +133,7 @@ protected:
         for (const auto &[id, value] : panels)
             engine().preferences()->setValue(id, value);
         QCoreApplication::processEvents();
+        ShellTest::closeProjectUnsaved();
     }
     void start(const QUuid &uuid)
     {
@@ -178,7 +197,10 @@ TEST_F(WalkthroughRun, EscapeEndsTheWalkthroughAndStillReachesItsReceiver)
 TEST_F(WalkthroughRun, StepModeZeroConsumesTabWithoutMovingAndAReplacedRunNeverFinishes)
 {
     const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
+    // "Add a fixture" needs a fixture type in the project.
+    ShellTest::addProjectFixtureModel(FixtureModel(), Archive::currentDatabaseId());
     start(addFixture);
+    ASSERT_NE(executor().sequence(), nullptr);
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
     QTest::keyClick(&field, Qt::Key_Tab);
     EXPECT_EQ(executor().sequence()->stepIndex(), 0);
@@ -396,7 +418,7 @@ TEST(WalkthroughUnderX, TheTourShowsItsFirstTwoStopsBesideTheirPanels)
     EXPECT_EQ(tip->prompt(), QStringLiteral("Canvas"));
     EXPECT_EQ(engine().walkthroughExecutor()->detail(),
               QStringLiteral("Most items in a project are present on the canvas, the overview of a project."));
-    EXPECT_EQ(tip->progressText(), QStringLiteral("1 of 6"));
+    EXPECT_EQ(tip->stepIndex(), quint64(0));
     EXPECT_TRUE(tip->isNavigable());
     EXPECT_EQ(tipRect(overlay).topLeft(), panelRect(overlay, canvas).topLeft());
     screen("orbisk_tour_step1.png");
@@ -413,7 +435,7 @@ TEST(WalkthroughUnderX, TheTourShowsItsFirstTwoStopsBesideTheirPanels)
     ASSERT_TRUE(browser->isVisible());
     EXPECT_EQ(tip->prompt(), QStringLiteral("Browser"));
     EXPECT_EQ(engine().walkthroughExecutor()->detail(), QStringLiteral("A list view of the items in a project."));
-    EXPECT_EQ(tip->progressText(), QStringLiteral("2 of 6"));
+    EXPECT_EQ(tip->stepIndex(), quint64(1));
     const QRect at = tipRect(overlay), panel = panelRect(overlay, browser);
     EXPECT_LE(std::abs(at.center().y() - panel.center().y()), 1) << at.y() << " " << panel.y();
     EXPECT_TRUE(at.right() < panel.left() || at.left() > panel.right())
@@ -518,7 +540,7 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     ASSERT_FALSE(gui->propertiesWidget()->isVisible());
     ASSERT_FALSE(gui->contextWidget()->isVisible());
     WalkthroughOverlay *overlay = gui->walkthroughOverlay();
-    const WalkthroughToolTip *tip = overlay->toolTip();
+    WalkthroughToolTip *tip = overlay->toolTip();
     WalkthroughExecutor &executor = *engine().walkthroughExecutor();
     QSignalSpy finished(&executor, &WalkthroughExecutor::finished);
 
@@ -537,7 +559,7 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     EXPECT_TRUE(spaces.size() > 0 && spaces.test(0)) << "the first space alone";
 
     // Next on the tip and Tab both move on.
-    pressOn(tip->nextButton());
+    pressAt(tip, tip->nextRect().center().toPoint());
     ASSERT_NE(executor.sequence(), nullptr);
     EXPECT_EQ(executor.sequence()->stepIndex(), 1);
     QTest::keyClick(gui, Qt::Key_Tab);
@@ -547,7 +569,7 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     {
         const char *prompt;
         const char *detail;
-        const char *progress;
+        quint64 index;
         const char *shot;
     };
     auto expectStop = [&](const Stop &stop) {
@@ -556,20 +578,17 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
         EXPECT_EQ(tip->title(), QStringLiteral("Tour the UI"));
         EXPECT_EQ(tip->prompt(), QLatin1String(stop.prompt));
         EXPECT_EQ(executor.detail(), QLatin1String(stop.detail));
-        EXPECT_EQ(tip->progressText(), QLatin1String(stop.progress));
+        EXPECT_EQ(tip->stepIndex(), stop.index);
+        EXPECT_EQ(tip->stepCount(), quint64(6));
         EXPECT_TRUE(tip->isNavigable());
         EXPECT_TRUE(overlay->rect().contains(tipRect(overlay)));
-        // Every wrapped line of the texts fits in the tip.
-        for (const QLabel *label : tip->findChildren<QLabel *>()) {
-            if (label->isVisible() && label->wordWrap()) {
-                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
-            }
-        }
+        // The overlay gives the tip the whole size it asks for.
+        EXPECT_EQ(tip->size(), tip->sizeHint());
         saveScreen(stop.shot);
     };
 
     // Stop 3: the properties, the tip's right middle on their left middle.
-    expectStop({"Properties", "Adjust settings and perform actions for the selected item.", "3 of 6",
+    expectStop({"Properties", "Adjust settings and perform actions for the selected item.", 2,
                 "orbisk_tour_step3.png"});
     EXPECT_EQ(executor.target(), gui->propertiesWidget());
     QRect at = tipRect(overlay), panel = panelRect(overlay, gui->propertiesWidget());
@@ -580,7 +599,7 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     // Stop 4: the tools panel, the tip centred above it.
     QTest::keyClick(gui, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    expectStop({"Tools", "Patch fixtures, adjust control parameters and associate networked devices.", "4 of 6",
+    expectStop({"Tools", "Patch fixtures, adjust control parameters and associate networked devices.", 3,
                 "orbisk_tour_step4.png"});
     EXPECT_EQ(executor.target(), gui->contextWidget());
     at = tipRect(overlay);
@@ -591,7 +610,7 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     // Stop 5: the simulation buttons, Play to Stop, of the tab bar's tool bar.
     QTest::keyClick(gui, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    expectStop({"Simulation", "Simulate your project.", "5 of 6", "orbisk_tour_step5.png"});
+    expectStop({"Simulation", "Simulate your project.", 4, "orbisk_tour_step5.png"});
     QToolBar *bar = contextTabs(gui)->toolBar();
     EXPECT_EQ(executor.target(), bar);
     QWidget *play = engine().simulationController()->widgetForAction(SimulatorActions::Play, bar);
@@ -609,19 +628,19 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     // Shift+Tab goes back a stop; Next on the tip comes forward again.
     QTest::keyClick(gui, Qt::Key_Backtab);
     QCoreApplication::processEvents();
-    EXPECT_EQ(tip->progressText(), QStringLiteral("4 of 6"));
+    EXPECT_EQ(tip->stepIndex(), quint64(3));
     EXPECT_EQ(executor.target(), gui->contextWidget());
-    pressOn(tip->nextButton());
-    EXPECT_EQ(tip->progressText(), QStringLiteral("5 of 6"));
+    pressAt(tip, tip->nextRect().center().toPoint());
+    EXPECT_EQ(tip->stepIndex(), quint64(4));
 
     // Stop 6: the tools panel on its home page, the tip above its left end.
     SelectionContextWidget *context = gui->contextWidget()->selectionContext();
     context->tabWidget()->setCurrentIndex(SelectionContextWidget::ControlTab);
     QCoreApplication::processEvents();
     ASSERT_FALSE(context->page(SelectionContextWidget::HomeTab)->isVisible());
-    pressOn(tip->nextButton());
+    pressAt(tip, tip->nextRect().center().toPoint());
     expectStop({"Walkthroughs and help",
-                "Access help, suggestions and walkthroughs. Try clicking a suggestion to get started.", "6 of 6",
+                "Access help, suggestions and walkthroughs. Try clicking a suggestion to get started.", 5,
                 "orbisk_tour_step6.png"});
     EXPECT_EQ(executor.target(), gui->contextWidget());
     EXPECT_EQ(engine().contextManager()->context(), NoContext);
@@ -634,10 +653,10 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
 
     // Back and Next again; then a press on the Patch tab, inside the lit
     // panel, hides the home page and so ends the tour.
-    pressOn(tip->backButton());
-    EXPECT_EQ(tip->progressText(), QStringLiteral("5 of 6"));
-    pressOn(tip->nextButton());
-    EXPECT_EQ(tip->progressText(), QStringLiteral("6 of 6"));
+    pressAt(tip, tip->backRect().center().toPoint());
+    EXPECT_EQ(tip->stepIndex(), quint64(4));
+    pressAt(tip, tip->nextRect().center().toPoint());
+    EXPECT_EQ(tip->stepIndex(), quint64(5));
     EXPECT_EQ(finished.count(), 0);
     QTabBar *tabs = context->tabWidget()->tabBar();
     pressAt(tabs, tabs->tabRect(SelectionContextWidget::PatchTab).center());
@@ -654,12 +673,12 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     QTest::keyClick(gui, Qt::Key_Tab);
     QTest::keyClick(gui, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    ASSERT_EQ(tip->progressText(), QStringLiteral("3 of 6"));
+    ASSERT_EQ(tip->stepIndex(), quint64(2));
     preferences->setValue(LumekPreferences::PropertiesVisible, false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(gui->propertiesWidget()->isVisible());
     ASSERT_NE(executor.sequence(), nullptr);
-    EXPECT_EQ(tip->progressText(), QStringLiteral("3 of 6"));
+    EXPECT_EQ(tip->stepIndex(), quint64(2));
     preferences->setValue(LumekPreferences::PropertiesVisible, true);
     QCoreApplication::processEvents();
     struct PressSeen : QObject
@@ -742,6 +761,8 @@ TEST(WalkthroughUnderX, TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTar
     // "Add a fixture": the painter button, then the fixtures button of the
     // painter panel, each completed by a press on it.
     const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
+    if (Archive::arrayObjectCount(34, Archive::currentDatabaseId()) == 0)
+        ShellTest::addProjectFixtureModel(FixtureModel(), Archive::currentDatabaseId());
     QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(addFixture));
     QCoreApplication::sendPostedEvents(&engine(), 0);
     QCoreApplication::processEvents();

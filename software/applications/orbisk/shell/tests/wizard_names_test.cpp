@@ -62,11 +62,13 @@ const Name launchActions[] = {
     {"ConfigureIntegrationBindingsHelper", "p14-06"},
     {"ConfigureOutputsHelper", "p14-02"},
     {"ConfigureSimpleEthernetApiHelper", "p13-08"},
-    {"ConfigureTagsHelper", "p15-03"},
+    // The least wizards the walkthroughs step through until p15-03 and p15-06
+    // bring the whole ones.
+    {"ConfigureTagsHelper", nullptr},
     {"ProjectPropertiesHelper", "p14-04"},
-    {"ScheduleHelper", "p15-06"},
+    {"ScheduleHelper", nullptr},
     {"SetLocationHelper", "p15-01"},
-    {"SceneTaggingHelper", "p15-06"},
+    {"SceneTaggingHelper", nullptr},
 };
 
 // Cancels the first wizard shown over the window, answering a question it

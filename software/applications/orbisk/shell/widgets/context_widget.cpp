@@ -13,7 +13,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/shell/panel_placeholders.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/fixture_order_widgets.h"

@@ -7,7 +7,7 @@
 #include "orbisk/commands/media_clip_commands.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/panel_placeholders.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/fixture_library_widget.h"
 #include "orbisk/widgets/scene/scene_library_widget.h"

@@ -1,14 +1,17 @@
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 
 #include "orbisk/appengine/walkthrough/walkthrough.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
 
 #include "tarnix_widgets/screen_utilities.h"
+
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 WalkthroughOverlay::WalkthroughOverlay(WalkthroughExecutor *executor, QWidget *parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent), m_executor(executor), m_toolTip(new WalkthroughToolTip(this))
@@ -47,8 +50,8 @@ void WalkthroughOverlay::refresh()
     const WalkthroughSequence *sequence = m_executor->sequence();
     m_toolTip->setTitle(sequence ? sequence->title() : QString());
     m_toolTip->setPrompt(m_executor->prompt());
-    m_toolTip->setDetail(m_executor->detail());
-    m_toolTip->setProgress(sequence ? sequence->stepIndex() : 0, sequence ? sequence->stepCount() : 0);
+    m_toolTip->setDescription(m_executor->detail());
+    m_toolTip->setStep(sequence ? quint64(sequence->stepIndex()) : 0, sequence ? quint64(sequence->stepCount()) : 0);
     m_toolTip->setNavigable(sequence && sequence->navigationMode() == 1);
     layOut();
     setVisible(sequence != nullptr);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class WalkthroughExecutor;
+
 class WalkthroughToolTip;
 
 // The shade over the main window while a walkthrough runs: a hole over the

@@ -21,7 +21,7 @@
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/context/system_context_widget.h"
 #include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"

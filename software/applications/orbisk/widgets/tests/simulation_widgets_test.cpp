@@ -13,7 +13,7 @@
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/tests/real_x_drag.h"
 #include "orbisk/shell/widgets/context_widget.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"

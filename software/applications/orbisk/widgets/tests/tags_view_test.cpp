@@ -20,6 +20,7 @@
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_widgets/dpi.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
@@ -341,4 +342,40 @@ TEST_F(TagList, ActiveTagsDrawInTheHighlight)
     QDir().mkpath(QDir::temp().filePath(QStringLiteral("orbisk_simulation")));
     EXPECT_TRUE(list.grab().save(QDir::temp().filePath(QStringLiteral("orbisk_simulation/tag_list.png"))));
     engine->tagSetSimulationProxyModel()->setActiveTags(bitvector(64));
+}
+
+// Under the model tester: a viewport with no width puts every chip on a
+// line of its own and nothing breaks as groups come and go; the look with a
+// hovered and a current chip is kept in both modes.
+TEST(TagsViewLayout, NoWidthAndAModelUnderTheTester)
+{
+    ChipFixture f({{QSize(80, 20), {QSize(50, 30), QSize(60, 30), QSize(40, 30)}}, {QSize(90, 22), {}}, {QSize(70, 20), {QSize(55, 28)}}},
+                  0);
+    QAbstractItemModelTester tester(&f.model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    f.view.relayout();
+    ASSERT_EQ(f.view.viewport()->width(), 0);
+    EXPECT_EQ(f.chip(0, 0).left(), f.chip(0, 1).left()) << "each chip starts a line";
+    EXPECT_EQ(f.chip(0, 1).top(), f.chip(0, 0).bottom() + 1);
+    f.view.setCurrentIndex(f.model.index(0, 0, f.model.index(2, 0)));
+    f.view.scrollTo(f.view.currentIndex());
+    f.model.removeRow(1);
+    f.model.item(0)->appendRow(new QStandardItem(QStringLiteral("tag")));
+    f.model.item(0)->child(3)->setData(QSize(45, 30), SizeRole);
+    QApplication::processEvents();
+    f.view.relayout();
+    EXPECT_TRUE(f.chip(0, 3).isValid());
+
+    f.view.resize(320, 200);
+    QApplication::processEvents();
+    for (int mode : {int(TagsView::SideBySide), int(TagsView::Stacked)}) {
+        SCOPED_TRACE(mode);
+        f.view.setLayoutMode(mode);
+        f.view.relayout();
+        f.view.setCurrentIndex(f.model.index(1, 0, f.model.index(0, 0)));
+        QTest::mouseMove(f.view.viewport(), f.chip(0, 2).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(f.view.grab().save(ShellTest::shotPath(mode == TagsView::SideBySide
+                                                               ? "tags_view_side_by_side_hover_current.png"
+                                                               : "tags_view_stacked_hover_current.png")));
+    }
 }
