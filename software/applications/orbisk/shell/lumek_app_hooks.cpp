@@ -7,6 +7,7 @@
 #include "orbisk/project/project_upgrade.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/helpers/new_project/new_project_helper.h"
 #include "orbisk/shell/lumek_project_initialiser.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
@@ -95,9 +96,14 @@ QString LumekApp::projectFileSuffix() const { return QStringLiteral("kmproj"); }
 
 std::unique_ptr<ArchiveProjectInitialiser> LumekApp::newProjectInitialiser()
 {
-    // The new-project wizard comes with the wizards; until then a new
-    // project starts from the wizard's default answers.
-    return std::make_unique<LumekProjectInitialiser>();
+    if (!m_engine)
+        return std::make_unique<LumekProjectInitialiser>();
+    // Built here and gone when the step returns; a cancelled wizard makes
+    // no project.
+    NewProjectHelper wizard(m_engine.get());
+    if (wizard.exec() != QDialog::Accepted)
+        return nullptr;
+    return wizard.makeInitialiser();
 }
 
 std::unique_ptr<ArchiveProject> LumekApp::createProject(bool opening)

@@ -470,7 +470,18 @@ TEST(ProjectRecords, DirectConnectAddressPattern)
     for (const auto &c : cases)
         EXPECT_EQ(pattern.match(c.first).hasMatch(), c.second) << c.first;
 
+    // The pattern takes any digits as a port; an address the network layer
+    // cannot open is refused all the same, by the commands too.
+    const std::vector<std::pair<const char *, bool>> ports = {
+        {"1.2.3.4:65535", true}, {"1.2.3.4:65536", false}, {"1.2.3.4:99999", false},
+        {"ctrl.local:0", true},  {"ctrl.local:4294967296", false}, {"ctrl.local", true},
+    };
     DirectConnectAddresses set;
+    for (const auto &c : ports) {
+        EXPECT_EQ(DirectConnectAddresses::isValidAddress(c.first), c.second) << c.first;
+        EXPECT_EQ(set.canAdd(c.first), c.second) << c.first;
+    }
+
     EXPECT_TRUE(set.canAdd("ab.cd"));
     set.add("ab.cd");
     set.add("ab.cd");
