@@ -12,6 +12,7 @@
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
+#include "lx_gui/operations/tag_set_builder.h"
 
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/integrations/integration_property_library.h"
@@ -161,8 +162,12 @@ void LumekApp::initialiseNewProject(uint32_t dbId, ArchiveProjectInitialiser &in
     const auto &answers = dynamic_cast<const LumekProjectInitialiser &>(initialiser);
     if (!m_engine || !m_engine->fixtureLibrary() || !m_engine->preferences())
         throw std::logic_error("a new project needs the application engine");
+    // The ticked behaviours become their preset tag sets.
+    const auto buildTagSet = [](const FlavourDefinition *edition, uint32_t db, quint8 kind) {
+        return TagSetBuilder(edition, db).build(kind);
+    };
     LumekProjectInitialiser::apply(dbId, answers, m_flavour.get(), *m_engine->fixtureLibrary(),
-                                   *m_engine->preferences());
+                                   *m_engine->preferences(), buildTagSet);
 }
 
 int LumekApp::validateProject(ArchiveProject &project, uint16_t storedFormatVersion, ProgressHandler &,

@@ -55,7 +55,8 @@ NewProjectHelper::NewProjectHelper(LumekAppEngine *engine, QWidget *parent) : He
 
     using namespace HelperButton;
     m_profile = new ProjectProfilePropertyModel(this);
-    addPageWith(ProfilePage, new ProjectProfilePropertiesPage(this, m_profile), Next | Finish | Cancel);
+    m_profilePage = new ProjectProfilePropertiesPage(this, m_profile);
+    addPageWith(ProfilePage, m_profilePage, Next | Finish | Cancel);
     buildFixturePages();
     buildCanvasPages();
     if (featureOn(TagsFeature)) {
@@ -345,11 +346,15 @@ HelperNavigationMask NewProjectHelper::navigationMask() const
 
 int NewProjectHelper::functionCount() const
 {
-    const FixtureLibrary *library = m_engine->fixtureLibrary();
+    return countFunctions(m_engine->fixtureLibrary(), m_fixtures->keys(FixtureModelHelperModel::Added));
+}
+
+int NewProjectHelper::countFunctions(const FixtureLibrary *library, const QList<FixtureModelKey> &keys)
+{
     QSet<QString> names;
     if (library) {
         const std::vector<Function> &functions = library->functions();
-        for (const FixtureModelKey &key : m_fixtures->keys(FixtureModelHelperModel::Added)) {
+        for (const FixtureModelKey &key : keys) {
             const FixtureModel *model = library->findModelData(key);
             if (!model)
                 continue;
@@ -383,6 +388,9 @@ bool NewProjectHelper::finish()
             setCurrentPage(BackgroundsPage);
         return false;
     }
+    // What the profile editors show counts, also before they lost focus;
+    // they show the model otherwise, so taking them changes nothing else.
+    m_profilePage->propertyWidget()->takeEdits();
     if (functionCount() > FunctionLimit) {
         if (!confirmFunctionLimit()) {
             if (!returnToPage(FixtureStartPage))

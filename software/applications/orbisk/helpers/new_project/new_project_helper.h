@@ -18,6 +18,7 @@ class CloudConnection;
 class CloudConnectionHelperModule;
 class CloudDeviceDiscovery;
 class EditBackgroundElementScene;
+class FixtureLibrary;
 class FixtureModelHelperModel;
 class LocationPropertyModel;
 class LumekAppEngine;
@@ -28,6 +29,7 @@ class NewProjectCanvasPropertyModel;
 class NewProjectControllerPage;
 class OnlineFixtureLibraryModel;
 class PrepareControllerHelperModule;
+class ProjectProfilePropertiesPage;
 class ProjectProfilePropertyModel;
 class SetImageClipRectHelperPage;
 
@@ -78,6 +80,7 @@ public:
     // Distinct function names of the chosen types beyond the built-in kinds,
     // plus the places the built-in kinds always take.
     int functionCount() const;
+    static int countFunctions(const FixtureLibrary *library, const QList<FixtureModelKey> &keys);
     bool featureOn(int id) const { return m_features.getFeature(id) != GuiFeatures::Disabled; }
     HelperPageId currentPageId() const;
 
@@ -110,6 +113,7 @@ private:
 
     LumekAppEngine *m_engine;
     ProjectProfilePropertyModel *m_profile = nullptr;
+    ProjectProfilePropertiesPage *m_profilePage = nullptr;
     NewProjectBackgroundElementModel *m_backgrounds = nullptr;
     BackgroundElementPropertyModel *m_buffer = nullptr;
     EditBackgroundElementScene *m_scene = nullptr;
