@@ -37,6 +37,9 @@
 
 #include <QFile>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -450,6 +453,40 @@ TEST(ProjectRecords, BusPools)
         EXPECT_TRUE(back.settings[4].isUsed);
         EXPECT_FALSE(back.settings[11].isUsed && stored == 5);
         EXPECT_EQ(back.settings.back().valueA, stored == 5 ? 0 : 1);
+    }
+}
+
+// The address table through Qt's engine and Python's re.fullmatch with the
+// pattern's own text (Python spells the absolute end \Z where Qt has \z).
+TEST(ProjectRecords, PythonAgreesOnTheAddressPattern)
+{
+    const std::vector<std::pair<const char *, bool>> cases = {
+        {"192.168.1.10", true}, {"192.168.1.10:8080", true}, {"ctrl.local", true}, {"256.1.1.1", true},
+        {"host", false},        {"-a.b", false},             {"a-.b", false},      {"1.2.3.4:", false},
+        {"1.2.3.4\n", false},   {"a b.c", false},            {"ab.cd:80x", false}, {"ctrl.local:8080", true},
+    };
+    const QString pattern = DirectConnectAddresses::addressPattern().pattern();
+    QString forPython = pattern;
+    forPython.replace(QStringLiteral("\\z"), QStringLiteral("\\Z"));
+    QJsonArray inputs;
+    for (const auto &c : cases)
+        inputs.append(QString::fromLatin1(c.first));
+    const QByteArray script = "import json, re, sys\n"
+                              "d = json.load(sys.stdin)\n"
+                              "print(json.dumps([bool(re.fullmatch(d[0], s)) for s in d[1]]))\n";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
+    ASSERT_TRUE(python.waitForStarted(10000));
+    python.write(QJsonDocument(QJsonArray{forPython, inputs}).toJson());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray results = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(results.size(), int(cases.size()));
+    const QRegularExpression qt(pattern);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(qt.match(QString::fromLatin1(cases[i].first)).hasMatch(), cases[i].second) << cases[i].first;
+        EXPECT_EQ(results[int(i)].toBool(), cases[i].second) << cases[i].first;
     }
 }
 

@@ -353,17 +353,25 @@ int NewProjectHelper::countFunctions(const FixtureLibrary *library, const QList<
 {
     QSet<QString> names;
     if (library) {
-        const std::vector<Function> &functions = library->functions();
+        // The union of the used indices first: each name is looked at once,
+        // however many types share it.
+        QBitArray all;
+        QBitArray used;
         for (const FixtureModelKey &key : keys) {
             const FixtureModel *model = library->findModelData(key);
             if (!model)
                 continue;
-            QBitArray used;
             VastelOperations::modelFunctionIndexes(used, *model);
-            for (int index = 0; index < used.size(); ++index) {
-                if (used.testBit(index) && size_t(index) < functions.size())
-                    names.insert(functions[size_t(index)].name());
-            }
+            if (used.size() > all.size())
+                all.resize(used.size());
+            else if (used.size() < all.size())
+                used.resize(all.size());
+            all |= used;
+        }
+        const std::vector<Function> &functions = library->functions();
+        for (int index = 0; index < all.size() && size_t(index) < functions.size(); ++index) {
+            if (all.testBit(index))
+                names.insert(functions[size_t(index)].name());
         }
     }
     for (const StandardFunction &builtIn : STANDARD_FUNCTIONS)

@@ -140,11 +140,11 @@ TEST_F(DevicePagesInTheWindow, TheAddressDialogTakesOnlyAddressesTheProjectTakes
         EXPECT_TRUE(dialog->errorLabel()->isVisibleTo(dialog)) << bad;
         EXPECT_EQ(dialog->errorLabel()->text(), QStringLiteral("The IP address or hostname is not valid."));
     }
+    QTest::qWait(0);
+    EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("find_device_invalid_address.png")));
     // Typing on re-checks: a valid text hides the error before Ok.
     dialog->addressField()->setText(QStringLiteral("192.168.1.10:8080"));
     EXPECT_FALSE(dialog->errorLabel()->isVisibleTo(dialog));
-    QTest::qWait(0);
-    EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("find_device_invalid_address.png")));
     dialog->accept();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->addressField()->text().isEmpty());
