@@ -2,12 +2,14 @@
 // the controller page's title and Remote Site card, and the address page
 // whose edits are kept by Next and dropped by Back.
 #include "engine_edit_steps.h"
+#include "live_controller_support.h"
 
 #include "orbisk/cloud/cloud_connection.h"
 #include "orbisk/cloud/cloud_device_status.h"
 #include "orbisk/helpers/controller/discovered_device_helper_page.h"
 #include "orbisk/helpers/controller/find_device_page.h"
 #include "orbisk/helpers/new_project/new_project_controller_page.h"
+#include "orbisk/helpers/new_project/new_project_helper.h"
 #include "orbisk/models/discovered_device_models.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/card_button.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -169,6 +172,74 @@ TEST_F(DevicePagesInTheWindow, TheAddressDialogTakesOnlyAddressesTheProjectTakes
     ASSERT_TRUE(wizard->setCurrentPage(0));
     QCoreApplication::processEvents();
     EXPECT_EQ(addresses(), (std::set<QString>{QStringLiteral("10.0.0.9")}));
+}
+
+// The controller page fed by the program's own controller network and the
+// fake controllers beside it: the only one listed is taken by itself; with
+// two, the user chooses, and each row says what its controller needs.
+TEST_F(DevicePagesInTheWindow, TheNewProjectsControllerPageOverTheFakeControllers)
+{
+    NetTest::FakeNode fake;
+    ASSERT_TRUE(fake.startPeer());
+    fake.command(NetTest::nodeSpec("C0FFEE"));
+    NodeWatcher first(engine()->nodeController());
+    first.setKey(NetTest::controllerKey("C0FFEE"));
+    // Found, and its configuration read: the capacity is what the new
+    // controller record receives.
+    ASSERT_TRUE(NetTest::waitUntil(
+        [&] { return first.hasDirectAddress() && first.nodeInfo().config.patchCapacity == 512; }, 20000));
+
+    auto one = std::make_unique<NewProjectHelper>(engine());
+    ASSERT_TRUE(one->start());
+    one->show();
+    NewProjectControllerPage *page = one->controllerPage();
+    ASSERT_TRUE(NetTest::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return page->deviceCount() == 1;
+        },
+        20000));
+    ASSERT_TRUE(one->setCurrentPage(NewProjectHelper::ControllerPage));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->currentDevice().serial, QStringLiteral("C0FFEE"));
+    EXPECT_EQ(one->controllerSerial(), QStringLiteral("C0FFEE"));
+    EXPECT_EQ(one->controllerValue(), 512u) << "the node's patch capacity";
+    EXPECT_EQ(page->header()->title(), QStringLiteral("Online Orbisk Controls"));
+    EXPECT_EQ(page->header()->subtitle(), QStringLiteral("Touch stations can be added to the project later."));
+    one.reset();
+
+    // A second one, on other firmware.
+    QJsonObject second = NetTest::nodeSpec("BEEF01", NetTest::NODE_PORT + 10);
+    second["version"] = "0.9.0";
+    fake.command(second);
+    NodeWatcher other(engine()->nodeController());
+    other.setKey(NetTest::controllerKey("BEEF01"));
+    ASSERT_TRUE(NetTest::waitUntil([&] { return other.hasDirectAddress(); }, 20000));
+
+    auto two = std::make_unique<NewProjectHelper>(engine());
+    ASSERT_TRUE(two->start());
+    two->show();
+    page = two->controllerPage();
+    ASSERT_TRUE(NetTest::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return page->deviceCount() == 2;
+        },
+        20000));
+    ASSERT_TRUE(two->setCurrentPage(NewProjectHelper::ControllerPage));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->currentDevice().isEmpty()) << "two controllers: the user chooses";
+    EXPECT_TRUE(two->controllerSerial().isEmpty());
+    int beef = -1;
+    for (int row = 0; row < page->deviceCount(); ++row)
+        if (page->deviceAt(row).serial == QStringLiteral("BEEF01"))
+            beef = row;
+    ASSERT_GE(beef, 0);
+    const QString status = CheckedDeviceItemDelegate::statusText(page->deviceModel()->index(beef, 0));
+    EXPECT_EQ(status, QStringLiteral("Requires firmware reload"));
+    QTest::qWait(50);
+    EXPECT_TRUE(two->grab().save(ShellTest::shotPath("new_project_two_controllers.png")));
+    two.reset();
 }
 
 } // namespace
