@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUndoStack>
@@ -87,20 +88,36 @@ TEST_F(ProjectPropertiesWizard, TheMenuActionOpensItAndCloseEndsIt)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), QStringLiteral("Edit Project Properties..."));
     bool seen = false;
-    // The launch runs the registered runner: the wizard shows on its menu.
+    const int before = steps();
+    const ProjectProfile original = stored();
+    // The launch runs the registered runner: the wizard shows on its menu;
+    // an author committed there and Close leave one undo step.
     QTimer::singleShot(0, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets() + engine()->gui()->findChildren<QWidget *>()) {
+        for (QWidget *widget : engine()->gui()->findChildren<QWidget *>()) {
             auto *shown = qobject_cast<ProjectPropertiesHelper *>(widget);
             if (!shown || !shown->isVisible())
                 continue;
             seen = shown->currentPage() == shown->menuPage() &&
                    shown->menuPage()->finishText() == QStringLiteral("Close") &&
                    shown->menuPage()->buttonMask() == HelperButton::Finish;
-            shown->accept();
+            shown->menuPage()->findItem(QVariant::fromValue(ProjectPropertiesMenuPage::Profile))->click();
+            QCoreApplication::processEvents();
+            shown->profilePage()->propertyWidget()->authorEdit()->setText(QStringLiteral("Day shift"));
+            shown->findChild<QPushButton *>(QStringLiteral("finishButton"))->click();
+            QCoreApplication::processEvents();
+            seen = seen && shown->currentPage() == shown->menuPage();
+            shown->findChild<QPushButton *>(QStringLiteral("finishButton"))->click();
+            return;
         }
     });
     EXPECT_EQ(WizardLauncher::exec(engine(), QStringLiteral("ProjectPropertiesHelper")), QDialog::Accepted);
     EXPECT_TRUE(seen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored().author, QStringLiteral("Day shift"));
+    EXPECT_EQ(steps(), before + 1);
+    engine()->undoManager()->projectStack()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(), original);
 }
 
 TEST_F(ProjectPropertiesWizard, EachProfileCommitIsOneStepAndNoChangeIsNone)
