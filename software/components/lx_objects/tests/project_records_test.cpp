@@ -27,6 +27,7 @@
 #include "lx_objects/web_interface_properties.h"
 
 #include "memory_stream.h"
+#include "python_full_match.h"
 #include "model_fixture.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
@@ -471,22 +472,12 @@ TEST(ProjectRecords, PythonAgreesOnTheAddressPattern)
     QJsonArray inputs;
     for (const auto &c : cases)
         inputs.append(QString::fromLatin1(c.first));
-    const QByteArray script = "import json, re, sys\n"
-                              "d = json.load(sys.stdin)\n"
-                              "print(json.dumps([bool(re.fullmatch(d[0], s)) for s in d[1]]))\n";
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
-    ASSERT_TRUE(python.waitForStarted(10000));
-    python.write(QJsonDocument(QJsonArray{forPython, inputs}).toJson());
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray results = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QJsonArray results = pythonFullMatches(QJsonArray{forPython}, inputs);
     ASSERT_EQ(results.size(), int(cases.size()));
     const QRegularExpression qt(pattern);
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(qt.match(QString::fromLatin1(cases[i].first)).hasMatch(), cases[i].second) << cases[i].first;
-        EXPECT_EQ(results[int(i)].toBool(), cases[i].second) << cases[i].first;
+        EXPECT_EQ(results[int(i)].toArray()[0].toBool(), cases[i].second) << cases[i].first;
     }
 }
 
