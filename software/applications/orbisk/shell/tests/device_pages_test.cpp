@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.newProject());
-        engine()->gui()->resize(1280, 800);
+        wasShown = engine()->gui()->isVisible();
         engine()->gui()->show();
         wizard = new HelperWidget;
         QCoreApplication::processEvents();
@@ -86,9 +86,10 @@ protected:
     void TearDown() override
     {
         delete wizard.data();
-        engine()->gui()->hide();
+        engine()->gui()->setVisible(wasShown);
         ShellTest::closeProjectUnsaved();
     }
+    bool wasShown = false;
     static std::set<QString> addresses()
     {
         const Archive::ObjectPtr<Archive::ObjectBase> object =

@@ -32,16 +32,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.newProject());
-        engine()->gui()->resize(1280, 800);
+        wasShown = engine()->gui()->isVisible();
         engine()->gui()->show();
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
         delete wizard.data();
-        engine()->gui()->hide();
+        engine()->gui()->setVisible(wasShown);
         ShellTest::closeProjectUnsaved();
     }
+    bool wasShown = false;
     void open()
     {
         wizard = new ProjectPropertiesHelper(engine());
