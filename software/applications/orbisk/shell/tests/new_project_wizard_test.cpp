@@ -283,8 +283,9 @@ TEST_F(NewProjectWizard, EachPageShowsItsButtons)
         {9, Next | Cancel},          {10, Back | Next | Cancel},         {11, Back | Finish | Cancel},
         {16, Back | Finish | Cancel}};
     for (const auto &entry : masks) {
-        if (current() != entry.first)
+        if (current() != entry.first) {
             ASSERT_TRUE(wizard->setCurrentPage(entry.first)) << entry.first;
+        }
         EXPECT_EQ(page()->buttonMask(), entry.second) << entry.first;
     }
     // The image steps lock the checkpoint strip.
@@ -292,12 +293,14 @@ TEST_F(NewProjectWizard, EachPageShowsItsButtons)
         wizard->setCurrentPage(locked);
         EXPECT_TRUE(page()->flags() & HelperPage::CheckpointsLocked) << locked;
     }
-    if (!wizard->setCurrentPage(13))
+    if (!wizard->setCurrentPage(13)) {
         ASSERT_TRUE(wizard->returnToPage(13));
+    }
     ASSERT_EQ(current(), 13);
     EXPECT_EQ(page()->nextText(), QStringLiteral("Skip this"));
-    if (!wizard->setCurrentPage(14))
+    if (!wizard->setCurrentPage(14)) {
         ASSERT_TRUE(wizard->returnToPage(14));
+    }
     EXPECT_EQ(page()->nextText(), QStringLiteral("Custom..."));
     wizard->setCurrentPage(11);
     EXPECT_EQ(page()->finishText(), QStringLiteral("Commit"));
@@ -342,8 +345,9 @@ TEST_F(NewProjectWizard, CancelStepsBackFromTheImageAndDownloadSteps)
     for (const Case &c : cases) {
         if (c.from == 6)
             wizard->setCurrentPage(5);
-        if (current() != c.from && !wizard->setCurrentPage(c.from))
+        if (current() != c.from && !wizard->setCurrentPage(c.from)) {
             ASSERT_TRUE(wizard->returnToPage(c.from)) << c.from;
+        }
         EXPECT_EQ(wizard->cancel(), c.closes) << c.from;
         EXPECT_EQ(current(), c.to) << c.from;
     }
