@@ -12,6 +12,7 @@
 #include "orbisk/helpers/controller/prepare_controller_helper_module.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper_model.h"
 #include "orbisk/helpers/project_properties/project_properties_pages.h"
+#include "orbisk/helpers/set_location/set_location_pages.h"
 #include "orbisk/helpers/new_project/new_project_background_element_model.h"
 #include "orbisk/helpers/new_project/new_project_behaviour_page.h"
 #include "orbisk/helpers/new_project/new_project_canvas_property_model.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QLineEdit>
 
@@ -435,6 +437,21 @@ TEST_F(NewProjectWizard, FinishKeepsTheChoiceForTheNextRunAndHandsOverEveryAnswe
     preferences->setValue(LumekPreferences::CanvasGridVisible, false);
     preferences->setValue(LumekPreferences::CanvasGridSpacing, 100);
     settings().clearGroup(QStringLiteral("NewProject/Fixtures"), false);
+}
+
+TEST_F(NewProjectWizard, ACityChosenBecomesTheSite)
+{
+    // A city from the list: the location page shows it, the answers carry it.
+    auto *cities = wizard->findChild<ChooseCityHelperPage *>();
+    ASSERT_NE(cities, nullptr);
+    ASSERT_GT(cities->cities()->rowCount(), 0);
+    wizard->setCurrentPage(NewProjectHelper::CityPage);
+    emit cities->citySelected(cities->cityAt(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(), NewProjectHelper::LocationPage);
+    EXPECT_TRUE(wizard->makeInitialiser()->location.isSet());
+    EXPECT_EQ(wizard->makeInitialiser()->location.latitude, cities->cityAt(0).latitude);
+
 }
 
 // ---- The function limit over a library of the test's own ---------------
