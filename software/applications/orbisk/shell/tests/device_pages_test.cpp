@@ -241,6 +241,33 @@ TEST_F(DevicePagesInTheWindow, TheNewProjectsControllerPageOverTheFakeController
     QTest::qWait(50);
     EXPECT_TRUE(two->grab().save(ShellTest::shotPath("new_project_two_controllers.png")));
     two.reset();
+
+    // An address typed on the address page: the controller network asks the
+    // controller there who it is, straight over its own connection.
+    auto *find = new FindDevicePage(wizard, engine());
+    wizard->addPage(0, find);
+    wizard->show();
+    if (wizard->currentPage() != find) {
+        ASSERT_TRUE(wizard->setCurrentPage(0));
+    }
+    // Found by discovery, the controllers were never asked directly.
+    const size_t asked = fake.received("tcp", NetMessage::IDENTIFY).size();
+    EXPECT_EQ(asked, 0u);
+    find->openAddressDialog();
+    find->addressDialog()->addressField()->setText(
+        QStringLiteral("%1:%2").arg(QLatin1String(NetTest::FakeNode::PEER_ADDRESS)).arg(NetTest::NODE_PORT + 10));
+    find->addressDialog()->accept();
+    EXPECT_TRUE(find->hasChanges());
+    EXPECT_TRUE(NetTest::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return fake.received("tcp", NetMessage::IDENTIFY).size() > asked;
+        },
+        20000))
+        << "no IDENTIFY reached the controller at the typed address";
+    EXPECT_EQ(addresses(), (std::set<QString>{QStringLiteral("%1:%2")
+                                                  .arg(QLatin1String(NetTest::FakeNode::PEER_ADDRESS))
+                                                  .arg(NetTest::NODE_PORT + 10)}));
 }
 
 } // namespace
