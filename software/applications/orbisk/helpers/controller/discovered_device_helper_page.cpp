@@ -84,6 +84,9 @@ DiscoveredDeviceHelperPage::DiscoveredDeviceHelperPage(QWidget *wizard, LumekApp
     connect(m_devices, &QAbstractItemModel::rowsInserted, this, refresh);
     connect(m_devices, &QAbstractItemModel::rowsRemoved, this, refresh);
     connect(m_devices, &QAbstractItemModel::modelReset, this, refresh);
+    // A row's state changes too: owners read the checked device's details again.
+    connect(m_devices, &QAbstractItemModel::dataChanged, this,
+            [this] { emit deviceChanged(m_devices->checkedDevice()); });
     connect(m_devices, &CheckableDeviceModel::deviceChanged, this, [this](const NodeKey &key) {
         m_filter->setDevice(key);
         emit deviceChanged(m_devices->checkedDevice());
