@@ -6,7 +6,6 @@
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/project_properties/project_properties_helper.h"
 #include "orbisk/helpers/project_properties/project_properties_pages.h"
-#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/card_button.h"
@@ -19,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -91,13 +92,19 @@ TEST_F(ProjectPropertiesWizard, TheMenuActionOpensItAndCloseEndsIt)
     bool seen = false;
     const int before = steps();
     const ProjectProfile original = stored();
-    // The launch runs the registered runner: the wizard shows on its menu;
-    // an author committed there and Close leave one undo step.
-    QTimer::singleShot(0, [&] {
+    // The menu action starts the registered runner once the menu is done:
+    // the wizard shows on its menu; an author committed there and Close
+    // leave one undo step.
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget *widget : engine()->gui()->findChildren<QWidget *>()) {
             auto *shown = qobject_cast<ProjectPropertiesHelper *>(widget);
-            if (!shown || !shown->isVisible())
+            if (!shown || !shown->isVisible() || done)
                 continue;
+            done = true;
+            poll.stop();
             seen = shown->currentPage() == shown->menuPage() &&
                    shown->menuPage()->finishText() == QStringLiteral("Close") &&
                    shown->menuPage()->buttonMask() == HelperButton::Finish;
@@ -111,8 +118,16 @@ TEST_F(ProjectPropertiesWizard, TheMenuActionOpensItAndCloseEndsIt)
             return;
         }
     });
-    EXPECT_EQ(WizardLauncher::exec(engine(), QStringLiteral("ProjectPropertiesHelper")), QDialog::Accepted);
+    poll.start();
+    action->trigger();
+    for (QDeadlineTimer until(30000); !done && !until.hasExpired();)
+        QTest::qWait(20);
+    EXPECT_TRUE(done) << "the action showed no wizard";
     EXPECT_TRUE(seen);
+    // Its loop ends, and the wizard is gone, before the check.
+    for (QDeadlineTimer until(10000);
+         engine()->gui()->findChild<ProjectPropertiesHelper *>() && !until.hasExpired();)
+        QTest::qWait(20);
     QCoreApplication::processEvents();
     EXPECT_EQ(stored().author, QStringLiteral("Day shift"));
     EXPECT_EQ(steps(), before + 1);
