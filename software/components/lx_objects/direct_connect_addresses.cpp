@@ -19,9 +19,25 @@ QRegularExpression DirectConnectAddresses::addressPattern()
     return QRegularExpression(QStringLiteral("\\A(%1|%2)(:\\d+)?\\z").arg(ip, host));
 }
 
+bool DirectConnectAddresses::isValidAddress(const QString &address)
+{
+    static const QRegularExpression pattern = addressPattern();
+    const QRegularExpressionMatch match = pattern.match(address);
+    if (!match.hasMatch())
+        return false;
+    // The pattern takes any digits after the colon; the network layer only
+    // ports it can open.
+    const QString port = match.captured(pattern.captureCount());
+    if (!port.startsWith(QLatin1Char(':')))
+        return true;
+    bool ok = false;
+    const uint number = port.mid(1).toUInt(&ok);
+    return ok && number <= 65535;
+}
+
 bool DirectConnectAddresses::canAdd(const QString &address) const
 {
-    return !contains(address) && addressPattern().match(address).hasMatch();
+    return !contains(address) && isValidAddress(address);
 }
 
 void DirectConnectAddresses::read(InStream &in)

@@ -24,6 +24,8 @@ public:
     bool contains(const QString &address) const { return addresses.count(address) != 0; }
 
     static QRegularExpression addressPattern();
+    // The pattern, and a port the network layer can open.
+    static bool isValidAddress(const QString &address);
     // What the add and remove commands accept.
     bool canAdd(const QString &address) const;
     bool canRemove(const QString &address) const { return contains(address); }

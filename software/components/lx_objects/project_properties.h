@@ -11,6 +11,20 @@
 
 // The project-wide settings: profile, site and time zone, formats, units,
 // plan canvas and cloud site.
+// The project's name, author and notes, as one value of the project.
+struct ProjectProfile
+{
+    QString name;
+    QString author;
+    QString notes;
+
+    bool operator==(const ProjectProfile &o) const
+    {
+        return name == o.name && author == o.author && notes == o.notes;
+    }
+    bool operator!=(const ProjectProfile &o) const { return !(*this == o); }
+};
+
 class ProjectProperties : public Archive::ObjectBase
 {
 public:
@@ -53,6 +67,8 @@ public:
 
     // Name and author stay on one line; notes keep their line breaks.
     void setProfile(const QString &name, const QString &author, const QString &notes);
+    void setProfile(const ProjectProfile &profile) { setProfile(profile.name, profile.author, profile.notes); }
+    ProjectProfile profile() const { return {projectName, author, notes}; }
     bool isLinkedToCloudSite() const { return !cloudSiteId.isEmpty(); }
     void setLengthUnit(quint16 unit) { lengthUnit = unit; }
     void setLocation(const LocationData &site) { location = site; }

@@ -8,6 +8,7 @@
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
 #include "orbisk/helpers/firmware/reload_firmware_helpers.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper.h"
+#include "orbisk/helpers/project_properties/project_properties_helper.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
@@ -97,5 +98,9 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("SceneTaggingHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new SceneTaggingHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ProjectPropertiesHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ProjectPropertiesHelper(engine));
                                    });
 }

@@ -178,6 +178,23 @@ void LocationPropertyModel::setLocation(const GeoCoord &latitude, const GeoCoord
     setTimeZone(timeZoneNumber, timeZoneName);
 }
 
+void LocationPropertyModel::setLocation(const LocationData &location)
+{
+    setLocation(location.latitude, location.longitude, location.utcOffsetMinutes, location.timeZoneName);
+}
+
+LocationData LocationPropertyModel::location() const
+{
+    LocationData location;
+    location.latitude = m_latitude;
+    location.longitude = m_longitude;
+    location.utcOffsetMinutes = qint16(m_timeZone.offsetMinutes);
+    location.timeZoneName = m_timeZone.dstRuleName;
+    location.dstStart = m_dstStart;
+    location.dstEnd = m_dstEnd;
+    return location;
+}
+
 bool LocationPropertyModel::setCoord(int32_t propertyId, const GeoCoord &coord)
 {
     GeoCoord &stored = propertyId == Latitude ? m_latitude : m_longitude;

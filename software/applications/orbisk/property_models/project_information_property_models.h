@@ -67,6 +67,8 @@ public:
 
     void setLocation(const GeoCoord &latitude, const GeoCoord &longitude, qint32 timeZoneNumber,
                      const QString &timeZoneName);
+    void setLocation(const LocationData &location);
+    LocationData location() const;
     // False when both equal the stored ones.
     bool setTimeZone(qint32 number, const QString &name);
 

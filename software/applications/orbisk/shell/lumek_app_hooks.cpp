@@ -7,10 +7,12 @@
 #include "orbisk/project/project_upgrade.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/helpers/new_project/new_project_helper.h"
 #include "orbisk/shell/lumek_project_initialiser.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
+#include "lx_gui/operations/tag_set_builder.h"
 
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/integrations/integration_property_library.h"
@@ -95,9 +97,14 @@ QString LumekApp::projectFileSuffix() const { return QStringLiteral("kmproj"); }
 
 std::unique_ptr<ArchiveProjectInitialiser> LumekApp::newProjectInitialiser()
 {
-    // The new-project wizard comes with the wizards; until then a new
-    // project starts from the wizard's default answers.
-    return std::make_unique<LumekProjectInitialiser>();
+    if (!m_engine)
+        return std::make_unique<LumekProjectInitialiser>();
+    // Built here and gone when the step returns; a cancelled wizard makes
+    // no project.
+    NewProjectHelper wizard(m_engine.get());
+    if (wizard.exec() != QDialog::Accepted)
+        return nullptr;
+    return wizard.makeInitialiser();
 }
 
 std::unique_ptr<ArchiveProject> LumekApp::createProject(bool opening)
@@ -155,8 +162,12 @@ void LumekApp::initialiseNewProject(uint32_t dbId, ArchiveProjectInitialiser &in
     const auto &answers = dynamic_cast<const LumekProjectInitialiser &>(initialiser);
     if (!m_engine || !m_engine->fixtureLibrary() || !m_engine->preferences())
         throw std::logic_error("a new project needs the application engine");
+    // The ticked behaviours become their preset tag sets.
+    const auto buildTagSet = [](const FlavourDefinition *edition, uint32_t db, quint8 kind) {
+        return TagSetBuilder(edition, db).build(kind);
+    };
     LumekProjectInitialiser::apply(dbId, answers, m_flavour.get(), *m_engine->fixtureLibrary(),
-                                   *m_engine->preferences());
+                                   *m_engine->preferences(), buildTagSet);
 }
 
 int LumekApp::validateProject(ArchiveProject &project, uint16_t storedFormatVersion, ProgressHandler &,

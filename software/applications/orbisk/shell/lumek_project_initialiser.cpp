@@ -19,6 +19,7 @@
 #include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 
 #include "lx_gui/operations/fixture_model_operations.h"
 #include "lx_gui/operations/tag_set_builder.h"
@@ -27,6 +28,11 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/settings/preferences.h"
+#include "tarnix_core/util/warning_sink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <QMap>
 #include <QPointF>
@@ -167,9 +173,38 @@ void addFirstSpace(const ApplyContext &context, const LumekProjectInitialiser &i
     Archive::ObjectId layoutId = 0;
     const Archive::ObjectPtr<Layout> layout = addAt(layoutId, layoutMade, db);
 
+    const auto resources =
+        Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+    std::map<QString, QUuid> stored;
+    QStringList missing;
     for (const BackgroundElement &description : initialiser.backgroundElements) {
-        const Archive::ObjectPtr<BackgroundElement> element = addFree(description.clone(), db);
+        // A file gone since it was chosen is left out: the project gets no
+        // element that points at nothing.
+        if (!description.name.isEmpty() && !QFileInfo(description.name).isFile()) {
+            missing.append(QDir::toNativeSeparators(description.name));
+            continue;
+        }
+        BackgroundElement *made = description.clone();
+        if (!description.name.isEmpty() && resources) {
+            // The wizard's ids only told its own elements of one file apart;
+            // the project's resource is the file itself.
+            made->imageId = QUuid();
+            made->name.clear();
+            QUuid uuid = stored.count(description.name) ? stored[description.name] : QUuid();
+            QString fileName = description.name;
+            made->setImage(uuid, fileName, *resources);
+            stored[description.name] = made->imageId;
+        }
+        const Archive::ObjectPtr<BackgroundElement> element = addFree(made, db);
         layout->canvas.backgroundElements.append(element->objectId());
+    }
+    if (!missing.isEmpty()) {
+        showWarning({QString(),
+                     QCoreApplication::translate("LumekProjectInitialiser",
+                                                 "Some background images could not be found."),
+                     QCoreApplication::translate("LumekProjectInitialiser",
+                                                 "The project was created without these images: %1")
+                         .arg(missing.join(QStringLiteral(", ")))});
     }
 
     const Archive::ObjectPtr<Scene> scene = Archive::addNewObject<Scene>(db);

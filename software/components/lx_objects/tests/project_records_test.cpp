@@ -27,6 +27,7 @@
 #include "lx_objects/web_interface_properties.h"
 
 #include "memory_stream.h"
+#include "python_full_match.h"
 #include "model_fixture.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
@@ -37,6 +38,9 @@
 
 #include <QFile>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -453,6 +457,30 @@ TEST(ProjectRecords, BusPools)
     }
 }
 
+// The address table through Qt's engine and Python's re.fullmatch with the
+// pattern's own text (Python spells the absolute end \Z where Qt has \z).
+TEST(ProjectRecords, PythonAgreesOnTheAddressPattern)
+{
+    const std::vector<std::pair<const char *, bool>> cases = {
+        {"192.168.1.10", true}, {"192.168.1.10:8080", true}, {"ctrl.local", true}, {"256.1.1.1", true},
+        {"host", false},        {"-a.b", false},             {"a-.b", false},      {"1.2.3.4:", false},
+        {"1.2.3.4\n", false},   {"a b.c", false},            {"ab.cd:80x", false}, {"ctrl.local:8080", true},
+    };
+    const QString pattern = DirectConnectAddresses::addressPattern().pattern();
+    QString forPython = pattern;
+    forPython.replace(QStringLiteral("\\z"), QStringLiteral("\\Z"));
+    QJsonArray inputs;
+    for (const auto &c : cases)
+        inputs.append(QString::fromLatin1(c.first));
+    const QJsonArray results = pythonFullMatches(QJsonArray{forPython}, inputs);
+    ASSERT_EQ(results.size(), int(cases.size()));
+    const QRegularExpression qt(pattern);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(qt.match(QString::fromLatin1(cases[i].first)).hasMatch(), cases[i].second) << cases[i].first;
+        EXPECT_EQ(results[int(i)].toArray()[0].toBool(), cases[i].second) << cases[i].first;
+    }
+}
+
 TEST(ProjectRecords, DirectConnectAddressPattern)
 {
     const QRegularExpression pattern = DirectConnectAddresses::addressPattern();
@@ -470,7 +498,18 @@ TEST(ProjectRecords, DirectConnectAddressPattern)
     for (const auto &c : cases)
         EXPECT_EQ(pattern.match(c.first).hasMatch(), c.second) << c.first;
 
+    // The pattern takes any digits as a port; an address the network layer
+    // cannot open is refused all the same, by the commands too.
+    const std::vector<std::pair<const char *, bool>> ports = {
+        {"1.2.3.4:65535", true}, {"1.2.3.4:65536", false}, {"1.2.3.4:99999", false},
+        {"ctrl.local:0", true},  {"ctrl.local:4294967296", false}, {"ctrl.local", true},
+    };
     DirectConnectAddresses set;
+    for (const auto &c : ports) {
+        EXPECT_EQ(DirectConnectAddresses::isValidAddress(c.first), c.second) << c.first;
+        EXPECT_EQ(set.canAdd(c.first), c.second) << c.first;
+    }
+
     EXPECT_TRUE(set.canAdd("ab.cd"));
     set.add("ab.cd");
     set.add("ab.cd");

@@ -1,5 +1,7 @@
 #include "lx_objects/util/time_entry_patterns.h"
 
+#include "python_full_match.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -83,17 +85,7 @@ TEST(TimeEntryPatterns, PythonAgreesOnTheCases)
     QJsonArray inputs;
     for (const Case &c : CASES)
         inputs.append(QString::fromLatin1(c.input));
-    const QByteArray script = "import json, re, sys\n"
-                              "d = json.load(sys.stdin)\n"
-                              "print(json.dumps([[bool(re.fullmatch(p, s)) for p in d[0]] for s in d[1]]))\n";
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
-    ASSERT_TRUE(python.waitForStarted(10000));
-    python.write(QJsonDocument(QJsonArray{patterns, inputs}).toJson());
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray results = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QJsonArray results = pythonFullMatches(patterns, inputs);
     ASSERT_EQ(results.size(), int(std::size(CASES)));
     for (int i = 0; i < results.size(); ++i) {
         const Case &c = CASES[i];

@@ -2,36 +2,124 @@
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/cloud/cloud_connection.h"
-#include "orbisk/models/checked_item_delegate.h"
+#include "orbisk/cloud/cloud_device_status.h"
 #include "orbisk/models/discovered_device_models.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_header_label.h"
 
 #include "lx_objects/device_model_tables.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
-DiscoveredDeviceHelperPage::DiscoveredDeviceHelperPage(QWidget *wizard, LumekAppEngine *engine,
-                                                       const QList<quint8> &deviceTypes, const QString &deviceNoun)
-    : HelperListPage(wizard), m_engine(engine),
-      m_devices(new CheckableDeviceModel(engine->discoveredDevicesModel(), engine->nodeController(), this)),
-      m_noun(deviceNoun)
+namespace {
+
+QString delegateText(const char *text) { return QCoreApplication::translate("QStyledItemDelegate", text); }
+
+bool roleFlag(const QModelIndex &index, int role) { return index.data(role).toBool(); }
+
+} // namespace
+
+QString CheckedDeviceItemDelegate::connectionText(const QString &siteName)
 {
-    m_devices->setDeviceTypes(deviceTypes);
-    setModel(m_devices);
-    setItemDelegate(new CheckedItemDelegate(this));
-    connect(m_devices, &CheckableDeviceModel::deviceChanged, this, &DiscoveredDeviceHelperPage::deviceChanged);
-    connect(m_devices, &QAbstractItemModel::rowsInserted, this, &DiscoveredDeviceHelperPage::updateTitle);
-    connect(m_devices, &QAbstractItemModel::rowsRemoved, this, &DiscoveredDeviceHelperPage::updateTitle);
-    connect(m_devices, &QAbstractItemModel::modelReset, this, &DiscoveredDeviceHelperPage::updateTitle);
+    return siteName.isEmpty() ? delegateText("Connected to Remote Site")
+                              : delegateText("Connected to %1").arg(siteName);
 }
 
-void DiscoveredDeviceHelperPage::selectDevice(const NodeKey &key) { m_devices->setCheckedDevice(key); }
+QString CheckedDeviceItemDelegate::statusText(const QModelIndex &index)
+{
+    const QVariant statusValue = index.data(DiscoveredDevicesModel::CloudStatusRole);
+    quint32 status = 0;
+    if (statusValue.canConvert<Cloud::DeviceStatus>())
+        status = quint32(statusValue.value<Cloud::DeviceStatus>());
+    else
+        status = statusValue.toUInt();
+    const QString site = index.sibling(index.row(), 6).data(Qt::DisplayRole).toString();
+    if (!roleFlag(index, DiscoveredDevicesModel::OnlineRole)) {
+        QString text = delegateText("Offline");
+        if (status & Cloud::HasCloudDeviceId)
+            text += QStringLiteral(" - ") + connectionText(site);
+        return text;
+    }
+    if (status & (Cloud::HasCloudDeviceId | Cloud::CloudConnected))
+        return connectionText(site);
+    QStringList needs;
+    if (!roleFlag(index, DiscoveredDevicesModel::SecurityInitialisedRole))
+        needs << delegateText("Security is uninitialised");
+    if (!roleFlag(index, DiscoveredDevicesModel::ConfiguredRole))
+        needs << delegateText("Requires configuration");
+    if (!roleFlag(index, DiscoveredDevicesModel::FirmwareCurrentRole))
+        needs << delegateText("Requires firmware reload");
+    return needs.join(QStringLiteral(", "));
+}
 
-NodeKey DiscoveredDeviceHelperPage::checkedDevice() const { return m_devices->checkedDevice(); }
+void CheckedDeviceItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &index) const
+{
+    CheckedItemDelegate::initCardStyle(card, index);
+    if (!index.isValid())
+        return;
+    const QString status = statusText(index);
+    if (status.isEmpty()) {
+        card.flags &= ~quint32(CardStyle::ShowSubtitle);
+        return;
+    }
+    card.flags |= CardStyle::ShowSubtitle;
+    card.subtitle = status;
+}
 
-void DiscoveredDeviceHelperPage::showFindCard()
+DiscoveredDeviceHelperPage::DiscoveredDeviceHelperPage(QWidget *wizard, LumekAppEngine *engine)
+    : HelperListPage(wizard), m_engine(engine),
+      m_filter(new DiscoveredDevicesProxyModel(engine->discoveredDevicesModel(), engine->nodeController(), this)),
+      m_devices(new CheckableDeviceModel(m_filter, engine->nodeController(), this)),
+      m_delegate(new CheckedDeviceItemDelegate(this))
+{
+    Cloud::registerDeviceStatusMetaType();
+    m_devices->setShowAll(true);
+    const auto refresh = [this] {
+        updateTitle();
+        updateState();
+    };
+    connect(m_devices, &QAbstractItemModel::rowsInserted, this, refresh);
+    connect(m_devices, &QAbstractItemModel::rowsRemoved, this, refresh);
+    connect(m_devices, &QAbstractItemModel::modelReset, this, refresh);
+    // A row's state changes too: owners read the checked device's details again.
+    connect(m_devices, &QAbstractItemModel::dataChanged, this,
+            [this] { emit deviceChanged(m_devices->checkedDevice()); });
+    connect(m_devices, &CheckableDeviceModel::deviceChanged, this, [this](const NodeKey &key) {
+        m_filter->setDevice(key);
+        emit deviceChanged(m_devices->checkedDevice());
+    });
+    setModel(m_devices);
+    setModelColumn(0);
+    setItemDelegate(m_delegate);
+}
+
+int DiscoveredDeviceHelperPage::deviceCount() const { return m_devices->rowCount(); }
+
+NodeKey DiscoveredDeviceHelperPage::deviceAt(int row) const
+{
+    const QVariant value = m_devices->index(row, 0).data(Qt::EditRole);
+    return value.canConvert<NodeKey>() ? value.value<NodeKey>() : NodeKey();
+}
+
+NodeKey DiscoveredDeviceHelperPage::currentDevice() const { return m_devices->checkedDevice(); }
+
+void DiscoveredDeviceHelperPage::setCurrentDevice(const NodeKey &key)
+{
+    m_filter->setDevice(key);
+    m_devices->setCheckedDevice(key);
+}
+
+void DiscoveredDeviceHelperPage::setShowAllNodes(bool showAll) { m_devices->setShowAll(showAll); }
+
+void DiscoveredDeviceHelperPage::setDeviceTypes(const QList<quint8> &types) { m_devices->setDeviceTypes(types); }
+
+QString DiscoveredDeviceHelperPage::deviceKindName() const { return tr("device"); }
+
+void DiscoveredDeviceHelperPage::addFindDeviceCard()
 {
     if (m_findCard)
         return;
@@ -40,62 +128,80 @@ void DiscoveredDeviceHelperPage::showFindCard()
     m_findCard->cardStyle.flags |= CardStyle::ShowChevron;
     connect(m_findCard, &CardButton::clicked, this, &DiscoveredDeviceHelperPage::findDeviceRequested);
     insertWidget(3, m_findCard);
-    retranslateUi();
+    updateFindDeviceCard();
 }
 
-QString DiscoveredDeviceHelperPage::listTitle(bool hasRows) const
+void DiscoveredDeviceHelperPage::updateFindDeviceCard()
 {
-    return hasRows ? tr("Online %1s").arg(m_noun) : tr("No %1s online").arg(m_noun);
+    if (!m_findCard)
+        return;
+    const QString kind = deviceKindName();
+    m_findCard->setText(tr("Find %1 using IP address or hostname").arg(kind));
+    m_findCard->setDescription(
+        tr("If your %1 is not discovered on the local network but you know its IP address or hostname").arg(kind));
 }
-
-void DiscoveredDeviceHelperPage::updateTitle() { setTitle(listTitle(m_devices->rowCount() > 0)); }
 
 void DiscoveredDeviceHelperPage::retranslateUi()
 {
     updateTitle();
-    if (m_findCard) {
-        m_findCard->setText(tr("Find %1 using IP address or hostname").arg(m_noun));
-        m_findCard->setDescription(
-            tr("If your %1 is not discovered on the local network but you know its IP address or hostname").arg(m_noun));
-    }
+    updateState();
+    updateFindDeviceCard();
 }
 
+void DiscoveredDeviceHelperPage::updatePalette() { m_delegate->reloadIcon(); }
+
 DiscoveredControllerHelperPage::DiscoveredControllerHelperPage(QWidget *wizard, LumekAppEngine *engine)
-    : DiscoveredDeviceHelperPage(wizard, engine, {7}, deviceModelName(7, 0, false)), m_remoteLabel(new QLabel),
+    : DiscoveredDeviceHelperPage(wizard, engine), m_cloudBox(new QWidget), m_remoteLabel(new QLabel),
       m_remoteCard(new CardButton)
 {
+    setDeviceTypes({7});
+    m_cloudBox->setObjectName(QStringLiteral("remoteSiteBox"));
     m_remoteCard->setObjectName(QStringLiteral("remoteSiteCard"));
     m_remoteCard->cardStyle.flags |= CardStyle::ShowChevron;
+    m_remoteLabel->setAlignment(Qt::AlignCenter);
     m_remoteLabel->setWordWrap(true);
-    insertWidget(2, m_remoteLabel);
-    insertWidget(3, m_remoteCard);
+    auto *box = new QVBoxLayout(m_cloudBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_remoteLabel);
+    box->addWidget(m_remoteCard);
+    m_cloudBox->hide();
+    insertWidget(2, m_cloudBox);
     connect(m_remoteCard, &CardButton::clicked, this, &DiscoveredControllerHelperPage::cloudConfigurationRequested);
-    updateRemoteSite();
+    retranslateUi();
+}
+
+QString DiscoveredControllerHelperPage::deviceKindName() const { return deviceModelName(7, 0, false); }
+
+void DiscoveredControllerHelperPage::updateTitle()
+{
+    const QString kind = deviceKindName();
+    setTitle(deviceCount() != 0 ? tr("Online %1s").arg(kind) : tr("No %1s online").arg(kind));
 }
 
 void DiscoveredControllerHelperPage::setCloudConnection(const std::shared_ptr<const CloudConnection> &connection)
 {
     m_cloud = connection;
-    updateRemoteSite();
+    m_cloudBox->setVisible(bool(m_cloud));
+    updateCloudCard();
 }
 
-void DiscoveredControllerHelperPage::updateRemoteSite()
+void DiscoveredControllerHelperPage::updateCloudCard()
 {
-    const bool shown = bool(m_cloud);
-    m_remoteCard->setVisible(shown);
-    m_remoteLabel->setVisible(shown);
-    if (!shown)
-        return;
-    const bool site = !m_cloud->siteId().isEmpty();
-    m_remoteLabel->setText(tr("Can't see your %1?").arg(deviceNoun()));
-    m_remoteCard->setText(site ? tr("Configure Remote Site connection") : tr("Connect to a Remote Site"));
-    m_remoteCard->setDescription(
-        site ? m_cloud->siteName()
-             : tr("%1s connected to a Remote Site require you to log in before they can be found.").arg(deviceNoun()));
+    if (m_cloud && !m_cloud->siteId().isEmpty()) {
+        m_remoteCard->setText(tr("Configure Remote Site connection"));
+        m_remoteCard->setDescription(m_cloud->siteName());
+    } else {
+        m_remoteCard->setText(tr("Connect to a Remote Site"));
+        m_remoteCard->setDescription(
+            tr("%1s connected to a Remote Site require you to log in before they can be found.").arg(deviceKindName()));
+    }
 }
+
+void DiscoveredControllerHelperPage::entered() { updateCloudCard(); }
 
 void DiscoveredControllerHelperPage::retranslateUi()
 {
     DiscoveredDeviceHelperPage::retranslateUi();
-    updateRemoteSite();
+    m_remoteLabel->setText(tr("Can't see your %1?").arg(deviceKindName()));
+    updateCloudCard();
 }

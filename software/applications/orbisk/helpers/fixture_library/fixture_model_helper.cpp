@@ -94,13 +94,8 @@ bool FixtureModelHelper::cancel()
 
 bool FixtureModelHelper::finish()
 {
-    QList<FixtureModelKey> toAdd, toRemove;
-    for (const FixtureTypeId &id : m_model.collectIds(FixtureModelHelperModel::Added))
-        if (id.isKey())
-            toAdd.append(id.key());
-    for (const FixtureTypeId &id : m_model.collectIds(FixtureModelHelperModel::Removed))
-        if (id.isKey())
-            toRemove.append(id.key());
+    const QList<FixtureModelKey> toAdd = m_model.keys(FixtureModelHelperModel::Added);
+    const QList<FixtureModelKey> toRemove = m_model.keys(FixtureModelHelperModel::Removed);
     if (toAdd.isEmpty() && toRemove.isEmpty())
         return true;
     return m_engine->undoManager()->push(std::make_unique<AddAndRemoveFixtureModelsCommand>(toAdd, toRemove, m_engine));

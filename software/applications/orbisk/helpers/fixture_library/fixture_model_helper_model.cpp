@@ -119,6 +119,15 @@ QList<FixtureTypeId> FixtureModelHelperModel::collectIds(quint32 mask) const
     return ids;
 }
 
+QList<FixtureModelKey> FixtureModelHelperModel::keys(quint32 mask) const
+{
+    QList<FixtureModelKey> keys;
+    for (const FixtureTypeId &id : collectIds(mask))
+        if (id.isKey())
+            keys.append(id.key());
+    return keys;
+}
+
 int FixtureModelHelperModel::selectedCount() const
 {
     int n = 0;

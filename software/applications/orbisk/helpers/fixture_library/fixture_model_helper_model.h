@@ -57,6 +57,8 @@ public:
     void setSelected(const FixtureTypeId &id, bool on);
     void deselectAllUnused();
     QList<FixtureTypeId> collectIds(quint32 mask) const;
+    // The library keys among them: custom types are not committed.
+    QList<FixtureModelKey> keys(quint32 mask) const;
     int selectedCount() const;
     int usedCount() const;
     QStringList unusedTypeNames() const;

@@ -1,6 +1,7 @@
 // What a new project starts with: the initialiser applied to a real object
 // database with a real fixture library folder, and the program's own New,
 // Save and Open round trip.
+#include "canvas_image_files.h"
 #include "shell_test_support.h"
 
 #include "hardware/controller_actions/dali_controller.h"
@@ -35,6 +36,7 @@
 #include "lx_objects/static_scene.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/archive_project.h"
@@ -42,6 +44,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/edit_hooks.h"
+#include "tarnix_core/util/warning_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,11 +217,19 @@ TEST_F(NewProject, TheWizardsAnswersReachTheirObjects)
     answers.canvasSettings.size = QSize(1000, 500);
     answers.controllerName = QStringLiteral("SN-1");
     answers.controllerType = 2048;
+    // Two elements of one image file, and one whose file went away after it
+    // was chosen: that one is left out, with a message.
     BackgroundElement picture;
     picture.imageId = QUuid::createUuid();
-    picture.name = QStringLiteral("Plan");
+    picture.name = CanvasImages::write(QDir(folder.path()), QStringLiteral("plan.png"), QSize(40, 30), Qt::gray);
+    ASSERT_FALSE(picture.name.isEmpty());
     picture.clipRect = QRectF(0, 0, 10, 20);
-    answers.backgroundElements = {picture, picture};
+    BackgroundElement vanished = picture;
+    vanished.name = QDir(folder.path()).filePath(QStringLiteral("vanished.png"));
+    answers.backgroundElements = {picture, vanished, picture};
+    std::vector<CapacityWarningText> warnings;
+    const WarningTextSink previousSink =
+        setWarningSink([&](const CapacityWarningText &w) { warnings.push_back(w); });
     for (int i = 0; i < 12; ++i)
         answers.tagSetPresets[i] = i == 5 ? TagSet::Plain : TagSet::Custom;
     auto connection = std::make_shared<CloudConnection>();
@@ -239,6 +250,10 @@ TEST_F(NewProject, TheWizardsAnswersReachTheirObjects)
 
     const TirnelFlavourDefinition withDali;
     applied(answers, withDali, 2009);
+    setWarningSink(previousSink);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].informativeText.contains(QStringLiteral("vanished.png")))
+        << warnings[0].informativeText.toStdString();
 
     const auto space = at<Space>(0);
     ASSERT_TRUE(space);
@@ -249,7 +264,13 @@ TEST_F(NewProject, TheWizardsAnswersReachTheirObjects)
     ASSERT_EQ(layout->canvas.backgroundElements.size(), 2);
     const auto background = at<BackgroundElement>(layout->canvas.backgroundElements.at(1));
     ASSERT_TRUE(background);
-    EXPECT_EQ(background->imageId, picture.imageId);
+    // The file is the project's resource now, one for both elements.
+    EXPECT_FALSE(background->imageId.isNull());
+    EXPECT_NE(background->imageId, picture.imageId);
+    EXPECT_EQ(at<BackgroundElement>(layout->canvas.backgroundElements.at(0))->imageId, background->imageId);
+    const auto resources = at<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID);
+    ASSERT_TRUE(resources);
+    EXPECT_FALSE(resources->filePath(background->imageId).isEmpty());
     EXPECT_EQ(background->clipRect, picture.clipRect);
     const auto staticScene = at<StaticScene>(all<Scene>().at(0)->contentId);
     ASSERT_TRUE(staticScene);

@@ -355,6 +355,40 @@ unsigned long programWindowTitled(const QString &display, const QString &title)
     return windows.isEmpty() ? 0 : windows.first();
 }
 
+// "New Project..." from the shortcut, answered as a person does: the
+// wizard's green "Create Project" button, found on the window's picture and
+// clicked, until the new project's title shows (bounded).
+unsigned long programNewProjectFromTheWizard(const QString &display, unsigned long window, const QString &title)
+{
+    programKeys(display, window, QStringLiteral("ctrl+n"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QList<unsigned long> made = XClient::windowsTitled(display, title);
+        if (!made.isEmpty())
+            return made.first();
+        const QImage shot = XClient::grab(display, window);
+        qint64 sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.green() > 170 && c.green() > c.red() + 90 && c.green() > c.blue() + 90) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        }
+        if (count > 50) {
+            programTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                         QString::number(sumX / count), QString::number(sumY / count), QStringLiteral("click"),
+                         QStringLiteral("1")},
+                        display);
+        }
+        programWaitFor([&] { return !XClient::windowsTitled(display, title).isEmpty(); }, 1000);
+    }
+    return programWindowTitled(display, title);
+}
+
 bool programSaveShot(const QImage &shot, const char *name)
 {
     return !shot.isNull() && shot.save(programScreenshotFolder() + QLatin1Char('/') + QLatin1String(name));
@@ -628,7 +662,7 @@ TEST(OrbiskProgram, ASaveOnAFullDiskIsReportedAndTheOldFileStaysWhole)
     EXPECT_EQ(TestSupport::readFile(old), oldBytes);
 
     // A new project saved over the open one's file.
-    programKeys(display, window, QStringLiteral("ctrl+n"));
+    programNewProjectFromTheWizard(display, window, QStringLiteral("Unsaved* - Orbisk"));
     // A new project has never been saved: it shows the modified mark.
     ASSERT_NE(programWindowTitled(display, QStringLiteral("Unsaved* - Orbisk")), 0u) << run.output().toStdString();
     const QString save = QStringLiteral("Save Project");
@@ -669,7 +703,7 @@ TEST(OrbiskProgram, OpeningOrClosingOverUnsavedChangesAsksFirst)
                    home.path() + QStringLiteral("/home"));
     const unsigned long window = programWindowTitled(display, QStringLiteral("Orbisk"));
     ASSERT_NE(window, 0u) << run.output().toStdString();
-    programKeys(display, window, QStringLiteral("ctrl+n"));
+    programNewProjectFromTheWizard(display, window, QStringLiteral("Unsaved* - Orbisk"));
     const QString unsaved = QStringLiteral("Unsaved* - Orbisk");
     ASSERT_NE(programWindowTitled(display, unsaved), 0u) << run.output().toStdString();
 
@@ -710,6 +744,32 @@ TEST(OrbiskProgram, OpeningOrClosingOverUnsavedChangesAsksFirst)
     EXPECT_EQ(TestSupport::readFile(show), showBytes) << "opened and closed unchanged, it is not written";
 }
 
+// "New Project..." asks the new-project wizard: Escape on its first page
+// leaves the landing page as it was; a name typed and "Create Project"
+// clicked make the project.
+TEST(OrbiskProgram, ANewProjectIsDescribedInTheWizardOrCancelled)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    const QString unsaved = QStringLiteral("Unsaved* - Orbisk");
+
+    programKeys(server.display(), window, QStringLiteral("ctrl+n"));
+    QThread::msleep(500);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_new_project_wizard.png"));
+    programKeys(server.display(), window, QStringLiteral("Escape"));
+    EXPECT_FALSE(programWaitFor([&] { return !XClient::windowsTitled(server.display(), unsaved).isEmpty(); }, 2000))
+        << "a cancelled wizard makes no project";
+    EXPECT_FALSE(XClient::windowsTitled(server.display(), QStringLiteral("Orbisk")).isEmpty());
+
+    ASSERT_NE(programNewProjectFromTheWizard(server.display(), window, unsaved), 0u) << run.output().toStdString();
+    QThread::msleep(300);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_new_project_created.png"));
+}
+
 TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
 {
     ProgramXServer server;
@@ -718,7 +778,7 @@ TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
     ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, server.display(), home.path());
     const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
     ASSERT_NE(window, 0u) << run.output().toStdString();
-    programKeys(server.display(), window, QStringLiteral("ctrl+n"));
+    programNewProjectFromTheWizard(server.display(), window, QStringLiteral("Unsaved* - Orbisk"));
     // A new project has never been saved: its settled title shows the
     // modified mark; the title without it lasts only while it opens.
     EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved* - Orbisk")), 0u)
@@ -1074,7 +1134,7 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
         ProgramRun run(program, c.arguments, server.display(), home.path());
         const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
         ASSERT_NE(window, 0u) << what << run.output().toStdString();
-        programKeys(server.display(), window, QStringLiteral("ctrl+n"));
+        programNewProjectFromTheWizard(server.display(), window, QStringLiteral("Unsaved* - Orbisk"));
         ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved* - Orbisk")), 0u)
             << what << run.output().toStdString();
         QThread::msleep(300);

@@ -13,6 +13,7 @@
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_project_initialiser.h"
 
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
@@ -40,6 +41,26 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+bool g_newProjectWizard = false;
+
+// Every test makes new projects; only those that drive the new-project
+// wizard meet it, the others get its default answers at once.
+class ShellTestApp : public LumekApp
+{
+public:
+    using LumekApp::LumekApp;
+    std::unique_ptr<ArchiveProjectInitialiser> newProjectInitialiser() override
+    {
+        if (g_newProjectWizard)
+            return LumekApp::newProjectInitialiser();
+        return std::make_unique<LumekProjectInitialiser>();
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -138,7 +159,7 @@ public:
         static std::string name = "orbisk_shell_tests";
         static std::string project = (root + QStringLiteral("/first.kmproj")).toStdString();
         static char *argv[] = {name.data(), project.data(), nullptr};
-        g_shellState->app = new LumekApp(argc, argv);
+        g_shellState->app = new ShellTestApp(argc, argv);
         // The settings exist once the application has its name; the engine
         // reads them at the launch.
         for (const auto &setting : ShellTest::loopbackServiceSettings())
@@ -176,6 +197,7 @@ const auto *const shellEnvironment = ::testing::AddGlobalTestEnvironment(new She
 namespace ShellTest {
 
 LumekApp &app() { return *g_shellState->app; }
+void setNewProjectWizardShown(bool shown) { g_newProjectWizard = shown; }
 const QList<QEvent::Type> &postedAtConstruction() { return g_shellState->posted; }
 QString root() { return g_shellState->root.path(); }
 

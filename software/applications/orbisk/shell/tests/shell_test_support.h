@@ -14,6 +14,9 @@ namespace ShellTest {
 // The run's one application object, launched once: engine and main window
 // exist. Built with the command line "orbisk_shell_tests <root>/first.kmproj".
 LumekApp &app();
+// While on, a new project asks the new-project wizard as the program does;
+// off, it starts from the wizard's default answers without showing it.
+void setNewProjectWizardShown(bool shown);
 // The events its constructor posted, in the order the event loop took them.
 const QList<QEvent::Type> &postedAtConstruction();
 // The run's private folder (HOME, the XDG folders).

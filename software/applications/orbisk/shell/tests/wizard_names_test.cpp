@@ -65,7 +65,7 @@ const Name launchActions[] = {
     // The least wizards the walkthroughs step through until p15-03 and p15-06
     // bring the whole ones.
     {"ConfigureTagsHelper", nullptr},
-    {"ProjectPropertiesHelper", "p14-04"},
+    {"ProjectPropertiesHelper", nullptr},
     {"ScheduleHelper", nullptr},
     {"SetLocationHelper", "p15-01"},
     {"SceneTaggingHelper", nullptr},
