@@ -1,6 +1,7 @@
 #include "orbisk/helpers/configure_integrations/transforms/integration_transform_properties_widget.h"
 
 #include "orbisk/helpers/configure_integrations/transforms/advance_transform_widgets.h"
+#include "orbisk/helpers/configure_integrations/transforms/assigned_value_transform_widgets.h"
 #include "orbisk/helpers/configure_integrations/transforms/pair_transform_widgets.h"
 #include "orbisk/helpers/configure_integrations/transforms/scene_lookup_transform_widget.h"
 #include "orbisk/helpers/configure_integrations/transforms/single_value_transform_widgets.h"
@@ -25,5 +26,7 @@ IntegrationTransformEditors createIntegrationTransformEditors(LumekAppEngine *en
     editors[&ScenePairTransformDefinition::KIND] = new ScenePairTransformWidget(engine, page);
     editors[&TagEqualityTransformDefinition::KIND] = new TagEqualityTransformWidget(engine, page);
     editors[&TagPairTransformDefinition::KIND] = new TagPairTransformWidget(engine, page);
+    editors[&SceneNumberTransformDefinition::KIND] = new SceneNumberTransformWidget(engine, page);
+    editors[&TagFractionTransformDefinition::KIND] = new TagFractionTransformWidget(engine, page);
     return editors;
 }
