@@ -4,6 +4,7 @@
 // compared field by field and then played through the engine.
 
 #include "engine_edit_steps.h"
+#include "real_x_drag.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
 
@@ -864,6 +865,65 @@ TEST_F(EditedInteractionsPlay, AToggleSetInTheEditorSwitchesTheHall)
     EXPECT_TRUE(ShellTest::within([&] { return activeScene(hall) == hallScenes[1]; }));
     PlaybackAPI::activateTag(quint32(states.at(0)), PlaybackAPI::currentTime());
     EXPECT_TRUE(ShellTest::within([&] { return activeScene(hall) == offScene; }));
+}
+
+} // namespace interaction_binding_editor
+
+namespace interaction_binding_editor {
+
+// A scene card dragged by a real pointer onto a numbered row of the lookup,
+// QDrag's own loop running as under a user's hand.
+TEST(SceneLookupRealDrag, ACardDroppedOnARowFillsIt)
+{
+    if (!RealXDrag::runsInChild("TIRNEL_SCENE_LOOKUP_DRAG_CHILD", QStringLiteral("1280x900x24")))
+        return;
+    LumekApp &app = ShellTest::app();
+    ASSERT_TRUE(app.newProject());
+    LumekAppEngine *engine = app.engine();
+    struct Steps : ShellTest::EngineEditSteps
+    {
+        using EngineEditSteps::drawSpace;
+        using EngineEditSteps::placeScene;
+    } steps;
+    const ObjectId hall = steps.drawSpace(QPointF(100, 100));
+    ASSERT_NE(hall, none);
+    std::vector<ObjectId> scenes;
+    for (int i = 0; i < 3; ++i)
+        scenes.push_back(steps.placeScene(Scene::Static, hall, QPointF(100 + 200 * i, 400)));
+    IntegrationBindingEditor editor(engine);
+    editor.setSource(key(IntegrationProperties::DaliScene, 19, 0, 2));
+    editor.setSink(key(IntegrationProperties::ActiveScene, 45, hall));
+    editor.setTransform(std::make_unique<SceneLookupTransformDefinition>());
+    editor.beginTransformEdit();
+    SceneLookupTransformWidget widget(engine);
+    widget.resize(800, 800);
+    widget.loadTransform(&editor);
+    ASSERT_TRUE(RealXDrag::showAt(&widget, QPoint(0, 0)));
+    QTest::qWait(300);
+    DraggableCardListView *cards = widget.cardView();
+    QModelIndex card;
+    for (int r = 0; r < cards->model()->rowCount(); ++r)
+        if (cards->model()->index(r, 0).data(Qt::UserRole + 1).toUInt() == scenes[1])
+            card = cards->model()->index(r, 0);
+    ASSERT_TRUE(card.isValid());
+    const QPoint from = cards->visualRect(card).center();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    SceneLookupListView *rows = widget.lookupView();
+    const QPoint to = rows->visualRect(widget.lookupModel()->index(2)).center();
+    {
+        RealXDrag::PointerRun pointer(cards->viewport(), from, rows->viewport(), to, 0.8);
+        EXPECT_TRUE(pointer.finish());
+    }
+    QTest::qWait(300);
+    auto lookup = std::dynamic_pointer_cast<SceneLookupTransformDefinition>(editor.transform());
+    ASSERT_EQ(lookup->ids.size(), 16);
+    EXPECT_EQ(lookup->ids.at(2), scenes[1]) << "the row under the pointer";
+    EXPECT_EQ(std::count(lookup->ids.begin(), lookup->ids.end(), scenes[1]), 1);
+    widget.grab().save(ShellTest::shotPath("scene_lookup_real_drag.png"));
+    widget.hide();
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
 }
 
 } // namespace interaction_binding_editor
