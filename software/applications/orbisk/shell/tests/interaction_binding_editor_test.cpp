@@ -465,6 +465,13 @@ TEST_F(TransformEditors, LoadingWritesNothingForAnyOfTheTwelveTypes)
         widget->loadTransform(&editor);
         EXPECT_TRUE(widget->isValid());
         EXPECT_EQ(fields(editor.transform().get()), before);
+        // Each editor as a person sees it on its fixture binding.
+        widget->resize(640, 480);
+        widget->show();
+        QCoreApplication::processEvents();
+        const QString shot = QStringLiteral("transform_editor_%1.png").arg(made->typeCode());
+        EXPECT_TRUE(widget->grab().save(ShellTest::shotPath(shot.toLatin1().constData())));
+        widget->hide();
         editor.applyTransformEdit();
         EXPECT_EQ(fields(editor.binding().transform.get()), before);
     }

@@ -473,6 +473,7 @@ TEST_F(InteractionsWizard, SceneNumbersAreTypedWithDigitsAndLevelsStoredAsFracti
               QString("Assign a number to %1.").arg(list->model()->index(1, 0).data().toString()));
     QTest::keyClick(numbers->dialog()->spinBox(), Qt::Key_2);
     EXPECT_EQ(numbers->dialog()->spinBox()->text(), "12");
+    host.grab().save(ShellTest::shotPath("interactions_scene_number_dialog.png"));
     numbers->dialog()->accept();
     const quint32 scene = list->model()->index(1, 0).data(Qt::UserRole + 1).toUInt();
     ASSERT_TRUE(definition->numberOf(scene));

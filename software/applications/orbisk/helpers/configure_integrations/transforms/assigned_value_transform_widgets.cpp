@@ -165,11 +165,6 @@ void TagFractionProxyModel::setTransform(std::shared_ptr<TagFractionTransformDef
 
 namespace {
 
-QString unassignedText()
-{
-    return QCoreApplication::translate("AbstractLumekItemDelegate", "Unassigned");
-}
-
 void showValue(CardStyle &card, const QString &text)
 {
     card.flags |= CardStyle::ShowSubtitle;
@@ -187,7 +182,7 @@ SceneNumberItemDelegate::SceneNumberItemDelegate(QObject *parent) : AbstractLume
 void SceneNumberItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &index) const
 {
     const QVariant value = index.data(SceneNumberProxyModel::AssignedValueRole);
-    showValue(card, value.isValid() ? QString::number(value.toInt()) : unassignedText());
+    showValue(card, value.isValid() ? QString::number(value.toInt()) : tr("Unassigned"));
 }
 
 TagFractionItemDelegate::TagFractionItemDelegate(QObject *parent) : AbstractLumekItemDelegate(parent)
@@ -199,7 +194,7 @@ void TagFractionItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &
 {
     const QVariant value = index.data(TagFractionProxyModel::AssignedValueRole);
     showValue(card, value.isValid() ? QString::number(value.toDouble() * 100, 'f', 2) + QLatin1Char('%')
-                                    : unassignedText());
+                                    : tr("Unassigned"));
 }
 
 // ---- The dialogs
