@@ -436,6 +436,23 @@ std::optional<Value> commonValue(const QModelIndexList &selection, Value (*conve
 int toInt(const QVariant &v) { return v.toInt(); }
 double toDouble(const QVariant &v) { return v.toDouble(); }
 
+// Shown with the value (the cursor after a typed digit, else all selected)
+// or empty; a dialog already open keeps its entry.
+template <class Dialog, class Value, class Subtitle>
+void openValueDialog(Dialog *dialog, const QListView *list, const std::optional<Value> &start, bool typed,
+                     const Subtitle &subtitle)
+{
+    if (dialog->isVisible() || !list->selectionModel()->hasSelection())
+        return;
+    if (start)
+        dialog->setValue(*start, typed ? InputDialogSelection::CursorAtEnd : InputDialogSelection::SelectAll);
+    else
+        dialog->clearValue();
+    dialog->setSubtitle(subtitle());
+    dialog->show();
+    dialog->setFocus(Qt::OtherFocusReason);
+}
+
 QString productName()
 {
     return QGuiApplication::applicationDisplayName();
@@ -483,15 +500,7 @@ std::optional<int> SceneNumberTransformWidget::commonNumber() const
 
 void SceneNumberTransformWidget::openNumberDialog(std::optional<int> start, bool typed)
 {
-    if (m_dialog->isVisible() || !m_list->selectionModel()->hasSelection())
-        return;
-    if (start)
-        m_dialog->setValue(*start, typed ? InputDialogSelection::CursorAtEnd : InputDialogSelection::SelectAll);
-    else
-        m_dialog->clearValue();
-    m_dialog->setSubtitle(dialogSubtitle());
-    m_dialog->show();
-    m_dialog->setFocus(Qt::OtherFocusReason);
+    openValueDialog(m_dialog, m_list, start, typed, [this] { return dialogSubtitle(); });
 }
 
 QString SceneNumberTransformWidget::dialogSubtitle() const
@@ -568,15 +577,7 @@ std::optional<double> TagFractionTransformWidget::commonLevel() const
 
 void TagFractionTransformWidget::openLevelDialog(std::optional<double> start, bool typed)
 {
-    if (m_dialog->isVisible() || !m_list->selectionModel()->hasSelection())
-        return;
-    if (start)
-        m_dialog->setValue(*start, typed ? InputDialogSelection::CursorAtEnd : InputDialogSelection::SelectAll);
-    else
-        m_dialog->clearValue();
-    m_dialog->setSubtitle(dialogSubtitle());
-    m_dialog->show();
-    m_dialog->setFocus(Qt::OtherFocusReason);
+    openValueDialog(m_dialog, m_list, start, typed, [this] { return dialogSubtitle(); });
 }
 
 QString TagFractionTransformWidget::dialogSubtitle() const
