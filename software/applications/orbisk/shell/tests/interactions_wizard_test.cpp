@@ -20,6 +20,7 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/card_button.h"
+#include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/lumek_header_label.h"
 #include "orbisk/widgets/lumek_message_overlay_dialog.h"
 #include "orbisk/widgets/lumek_segmented_control.h"
@@ -546,6 +547,74 @@ TEST_F(InteractionsWizard, SceneNumbersAreTypedWithDigitsAndLevelsStoredAsFracti
     editor.beginTransformEdit();
     levels->loadTransform(&editor);
     EXPECT_FALSE(tags->isEnabled());
+}
+
+// From the Control tab's interactions card through the wizard's own modal
+// loop: a toggle made, Finish, and one undo step that takes it away.
+TEST_F(InteractionsWizard, TheControlTabsCardRunsTheWizardToTheEnd)
+{
+    ControlContextWidget dashboard(engine());
+    dashboard.resize(900, 320);
+    dashboard.show();
+    QApplication::processEvents();
+    CardButton *card = dashboard.card(ControlContextWidget::InteractionsCard);
+    ASSERT_NE(card, nullptr);
+    bool driven = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        Helper *opened = engine()->gui()->findChild<Helper *>();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *h = qobject_cast<Helper *>(w))
+                opened = h;
+        if (!opened || !opened->isVisible() || driven)
+            return;
+        driven = true;
+        poll.stop();
+        wizard = opened;
+        const auto pressIn = [&](const char *name) {
+            if (QPushButton *b = opened->findChild<QPushButton *>(QLatin1String(name)); b && b->isEnabled())
+                b->click();
+            QCoreApplication::processEvents();
+        };
+        opened->listPage()->objectView()->action(ObjectViewWidget::AddAction)->trigger();
+        QCoreApplication::processEvents();
+        opened->summaryPage()->sourceCard()->click();
+        QCoreApplication::processEvents();
+        choose(opened->propertyPage(), "Emergency");
+        choose(opened->providerPage(), rows(opened->providerPage()).value(0));
+        opened->summaryPage()->sinkCard()->click();
+        QCoreApplication::processEvents();
+        choose(opened->propertyPage(), "Active Scene");
+        choose(opened->providerPage(), DisplayNames::spaceName(qint32(hall)));
+        opened->summaryPage()->transformCard()->click();
+        QCoreApplication::processEvents();
+        choose(opened->transformPage(), "Toggle");
+        QWidget *editor = opened->transformPropertiesPage()->stack()->currentWidget();
+        auto controls = editor->findChildren<LumekSegmentedControl *>();
+        if (controls.size() == 2) {
+            controls[0]->setCurrentIndex(1);
+            controls[1]->setCurrentIndex(1);
+        }
+        pressIn("finishButton"); // the properties
+        pressIn("finishButton"); // Create interaction
+        pressIn("finishButton"); // the wizard
+    });
+    poll.start();
+    const int before = engine()->undoManager()->projectStack()->count();
+    card->click();
+    for (QDeadlineTimer until(30000); !driven && !until.hasExpired();)
+        QTest::qWait(10);
+    ASSERT_TRUE(driven);
+    for (QDeadlineTimer until(10000); wizard && !until.hasExpired();)
+        QTest::qWait(10);
+    EXPECT_FALSE(wizard) << "finished and destroyed";
+    EXPECT_EQ(bindingCount(), 1);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), before + 1);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->undoText(), "Configure Interactions");
+    engine()->undoManager()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bindingCount(), 0);
 }
 
 } // namespace interactions_wizard
