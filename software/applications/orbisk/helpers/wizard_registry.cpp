@@ -3,6 +3,7 @@
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
+#include "orbisk/helpers/configure_integrations/configure_integration_bindings_helper.h"
 #include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
@@ -80,6 +81,10 @@ void registerWizards()
                                        if (!arguments.isEmpty() && arguments.at(0).canConvert<NodeKey>())
                                            key = arguments.at(0).value<NodeKey>();
                                        return runHelper(new ReloadRemoteDeviceFirmwareHelper(engine, key));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureIntegrationBindingsHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureIntegrationBindingsHelper(engine));
                                    });
     // The controller page hands the project controller's serial.
     WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerHelper"),

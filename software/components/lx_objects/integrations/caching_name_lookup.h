@@ -19,6 +19,8 @@ class CachingNameLookup : public NameLookup
 {
 public:
     QString name(uint32_t id, uint64_t extra) override;
+    // Forgets every name, so renamed objects are looked up again.
+    void clear() { m_names.clear(); }
 
 protected:
     virtual QString lookupName(uint32_t id, uint64_t extra) = 0;

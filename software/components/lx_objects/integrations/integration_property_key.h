@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -38,3 +39,5 @@ struct IntegrationPropertyKey
         return std::tie(arrayId, objectId, index) < std::tie(o.arrayId, o.objectId, o.index);
     }
 };
+
+Q_DECLARE_METATYPE(IntegrationPropertyKey)

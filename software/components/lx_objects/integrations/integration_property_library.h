@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lx_objects/integrations/integration_property_key.h"
+
 #include "tarnix_core/archive/object_base.h"
 
 #include <QList>
@@ -37,4 +39,12 @@ public:
     QList<Entry> targets;
 
     IntegrationPropertyLibrary *clone() const override;
+
+    // Direction 0 lists the sources, 1 the targets; a null QUuid past the end.
+    QUuid propertyAt(int direction, int row) const;
+    // One key per provider and index of that property, in the list's order.
+    QList<IntegrationPropertyKey> providerKeys(int direction, const QUuid &property) const;
+
+private:
+    const QList<Entry> *listOf(int direction) const;
 };

@@ -59,7 +59,7 @@ const Name launchActions[] = {
     {"ConfigureCanvasHelper", nullptr},
     {"FixtureModelHelper", nullptr},
     {"GuiFeatureHelper", "p13-08"},
-    {"ConfigureIntegrationBindingsHelper", "p14-06"},
+    {"ConfigureIntegrationBindingsHelper", nullptr},
     {"ConfigureOutputsHelper", "p14-02"},
     {"ConfigureSimpleEthernetApiHelper", "p13-08"},
     // The least wizards the walkthroughs step through until p15-03 and p15-06
