@@ -3,6 +3,7 @@
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
+#include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
@@ -50,6 +51,10 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("ConfigureCanvasHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new ConfigureCanvasHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureOutputsHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureOutputsHelper(engine));
                                    });
     // The controller page hands the project controller's serial.
     WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerHelper"),
