@@ -6,6 +6,8 @@
 // Each page is kept as a picture for a look.
 
 #include "engine_edit_steps.h"
+#include "fake_supplies.h"
+#include "network_test_support.h"
 #include "overlay_answer.h"
 #include "project_image.h"
 #include "shell_test_support.h"
@@ -44,17 +46,25 @@
 #include "tarnix_core/models/archive_object_model.h"
 #include "tarnix_core/util/warning_sink.h"
 
+#include "os/network_interfaces.h"
+
+#include "tarnix_core/util/progress_handler.h"
+
 #include "tarnix_widgets/input/ip_address_edit.h"
 #include "tarnix_widgets/input/ip_configuration_widget.h"
+
+#include "orbisk/widgets/lumek_progress_overlay_widget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -728,4 +738,116 @@ TEST_F(OutputsWizard, TheSettingsPageShowsEachProtocolsRowsAndChecksTheAlternate
     EXPECT_NE(model->value(ConfigureOutputsPropertyModel::ArtSyncEnabled).toBool(), artSync);
     EXPECT_EQ(wizard->undoManager()->stack()->count(), stepsInside + 1);
     EXPECT_EQ(int(model->value(ConfigureOutputsPropertyModel::RefreshRate).value<DmxRefreshRate>()), 2);
+}
+
+TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
+{
+    NETTEST_IN_NAMESPACE();
+    FakeKinet::FakeSupplies fake;
+    ASSERT_TRUE(fake.start());
+    // A second adapter, on a link to a namespace where nothing answers.
+    QProcess silent;
+    silent.start(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("sleep"), QStringLiteral("300")});
+    ASSERT_TRUE(silent.waitForStarted(5000));
+    const QString pid = QString::number(silent.processId());
+    const auto ownNamespace = [] { return QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget(); };
+    ASSERT_TRUE(NetTest::waitUntil(
+        [&] { return QFileInfo(QStringLiteral("/proc/%1/ns/net").arg(pid)).symLinkTarget() != ownNamespace(); },
+        10000));
+    ASSERT_EQ(NetNamespace::run("ip link add d0 type veth peer name d1 netns " + pid.toStdString() +
+                                " && ip addr add 10.40.0.1/24 dev d0 && ip link set d0 up && "
+                                "nsenter -t " + pid.toStdString() + " -n ip link set d1 up"),
+              "");
+    struct Ending
+    {
+        QProcess &process;
+        ~Ending()
+        {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    } ending{silent};
+    ASSERT_TRUE(NetTest::waitUntil(
+        [] {
+            const int32_t d0 = FakeKinet::adapterNamed("d0");
+            return d0 >= 0 && Tarnix::interfaceIsUp(d0);
+        },
+        10000));
+    ASSERT_EQ(Tarnix::interfaceCount(), 2);
+    std::set<QString> adapters;
+    for (int32_t i = 0; i < 2; ++i) {
+        std::string name;
+        ASSERT_TRUE(Tarnix::interfaceDisplayName(i, name));
+        adapters.insert(QStringLiteral("Discovering on interface: ") + QString::fromStdString(name));
+    }
+
+    // The project already holds a supply at the first one's address.
+    VastelOperations::KinetPowerSupplyDescription existing;
+    existing.type.name = QStringLiteral("Existing");
+    existing.type.portCount = 1;
+    existing.address = FakeKinet::FIRST;
+    ASSERT_TRUE(push(std::make_unique<CreateKinetPowerSuppliesCommand>(
+        engine(), std::multiset<VastelOperations::KinetPowerSupplyDescription>{existing})));
+
+    open();
+    chooseProtocol(UniverseKey::Kinet);
+    auto *kinet = static_cast<KinetOutputsPage *>(wizard->currentPage());
+    trigger(kinet->objectView()->action(ObjectViewWidget::AddAction));
+    auto *discover = static_cast<DiscoverKinetOutputsPage *>(wizard->page(Helper::DiscoverKinet));
+    // What the progress page says while it runs, until it hands over.
+    std::set<QString> details;
+    int maximum = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!discover->header()->subtitle().isEmpty())
+            details.insert(discover->header()->subtitle());
+        maximum = std::max(maximum, discover->progressBar()->maximum());
+    });
+    watch.start();
+    choose(Helper::CreateKinet, QVariant::fromValue(CreateKinetOutputsPage::FromNetwork));
+    ASSERT_TRUE(NetTest::waitUntil([&] { return wizard->currentPageId() == Helper::AddDiscoveredKinet; }, 60000))
+        << "the discovery ends and hands over to the list";
+    watch.stop();
+    EXPECT_EQ(maximum, 200);
+    EXPECT_EQ(details, adapters) << "each adapter named in turn";
+
+    AddDiscoveredKinetOutputsPage *found = wizard->addDiscoveredPage();
+    EXPECT_EQ(found->titleLabel()->text(), QStringLiteral("2 power supplies discovered."));
+    EXPECT_TRUE(found->refreshAction()->isEnabled());
+    EXPECT_FALSE(button("finishButton")->isEnabled()) << "nothing ticked yet";
+    QAbstractItemModel *list = found->listModel();
+    int usable = -1;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const quint32 address = list->index(row, 0).data(DiscoveredKinetPowerSupplies::AddressRole).toUInt();
+        const Qt::ItemFlags flags = list->flags(list->index(row, 0));
+        if (address == FakeKinet::FIRST) {
+            EXPECT_EQ(flags, Qt::NoItemFlags) << "its address is in the project";
+        } else {
+            EXPECT_EQ(address, FakeKinet::SECOND);
+            EXPECT_TRUE(flags & Qt::ItemIsSelectable);
+            EXPECT_EQ(list->index(row, 0).data(DiscoveredPowerSupplyRoleToColumnMapper::AddressTextRole).toString(),
+                      QStringLiteral("10.39.0.3"));
+            usable = row;
+        }
+    }
+    ASSERT_GE(usable, 0);
+    shoot("outputs_wizard_kinet_discovered.png");
+    found->listView()->selectAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(found->listView()->selectionModel()->selectedIndexes().size(), 1) << "the disabled card stays out";
+    EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Add"));
+    press("finishButton");
+    ASSERT_EQ(wizard->currentPageId(), Helper::KinetOutputs);
+    std::set<quint32> addresses;
+    for (auto it = Archive::objects<KinetPowerSupply>(db); it.next();)
+        addresses.insert(it.current()->address);
+    EXPECT_EQ(addresses, (std::set<quint32>{FakeKinet::FIRST, FakeKinet::SECOND}));
+    EXPECT_EQ(wizard->undoManager()->stack()->undoText(), QStringLiteral("Add KiNET power supply"));
+
+    // The fake's link saw one discovery request, from its own adapter's turn.
+    int requests = 0;
+    for (const QJsonObject &p : fake.finish())
+        requests += p.value(QStringLiteral("type")).toInt() == 0x0001 ? 1 : 0;
+    EXPECT_EQ(requests, 1);
 }
