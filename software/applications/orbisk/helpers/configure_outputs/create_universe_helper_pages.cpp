@@ -16,6 +16,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,10 +43,23 @@ CreateUniverseHelperPageBase::CreateUniverseHelperPageBase(QWidget *wizard, quin
 
 QList<UniverseKey> CreateUniverseHelperPageBase::uniqueKeys(const QList<UniverseKey> &keys)
 {
+    // One page types one protocol, whose numbers fit 16 bits: a bit per
+    // number keeps a keystroke on a long range cheap.
     QList<UniverseKey> unique;
-    std::set<std::pair<quint16, quint32>> seen;
+    unique.reserve(keys.size());
+    std::vector<bool> seen;
+    std::set<std::pair<quint16, quint32>> others;
     for (const UniverseKey &key : keys) {
-        if (seen.insert({key.kind, key.number}).second)
+        bool fresh;
+        if (key.number <= 0xFFFF && key.kind == keys.front().kind) {
+            if (seen.empty())
+                seen.resize(0x10000);
+            fresh = !seen[key.number];
+            seen[key.number] = true;
+        } else {
+            fresh = others.insert({key.kind, key.number}).second;
+        }
+        if (fresh)
             unique.append(key);
     }
     return unique;

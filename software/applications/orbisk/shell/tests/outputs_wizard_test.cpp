@@ -15,6 +15,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/universe_commands.h"
 #include "orbisk/helpers/configure_outputs/configure_output_properties_helper_page.h"
 #include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
@@ -38,7 +39,12 @@
 #include "lx_gui/models/discovered_kinet_power_supplies.h"
 #include "lx_gui/widgets/universe_range_edit.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/patch_cache.h"
+#include "lx_engine/programming/patch_record_container.h"
+
 #include "lx_objects/display_names.h"
+#include "lx_objects/fixture_model.h"
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/universe.h"
 
@@ -850,4 +856,74 @@ TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
     for (const QJsonObject &p : fake.finish())
         requests += p.value(QStringLiteral("type")).toInt() == 0x0001 ? 1 : 0;
     EXPECT_EQ(requests, 1);
+}
+
+TEST_F(OutputsWizard, MirroringAsksBeforeItUnpatchesDmx2)
+{
+    ASSERT_NE(UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db), Archive::INVALID_OBJECT);
+    open();
+    chooseProtocol(UniverseKey::Dmx);
+    trigger(listPage(Helper::DmxUniverses)->settingsAction());
+    ConfigureOutputsPropertyWidget *widget = wizard->propertiesPage()->propertyWidget();
+    ConfigureOutputsPropertyModel *model = engine()->configureOutputsPropertyModel();
+    const auto mirrored = [&] { return model->value(ConfigureOutputsPropertyModel::DmxMirrored).toBool(); };
+
+    // Nothing patched on DMX 2: no question. Should one come all the same,
+    // the watch answers it, and goes with its host.
+    OverlayAnswer question;
+    {
+        auto *watchHost = new QWidget(wizard);
+        OverlayAnswer unexpected;
+        unexpected.arm(watchHost, QString());
+        widget->mirrorSwitch()->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(mirrored());
+        EXPECT_TRUE(unexpected.title.isEmpty()) << unexpected.title.toStdString();
+        widget->mirrorSwitch()->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(mirrored());
+        delete watchHost;
+    }
+    press("finishButton");
+    press("finishButton");
+    ASSERT_FALSE(wizard->isVisible());
+    delete wizard.data();
+
+    // A wash on DMX 2, made again when mirroring ended: refusing keeps it,
+    // agreeing takes it.
+    const Archive::ObjectId second = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db);
+    ASSERT_NE(second, Archive::INVALID_OBJECT);
+    FixtureModel wash;
+    wash.spec.key = FixtureModelKey(42, 311, 1);
+    wash.spec.name = QStringLiteral("Wash");
+    wash.spec.uuid = QUuid::createUuid();
+    wash.spec.elementWidth = 40;
+    wash.spec.elementHeight = 40;
+    FixtureModelElement element;
+    element.index = 0;
+    element.patchPoints.append(PatchPointData{0, 4});
+    wash.elements.append(element);
+    ShellTest::addProjectFixtureModel(wash, db);
+    ASSERT_TRUE(push(std::make_unique<CreateAndPatchFixturesCommand>(wash.spec.key, 1, quint32(second), 0,
+                                                                     PatchRecordContainer(), engine(), nullptr)));
+    ASSERT_TRUE(LumekAppEngine::patchCache()->records().hasPatchesOnUniverse(second));
+    open();
+    chooseProtocol(UniverseKey::Dmx);
+    trigger(listPage(Helper::DmxUniverses)->settingsAction());
+    widget = wizard->propertiesPage()->propertyWidget();
+    question.arm(wizard, QStringLiteral("Cancel"));
+    widget->mirrorSwitch()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(question.title, QStringLiteral("Mirroring DMX 1 on DMX 2 will remove the patch from DMX 2"));
+    EXPECT_EQ(question.text, QStringLiteral("Are you sure?"));
+    EXPECT_FALSE(mirrored());
+    EXPECT_FALSE(widget->mirrorSwitch()->isChecked());
+    EXPECT_TRUE(LumekAppEngine::patchCache()->records().hasPatchesOnUniverse(second));
+    question.arm(wizard, QStringLiteral("Unpatch DMX 2"));
+    widget->mirrorSwitch()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mirrored());
+    EXPECT_FALSE(LumekAppEngine::patchCache()->records().hasPatchesOnUniverse(second));
+    press("finishButton");
+    EXPECT_EQ(wizard->currentPageId(), Helper::DmxUniverses);
 }
