@@ -45,13 +45,30 @@ double outputsBenchSeconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The application with a new project, closed unsaved at the end.
+struct OutputsBenchApp
+{
+    OutputsBenchApp() : app((shellBenchEnvironment(), argc), g_outputsBenchArgv)
+    {
+        QCoreApplication::sendPostedEvents(&app, 0);
+        opened = app.newProject();
+    }
+    ~OutputsBenchApp()
+    {
+        if (opened) {
+            app.setProjectModified(false);
+            app.closeProject();
+        }
+    }
+    int argc = 1;
+    LumekApp app;
+    bool opened = false;
+};
+
 void BM_SacnRangeKeystroke(benchmark::State &state)
 {
-    shellBenchEnvironment();
-    int argc = 1;
-    LumekApp app(argc, g_outputsBenchArgv);
-    QCoreApplication::sendPostedEvents(&app, 0);
-    if (!app.newProject()) {
+    OutputsBenchApp bench;
+    if (!bench.opened) {
         state.SkipWithError("no project");
         return;
     }
@@ -82,21 +99,17 @@ void BM_SacnRangeKeystroke(benchmark::State &state)
     state.counters["keystroke_ms"] = each * 1e3;
     state.counters["match_us"] = reference * 1e6;
     state.counters["ratio_to_match"] = each / reference;
-    app.setProjectModified(false);
-    app.closeProject();
 }
 BENCHMARK(BM_SacnRangeKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_KinetSuppliesCreatedAndUndone(benchmark::State &state)
 {
-    shellBenchEnvironment();
-    int argc = 1;
-    LumekApp app(argc, g_outputsBenchArgv);
-    QCoreApplication::sendPostedEvents(&app, 0);
-    if (!app.newProject()) {
+    OutputsBenchApp bench;
+    if (!bench.opened) {
         state.SkipWithError("no project");
         return;
     }
+    LumekApp &app = bench.app;
     const uint32_t db = uint32_t(app.project()->dbId());
     LumekUndoManager *undo = app.engine()->undoManager();
     constexpr int ReferenceRuns = 20;
@@ -148,8 +161,6 @@ void BM_KinetSuppliesCreatedAndUndone(benchmark::State &state)
     state.counters["refusals"] = refusals;
     state.counters["transaction_ms"] = reference * 1e3;
     state.counters["ratio_to_transaction"] = total / double(std::max<int64_t>(1, state.iterations())) / reference;
-    app.setProjectModified(false);
-    app.closeProject();
 }
 BENCHMARK(BM_KinetSuppliesCreatedAndUndone)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "overlay_answer.h"
 #include "project_image.h"
 #include "shell_test_support.h"
+#include "wizard_test_steps.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -88,25 +89,16 @@ namespace outputs_wizard {
 using Helper = ConfigureOutputsHelper;
 using ShellTest::OverlayAnswer;
 
-class OutputsWizard : public ::testing::Test, protected ShellTest::EngineEditSteps
+class OutputsWizard : public ::testing::Test, protected ShellTest::WizardSteps<ConfigureOutputsHelper>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.newProject());
         db = Archive::currentDatabaseId();
-        previousSink = setWarningSink([this](const CapacityWarningText &w) { warnings.push_back(w); });
-        engine()->gui()->resize(1280, 800);
-        engine()->gui()->show();
-        QCoreApplication::processEvents();
+        showWindow();
     }
-    void TearDown() override
-    {
-        delete wizard.data();
-        setWarningSink(previousSink);
-        engine()->gui()->hide();
-        ShellTest::closeProjectUnsaved();
-    }
+    void TearDown() override { closeWindow(); }
 
     // The wizard as its launcher builds it, its scope opened and started as
     // exec would, shown without the modal loop so the test drives it.
@@ -119,20 +111,6 @@ protected:
         QCoreApplication::processEvents();
         ShellTest::activate(engine()->gui());
         ASSERT_EQ(wizard->currentPageId(), Helper::SelectProtocol);
-    }
-    QPushButton *button(const char *name) const { return wizard->findChild<QPushButton *>(QLatin1String(name)); }
-    void press(const char *name)
-    {
-        QPushButton *b = button(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        b->click();
-        QCoreApplication::processEvents();
-    }
-    void shoot(const char *name)
-    {
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath(name))) << name;
     }
     void choose(Helper::Page page, const QVariant &data)
     {
@@ -207,9 +185,6 @@ protected:
     }
 
     uint32_t db = 0;
-    QPointer<Helper> wizard;
-    std::vector<CapacityWarningText> warnings;
-    WarningTextSink previousSink;
 };
 
 } // namespace outputs_wizard
@@ -714,8 +689,9 @@ TEST_F(OutputsWizard, TheSettingsPageShowsEachProtocolsRowsAndChecksTheAlternate
             c.onMask ? QStringLiteral("subnetMaskEdit") : QStringLiteral("ipAddressEdit"));
         ASSERT_NE(field, nullptr);
         QWidget *focused = QApplication::focusWidget();
-        if (c.focusable)
+        if (c.focusable) {
             EXPECT_TRUE(focused && (focused == field || field->isAncestorOf(focused)));
+        }
     }
     model->setValue(ConfigureOutputsPropertyModel::AlternateIpAddress,
                     QVariant::fromValue(QHostAddress(QStringLiteral("10.20.0.5"))));
@@ -893,16 +869,7 @@ TEST_F(OutputsWizard, MirroringAsksBeforeItUnpatchesDmx2)
     // agreeing takes it.
     const Archive::ObjectId second = UsageTracker::universeForKey(0, UniverseKey{UniverseKey::Dmx, 1}, db);
     ASSERT_NE(second, Archive::INVALID_OBJECT);
-    FixtureModel wash;
-    wash.spec.key = FixtureModelKey(42, 311, 1);
-    wash.spec.name = QStringLiteral("Wash");
-    wash.spec.uuid = QUuid::createUuid();
-    wash.spec.elementWidth = 40;
-    wash.spec.elementHeight = 40;
-    FixtureModelElement element;
-    element.index = 0;
-    element.patchPoints.append(PatchPointData{0, 4});
-    wash.elements.append(element);
+    const FixtureModel wash = ShellTest::fourChannelWash(FixtureModelKey(42, 311, 1));
     ShellTest::addProjectFixtureModel(wash, db);
     ASSERT_TRUE(push(std::make_unique<CreateAndPatchFixturesCommand>(wash.spec.key, 1, quint32(second), 0,
                                                                      PatchRecordContainer(), engine(), nullptr)));
