@@ -55,13 +55,15 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(LumekAppEngine *e
                                                                ConfigureOutputPropertiesHelperPage *page,
                                                                QWidget *parent)
     : TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>(parent), m_engine(engine), m_page(page),
-      m_title(new LumekTitleLabel(this)), m_refreshRateLabel(new QLabel(this)), m_alternateIpLabel(new QLabel(this)),
-      m_vlanLabel(new QLabel(this)), m_mirrorLabel(new QLabel(this)), m_broadcastLabel(new QLabel(this)),
-      m_artSyncLabel(new QLabel(this)), m_kinetSyncLabel(new QLabel(this)),
-      m_refreshRate(new LumekSegmentedControl(this)), m_alternateIpGroup(new QWidget(this)),
-      m_alternateIp(new SwitchControl(m_alternateIpGroup)), m_addressGroup(new QWidget(m_alternateIpGroup)),
-      m_ipConfiguration(new Tarnix::IpConfigurationWidget(m_addressGroup)), m_vlan(new QSpinBox(m_addressGroup)),
-      m_mirror(new SwitchControl(this)), m_broadcast(new SwitchControl(this)), m_artSync(new SwitchControl(this)),
+      m_title(new LumekTitleLabel(this)), m_refreshRateLabel(new QLabel(this)),
+      m_alternateIpLabel(new QLabel(this)), m_vlanLabel(new QLabel(this)), m_mirrorLabel(new QLabel(this)),
+      m_broadcastLabel(new QLabel(this)), m_artSyncLabel(new QLabel(this)),
+      m_kinetSyncLabel(new QLabel(this)), m_refreshRate(new LumekSegmentedControl(this)),
+      m_alternateIpGroup(new QWidget(this)), m_alternateIp(new SwitchControl(m_alternateIpGroup)),
+      m_addressGroup(new QWidget(m_alternateIpGroup)),
+      m_ipConfiguration(new Tarnix::IpConfigurationWidget(m_addressGroup)),
+      m_vlan(new QSpinBox(m_addressGroup)), m_mirror(new SwitchControl(this)),
+      m_broadcast(new SwitchControl(this)), m_artSync(new SwitchControl(this)),
       m_kinetSync(new SwitchControl(this)), m_mirrorInfo(new InformationPopupButton(this)),
       m_broadcastInfo(new InformationPopupButton(this)), m_artSyncInfo(new InformationPopupButton(this)),
       m_kinetSyncInfo(new InformationPopupButton(this))
@@ -115,8 +117,9 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(LumekAppEngine *e
     setTabOrder(m_alternateIp, m_ipConfiguration);
     setTabOrder(m_ipConfiguration, m_vlan);
     QWidget *previous = m_vlan;
-    for (QWidget *next : std::initializer_list<QWidget *>{m_mirrorInfo, m_mirror, m_broadcastInfo, m_broadcast,
-                                                          m_artSyncInfo, m_artSync, m_kinetSyncInfo, m_kinetSync}) {
+    for (QWidget *next :
+         std::initializer_list<QWidget *>{m_mirrorInfo, m_mirror, m_broadcastInfo, m_broadcast, m_artSyncInfo,
+                                          m_artSync, m_kinetSyncInfo, m_kinetSync}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -130,15 +133,20 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(LumekAppEngine *e
             m_ipConfiguration->setFocus(Qt::OtherFocusReason);
     });
     connect(m_ipConfiguration, &Tarnix::IpConfigurationWidget::ipAddressChanged, this,
-            [this](const QHostAddress &value) { setModelValue(Model::AlternateIpAddress, QVariant::fromValue(value)); });
+            [this](const QHostAddress &value) {
+                setModelValue(Model::AlternateIpAddress, QVariant::fromValue(value));
+            });
     connect(m_ipConfiguration, &Tarnix::IpConfigurationWidget::subnetChanged, this,
-            [this](const QHostAddress &value) { setModelValue(Model::AlternateSubnetMask, QVariant::fromValue(value)); });
+            [this](const QHostAddress &value) {
+                setModelValue(Model::AlternateSubnetMask, QVariant::fromValue(value));
+            });
     connect(m_vlan, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int value) { setModelValue(Model::VlanTag, uint(value)); });
     connect(m_mirror, &QAbstractButton::toggled, this, [this](bool on) { onMirrorToggled(on); });
     connect(m_broadcast, &QAbstractButton::toggled, this,
             [this](bool on) { setModelValue(Model::ArtNetBroadcastDisabled, on); });
-    connect(m_artSync, &QAbstractButton::toggled, this, [this](bool on) { setModelValue(Model::ArtSyncEnabled, on); });
+    connect(m_artSync, &QAbstractButton::toggled, this,
+            [this](bool on) { setModelValue(Model::ArtSyncEnabled, on); });
     connect(m_kinetSync, &QAbstractButton::toggled, this,
             [this](bool on) { setModelValue(Model::KinetSyncEnabled, on); });
 }
@@ -162,20 +170,23 @@ void ConfigureOutputsPropertyWidget::retranslateUi()
     m_kinetSyncLabel->setText(propertyWidgetText("Enable KiNET sync?"));
     m_mirrorInfo->setText(
         propertyWidgetText("When mirroring is enabled, the same patch will be used for DMX 1 and DMX 2."));
-    m_broadcastInfo->setText(propertyWidgetText("When Art-Net broadcast is disabled, %1 must discover an Art-Net "
-                                                "receiver before sending DMX data.")
-                                 .arg(deviceModelName(7, 0, false)));
-    m_artSyncInfo->setText(propertyWidgetText(
-        "Art-Net fixtures and DMX converters with support for ArtSync will refresh their output at the same time, "
-        "rather than refreshing independently as new DMX data arrives."));
-    m_kinetSyncInfo->setText(propertyWidgetText(
-        "KiNET power/data supplies with support for KiNET sync will refresh their output at the same time, rather "
-        "than refreshing independently as new KiNET data arrives."));
+    m_broadcastInfo->setText(
+        propertyWidgetText("When Art-Net broadcast is disabled, %1 must discover an Art-Net "
+                           "receiver before sending DMX data.")
+            .arg(deviceModelName(7, 0, false)));
+    m_artSyncInfo->setText(
+        propertyWidgetText("Art-Net fixtures and DMX converters with support for ArtSync will refresh their "
+                           "output at the same time, "
+                           "rather than refreshing independently as new DMX data arrives."));
+    m_kinetSyncInfo->setText(propertyWidgetText("KiNET power/data supplies with support for KiNET sync will "
+                                                "refresh their output at the same time, rather "
+                                                "than refreshing independently as new KiNET data arrives."));
 }
 
 void ConfigureOutputsPropertyWidget::updateTitle()
 {
-    const QVariant protocol = model() ? model()->value(ConfigureOutputsPropertyModel::OutputType) : QVariant();
+    const QVariant protocol =
+        model() ? model()->value(ConfigureOutputsPropertyModel::OutputType) : QVariant();
     m_title->setText(propertyWidgetText("%1 Settings")
                          .arg(DisplayNames::protocolName(quint16(protocol.value<OutputDriverType>()))));
 }
@@ -186,9 +197,14 @@ void ConfigureOutputsPropertyWidget::focusInvalidField(quint32 code)
     case 1:
     case 2:
     case 8:
-    case 16: m_ipConfiguration->focusField(Tarnix::IpConfigurationWidget::IpAddress); break;
-    case 4: m_ipConfiguration->focusField(Tarnix::IpConfigurationWidget::SubnetMask); break;
-    default: break;
+    case 16:
+        m_ipConfiguration->focusField(Tarnix::IpConfigurationWidget::IpAddress);
+        break;
+    case 4:
+        m_ipConfiguration->focusField(Tarnix::IpConfigurationWidget::SubnetMask);
+        break;
+    default:
+        break;
     }
 }
 
@@ -222,12 +238,15 @@ void ConfigureOutputsPropertyWidget::onValueChanged(int32_t id, const QVariant &
 {
     using Model = ConfigureOutputsPropertyModel;
     switch (id) {
-    case Model::OutputType: updateTitle(); break;
+    case Model::OutputType:
+        updateTitle();
+        break;
     case Model::RefreshRate: {
         const QSignalBlocker blocker(m_refreshRate);
         int found = -1;
         for (int i = 0; i < m_refreshRate->count(); ++i) {
-            if (value.isValid() && m_refreshRate->segmentData(i).value<DmxRefreshRate>() == value.value<DmxRefreshRate>())
+            if (value.isValid() &&
+                m_refreshRate->segmentData(i).value<DmxRefreshRate>() == value.value<DmxRefreshRate>())
                 found = i;
         }
         m_refreshRate->setCurrentIndex(found);
@@ -247,12 +266,23 @@ void ConfigureOutputsPropertyWidget::onValueChanged(int32_t id, const QVariant &
         m_ipConfiguration->setSubnet(value.value<QHostAddress>());
         break;
     }
-    case Model::VlanTag: updateSpinBox(m_vlan, value); break;
-    case Model::DmxMirrored: updateButton(m_mirror, value); break;
-    case Model::ArtNetBroadcastDisabled: updateButton(m_broadcast, value); break;
-    case Model::ArtSyncEnabled: updateButton(m_artSync, value); break;
-    case Model::KinetSyncEnabled: updateButton(m_kinetSync, value); break;
-    default: break;
+    case Model::VlanTag:
+        updateSpinBox(m_vlan, value);
+        break;
+    case Model::DmxMirrored:
+        updateButton(m_mirror, value);
+        break;
+    case Model::ArtNetBroadcastDisabled:
+        updateButton(m_broadcast, value);
+        break;
+    case Model::ArtSyncEnabled:
+        updateButton(m_artSync, value);
+        break;
+    case Model::KinetSyncEnabled:
+        updateButton(m_kinetSync, value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -267,20 +297,36 @@ void ConfigureOutputsPropertyWidget::onFlagsChanged(int32_t id, AbstractProperty
         control->setVisible(visible);
     };
     switch (id) {
-    case Model::UseAlternateIp: m_alternateIpGroup->setVisible(visible); break;
-    case Model::AlternateIpAddress: m_ipConfiguration->setEnabled(enabled); break;
-    case Model::VlanTag: m_vlan->setEnabled(enabled); break;
-    case Model::DmxMirrored: showRow(m_mirrorLabel, m_mirrorInfo, m_mirror); break;
-    case Model::ArtNetBroadcastDisabled: showRow(m_broadcastLabel, m_broadcastInfo, m_broadcast); break;
-    case Model::ArtSyncEnabled: showRow(m_artSyncLabel, m_artSyncInfo, m_artSync); break;
-    case Model::KinetSyncEnabled: showRow(m_kinetSyncLabel, m_kinetSyncInfo, m_kinetSync); break;
-    default: break;
+    case Model::UseAlternateIp:
+        m_alternateIpGroup->setVisible(visible);
+        break;
+    case Model::AlternateIpAddress:
+        m_ipConfiguration->setEnabled(enabled);
+        break;
+    case Model::VlanTag:
+        m_vlan->setEnabled(enabled);
+        break;
+    case Model::DmxMirrored:
+        showRow(m_mirrorLabel, m_mirrorInfo, m_mirror);
+        break;
+    case Model::ArtNetBroadcastDisabled:
+        showRow(m_broadcastLabel, m_broadcastInfo, m_broadcast);
+        break;
+    case Model::ArtSyncEnabled:
+        showRow(m_artSyncLabel, m_artSyncInfo, m_artSync);
+        break;
+    case Model::KinetSyncEnabled:
+        showRow(m_kinetSyncLabel, m_kinetSyncInfo, m_kinetSync);
+        break;
+    default:
+        break;
     }
 }
 
 // --- The page
 
-ConfigureOutputPropertiesHelperPage::ConfigureOutputPropertiesHelperPage(QWidget *wizard, LumekAppEngine *engine,
+ConfigureOutputPropertiesHelperPage::ConfigureOutputPropertiesHelperPage(QWidget *wizard,
+                                                                         LumekAppEngine *engine,
                                                                          ConfigureOutputsPropertyModel *model)
     : HelperPage(std::make_unique<HelperUndoManager>(engine), wizard), m_model(model),
       m_widget(new ConfigureOutputsPropertyWidget(engine, this, this)),
@@ -317,12 +363,23 @@ bool ConfigureOutputPropertiesHelperPage::canLeave(HelperLeaveReason reason)
             return true;
         QString text;
         switch (code) {
-        case 1: text = propertiesPageText("The eDMX IP address is invalid."); break;
-        case 2: text = propertiesPageText("The eDMX IP address is a loopback address."); break;
-        case 4: text = propertiesPageText("The eDMX subnet mask is invalid."); break;
-        case 8: text = propertiesPageText("The eDMX IP address is a local address."); break;
-        case 16: text = propertiesPageText("The eDMX IP address is a broadcast address."); break;
-        default: break;
+        case 1:
+            text = propertiesPageText("The eDMX IP address is invalid.");
+            break;
+        case 2:
+            text = propertiesPageText("The eDMX IP address is a loopback address.");
+            break;
+        case 4:
+            text = propertiesPageText("The eDMX subnet mask is invalid.");
+            break;
+        case 8:
+            text = propertiesPageText("The eDMX IP address is a local address.");
+            break;
+        case 16:
+            text = propertiesPageText("The eDMX IP address is a broadcast address.");
+            break;
+        default:
+            break;
         }
         showMessage(propertiesPageText("The settings are not valid."), text, propertiesPageText("Ok"));
         m_widget->focusInvalidField(code);

@@ -85,7 +85,8 @@ private:
 class ConfigureOutputPropertiesHelperPage : public HelperPage
 {
 public:
-    ConfigureOutputPropertiesHelperPage(QWidget *wizard, LumekAppEngine *engine, ConfigureOutputsPropertyModel *model);
+    ConfigureOutputPropertiesHelperPage(QWidget *wizard, LumekAppEngine *engine,
+                                        ConfigureOutputsPropertyModel *model);
 
     void setProtocol(OutputDriverType protocol);
     void retranslateUi() override;

@@ -69,12 +69,14 @@ ConfigureOutputsHelper::ConfigureOutputsHelper(LumekAppEngine *engine, QWidget *
 
     auto *discover = new DiscoverKinetOutputsPage(this, engine);
     add(DiscoverKinet, discover, Back);
-    connect(discover, &AbstractHelperProgressPage::complete, this, [this] { returnToPage(AddDiscoveredKinet); });
+    connect(discover, &AbstractHelperProgressPage::complete, this,
+            [this] { returnToPage(AddDiscoveredKinet); });
 
     m_addFromLibrary = new AddKinetOutputsFromLibraryPage(this, engine);
     add(AddKinetFromLibrary, m_addFromLibrary, Back | Finish | Cancel);
 
-    m_properties = new ConfigureOutputPropertiesHelperPage(this, engine, engine->configureOutputsPropertyModel());
+    m_properties =
+        new ConfigureOutputPropertiesHelperPage(this, engine, engine->configureOutputsPropertyModel());
     add(OutputProperties, m_properties, Finish | Cancel);
 
     retranslateUi();
@@ -134,11 +136,20 @@ void ConfigureOutputsHelper::onProtocolChosen(const QVariant &data)
     const auto protocol = data.value<OutputDriverType>();
     HelperPageId target = -1;
     switch (protocol) {
-    case UniverseKey::Dmx: target = DmxUniverses; break;
-    case UniverseKey::ArtNet: target = ArtNetUniverses; break;
-    case UniverseKey::Kinet: target = KinetOutputs; break;
-    case UniverseKey::Sacn: target = SacnUniverses; break;
-    default: return;
+    case UniverseKey::Dmx:
+        target = DmxUniverses;
+        break;
+    case UniverseKey::ArtNet:
+        target = ArtNetUniverses;
+        break;
+    case UniverseKey::Kinet:
+        target = KinetOutputs;
+        break;
+    case UniverseKey::Sacn:
+        target = SacnUniverses;
+        break;
+    default:
+        return;
     }
     m_properties->setProtocol(protocol);
     goTo(target);
@@ -182,8 +193,11 @@ bool ConfigureOutputsHelper::finish()
         m_addFromLibrary->addPowerSupplies();
         returnToPage(KinetOutputs);
         return false;
-    case OutputProperties: back(); return false;
-    default: return true;
+    case OutputProperties:
+        back();
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -193,10 +207,15 @@ bool ConfigureOutputsHelper::cancel()
     case CreateArtNet:
     case CreateSacn:
     case CreateKinet:
-    case OutputProperties: back(); return false;
+    case OutputProperties:
+        back();
+        return false;
     case AddDiscoveredKinet:
-    case AddKinetFromLibrary: returnToPage(KinetOutputs); return false;
-    default: break;
+    case AddKinetFromLibrary:
+        returnToPage(KinetOutputs);
+        return false;
+    default:
+        break;
     }
     if (undoManager()->hasUndoableChanges() && !currentPage()->confirmDiscardChanges())
         return false;

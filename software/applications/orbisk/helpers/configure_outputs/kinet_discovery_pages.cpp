@@ -33,15 +33,19 @@
 int DiscoveredPowerSupplyRoleToColumnMapper::columnForRole(int role) const
 {
     switch (role) {
-    case TypeTextRole: return 0;
-    case NameTextRole: return 1;
-    case AddressTextRole: return 2;
-    default: return -1;
+    case TypeTextRole:
+        return 0;
+    case NameTextRole:
+        return 1;
+    case AddressTextRole:
+        return 2;
+    default:
+        return -1;
     }
 }
 
-KinetPowerSupplyListModel::KinetPowerSupplyListModel(QAbstractItemModel *source, KinetRoleToColumnMapper *mapper,
-                                                     QObject *parent)
+KinetPowerSupplyListModel::KinetPowerSupplyListModel(QAbstractItemModel *source,
+                                                     KinetRoleToColumnMapper *mapper, QObject *parent)
     : QAbstractProxyModel(parent), m_mapper(mapper)
 {
     setSourceModel(source);
@@ -66,10 +70,14 @@ void KinetPowerSupplyListModel::setSourceModel(QAbstractItemModel *source)
             connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); }),
             connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); }),
             connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                    [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); }),
+                    [this](const QModelIndex &, int first, int last) {
+                        beginInsertRows(QModelIndex(), first, last);
+                    }),
             connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); }),
             connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                    [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); }),
+                    [this](const QModelIndex &, int first, int last) {
+                        beginRemoveRows(QModelIndex(), first, last);
+                    }),
             connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); }),
             // Flags follow the project's supplies: a card greys as its address comes into use.
             connect(source, &QAbstractItemModel::dataChanged, this,
@@ -181,10 +189,14 @@ AddDiscoveredKinetOutputsPage::AddDiscoveredKinetOutputsPage(QWidget *wizard, Lu
     layout->addLayout(row);
     layout->addWidget(m_view, 1);
 
-    m_model = std::make_unique<KinetPowerSupplyListModel>(discovered, new DiscoveredPowerSupplyRoleToColumnMapper);
-    connect(m_model.get(), &QAbstractItemModel::modelReset, this, &AddDiscoveredKinetOutputsPage::updateTitle);
-    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this, &AddDiscoveredKinetOutputsPage::updateTitle);
-    connect(m_model.get(), &QAbstractItemModel::rowsRemoved, this, &AddDiscoveredKinetOutputsPage::updateTitle);
+    m_model =
+        std::make_unique<KinetPowerSupplyListModel>(discovered, new DiscoveredPowerSupplyRoleToColumnMapper);
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this,
+            &AddDiscoveredKinetOutputsPage::updateTitle);
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
+            &AddDiscoveredKinetOutputsPage::updateTitle);
+    connect(m_model.get(), &QAbstractItemModel::rowsRemoved, this,
+            &AddDiscoveredKinetOutputsPage::updateTitle);
     m_view->setModel(m_model.get());
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AddDiscoveredKinetOutputsPage::onSelectionChanged);
@@ -238,7 +250,8 @@ bool AddDiscoveredKinetOutputsPage::addSelected()
         entry.type.name = type.isEmpty() ? name : type;
         entry.name = name;
         entry.type.portCount = index.data(DiscoveredKinetPowerSupplies::PortCountRole).toUInt();
-        entry.type.protocolVersion = quint8(index.data(DiscoveredKinetPowerSupplies::ProtocolVersionRole).toUInt());
+        entry.type.protocolVersion =
+            quint8(index.data(DiscoveredKinetPowerSupplies::ProtocolVersionRole).toUInt());
         entry.type.chromasic = index.data(DiscoveredKinetPowerSupplies::ChromasicRole).toBool();
         entry.address = index.data(DiscoveredKinetPowerSupplies::AddressRole).toUInt();
         if (entry.type.portCount == 0)
@@ -256,7 +269,8 @@ bool AddDiscoveredKinetOutputsPage::addSelected()
     }
     if (!confirmAdd(someWithoutPorts, allUsable))
         return false;
-    return m_engine->undoManager()->push(std::make_unique<CreateKinetPowerSuppliesCommand>(m_engine, entries));
+    return m_engine->undoManager()->push(
+        std::make_unique<CreateKinetPowerSuppliesCommand>(m_engine, entries));
 }
 
 bool AddDiscoveredKinetOutputsPage::confirmAdd(bool someWithoutPorts, bool allUsable)
@@ -349,7 +363,7 @@ void DiscoverKinetOutputsPage::onDiscoveryProgress(ProgressHandler &handler, int
     }
     std::string description;
     Tarnix::interfaceDisplayName(probed, description);
-    handler.setDetailText(description.empty()
-                              ? text("Discovering on unknown interface")
-                              : text("Discovering on interface: %1").arg(QString::fromStdString(description)));
+    handler.setDetailText(
+        description.empty() ? text("Discovering on unknown interface")
+                            : text("Discovering on interface: %1").arg(QString::fromStdString(description)));
 }

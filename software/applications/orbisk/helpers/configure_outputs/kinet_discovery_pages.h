@@ -31,7 +31,12 @@ public:
 class DiscoveredPowerSupplyRoleToColumnMapper : public KinetRoleToColumnMapper
 {
 public:
-    enum Role { TypeTextRole = 513, NameTextRole = 514, AddressTextRole = 515 };
+    enum Role
+    {
+        TypeTextRole = 513,
+        NameTextRole = 514,
+        AddressTextRole = 515
+    };
     int columnForRole(int role) const override;
 };
 
@@ -42,7 +47,8 @@ class KinetPowerSupplyListModel : public QAbstractProxyModel
     Q_OBJECT
 
 public:
-    KinetPowerSupplyListModel(QAbstractItemModel *source, KinetRoleToColumnMapper *mapper, QObject *parent = nullptr);
+    KinetPowerSupplyListModel(QAbstractItemModel *source, KinetRoleToColumnMapper *mapper,
+                              QObject *parent = nullptr);
     ~KinetPowerSupplyListModel() override;
 
     void setSourceModel(QAbstractItemModel *source) override;

@@ -47,7 +47,8 @@ KinetOutputsDelegate::KinetOutputsDelegate(QObject *parent) : AbstractLumekItemD
 void KinetOutputsDelegate::initCardStyle(CardStyle &card, const QModelIndex &index) const
 {
     card.title = kinetOutputsAddressOf(index).data(Qt::DisplayRole).toString();
-    card.subtitle = index.sibling(index.row(), KinetPowerSupplyModel::TypeColumn).data(Qt::DisplayRole).toString();
+    card.subtitle =
+        index.sibling(index.row(), KinetPowerSupplyModel::TypeColumn).data(Qt::DisplayRole).toString();
 }
 
 QWidget *KinetOutputsDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -66,7 +67,8 @@ void KinetOutputsDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
         edit->setAddress(kinetOutputsAddressOf(index).data(Qt::EditRole).toUInt());
 }
 
-void KinetOutputsDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void KinetOutputsDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                        const QModelIndex &index) const
 {
     if (auto *edit = qobject_cast<Tarnix::IPAddressEdit *>(editor))
         model->setData(kinetOutputsAddressOf(index), uint(edit->address()), Qt::EditRole);
@@ -75,8 +77,8 @@ void KinetOutputsDelegate::setModelData(QWidget *editor, QAbstractItemModel *mod
 // --- The project's supplies
 
 KinetOutputsPage::KinetOutputsPage(QWidget *wizard, LumekAppEngine *engine)
-    : HelperPage(wizard), m_engine(engine), m_title(new LumekTitleLabel(this)), m_view(createObjectViewWidget()),
-      m_selected(64)
+    : HelperPage(wizard), m_engine(engine), m_title(new LumekTitleLabel(this)),
+      m_view(createObjectViewWidget()), m_selected(64)
 {
     m_view->setParent(this);
     connect(m_view, &ObjectViewWidget::addNewItem, this, &KinetOutputsPage::addPowerSupply);
@@ -134,7 +136,8 @@ void KinetOutputsPage::updateTitle()
 
 void KinetOutputsPage::updateDeleteAction()
 {
-    m_view->action(ObjectViewWidget::DeleteAction)->setVisible(m_engine->kinetPowerSupplyModel()->rowCount() > 0);
+    m_view->action(ObjectViewWidget::DeleteAction)
+        ->setVisible(m_engine->kinetPowerSupplyModel()->rowCount() > 0);
 }
 
 void KinetOutputsPage::onSelectionChanged()
@@ -158,8 +161,8 @@ void KinetOutputsPage::deleteSelected()
         n == 1 ? tr("Do you want to delete %1?")
                      .arg(DisplayNames::kinetPowerSupplyName(qint32(m_selected.find_first()), false, true))
                : tr("Do you want to delete %1 power supplies?").arg(n);
-    const QVariant answer =
-        askQuestion(title, text, {OverlayButton{tr("Cancel"), 3, false}, OverlayButton{tr("Delete"), 4, true}});
+    const QVariant answer = askQuestion(
+        title, text, {OverlayButton{tr("Cancel"), 3, false}, OverlayButton{tr("Delete"), 4, true}});
     if (!answer.toBool())
         return;
     m_engine->undoManager()->push(std::make_unique<DeleteKinetPowerSuppliesCommand>(m_engine, m_selected));
@@ -175,7 +178,9 @@ CreateKinetOutputsPage::CreateKinetOutputsPage(QWidget *wizard) : HelperMenuPage
 
 void CreateKinetOutputsPage::retranslateUi()
 {
-    const auto text = [](const char *source) { return QCoreApplication::translate("HelperMenuPage", source); };
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("HelperMenuPage", source);
+    };
     setTitle(text("Add KiNET Outputs"));
     setItemText(QVariant::fromValue(FromNetwork), text("From network"));
     setItemText(QVariant::fromValue(FromLibrary), text("From library"));

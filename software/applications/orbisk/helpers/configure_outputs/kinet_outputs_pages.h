@@ -26,7 +26,8 @@ public:
     explicit KinetOutputsDelegate(QObject *parent = nullptr);
 
     void initCardStyle(CardStyle &card, const QModelIndex &index) const override;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };
@@ -65,7 +66,11 @@ private:
 class CreateKinetOutputsPage : public HelperMenuPage
 {
 public:
-    enum Option : quint8 { FromLibrary = 0, FromNetwork = 1 };
+    enum Option : quint8
+    {
+        FromLibrary = 0,
+        FromNetwork = 1
+    };
 
     explicit CreateKinetOutputsPage(QWidget *wizard);
 

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr OutputDriverType universePagesMenuProtocols[] = {UniverseKey::Dmx, UniverseKey::ArtNet, UniverseKey::Sacn,
-                                              UniverseKey::Kinet};
+constexpr OutputDriverType universePagesMenuProtocols[] = {UniverseKey::Dmx, UniverseKey::ArtNet,
+                                                           UniverseKey::Sacn, UniverseKey::Kinet};
 
 quint16 universePagesDriverType(const QVariant &value)
 {
@@ -54,7 +54,8 @@ SelectProtocolHelperPage::SelectProtocolHelperPage(QWidget *wizard, LumekAppEngi
         items.append({DisplayNames::protocolName(protocol), QString(), 1, QVariant::fromValue(protocol)});
     setItems(items);
     UniverseModel *universes = engine->universeModel();
-    connect(universes, &QAbstractItemModel::rowsInserted, this, &SelectProtocolHelperPage::updateDescriptions);
+    connect(universes, &QAbstractItemModel::rowsInserted, this,
+            &SelectProtocolHelperPage::updateDescriptions);
     connect(universes, &QAbstractItemModel::rowsRemoved, this, &SelectProtocolHelperPage::updateDescriptions);
     connect(universes, &QAbstractItemModel::modelReset, this, &SelectProtocolHelperPage::updateDescriptions);
 }
@@ -189,7 +190,8 @@ void UniverseHelperPage::retranslateSettingsAction(QAction *action)
 void UniverseHelperPage::updateTitle()
 {
     const QString name = DisplayNames::protocolName(m_protocol);
-    m_title->setText(m_filter->rowCount() > 0 ? tr("%1 Outputs").arg(name) : tr("There are no %1 outputs").arg(name));
+    m_title->setText(m_filter->rowCount() > 0 ? tr("%1 Outputs").arg(name)
+                                              : tr("There are no %1 outputs").arg(name));
 }
 
 void UniverseHelperPage::updateDeleteAction()
@@ -215,11 +217,11 @@ void UniverseHelperPage::deleteSelected()
     if (n == 0)
         return;
     const QString title = n == 1 ? tr("Delete an output") : tr("Delete outputs");
-    const QString text =
-        n == 1 ? tr("Do you want to delete %1?").arg(DisplayNames::universeName(qint32(m_selected.find_first()), false))
-               : tr("Do you want to delete %1 outputs?").arg(n);
-    const QVariant answer =
-        askQuestion(title, text, {OverlayButton{tr("Cancel"), 3, false}, OverlayButton{tr("Delete"), 4, true}});
+    const QString text = n == 1 ? tr("Do you want to delete %1?")
+                                      .arg(DisplayNames::universeName(qint32(m_selected.find_first()), false))
+                                : tr("Do you want to delete %1 outputs?").arg(n);
+    const QVariant answer = askQuestion(
+        title, text, {OverlayButton{tr("Cancel"), 3, false}, OverlayButton{tr("Delete"), 4, true}});
     if (!answer.isValid() || !answer.toBool())
         return;
     m_engine->undoManager()->push(std::make_unique<DeleteUniversesCommand>(m_engine, m_selected));

@@ -144,7 +144,8 @@ void BM_KinetSuppliesCreatedAndUndone(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool pushed = undo->push(std::make_unique<CreateKinetPowerSuppliesCommand>(app.engine(), type, 5));
+        const bool pushed =
+            undo->push(std::make_unique<CreateKinetPowerSuppliesCommand>(app.engine(), type, 5));
         undo->undo();
         const double seconds = outputsBenchSeconds(start);
         if (!pushed) {
@@ -160,7 +161,8 @@ void BM_KinetSuppliesCreatedAndUndone(benchmark::State &state)
     setWarningSink(previous);
     state.counters["refusals"] = refusals;
     state.counters["transaction_ms"] = reference * 1e3;
-    state.counters["ratio_to_transaction"] = total / double(std::max<int64_t>(1, state.iterations())) / reference;
+    state.counters["ratio_to_transaction"] =
+        total / double(std::max<int64_t>(1, state.iterations())) / reference;
 }
 BENCHMARK(BM_KinetSuppliesCreatedAndUndone)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -36,8 +36,8 @@
 #include "orbisk/widgets/util/helper/helper_undo_manager.h"
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
-#include "lx_gui/models/kinet_power_supply_model.h"
 #include "lx_gui/models/discovered_kinet_power_supplies.h"
+#include "lx_gui/models/kinet_power_supply_model.h"
 #include "lx_gui/widgets/universe_range_edit.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
@@ -121,7 +121,10 @@ protected:
         card->click();
         QCoreApplication::processEvents();
     }
-    void chooseProtocol(OutputDriverType protocol) { choose(Helper::SelectProtocol, QVariant::fromValue(protocol)); }
+    void chooseProtocol(OutputDriverType protocol)
+    {
+        choose(Helper::SelectProtocol, QVariant::fromValue(protocol));
+    }
     UniverseHelperPage *listPage(Helper::Page page) const
     {
         return static_cast<UniverseHelperPage *>(wizard->page(page));
@@ -254,7 +257,8 @@ TEST_F(OutputsWizard, TheProtocolPageCountsUniversesAndEachListIsTitledByItsProt
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->text(), QLatin1String(row.label));
         const int n = count(row.protocol);
-        EXPECT_EQ(card->cardStyle.subtitle, n == 1 ? QStringLiteral("1 universe") : QStringLiteral("%1 universes").arg(n));
+        EXPECT_EQ(card->cardStyle.subtitle,
+                  n == 1 ? QStringLiteral("1 universe") : QStringLiteral("%1 universes").arg(n));
 
         chooseProtocol(row.protocol);
         ASSERT_EQ(wizard->currentPageId(), row.page);
@@ -266,8 +270,9 @@ TEST_F(OutputsWizard, TheProtocolPageCountsUniversesAndEachListIsTitledByItsProt
         } else {
             UniverseHelperPage *list = listPage(row.page);
             const QString name = QLatin1String(row.label);
-            EXPECT_EQ(list->titleLabel()->text(),
-                      n > 0 ? name + QStringLiteral(" Outputs") : QStringLiteral("There are no %1 outputs").arg(name));
+            EXPECT_EQ(list->titleLabel()->text(), n > 0
+                                                      ? name + QStringLiteral(" Outputs")
+                                                      : QStringLiteral("There are no %1 outputs").arg(name));
             EXPECT_EQ(list->objectView()->action(ObjectViewWidget::DeleteAction)->isVisible(), n > 0);
             EXPECT_EQ(list->objectView()->action(ObjectViewWidget::AddAction)->isVisible(),
                       row.protocol != UniverseKey::Dmx);
@@ -283,8 +288,9 @@ TEST_F(OutputsWizard, TheProtocolPageCountsUniversesAndEachListIsTitledByItsProt
     }
     // The counts follow the project while the page is up.
     addArtNet(200, 1);
-    EXPECT_EQ(protocols->findItem(QVariant::fromValue(OutputDriverType(UniverseKey::ArtNet)))->cardStyle.subtitle,
-              QStringLiteral("4 universes"));
+    EXPECT_EQ(
+        protocols->findItem(QVariant::fromValue(OutputDriverType(UniverseKey::ArtNet)))->cardStyle.subtitle,
+        QStringLiteral("4 universes"));
 }
 
 TEST_F(OutputsWizard, TypedRangesBecomeKeysAndTextTheValidatorRefusesCannotBeTyped)
@@ -302,7 +308,12 @@ TEST_F(OutputsWizard, TypedRangesBecomeKeysAndTextTheValidatorRefusesCannotBeTyp
         {"1-4, 16", true, {1, 2, 3, 4, 16}, "1-4, 16"},
         {"0", true, {0}, "0"},
         {"32767", true, {32767}, "32767"},
-        {"32768", true, {3276, }, "3276"},
+        {"32768",
+         true,
+         {
+             3276,
+         },
+         "3276"},
         {"5-3", true, {3, 4, 5}, "5-3"},
         {"1-4, 2", true, {1, 2, 3, 4}, "1-4, 2"},
         {"1-4", false, {0, 1, 2, 3}, "1-4"},
@@ -315,7 +326,8 @@ TEST_F(OutputsWizard, TypedRangesBecomeKeysAndTextTheValidatorRefusesCannotBeTyp
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.artNet ? "Art-Net " : "sACN ") + c.text);
-        CreateUniverseHelperPageBase *page = c.artNet ? static_cast<CreateUniverseHelperPageBase *>(artNet) : sacn;
+        CreateUniverseHelperPageBase *page =
+            c.artNet ? static_cast<CreateUniverseHelperPageBase *>(artNet) : sacn;
         typeRange(page, QLatin1String(c.text));
         EXPECT_EQ(page->rangeEdit()->text(), QLatin1String(c.shown));
         std::vector<quint32> got;
@@ -426,8 +438,8 @@ TEST_F(OutputsWizard, ArtNetUniversesAreAddedAsCardsAndFinishIsOneUndoStep)
     list->objectView()->view()->selectionModel()->select(list->filterModel()->index(0, 0),
                                                          QItemSelectionModel::ClearAndSelect);
     QCoreApplication::processEvents();
-    const QString name =
-        DisplayNames::universeName(list->filterModel()->index(0, 0).data(ArchiveObjectModel::ObjectIdRole).toInt(), false);
+    const QString name = DisplayNames::universeName(
+        list->filterModel()->index(0, 0).data(ArchiveObjectModel::ObjectIdRole).toInt(), false);
     question.arm(wizard, QStringLiteral("Delete"));
     trigger(list->objectView()->action(ObjectViewWidget::DeleteAction));
     EXPECT_EQ(question.title, QStringLiteral("Delete an output"));
@@ -463,8 +475,9 @@ TEST_F(OutputsWizard, CancelAsksThenLeavesTheProjectAndTheSelectionAsBefore)
     typeRange(wizard->createSacnPage(), QStringLiteral("1-4"));
     press("finishButton");
     ASSERT_EQ(wizard->currentPageId(), Helper::SacnUniverses);
-    EXPECT_EQ(cards(listPage(Helper::SacnUniverses)),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(
+        cards(listPage(Helper::SacnUniverses)),
+        (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_EQ(numbers(UniverseKey::Sacn), (std::multiset<quint32>{0, 1, 2, 3}));
 
     // Keeping the wizard open leaves everything as it was.
@@ -481,7 +494,8 @@ TEST_F(OutputsWizard, CancelAsksThenLeavesTheProjectAndTheSelectionAsBefore)
     EXPECT_EQ(ShellTest::differences(before, ShellTest::imageOf(db)), "");
     EXPECT_EQ(steps(), stepsBefore);
     EXPECT_EQ(engine()->selectionManager()->selection(Universe::ARRAY_ID).count(), 1u);
-    EXPECT_TRUE(engine()->selectionManager()->selection(Universe::ARRAY_ID).testBit(uint32_t(chosen.find_first())));
+    EXPECT_TRUE(
+        engine()->selectionManager()->selection(Universe::ARRAY_ID).testBit(uint32_t(chosen.find_first())));
 }
 
 TEST_F(OutputsWizard, TheEdmxLimitRefusesAndKeepsThePageOpen)
@@ -495,7 +509,8 @@ TEST_F(OutputsWizard, TheEdmxLimitRefusesAndKeepsThePageOpen)
     EXPECT_EQ(wizard->currentPageId(), Helper::CreateArtNet);
     EXPECT_EQ(wizard->createArtNetPage()->rangeEdit()->text(), QStringLiteral("1-3"));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings.back().text, QStringLiteral("There is insufficient capacity to create these outputs."));
+    EXPECT_EQ(warnings.back().text,
+              QStringLiteral("There is insufficient capacity to create these outputs."));
     EXPECT_EQ(count(UniverseKey::ArtNet), 18);
     press("cancelButton");
 
@@ -511,7 +526,9 @@ TEST_F(OutputsWizard, TheEdmxLimitRefusesAndKeepsThePageOpen)
     ASSERT_EQ(count(UniverseKey::ArtNet) + count(UniverseKey::Sacn) + count(UniverseKey::Kinet), 10);
     press("backButton");
     chooseProtocol(UniverseKey::Kinet);
-    trigger(static_cast<KinetOutputsPage *>(wizard->currentPage())->objectView()->action(ObjectViewWidget::AddAction));
+    trigger(static_cast<KinetOutputsPage *>(wizard->currentPage())
+                ->objectView()
+                ->action(ObjectViewWidget::AddAction));
     choose(Helper::CreateKinet, QVariant::fromValue(CreateKinetOutputsPage::FromLibrary));
     AddKinetOutputsFromLibraryPage *library = wizard->addFromLibraryPage();
     const int row = libraryRowWithPorts(library->typeCombo(), 4);
@@ -578,12 +595,14 @@ TEST_F(OutputsWizard, KinetSuppliesFromTheLibraryListedEditedAndDeleted)
     edit->setAddress(0x0A000005);
     view->itemDelegate()->setModelData(edit, model, first);
     QCoreApplication::processEvents();
-    EXPECT_EQ(model->index(0, KinetPowerSupplyModel::AddressColumn).data().toString(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(model->index(0, KinetPowerSupplyModel::AddressColumn).data().toString(),
+              QStringLiteral("10.0.0.5"));
     const QModelIndex second = model->index(1, 0);
     edit->setAddress(0x0A000005);
     view->itemDelegate()->setModelData(edit, model, second);
     QCoreApplication::processEvents();
-    EXPECT_NE(model->index(1, KinetPowerSupplyModel::AddressColumn).data().toString(), QStringLiteral("10.0.0.5"));
+    EXPECT_NE(model->index(1, KinetPowerSupplyModel::AddressColumn).data().toString(),
+              QStringLiteral("10.0.0.5"));
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings.back().text,
               QStringLiteral("The address 10.0.0.5 is already used by another power supply in the project."));
@@ -595,7 +614,8 @@ TEST_F(OutputsWizard, KinetSuppliesFromTheLibraryListedEditedAndDeleted)
     question.arm(wizard, QStringLiteral("Delete"));
     trigger(remove);
     EXPECT_EQ(question.title, QStringLiteral("Delete an output"));
-    EXPECT_EQ(question.text, QStringLiteral("Do you want to delete %1?").arg(typeName)) << "its type stands in";
+    EXPECT_EQ(question.text, QStringLiteral("Do you want to delete %1?").arg(typeName))
+        << "its type stands in";
     EXPECT_EQ(supplies(), 2);
     EXPECT_EQ(count(UniverseKey::Kinet), 8);
     view->selectAll();
@@ -617,16 +637,18 @@ TEST_F(OutputsWizard, TheSettingsPageShowsEachProtocolsRowsAndChecksTheAlternate
         Helper::Page list;
         const char *title;
         bool alternate, mirror, broadcast, artSync, kinetSync;
-    } rows[] = {{UniverseKey::Dmx, Helper::DmxUniverses, "DMX Settings", false, true, false, false, false},
-                {UniverseKey::ArtNet, Helper::ArtNetUniverses, "Art-Net Settings", true, false, true, true, false},
-                {UniverseKey::Sacn, Helper::SacnUniverses, "sACN Settings", true, false, false, false, false},
-                {UniverseKey::Kinet, Helper::KinetOutputs, "KiNET Settings", true, false, false, false, true}};
+    } rows[] = {
+        {UniverseKey::Dmx, Helper::DmxUniverses, "DMX Settings", false, true, false, false, false},
+        {UniverseKey::ArtNet, Helper::ArtNetUniverses, "Art-Net Settings", true, false, true, true, false},
+        {UniverseKey::Sacn, Helper::SacnUniverses, "sACN Settings", true, false, false, false, false},
+        {UniverseKey::Kinet, Helper::KinetOutputs, "KiNET Settings", true, false, false, false, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);
         chooseProtocol(row.protocol);
-        QAction *settingsAction = row.list == Helper::KinetOutputs
-                                      ? static_cast<KinetOutputsPage *>(wizard->currentPage())->settingsAction()
-                                      : listPage(row.list)->settingsAction();
+        QAction *settingsAction =
+            row.list == Helper::KinetOutputs
+                ? static_cast<KinetOutputsPage *>(wizard->currentPage())->settingsAction()
+                : listPage(row.list)->settingsAction();
         trigger(settingsAction);
         ASSERT_EQ(wizard->currentPageId(), Helper::OutputProperties);
         EXPECT_EQ(widget->titleLabel()->text(), QLatin1String(row.title));
@@ -702,7 +724,8 @@ TEST_F(OutputsWizard, TheSettingsPageShowsEachProtocolsRowsAndChecksTheAlternate
     press("finishButton");
     ASSERT_EQ(wizard->currentPageId(), Helper::ArtNetUniverses);
     EXPECT_EQ(wizard->undoManager()->stack()->count(), stepsInside + 1) << "the page's edits as one step";
-    EXPECT_EQ(wizard->undoManager()->stack()->undoText(), QStringLiteral("Configure advanced output settings"));
+    EXPECT_EQ(wizard->undoManager()->stack()->undoText(),
+              QStringLiteral("Configure advanced output settings"));
 
     // A change cancelled on the page goes back with it, after the question.
     trigger(listPage(Helper::ArtNetUniverses)->settingsAction());
@@ -729,16 +752,20 @@ TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
     ASSERT_TRUE(fake.start());
     // A second adapter, on a link to a namespace where nothing answers.
     QProcess silent;
-    silent.start(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("sleep"), QStringLiteral("300")});
+    silent.start(QStringLiteral("unshare"),
+                 {QStringLiteral("-n"), QStringLiteral("sleep"), QStringLiteral("300")});
     ASSERT_TRUE(silent.waitForStarted(5000));
     const QString pid = QString::number(silent.processId());
     const auto ownNamespace = [] { return QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget(); };
     ASSERT_TRUE(NetTest::waitUntil(
-        [&] { return QFileInfo(QStringLiteral("/proc/%1/ns/net").arg(pid)).symLinkTarget() != ownNamespace(); },
+        [&] {
+            return QFileInfo(QStringLiteral("/proc/%1/ns/net").arg(pid)).symLinkTarget() != ownNamespace();
+        },
         10000));
     ASSERT_EQ(NetNamespace::run("ip link add d0 type veth peer name d1 netns " + pid.toStdString() +
                                 " && ip addr add 10.40.0.1/24 dev d0 && ip link set d0 up && "
-                                "nsenter -t " + pid.toStdString() + " -n ip link set d1 up"),
+                                "nsenter -t " +
+                                pid.toStdString() + " -n ip link set d1 up"),
               "");
     struct Ending
     {
@@ -788,7 +815,8 @@ TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
     });
     watch.start();
     choose(Helper::CreateKinet, QVariant::fromValue(CreateKinetOutputsPage::FromNetwork));
-    ASSERT_TRUE(NetTest::waitUntil([&] { return wizard->currentPageId() == Helper::AddDiscoveredKinet; }, 60000))
+    ASSERT_TRUE(
+        NetTest::waitUntil([&] { return wizard->currentPageId() == Helper::AddDiscoveredKinet; }, 60000))
         << "the discovery ends and hands over to the list";
     watch.stop();
     EXPECT_EQ(maximum, 200);
@@ -808,8 +836,9 @@ TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
         } else {
             EXPECT_EQ(address, FakeKinet::SECOND);
             EXPECT_TRUE(flags & Qt::ItemIsSelectable);
-            EXPECT_EQ(list->index(row, 0).data(DiscoveredPowerSupplyRoleToColumnMapper::AddressTextRole).toString(),
-                      QStringLiteral("10.39.0.3"));
+            EXPECT_EQ(
+                list->index(row, 0).data(DiscoveredPowerSupplyRoleToColumnMapper::AddressTextRole).toString(),
+                QStringLiteral("10.39.0.3"));
             usable = row;
         }
     }
@@ -817,7 +846,8 @@ TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
     shoot("outputs_wizard_kinet_discovered.png");
     found->listView()->selectAll();
     QCoreApplication::processEvents();
-    EXPECT_EQ(found->listView()->selectionModel()->selectedIndexes().size(), 1) << "the disabled card stays out";
+    EXPECT_EQ(found->listView()->selectionModel()->selectedIndexes().size(), 1)
+        << "the disabled card stays out";
     EXPECT_EQ(button("finishButton")->text(), QStringLiteral("Add"));
     press("finishButton");
     ASSERT_EQ(wizard->currentPageId(), Helper::KinetOutputs);
@@ -871,8 +901,8 @@ TEST_F(OutputsWizard, MirroringAsksBeforeItUnpatchesDmx2)
     ASSERT_NE(second, Archive::INVALID_OBJECT);
     const FixtureModel wash = ShellTest::fourChannelWash(FixtureModelKey(42, 311, 1));
     ShellTest::addProjectFixtureModel(wash, db);
-    ASSERT_TRUE(push(std::make_unique<CreateAndPatchFixturesCommand>(wash.spec.key, 1, quint32(second), 0,
-                                                                     PatchRecordContainer(), engine(), nullptr)));
+    ASSERT_TRUE(push(std::make_unique<CreateAndPatchFixturesCommand>(
+        wash.spec.key, 1, quint32(second), 0, PatchRecordContainer(), engine(), nullptr)));
     ASSERT_TRUE(LumekAppEngine::patchCache()->records().hasPatchesOnUniverse(second));
     open();
     chooseProtocol(UniverseKey::Dmx);

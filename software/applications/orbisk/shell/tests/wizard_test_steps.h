@@ -21,8 +21,7 @@
 
 namespace ShellTest {
 
-template <class Wizard>
-class WizardSteps : protected EngineEditSteps
+template <class Wizard> class WizardSteps : protected EngineEditSteps
 {
 protected:
     // After the project is open.
@@ -40,7 +39,10 @@ protected:
         engine()->gui()->hide();
         closeProjectUnsaved();
     }
-    QPushButton *button(const char *name) const { return wizard->template findChild<QPushButton *>(QLatin1String(name)); }
+    QPushButton *button(const char *name) const
+    {
+        return wizard->template findChild<QPushButton *>(QLatin1String(name));
+    }
     void press(const char *name)
     {
         QPushButton *b = button(name);
