@@ -4,6 +4,7 @@
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/configure_integrations/configure_integration_bindings_helper.h"
+#include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
 #include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
@@ -85,6 +86,10 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("ConfigureIntegrationBindingsHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new ConfigureIntegrationBindingsHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureOutputsHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureOutputsHelper(engine));
                                    });
     // The controller page hands the project controller's serial.
     WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerHelper"),

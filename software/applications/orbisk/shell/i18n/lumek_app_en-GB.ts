@@ -7946,4 +7946,44 @@ Please contact support if you need to continue using this project.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>SelectProtocolHelperPage</name>
+    <message numerus="yes">
+        <source>%n universe(s)</source>
+        <translation>
+            <numerusform>%n universe</numerusform>
+            <numerusform>%n universes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UniverseItemDelegate</name>
+    <message numerus="yes">
+        <source>%n channel(s) used</source>
+        <translation>
+            <numerusform>%n channel used</numerusform>
+            <numerusform>%n channels used</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AddDiscoveredKinetOutputsPage</name>
+    <message numerus="yes">
+        <source>%n power supply(s) discovered.</source>
+        <translation>
+            <numerusform>%n power supply discovered.</numerusform>
+            <numerusform>%n power supplies discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AbstractHelperProgressPage</name>
+    <message numerus="yes">
+        <source>%n KiNET power supplies discovered.</source>
+        <translation>
+            <numerusform>%n KiNET power supply discovered.</numerusform>
+            <numerusform>%n KiNET power supplies discovered.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

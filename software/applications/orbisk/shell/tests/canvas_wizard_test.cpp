@@ -4,6 +4,7 @@
 // nothing had happened. Each page is kept as a picture for a look.
 #include "canvas_image_files.h"
 #include "engine_edit_steps.h"
+#include "wizard_test_steps.h"
 
 #include "orbisk/helpers/configure_canvas/arrange_background_element_scene.h"
 #include "orbisk/helpers/configure_canvas/background_element_property_model.h"
@@ -70,25 +71,16 @@ struct CanvasState
     }
 };
 
-class CanvasWizard : public ::testing::Test, protected ShellTest::EngineEditSteps
+class CanvasWizard : public ::testing::Test, protected ShellTest::WizardSteps<ConfigureCanvasHelper>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(app.newProject());
-        previousSink = setWarningSink([this](const CapacityWarningText &w) { warnings.push_back(w); });
-        engine()->gui()->resize(1280, 800);
-        engine()->gui()->show();
-        QCoreApplication::processEvents();
+        showWindow();
     }
-    void TearDown() override
-    {
-        delete wizard.data();
-        setWarningSink(previousSink);
-        engine()->gui()->hide();
-        ShellTest::closeProjectUnsaved();
-    }
+    void TearDown() override { closeWindow(); }
 
     // The wizard as its launcher builds it, started and shown without the
     // modal loop, so the test drives it from here.
@@ -99,20 +91,6 @@ protected:
         wizard->show();
         QCoreApplication::processEvents();
         ASSERT_EQ(wizard->currentPageId(), CanvasHelper::PropertiesPage);
-    }
-    QPushButton *button(const char *name) const { return wizard->findChild<QPushButton *>(QLatin1String(name)); }
-    void press(const char *name)
-    {
-        QPushButton *b = button(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        b->click();
-        QCoreApplication::processEvents();
-    }
-    void shoot(const char *name)
-    {
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath(name))) << name;
     }
     CanvasState canvas() const
     {
@@ -144,9 +122,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    QPointer<CanvasHelper> wizard;
-    std::vector<CapacityWarningText> warnings;
-    WarningTextSink previousSink;
 };
 
 TEST_F(CanvasWizard, OpensFromTheToolBarsConfigureButton)

@@ -29,6 +29,7 @@
 
 #include "found_node.h"
 #include "network_test_support.h"
+#include "overlay_answer.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

@@ -28,6 +28,7 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 #include <QPolygonF>
 #include <QUndoGroup>
 
@@ -35,6 +36,22 @@
 #include <vector>
 
 namespace ShellTest {
+
+// A wash of one four-channel cell, 40 by 40.
+inline FixtureModel fourChannelWash(const FixtureModelKey &key)
+{
+    FixtureModel wash;
+    wash.spec.key = key;
+    wash.spec.name = QStringLiteral("Wash");
+    wash.spec.uuid = QUuid::createUuid();
+    wash.spec.elementWidth = 40;
+    wash.spec.elementHeight = 40;
+    FixtureModelElement element;
+    element.index = 0;
+    element.patchPoints.append(PatchPointData{0, 4});
+    wash.elements.append(element);
+    return wash;
+}
 
 // A fixture model of the project's own, added and counted as the library's
 // import adds one, in an edit of its own.

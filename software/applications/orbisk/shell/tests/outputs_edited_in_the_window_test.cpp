@@ -63,16 +63,7 @@ protected:
             engine()->gui()->contextWidget()->selectionContext()->page(SelectionContextWidget::PatchTab));
         ASSERT_NE(page, nullptr);
         // A wash of one four-channel cell, the project's own.
-        FixtureModel wash;
-        wash.spec.key = FixtureModelKey(42, 310, 1);
-        wash.spec.name = QStringLiteral("Wash");
-        wash.spec.uuid = QUuid::createUuid();
-        wash.spec.elementWidth = 40;
-        wash.spec.elementHeight = 40;
-        FixtureModelElement element;
-        element.index = 0;
-        element.patchPoints.append(PatchPointData{0, 4});
-        wash.elements.append(element);
+        const FixtureModel wash = ShellTest::fourChannelWash(FixtureModelKey(42, 310, 1));
         ShellTest::addProjectFixtureModel(wash, db);
         washKey = wash.spec.key;
     }

@@ -4,6 +4,7 @@
 // the step, and the redone state saved and opened again reads the same.
 
 #include "editing_while_simulated_fixture.h"
+#include "project_image.h"
 
 #include "orbisk/commands/background_element_commands.h"
 #include "orbisk/commands/integration_binding_commands.h"
@@ -31,55 +32,9 @@ namespace editing_while_simulated {
 
 namespace {
 
-using ProjectImage = std::map<std::pair<quint32, quint32>, QByteArray>;
-
-// Every committed object of every stored array, as the stream writes it;
-// not the record of the saves, which each save adds to.
-ProjectImage imageOf(uint32_t db)
-{
-    ProjectImage image;
-    Archive::Database &database = Archive::Database::find(db);
-    for (const Archive::ArrayId array : database.creationOrder()) {
-        if (database.array(array).isTransient())
-            continue;
-        for (auto cursor = Archive::objects(array, db); cursor.next();) {
-            if (array == 0 && cursor.current()->objectId() == ProjectProvenance::OBJECT_ID)
-                continue;
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            {
-                BinaryOutStream out(CurrentStreamVersion);
-                out.setDevice(&buffer);
-                out << quint32(cursor.current()->typeCode());
-                cursor.current()->write(out);
-                out.close();
-            }
-            image[{quint32(array), quint32(cursor.current()->objectId())}] = bytes;
-        }
-    }
-    return image;
-}
-
-// The objects that differ, are missing or are new, for the failure.
-std::string differences(const ProjectImage &expected, const ProjectImage &actual)
-{
-    std::string text;
-    const auto name = [](const std::pair<quint32, quint32> &key) {
-        return " " + std::to_string(key.first) + "/" + std::to_string(key.second);
-    };
-    for (const auto &[key, bytes] : expected) {
-        const auto found = actual.find(key);
-        if (found == actual.end())
-            text += name(key) + " missing;";
-        else if (found->second != bytes)
-            text += name(key) + " differs;";
-    }
-    for (const auto &entry : actual)
-        if (!expected.count(entry.first))
-            text += name(entry.first) + " new;";
-    return text;
-}
+using ShellTest::differences;
+using ShellTest::imageOf;
+using ShellTest::ProjectImage;
 
 class WholeProjectUndone : public EditingWhileSimulated
 {

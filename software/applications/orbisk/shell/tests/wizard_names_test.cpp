@@ -60,7 +60,7 @@ const Name launchActions[] = {
     {"FixtureModelHelper", nullptr},
     {"GuiFeatureHelper", "p13-08"},
     {"ConfigureIntegrationBindingsHelper", nullptr},
-    {"ConfigureOutputsHelper", "p14-02"},
+    {"ConfigureOutputsHelper", nullptr},
     {"ConfigureSimpleEthernetApiHelper", "p13-08"},
     // The least wizards the walkthroughs step through until p15-03 and p15-06
     // bring the whole ones.
