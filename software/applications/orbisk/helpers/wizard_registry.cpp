@@ -4,6 +4,7 @@
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
+#include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -56,5 +57,9 @@ void registerWizards()
                                    [](LumekAppEngine *engine, const QVariantList &arguments) {
                                        const QString serial = arguments.isEmpty() ? QString() : arguments.at(0).toString();
                                        return runHelper(new ConfigureControllerHelper(engine, serial));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("SetLocationHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new SetLocationHelper(engine));
                                    });
 }
