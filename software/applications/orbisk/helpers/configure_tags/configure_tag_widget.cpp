@@ -30,17 +30,6 @@
 
 namespace {
 
-template <class Object> Archive::ObjectPtr<Object> latest(Archive::ObjectId id)
-{
-    if (id == Archive::INVALID_OBJECT)
-        return {};
-    try {
-        return Archive::getLatestObject<Object>(id, 0);
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
 LumekUndoManager *undoOf(LumekAppEngine *engine)
 {
     return engine ? engine->undoManager() : nullptr;
@@ -66,9 +55,9 @@ ConfigureTagWidget::~ConfigureTagWidget() = default;
 
 void ConfigureTagWidget::loadTag(Archive::ObjectId id)
 {
-    if (!latest<Tag>(id))
+    if (!latestObject<Tag>(id))
         return;
-    const auto set = latest<TagSet>(UsageTracker::tagSetOfTag(id, 0));
+    const auto set = latestObject<TagSet>(UsageTracker::tagSetOfTag(id, 0));
     if (!set || set->getType() != tagSetType())
         return;
     tagId = id;
@@ -105,7 +94,7 @@ void ConfigureTagWidget::bindNameAndNumber(Archive::ObjectId id)
 
 void ConfigureTagWidget::refreshNumber(Archive::ObjectId id)
 {
-    if (const auto tag = latest<Tag>(id))
+    if (const auto tag = latestObject<Tag>(id))
         m_number->setValue(tag->id.number());
 }
 
@@ -168,11 +157,11 @@ void CustomTagWidget::refresh(Archive::ObjectId id)
         m_displayName = display;
         updateDefaultLabel();
     }
-    const auto tag = latest<Tag>(id);
+    const auto tag = latestObject<Tag>(id);
     if (!tag)
         return;
     m_number->setValue(tag->id.number());
-    const auto set = latest<TagSet>(UsageTracker::tagSetOfTag(id, 0));
+    const auto set = latestObject<TagSet>(UsageTracker::tagSetOfTag(id, 0));
     const bool isDefault = set && Archive::ObjectId(set->getDefaultTag()) == id;
     m_defaultButton->setVisible(!isDefault);
     m_defaultLabel->setVisible(isDefault);
@@ -282,7 +271,7 @@ void DaysOfWeekTagWidget::setTag(Archive::ObjectId id)
 void DaysOfWeekTagWidget::refresh(Archive::ObjectId id)
 {
     refreshName(id);
-    const auto tag = latest<DaysOfWeekTag>(id);
+    const auto tag = latestObject<DaysOfWeekTag>(id);
     if (!tag)
         return;
     m_number->setValue(tag->id.number());
@@ -354,7 +343,7 @@ void AnnualEventTagWidget::setTag(Archive::ObjectId id)
 void AnnualEventTagWidget::refresh(Archive::ObjectId id)
 {
     refreshName(id);
-    const auto tag = latest<AnnualEventTag>(id);
+    const auto tag = latestObject<AnnualEventTag>(id);
     if (!tag)
         return;
     m_number->setValue(tag->id.number());

@@ -51,17 +51,6 @@ std::unique_ptr<ArchiveCommand> propertyCommand(const char *text, Archive::Objec
         undoText(text), std::vector<Archive::ObjectId>{id}, value, setter, std::move(getter), mergeable);
 }
 
-template <class Object> Archive::ObjectPtr<Object> stored(Archive::ObjectId id)
-{
-    if (id == Archive::INVALID_OBJECT)
-        return {};
-    try {
-        return Archive::getLatestObject<Object>(id, 0);
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
 QColor negativeColour()
 {
     if (const auto *style = qobject_cast<const LumekStyle *>(QApplication::style()))
@@ -428,7 +417,7 @@ void NameComponent::selectAll()
 
 void TagNameComponent::commit()
 {
-    const auto tag = stored<Tag>(objectId);
+    const auto tag = latestObject<Tag>(objectId);
     const QString name = value().toString();
     if (!tag || tag->id.name() == UserObjectId::withoutLineFeeds(name))
         return;
@@ -438,7 +427,7 @@ void TagNameComponent::commit()
 
 void TagSetNameComponent::commit()
 {
-    const auto set = stored<TagSet>(objectId);
+    const auto set = latestObject<TagSet>(objectId);
     const QString name = value().toString();
     if (!set || set->id.name() == UserObjectId::withoutLineFeeds(name))
         return;
@@ -501,7 +490,7 @@ void TagNumberComponent::retranslateUi()
 
 void TagNumberComponent::commit()
 {
-    const auto tag = stored<Tag>(objectId);
+    const auto tag = latestObject<Tag>(objectId);
     const quint32 number = value().toUInt();
     if (!tag || tag->id.number() == number)
         return;
@@ -710,7 +699,7 @@ void AstroOrActualTimeComponent::refresh()
     const bool eventsBlocked = m_events->blockSignals(true);
     const bool timeBlocked = m_time->blockSignals(true);
     const bool offsetBlocked = m_offset->blockSignals(true);
-    if (const auto tag = stored<AstroOrActualTimeTag>(objectId)) {
+    if (const auto tag = latestObject<AstroOrActualTimeTag>(objectId)) {
         const int item = m_events->findData(int(tag->astroType()));
         if (item >= 0 && item != m_events->currentIndex())
             m_events->setCurrentIndex(item);

@@ -4,12 +4,14 @@
 // undoable command at once; loading a value never pushes one.
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTime>
 #include <QVariant>
 
+#include <exception>
 #include <memory>
 
 class ArchiveCommand;
@@ -32,6 +34,19 @@ namespace Tarnix {
 class NaturalTimeEditWidget;
 class ShrinkWrappedTextEdit;
 } // namespace Tarnix
+
+// The object as the current edit sees it; null when absent, unbound or of
+// another class.
+template <class Object> Archive::ObjectPtr<Object> latestObject(Archive::ObjectId id)
+{
+    if (id == Archive::INVALID_OBJECT)
+        return {};
+    try {
+        return Archive::getLatestObject<Object>(id, 0);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
 
 class FormComponent : public QObject
 {
