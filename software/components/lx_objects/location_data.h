@@ -94,6 +94,8 @@ struct LocationData
     bool operator!=(const LocationData &o) const { return !(*this == o); }
 };
 
+Q_DECLARE_METATYPE(LocationData)
+
 // Date format and clock of the touch stations.
 struct LocaleData
 {

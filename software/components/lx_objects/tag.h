@@ -29,6 +29,8 @@ public:
     quint32 typeCode() const override { return TYPE_CODE; }
     Tag *clone() const override { return cloneWithoutId(*this); }
 
+    void setName(const QString &name) { id.setName(name); }
+
     UserObjectId id;
     // Carried for other programs; not interpreted here.
     QString text;
@@ -148,6 +150,21 @@ public:
 };
 
 template <> struct Archive::ArrayOf<Tag>
+{
+    static constexpr ArrayId value = Tag::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<AnnualEventTag>
+{
+    static constexpr ArrayId value = Tag::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<AstroOrActualTimeTag>
+{
+    static constexpr ArrayId value = Tag::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<DaysOfWeekTag>
 {
     static constexpr ArrayId value = Tag::ARRAY_ID;
 };

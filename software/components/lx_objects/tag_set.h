@@ -73,6 +73,15 @@ public:
     qint32 getTagAt(quint32 index) const;
     qint32 getDefaultTag() const;
 
+    // For the one-property commands of the editors.
+    void setName(const QString &name) { id.setName(name); }
+    void setTimeout(quint32 seconds) { timeout = seconds; }
+    void setFadeTime(quint32 hundredths) { fadeTime = hundredths; }
+    void setSceneRecallType(quint8 type) { sceneRecallType = type; }
+    void setColour(quint32 argb) { colour = argb; }
+    void setAllowManualOverrides(bool allow) { allowManualOverrides = allow; }
+    void setAllowScheduleEdits(bool allow) { allowScheduleEdits = allow; }
+
     UserObjectId id;
     bool enabled = true;
     quint32 timeout = 0;  // seconds
@@ -107,6 +116,8 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     Type getType() const override { return Occupancy; }
+
+    void setBlinkWarning(bool blink) { blinkWarning = blink; }
 
     bool blinkWarning = true;
 };
@@ -173,6 +184,8 @@ public:
     Type getType() const override { return Emergency; }
     bool listsDefaultTag() const override { return false; }
 
+    void setExitFadeTime(quint32 seconds) { exitFadeTime = seconds; }
+
     quint32 exitFadeTime = 5; // seconds
 };
 
@@ -221,11 +234,52 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     Type getType() const override { return Custom; }
+    void setDescription(const QString &text) { description = text; }
 
     QString description;
 };
 
 template <> struct Archive::ArrayOf<TagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<OccupancyTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<DayNightTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<TwentyFourHourRhythmTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<TypeOfDayTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<EmergencyTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<SeasonTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<RotaryDialTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};
+
+template <> struct Archive::ArrayOf<CustomTagSet>
 {
     static constexpr ArrayId value = TagSet::ARRAY_ID;
 };

@@ -13,6 +13,7 @@
 #include "orbisk/helpers/project_properties/project_properties_helper.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
+#include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -112,5 +113,9 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("ProjectPropertiesHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new ProjectPropertiesHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("SetLocationHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new SetLocationHelper(engine));
                                    });
 }

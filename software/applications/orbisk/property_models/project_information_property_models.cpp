@@ -180,7 +180,18 @@ void LocationPropertyModel::setLocation(const GeoCoord &latitude, const GeoCoord
 
 void LocationPropertyModel::setLocation(const LocationData &location)
 {
-    setLocation(location.latitude, location.longitude, location.utcOffsetMinutes, location.timeZoneName);
+    m_latitude = location.latitude;
+    m_longitude = location.longitude;
+    m_timeZone = TimeZoneKey{location.utcOffsetMinutes, location.timeZoneName};
+    m_hasTimeZone = !location.timeZoneName.isEmpty();
+    m_dstStart = location.dstStart;
+    m_dstEnd = location.dstEnd;
+    m_dstFlag = location.locationFlag;
+    m_summaryValid = false;
+    for (int32_t id : {Latitude, Longitude, TimeZone, DstStart, DstEnd, Summary})
+        emitValueChanged(id);
+    emitFlagsChanged(DstStart);
+    emitFlagsChanged(DstEnd);
 }
 
 LocationData LocationPropertyModel::location() const
@@ -188,10 +199,11 @@ LocationData LocationPropertyModel::location() const
     LocationData location;
     location.latitude = m_latitude;
     location.longitude = m_longitude;
-    location.utcOffsetMinutes = qint16(m_timeZone.offsetMinutes);
+    location.utcOffsetMinutes = qint16(qBound<qint32>(-32768, m_timeZone.offsetMinutes, 32767));
     location.timeZoneName = m_timeZone.dstRuleName;
     location.dstStart = m_dstStart;
     location.dstEnd = m_dstEnd;
+    location.locationFlag = m_dstFlag;
     return location;
 }
 
@@ -213,6 +225,7 @@ bool LocationPropertyModel::setTimeZone(qint32 number, const QString &name)
         return false;
     m_timeZone = TimeZoneKey{number, name};
     m_hasTimeZone = !name.isEmpty();
+    m_dstFlag = m_hasTimeZone;
     const CityModel *cities = cityModel();
     const DstRules rules = cities ? cities->dstRules(name) : DstRules();
     m_dstStart = rules.start;

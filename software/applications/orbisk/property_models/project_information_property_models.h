@@ -67,6 +67,7 @@ public:
 
     void setLocation(const GeoCoord &latitude, const GeoCoord &longitude, qint32 timeZoneNumber,
                      const QString &timeZoneName);
+    // The whole working copy at once, its rules and flag as given.
     void setLocation(const LocationData &location);
     LocationData location() const;
     // False when both equal the stored ones.
@@ -88,6 +89,7 @@ private:
     DaylightSavingRule m_dstStart;
     DaylightSavingRule m_dstEnd;
     bool m_hasTimeZone = false;
+    bool m_dstFlag = false;
     mutable QString m_summary;
     mutable bool m_summaryValid = false;
 };

@@ -103,6 +103,8 @@ void CityModel::readCities(const QString &path)
         if (fields[5] != ruleName)
             ruleName = fields[5].toString();
         city.dstRuleName = ruleName;
+        // Kept whole: the search filter reads it at every keystroke.
+        city.text = city.name + QStringLiteral(", ") + city.country;
         m_cities.push_back(std::move(city));
     }
 }
@@ -140,7 +142,7 @@ QVariant CityModel::data(const QModelIndex &index, int role) const
     const City &city = m_cities[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return QString(city.name + QStringLiteral(", ") + city.country);
+        return city.text;
     case LatitudeRole:
         return QVariant::fromValue(city.latitude);
     case LongitudeRole:

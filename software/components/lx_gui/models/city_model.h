@@ -46,6 +46,8 @@ public:
         GeoCoord longitude;
         qint32 utcOffsetMinutes = 0;
         QString dstRuleName;
+        // "name, country", as the list shows it.
+        QString text;
     };
 
     explicit CityModel(const QString &folder, QObject *parent = nullptr);

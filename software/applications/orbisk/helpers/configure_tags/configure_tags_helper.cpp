@@ -20,7 +20,7 @@ ConfigureTagsHelper::ConfigureTagsHelper(LumekAppEngine *engine, QWidget *parent
     addPage(TagSetsPage, listPage);
     m_behaviourPage = new SelectBehaviourPage(this);
     addPage(BehaviourPage, m_behaviourPage);
-    m_tagSetPage = new ConfigureTagSetPage(this);
+    m_tagSetPage = new ConfigureTagSetPage(this, engine);
     addPage(TagSetPage, m_tagSetPage);
     connect(m_tagSetList->action(ObjectViewWidget::AddAction), &QAction::triggered, this,
             [this] { setCurrentPage(BehaviourPage); });

@@ -21,7 +21,9 @@
 #include "orbisk/helpers/new_project/new_project_canvas_property_model.h"
 #include "orbisk/helpers/new_project/new_project_controller_page.h"
 #include "orbisk/helpers/project_properties/project_properties_pages.h"
-#include "orbisk/helpers/set_location/set_location_pages.h"
+#include "orbisk/helpers/set_location/choose_city_helper_page.h"
+#include "orbisk/helpers/set_location/location_properties_helper_page.h"
+#include "orbisk/helpers/set_location/set_location_helper_menu_page.h"
 #include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/shell/lumek_project_initialiser.h"
 

@@ -12,7 +12,7 @@
 #include "orbisk/helpers/controller/prepare_controller_helper_module.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper_model.h"
 #include "orbisk/helpers/project_properties/project_properties_pages.h"
-#include "orbisk/helpers/set_location/set_location_pages.h"
+#include "orbisk/helpers/set_location/choose_city_helper_page.h"
 #include "orbisk/helpers/new_project/new_project_background_element_model.h"
 #include "orbisk/helpers/new_project/new_project_behaviour_page.h"
 #include "orbisk/helpers/new_project/new_project_canvas_property_model.h"
@@ -444,13 +444,14 @@ TEST_F(NewProjectWizard, ACityChosenBecomesTheSite)
     // A city from the list: the location page shows it, the answers carry it.
     auto *cities = wizard->findChild<ChooseCityHelperPage *>();
     ASSERT_NE(cities, nullptr);
-    ASSERT_GT(cities->cities()->rowCount(), 0);
+    ASSERT_GT(cities->proxy()->rowCount(), 0);
+    const LocationData first = ChooseCityHelperPage::locationOf(cities->proxy()->index(0, 0));
     wizard->setCurrentPage(NewProjectHelper::CityPage);
-    emit cities->citySelected(cities->cityAt(0));
+    emit cities->citySelected(first);
     QCoreApplication::processEvents();
     EXPECT_EQ(current(), NewProjectHelper::LocationPage);
     EXPECT_TRUE(wizard->makeInitialiser()->location.isSet());
-    EXPECT_EQ(wizard->makeInitialiser()->location.latitude, cities->cityAt(0).latitude);
+    EXPECT_EQ(wizard->makeInitialiser()->location.latitude, first.latitude);
 
 }
 

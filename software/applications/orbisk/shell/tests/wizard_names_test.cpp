@@ -67,7 +67,7 @@ const Name launchActions[] = {
     {"ConfigureTagsHelper", nullptr},
     {"ProjectPropertiesHelper", nullptr},
     {"ScheduleHelper", nullptr},
-    {"SetLocationHelper", "p15-01"},
+    {"SetLocationHelper", nullptr},
     {"SceneTaggingHelper", nullptr},
 };
 
