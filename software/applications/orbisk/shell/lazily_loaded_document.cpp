@@ -31,6 +31,12 @@ QTextDocument *LazilyLoadedDocument::document()
     return &m_document;
 }
 
+void LazilyLoadedDocument::reload()
+{
+    m_document.clear();
+    document();
+}
+
 bool LazilyLoadedHtmlDocumentFromFile::isAvailable() const { return QFileInfo::exists(m_path); }
 
 void LazilyLoadedHtmlDocumentFromFile::load(QTextDocument *document)

@@ -23,6 +23,9 @@ class LazilyLoadedDocument : public AbstractDocumentProvider
 {
 public:
     QTextDocument *document() override;
+    bool isLoaded() const { return !m_document.isEmpty(); }
+    // Builds the page again at once, as after a palette change.
+    void reload();
 
 private:
     QTextDocument m_document;
@@ -33,6 +36,8 @@ class LazilyLoadedHtmlDocumentFromFile : public LazilyLoadedDocument
 public:
     LazilyLoadedHtmlDocumentFromFile(const QString &title, const QString &path) : m_title(title), m_path(path) {}
     QString title() const override { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString path() const { return m_path; }
     bool isAvailable() const override;
 
 protected:

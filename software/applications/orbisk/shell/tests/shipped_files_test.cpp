@@ -4,6 +4,7 @@
 
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/shell/about_documents.h"
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/fixture_library/fixture_library.h"
@@ -68,14 +69,14 @@ void expectTheShippedFilesFound(const char *shot)
     for (const char *topic : {"scene_editor", "scene_tagging", "configure_project_states"}) {
         const QString page = HelpCenter::topicUrl(QLatin1String(topic)).toLocalFile();
         EXPECT_TRUE(page.startsWith(program + QStringLiteral("/help/Topics/"))) << page.toStdString();
-        EXPECT_TRUE(ReadMeDocuments::hasContent(page)) << page.toStdString();
+        EXPECT_TRUE(AboutDocuments::hasContent(page)) << page.toStdString();
     }
 
-    const ReadMeDocuments *readMe = engine->readMeDocuments();
-    EXPECT_EQ(readMe->readMePath, program + QStringLiteral("/readme.html"));
-    EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->readMePath));
-    EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->newFeaturesPath))
-        << readMe->newFeaturesPath.toStdString();
+    AboutDocuments *readMe = engine->aboutDocuments();
+    EXPECT_EQ(readMe->readMePath(), program + QStringLiteral("/readme.html"));
+    EXPECT_TRUE(AboutDocuments::hasContent(readMe->readMePath()));
+    EXPECT_TRUE(AboutDocuments::hasContent(readMe->newFeaturesPath()))
+        << readMe->newFeaturesPath().toStdString();
     bool announced = false;
     for (int row = 0; row < engine->announcementDatabase()->count(); ++row)
         announced = announced || engine->announcementDatabase()->announcementAt(row)->title() ==
