@@ -4,6 +4,7 @@
 // the reboot wait, and the user accounts.
 
 #include "shell_test_support.h"
+#include "wizard_run.h"
 
 #include "orbisk/appengine/edit_validators.h"
 #include "orbisk/helpers/controller/configure_device_network_page.h"
@@ -68,37 +69,8 @@ QJsonObject adminSpec()
     return spec;
 }
 
-LumekMessageOverlayDialog *shownOverlay(QWidget *host)
-{
-    for (auto *overlay : host->window()->findChildren<LumekMessageOverlayDialog *>())
-        if (overlay->isVisible())
-            return overlay;
-    return nullptr;
-}
-
-// Presses the button of the next overlay whose text is given, noting the
-// overlay's title; gives up after a bounded number of looks.
-struct OverlayAnswer
-{
-    QString title;
-    QString text;
-    void arm(QWidget *host, const QString &button, int tries = 500)
-    {
-        QTimer::singleShot(10, host, [this, host, button, tries] {
-            if (LumekMessageOverlayDialog *overlay = shownOverlay(host)) {
-                title = overlay->header()->title();
-                text = overlay->header()->subtitle();
-                for (QAbstractButton *b : overlay->buttonBox()->buttons())
-                    if (b->text() == button || button.isEmpty()) {
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        return;
-                    }
-            } else if (tries > 0) {
-                arm(host, button, tries - 1);
-            }
-        });
-    }
-};
+using ShellTest::shownOverlay;
+using OverlayAnswer = ShellTest::OverlayReply;
 
 class ControllerConfiguration : public ::testing::Test
 {

@@ -23,6 +23,9 @@ class EnableLiveOutput : public ::testing::Test
 protected:
     void TearDown() override
     {
+        // The body ran in a namespace of its own; out here nothing was opened.
+        if (!NetTest::insideNamespace())
+            return;
         LumekAppEngine *engine = ShellTest::app().engine();
         engine->liveOutputManager()->liveOutputAction()->setChecked(false);
         engine->gui()->hide();

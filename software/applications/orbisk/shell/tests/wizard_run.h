@@ -72,8 +72,9 @@ inline LumekMessageOverlayDialog *shownOverlay(QWidget *host)
     return nullptr;
 }
 
-// Presses the button of that text on the next overlay that shows over the
-// host, noting the overlay's title; gives up after a bounded number of looks.
+// Presses the button of that text (any button for an empty text) on the next
+// overlay that shows over the host, noting the overlay's title; gives up
+// after a bounded number of looks.
 struct OverlayReply
 {
     QString title;
@@ -85,7 +86,7 @@ struct OverlayReply
                 title = overlay->header()->title();
                 text = overlay->header()->subtitle();
                 for (QAbstractButton *b : overlay->buttonBox()->buttons())
-                    if (b->text() == button) {
+                    if (b->text() == button || button.isEmpty()) {
                         QTest::mouseClick(b, Qt::LeftButton);
                         return;
                     }
