@@ -3,6 +3,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/online_notification_monitor.h"
 
 #include "tarnix_core/util/running_version.h"
@@ -120,7 +121,8 @@ AnnouncementDatabase::AnnouncementDatabase(LumekAppEngine *engine) : m_engine(en
     keyMetaType();
     m_action = new QAction(this);
     m_action->setVisible(false);
-    connect(m_action, &QAction::triggered, this, [this] { runAnnouncementHelper(m_engine); });
+    connect(m_action, &QAction::triggered, this,
+            [this] { WizardLauncher::exec(m_engine, QStringLiteral("AnnouncementHelper")); });
     updateActionText();
     updateActionIcon();
     m_model = new AnnouncementModel(this);

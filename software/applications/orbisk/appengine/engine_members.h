@@ -44,7 +44,7 @@
     X(ThemeLibraryModel, ThemeLibraryModel, themeLibraryModel)                                                       \
     X(TimeZoneModel, TimeZoneModel, timeZoneModel)                                                                   \
     X(UniverseModel, UniverseModel, universeModel)                                                                   \
-    X(ReadMeDocuments, ReadMeDocuments, readMeDocuments)                                                             \
+    X(AboutDocuments, AboutDocuments, aboutDocuments)                                                                \
     X(AnnouncementDatabase, AnnouncementDatabase, announcementDatabase)                                              \
     X(AstronomicalEventCalculator, AstronomicalEventCalculator, astronomicalEventCalculator)                         \
     X(LumekCloudFacade, LumekCloudFacade, cloudFacade)                                                               \

@@ -67,25 +67,7 @@ void PropertyModelStandIn::addPlaceholderAction(int32_t id, const char *context,
     m_actions[id] = placeholderAction(context, text);
 }
 
-ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
-    : StandIn("ReadMeDocuments"),
-      readMePath(findInstalledFile(QStringLiteral("readme.html"))),
-      newFeaturesPath(findInstalledFile(QStringLiteral("new_features/new_features.html")))
-{
-    if (announcements && hasContent(newFeaturesPath))
-        announcements->addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(runningSoftwareVersion()));
-}
-
-bool ReadMeDocuments::hasContent(const QString &path)
-{
-    // An empty file, or a folder of that name, is no page to read.
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile() && info.isReadable() && info.size() > 0;
-}
-
-void runAnnouncementHelper(LumekAppEngine *) { pendingOperation("AnnouncementHelper::exec"); }
 void runUpdateSoftwareHelper(LumekAppEngine *) { pendingOperation("UpdateSoftwareHelper::exec"); }
-void runConfigureCloudHelper(LumekAppEngine *) { pendingOperation("ConfigureCloudHelper::exec"); }
 
 
 

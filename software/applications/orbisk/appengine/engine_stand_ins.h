@@ -101,11 +101,9 @@ private:
     const char *m_name;
 };
 
-// The wizards the notifications and new-release actions open, until the
-// wizard package brings them: each records that it ran.
-void runAnnouncementHelper(LumekAppEngine *engine);
+// The wizard the new-release action opens, until the
+// wizard package brings it: it records that it ran.
 void runUpdateSoftwareHelper(LumekAppEngine *engine);
-void runConfigureCloudHelper(LumekAppEngine *engine);
 
 // Keeps the place of an operation that an existing member lacks yet.
 void pendingOperation(const char *entry);
@@ -145,16 +143,6 @@ private:
     std::map<int32_t, std::unique_ptr<QAction>> m_actions;
 };
 
-// The read-me and the new-features page, looked up beside the program.
-class ReadMeDocuments : public StandIn
-{
-public:
-    explicit ReadMeDocuments(AnnouncementDatabase *announcements);
-    // The release notes are announced only for a page with something in it.
-    static bool hasContent(const QString &path);
-    QString readMePath;
-    QString newFeaturesPath;
-};
 class PlanFeedbackResources : public StandIn
 {
 public:

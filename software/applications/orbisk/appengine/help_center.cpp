@@ -1,24 +1,22 @@
 #include "orbisk/appengine/help_center.h"
 
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/project/installed_folders.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 
 #include <map>
 
 namespace {
 
+// Empty: the help centre wizard.
 HelpCenter::WindowRunner &windowRunner()
 {
-    static HelpCenter::WindowRunner runner = showHelpCenter;
+    static HelpCenter::WindowRunner runner;
     return runner;
 }
 
@@ -33,27 +31,6 @@ const std::map<QString, QString> &topicPages()
 }
 
 } // namespace
-
-void showHelpCenter(const QUrl &page, const QUrl &home)
-{
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QCoreApplication::translate("HelpCenter", "Help Center"));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *browser = new QTextBrowser(&dialog);
-    layout->addWidget(browser);
-    // A page that is not installed would leave the window blank.
-    const auto installed = [](const QUrl &url) { return !url.isLocalFile() || QFileInfo::exists(url.toLocalFile()); };
-    // The home page goes first, so that the window's home and back lead there.
-    if (installed(home))
-        browser->setSource(home);
-    else
-        browser->setPlainText(QCoreApplication::translate("HelpCenter", "The help page %1 could not be found.")
-                                  .arg(QDir::toNativeSeparators(home.toLocalFile())));
-    if (!page.isEmpty() && page != home && installed(page))
-        browser->setSource(page);
-    dialog.resize(800, 600);
-    dialog.exec();
-}
 
 HelpCenter::HelpCenter(LumekAppEngine *engine, QObject *parent) : QObject(parent), m_engine(engine)
 {
@@ -70,7 +47,7 @@ HelpCenter::~HelpCenter() = default;
 
 void HelpCenter::setWindowRunner(WindowRunner runner)
 {
-    windowRunner() = runner ? std::move(runner) : WindowRunner(showHelpCenter);
+    windowRunner() = std::move(runner);
 }
 
 void HelpCenter::pushTopic(const QString &topic) { m_topics.push_back(topic); }
@@ -108,7 +85,10 @@ void HelpCenter::showTopic(const QString &topic)
     const QUrl url = chosen.isEmpty() ? QUrl() : topicUrl(chosen);
     // A copy: the window may replace the runner while it shows.
     const WindowRunner runner = windowRunner();
-    runner(url, defaultPageUrl());
+    if (runner)
+        runner(url, defaultPageUrl());
+    else
+        WizardLauncher::exec(m_engine, QStringLiteral("HelpCenterHelper"), {url});
     if (focus)
         focus->setFocus();
     m_busy = false;

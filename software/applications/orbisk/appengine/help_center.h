@@ -31,7 +31,8 @@ public:
     static QUrl defaultPageUrl();
 
     // How the help window is shown: modally, returning when it closes. An
-    // empty page leaves it at its home page.
+    // empty page leaves it at its home page. No runner: the help centre
+    // wizard, launched by name.
     using WindowRunner = std::function<void(const QUrl &page, const QUrl &home)>;
     static void setWindowRunner(WindowRunner runner);
 
@@ -43,6 +44,3 @@ private:
     bool m_busy = false;
     std::vector<QString> m_topics;
 };
-
-// The help window: the local page in a modal dialog.
-void showHelpCenter(const QUrl &page, const QUrl &home);

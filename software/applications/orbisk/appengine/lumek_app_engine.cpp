@@ -33,6 +33,7 @@
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
 #include "orbisk/project/installed_folders.h"
+#include "orbisk/shell/about_documents.h"
 #include "orbisk/shell/integration_texts.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -152,7 +153,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ThemeLibraryModel>(m_themeLibraryModel, "ThemeLibraryModel");
     create<LumekPreferences>(m_preferences, "LumekPreferences");
     create<AnnouncementDatabase>(m_announcementDatabase, "AnnouncementDatabase", this);
-    create<ReadMeDocuments>(m_readMeDocuments, "ReadMeDocuments", m_announcementDatabase.get());
+    create<AboutDocuments>(m_aboutDocuments, "AboutDocuments", m_announcementDatabase.get());
     create<AstronomicalEventCalculator>(m_astronomicalEventCalculator, "AstronomicalEventCalculator");
     create<HelpCenter>(m_helpCenter, "HelpCenter", this);
     create<GuiFeaturesManager>(m_guiFeaturesManager, "GuiFeaturesManager");
@@ -339,6 +340,12 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager", m_nodeController.get(), m_stateMachine.get(),
                               m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
                               m_daliBallastHighlightBuffer.get());
+    // The mode switches on only when its wizard was accepted.
+    m_liveOutputManager->setWizardRunner([this](LiveOutputManager::Mode mode, const NodeKey &key) {
+        const QString wizard = mode == LiveOutputManager::Highlight ? QStringLiteral("EnablePatchHighlightHelper")
+                                                                    : QStringLiteral("EnableLiveOutputHelper");
+        return WizardLauncher::exec(this, wizard, {QVariant::fromValue(key)}) != 0;
+    });
     create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions", this);
     // One live editor per process: replacing it would delete the editor that
     // an engine still alive (its scene editor, its colour editors) works with.

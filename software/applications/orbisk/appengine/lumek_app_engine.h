@@ -85,7 +85,7 @@ class StationSvgRenderers;
 class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
-class ReadMeDocuments;
+class AboutDocuments;
 class SceneEditor;
 class SceneModel;
 class ScenePainter;

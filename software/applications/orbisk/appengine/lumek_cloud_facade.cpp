@@ -3,6 +3,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/cloud/cloud_connection.h"
@@ -22,9 +23,7 @@ namespace {
 
 std::shared_ptr<CloudConnection> recordConnection(const Archive::ObjectPtr<Archive::ObjectBase> &record)
 {
-    const auto *holder = dynamic_cast<const ProjectCloudConnection *>(record.get());
-    const auto *link = holder ? dynamic_cast<const CloudConnectionLink *>(holder->connection.get()) : nullptr;
-    return link ? link->connection() : nullptr;
+    return CloudConnectionLink::heldBy(record.get());
 }
 
 std::shared_ptr<CloudConnection> cloneOf(const std::shared_ptr<CloudConnection> &connection)
@@ -38,7 +37,8 @@ LumekCloudFacade::LumekCloudFacade(LumekAppEngine *engine)
     : m_engine(engine), m_nodeController(engine ? engine->nodeController() : nullptr)
 {
     m_action = new QAction(this);
-    connect(m_action, &QAction::triggered, this, [this] { runConfigureCloudHelper(m_engine); });
+    connect(m_action, &QAction::triggered, this,
+            [this] { WizardLauncher::exec(m_engine, QStringLiteral("ConfigureCloudHelper")); });
     setTexts();
 }
 

@@ -16,9 +16,7 @@ std::shared_ptr<CloudConnection> heldConnection(uint32_t dbId)
 {
     const Archive::ObjectPtr<Archive::ObjectBase> record =
         Archive::getLatestObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, dbId);
-    const auto *holder = dynamic_cast<const ProjectCloudConnection *>(record.get());
-    const auto *link = holder ? dynamic_cast<const CloudConnectionLink *>(holder->connection.get()) : nullptr;
-    return link ? link->connection() : nullptr;
+    return CloudConnectionLink::heldBy(record.get());
 }
 
 } // namespace

@@ -16,3 +16,10 @@ std::shared_ptr<ProjectCloudLink> CloudConnectionLink::clone() const
     return std::make_shared<CloudConnectionLink>(
         m_connection ? std::shared_ptr<CloudConnection>(m_connection->clone()) : nullptr);
 }
+
+std::shared_ptr<CloudConnection> CloudConnectionLink::heldBy(const Archive::ObjectBase *record)
+{
+    const auto *holder = dynamic_cast<const ProjectCloudConnection *>(record);
+    const auto *link = holder ? dynamic_cast<const CloudConnectionLink *>(holder->connection.get()) : nullptr;
+    return link ? link->connection() : nullptr;
+}

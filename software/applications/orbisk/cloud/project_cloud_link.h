@@ -16,6 +16,10 @@ public:
     std::shared_ptr<ProjectCloudLink> clone() const override;
     const std::shared_ptr<CloudConnection> &connection() const { return m_connection; }
 
+    // The connection a project's ProjectCloudConnection record holds; null
+    // for a missing record or one without a connection.
+    static std::shared_ptr<CloudConnection> heldBy(const Archive::ObjectBase *record);
+
 private:
     std::shared_ptr<CloudConnection> m_connection;
 };

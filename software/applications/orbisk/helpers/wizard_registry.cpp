@@ -1,16 +1,27 @@
 #include "orbisk/helpers/wizard_registry.h"
 
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/helpers/about/about_helper.h"
+#include "orbisk/helpers/announcements/announcement_helper.h"
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
+#include "orbisk/helpers/cloud/configure_cloud_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/configure_integrations/configure_integration_bindings_helper.h"
 #include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
 #include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
+#include "orbisk/helpers/controller_log/controller_log_viewer_helper.h"
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper.h"
+#include "orbisk/helpers/download_project/download_project_helper.h"
 #include "orbisk/helpers/firmware/reload_firmware_helpers.h"
 #include "orbisk/helpers/fixture_library/fixture_model_helper.h"
+#include "orbisk/helpers/help/help_center_helper.h"
+#include "orbisk/helpers/live_output/enable_live_output_helper.h"
 #include "orbisk/helpers/project_properties/project_properties_helper.h"
+#include "orbisk/helpers/project_settings/configure_controller_gpio_helper.h"
+#include "orbisk/helpers/project_settings/configure_simple_ethernet_api_helper.h"
+#include "orbisk/helpers/project_settings/gui_feature_helper.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
@@ -117,5 +128,59 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("SetLocationHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new SetLocationHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureSimpleEthernetApiHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureSimpleEthernetApiHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureControllerGpioHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureControllerGpioHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("GuiFeatureHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new GuiFeatureHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureCloudHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new ConfigureCloudHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("AboutHelper"), [](LumekAppEngine *engine, const QVariantList &) {
+        return runHelper(new AboutHelper(engine));
+    });
+    // The help centre's topic page, when it has one.
+    WizardLauncher::registerWizard(QStringLiteral("HelpCenterHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       return openHelpCenter(engine, arguments.value(0).toUrl());
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("WalkthroughsHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new WalkthroughsHelper(engine));
+                                   });
+    // The controller page hands the project controller's serial.
+    WizardLauncher::registerWizard(QStringLiteral("ControllerLogViewerHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       return runHelper(new ControllerLogViewerHelper(engine, arguments.value(0).toString()));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("DownloadProjectHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new DownloadProjectHelper(engine));
+                                   });
+    // The live-output manager hands the project controller's key.
+    WizardLauncher::registerWizard(QStringLiteral("EnableLiveOutputHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       return runHelper(new EnableLiveOutputHelper(
+                                           engine->nodeController(), engine->liveOutputManager(),
+                                           arguments.value(0).value<NodeKey>()));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("EnablePatchHighlightHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       return runHelper(new EnablePatchHighlightHelper(
+                                           engine->nodeController(), engine->liveOutputManager(),
+                                           arguments.value(0).value<NodeKey>()));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("AnnouncementHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new AnnouncementHelper(engine));
                                    });
 }

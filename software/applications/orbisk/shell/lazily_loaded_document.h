@@ -36,6 +36,8 @@ class LazilyLoadedHtmlDocumentFromFile : public LazilyLoadedDocument
 public:
     LazilyLoadedHtmlDocumentFromFile(const QString &title, const QString &path) : m_title(title), m_path(path) {}
     QString title() const override { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString path() const { return m_path; }
     bool isAvailable() const override;
 
 protected:

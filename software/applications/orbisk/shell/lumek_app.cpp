@@ -152,7 +152,7 @@ void LumekApp::writeCrashInfo()
 {
     CrashInfoFields fields;
     fields.softwareVersion = runningSoftwareVersion();
-    fields.sourceRevision = runningSourceRevision();
+    fields.sourceRevision = buildRevision();
     writeCrashInfoFields(fields);
 }
 

@@ -115,7 +115,7 @@ std::unique_ptr<ArchiveProject> LumekApp::createProject(bool opening)
 Archive::LoadSettings LumekApp::databaseSetup(const QString &folderPath, bool opening)
 {
     return ProjectDatabase::loadSettings(folderPath, opening,
-                                         CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+                                         CreatorBlock::write(runningSoftwareVersion(), buildRevision()));
 }
 
 uint32_t LumekApp::createDatabase()
@@ -199,7 +199,7 @@ bool LumekApp::preSave(int kind, const QString &path, ArchiveProject &project, M
     auto &saved = dynamic_cast<VastelOrbiskProject &>(project);
     if (kind == SaveKindSaveAsNew && this->project() && this->project() != &project)
         VastelOrbiskProject::copyProjectFolders(saved, *this->project());
-    saved.setBuildIdentity(BuildIdentity{runningSoftwareVersion(), runningSourceRevision()});
+    saved.setBuildIdentity(BuildIdentity{runningSoftwareVersion(), buildRevision()});
     return saved.prepareSave(path, [&receiver](const QString &text) { receiver.message(text); });
 }
 

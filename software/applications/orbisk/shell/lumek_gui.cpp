@@ -7,6 +7,7 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/scene_painter.h"
@@ -51,7 +52,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -136,9 +136,8 @@ void LumekGui::createActions()
         connect(m_app->fileAction(TarnixApp::AboutAction), &QAction::triggered, this, &LumekGui::showAbout);
 
     m_downloadProjectAction = new QAction(this);
-    // The download wizard comes with the wizards.
     connect(m_downloadProjectAction, &QAction::triggered, this,
-            [] { EngineLog::note(QStringLiteral("DownloadProjectHelper::exec")); });
+            [this] { WizardLauncher::exec(m_engine, QStringLiteral("DownloadProjectHelper")); });
 
     m_saveForControllerAction = new QAction(this);
     m_saveForControllerAction->setEnabled(false);
@@ -601,11 +600,7 @@ void LumekGui::applyTheme()
     updateThemeActionText();
 }
 
-void LumekGui::showAbout()
-{
-    // The about wizard comes with the wizards.
-    QMessageBox::about(this, ProductName, QStringLiteral("%1 %2").arg(ProductName, runningSoftwareVersion().toString(true)));
-}
+void LumekGui::showAbout() { WizardLauncher::exec(m_engine, QStringLiteral("AboutHelper")); }
 
 bool LumekGui::event(QEvent *event)
 {

@@ -56,7 +56,7 @@ LandingWidget::LandingWidget(RecentFiles *recentFiles, QWidget *parent) : QWidge
 
 QString LandingWidget::versionText()
 {
-    return runningSoftwareVersion().toString(true) + tr(" (Revision %1)").arg(runningSourceRevision());
+    return runningSoftwareVersion().toString(true) + tr(" (Revision %1)").arg(buildRevision());
 }
 
 bool LandingWidget::event(QEvent *event)

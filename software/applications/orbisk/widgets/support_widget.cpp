@@ -62,6 +62,8 @@ QUrl SupportWidget::feedbackUrl(const QString &address)
     return url.isValid() ? url : QUrl();
 }
 
+QString SupportWidget::feedbackAddress() { return supportSetting(FeedbackAddressKey, "feedback@tirnelcontrols.com"); }
+
 SupportWidget::UrlButton::UrlButton(const QUrl &url, TextFunction text, TextFunction description, QWidget *parent)
     : TranslatableWidget<QPushButton, Ui::NoForm>(parent), m_url(url), m_text(std::move(text)),
       m_description(std::move(description))
@@ -93,7 +95,7 @@ SupportWidget::SupportWidget(LumekAppEngine *engine, QWidget *parent)
     addUrlButton(manualUrl(supportSetting(HelpHostKey, "downloads.tirnelcontrols.com")),
                  [] { return tr("Online Manual"); },
                  [] { return tr("Open the online Help for more information about the software"); });
-    addUrlButton(feedbackUrl(supportSetting(FeedbackAddressKey, "feedback@tirnelcontrols.com")),
+    addUrlButton(feedbackUrl(feedbackAddress()),
                  [] { return tr("Send Feedback"); },
                  [] { return tr("Email us if you have feedback, questions or comments"); });
     addUrlButton(supportPageUrl(supportSetting(WebHostKey, "www.tirnelcontrols.com")),

@@ -42,6 +42,8 @@ public:
     static QUrl manualUrl(const QString &host);
     static QUrl supportPageUrl(const QString &host);
     static QUrl feedbackUrl(const QString &address);
+    // The support address the user writes to: a setting.
+    static QString feedbackAddress();
 
     explicit SupportWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
 

@@ -1,4 +1,5 @@
 #include "tarnix_core/archive/project_file_header.h"
+#include "tarnix_core/util/running_version.h"
 
 #include "tarnix_core/io/frame_caches.h"
 
@@ -129,7 +130,7 @@ CreatorBlock CreatorBlock::read(const QByteArray &block)
 
 QString CreatorBlock::compiledOn()
 {
-    return QStringLiteral(__DATE__);
+    return ::buildDate();
 }
 
 namespace MigrationManifest {

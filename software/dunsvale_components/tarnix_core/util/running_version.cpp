@@ -14,10 +14,24 @@ const SoftwareVersion &runningSoftwareVersion()
 // characters, "unknown" outside a checkout.
 #include "tarnix_core/source_revision.h"
 
-const QString &runningSourceRevision()
+const QString &buildRevision()
 {
     static const QString revision = QStringLiteral(TIRNEL_SOURCE_REVISION);
     return revision;
+}
+
+// This file is compiled again whenever the revision changes, so the date
+// and time are those of the revision's build.
+const QString &buildDate()
+{
+    static const QString date = QStringLiteral(__DATE__);
+    return date;
+}
+
+const QString &buildTime()
+{
+    static const QString time = QStringLiteral(__TIME__);
+    return time;
 }
 
 const SoftwareVersion &applicationSoftwareVersion()

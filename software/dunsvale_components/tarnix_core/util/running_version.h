@@ -9,5 +9,9 @@
 // controllers and stations must run to work with it.
 const SoftwareVersion &runningSoftwareVersion();
 const SoftwareVersion &applicationSoftwareVersion();
-// The revision of the source the program was built from.
-const QString &runningSourceRevision();
+// The build stamps: the revision of the source the program was built from
+// (seven hexadecimal characters), and the compiler's date ("Mar 31 2026")
+// and time ("17:47:06").
+const QString &buildRevision();
+const QString &buildDate();
+const QString &buildTime();

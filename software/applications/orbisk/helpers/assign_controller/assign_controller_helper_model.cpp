@@ -29,11 +29,8 @@ std::shared_ptr<const CloudConnection> projectCloudConnection()
 {
     const Archive::ObjectPtr<Archive::ObjectBase> record =
         Archive::getObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, 0);
-    const auto *holder = dynamic_cast<const ProjectCloudConnection *>(record.get());
-    const auto *link = holder ? dynamic_cast<const CloudConnectionLink *>(holder->connection.get()) : nullptr;
-    if (!link || !link->connection())
-        return nullptr;
-    return std::shared_ptr<const CloudConnection>(link->connection()->clone());
+    const std::shared_ptr<CloudConnection> held = CloudConnectionLink::heldBy(record.get());
+    return held ? std::shared_ptr<const CloudConnection>(held->clone()) : nullptr;
 }
 
 // Known on the network or to the cloud, and set up.

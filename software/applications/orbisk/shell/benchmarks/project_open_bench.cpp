@@ -69,7 +69,7 @@ public:
     Archive::LoadSettings databaseSetup(const QString &folderPath, bool opening) override
     {
         return ProjectDatabase::loadSettings(folderPath, opening,
-                                             CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+                                             CreatorBlock::write(runningSoftwareVersion(), buildRevision()));
     }
     uint32_t createDatabase() override
     {
@@ -104,7 +104,7 @@ const QString &benchFile()
         VastelOrbiskProject project(&edition, false);
         project.createNew(uuid, QString());
         Archive::LoadSettings settings = ProjectDatabase::loadSettings(
-            project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+            project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), buildRevision()));
         const uint32_t db = ProjectDatabase::open(settings);
         Archive::setDatabaseUuid(uuid, db);
         project.setDbId(int32_t(db));

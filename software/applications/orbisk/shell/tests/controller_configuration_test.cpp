@@ -5,6 +5,7 @@
 
 #include "overlay_answer.h"
 #include "shell_test_support.h"
+#include "wizard_run.h"
 
 #include "orbisk/appengine/edit_validators.h"
 #include "orbisk/helpers/controller/configure_device_network_page.h"

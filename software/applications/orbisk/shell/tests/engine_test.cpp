@@ -32,7 +32,7 @@ namespace {
 const char *const engineCreationOrder[] = {
     "FixtureLibrary", "OnlineFixtureLibrary", "StationLibrary", "LumekLengthStrategy", "KinetPowerSupplyLibrary",
     "DiscoveredKinetPowerSupplies", "ThemeLibrary", "ThemeLibraryModel", "LumekPreferences", "AnnouncementDatabase",
-    "ReadMeDocuments", "AstronomicalEventCalculator", "HelpCenter", "GuiFeaturesManager", "LumekStateMachine",
+    "AboutDocuments", "AstronomicalEventCalculator", "HelpCenter", "GuiFeaturesManager", "LumekStateMachine",
     "LumekContextManager", "WalkthroughExecutor", "WalkthroughLibrary", "VersionedSettings", "SuggestionLibrary",
     "LumekUndoManager", "SpaceMetaData", "ItemUnderMouse", "SpaceModel", "SpaceTransformCache", "PatchUsage",
     "NodeController", "DaliController", "OnlineCloudProviderLibrary", "LumekCloudFacade", "FixturePainter",
@@ -64,7 +64,7 @@ const char *const engineDestructionOrder[] = {
     "ItemUnderMouse", "HelpCenter", "GuiFeaturesManager", "SpaceTransformCache", "FixtureSamplerEditor",
     "FixtureOrderEditor", "DmxChannelHighlightBuffer", "DiscoveredKinetPowerSupplies", "DaliController",
     "DaliBallastHighlightBuffer", "LumekContextManager", "LumekCloudFacade", "AstronomicalEventCalculator",
-    "AnnouncementDatabase", "ReadMeDocuments", "UniverseModel", "TimeZoneModel", "ThemeLibraryModel",
+    "AnnouncementDatabase", "AboutDocuments", "UniverseModel", "TimeZoneModel", "ThemeLibraryModel",
     "TagSetSimulationProxyModel", "TagModel", "Stations", "SpaceModel", "SceneModel", "PatchModel", "NetworkModel",
     "MediaClips", "LumekKinetPowerSupplyModel", "LumekItemColourModel", "IntegrationBindings", "FixtureModelModel",
     "Fixtures", "DiscoveredDevicesModel", "CityModel", "StationPropertyModel", "SceneTransitionPropertyModel",

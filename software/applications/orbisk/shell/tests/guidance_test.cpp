@@ -2,6 +2,7 @@
 
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/shell/about_documents.h"
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/models/abstract_lumek_item_delegate.h"
@@ -344,8 +345,8 @@ TEST_F(AnnouncementsTest, AnUnreadableSettingsFileCountsAsAFirstStart)
     EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications"));
 }
 
-// The release notes are announced for a new-features page with something in
-// it, not for an empty file or a folder of that name.
+// The release notes are announced for a page with something in it, not for
+// an empty file or a folder of that name.
 TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
 {
     QTemporaryDir folder;
@@ -369,13 +370,15 @@ TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(ReadMeDocuments::hasContent(c.path), c.announced);
+        EXPECT_EQ(AboutDocuments::hasContent(c.path), c.announced);
     }
     // The build lays the shipped release notes beside the test program.
     AnnouncementDatabase database(nullptr);
-    ReadMeDocuments documents(&database);
-    EXPECT_EQ(QFileInfo(documents.newFeaturesPath).canonicalFilePath(),
+    AboutDocuments documents(&database);
+    EXPECT_EQ(QFileInfo(documents.newFeaturesPath()).canonicalFilePath(),
               QFileInfo(ShellTest::binaryFolder() + QStringLiteral("/new_features/new_features.html")).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(documents.readMePath()).canonicalFilePath(),
+              QFileInfo(ShellTest::binaryFolder() + QStringLiteral("/readme.html")).canonicalFilePath());
     EXPECT_EQ(database.count(), 1);
     EXPECT_TRUE(database.action()->isVisible());
 }
@@ -548,112 +551,6 @@ TEST_F(HelpCenterTest, TopicsOpenTheirPagesAndTheStackGivesTheDefault)
     help.showTopic(QStringLiteral("scene_tagging"));
     EXPECT_EQ(shown.size(), 5u);
     EXPECT_FALSE(help.busy());
-}
-
-// The help window as a reader meets it: open at the topic's page, with the
-// help's home page one step back and under Alt+Up, and its links followed.
-TEST(HelpWindow, OpensAtTheTopicWithTheHomePageBehindIt)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("help/Topics")));
-    const auto write = [&](const QString &name, const QByteArray &text) {
-        QFile file(folder.filePath(QStringLiteral("help/") + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
-    write(QStringLiteral("Default.htm"),
-          "<html><body><h1>Help</h1><p><a href=\"Topics/Scene%20Tagging.htm\">Scene tagging</a></p></body></html>");
-    write(QStringLiteral("Topics/Scene Tagging.htm"),
-          "<html><body><h1>Scene Tagging</h1><p><a href=\"../Default.htm\">Back to the start</a></p></body></html>");
-    const QUrl home = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Default.htm")));
-    const QUrl page = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Topics/Scene Tagging.htm")));
-    const auto heading = [](const QTextBrowser *browser) {
-        return browser->document()->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString();
-    };
-
-    struct Seen
-    {
-        bool shown = false;
-        std::string title, first, afterHome, afterLink, backAtStart;
-        bool backFromTopic = false;
-    };
-    const auto run = [&](const QUrl &opened) {
-        Seen seen;
-        QTimer::singleShot(0, [&] {
-            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            auto *browser = window ? window->findChild<QTextBrowser *>() : nullptr;
-            if (!browser)
-                return;
-            seen.shown = true;
-            seen.title = window->windowTitle().toStdString();
-            seen.first = heading(browser);
-            seen.backFromTopic = browser->isBackwardAvailable();
-            const QString shots = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
-            QDir().mkpath(shots);
-            window->grab().save(shots + QStringLiteral("/help_window_topic.png"));
-            QTest::keyClick(browser, Qt::Key_Up, Qt::AltModifier);
-            seen.afterHome = heading(browser);
-            browser->setSource(QUrl(QStringLiteral("Topics/Scene%20Tagging.htm")));
-            seen.afterLink = heading(browser);
-            QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
-            seen.backAtStart = heading(browser);
-            window->reject();
-        });
-        showHelpCenter(opened, home);
-        return seen;
-    };
-
-    const Seen topic = run(page);
-    ASSERT_TRUE(topic.shown);
-    EXPECT_EQ(topic.title, "Help Center");
-    EXPECT_EQ(topic.first, "Scene Tagging");
-    EXPECT_TRUE(topic.backFromTopic) << "the home page is one step back";
-    EXPECT_EQ(topic.afterHome, "Help") << "Alt+Up leads to the help's home page";
-    EXPECT_EQ(topic.afterLink, "Scene Tagging");
-    EXPECT_EQ(topic.backAtStart, "Help");
-
-    const Seen start = run(QUrl());
-    ASSERT_TRUE(start.shown);
-    EXPECT_EQ(start.first, "Help") << "no page: the home page";
-    EXPECT_FALSE(start.backFromTopic);
-    EXPECT_EQ(start.afterHome, "Help");
-}
-
-// Help that is partly or wholly missing: the window never opens blank.
-TEST(HelpWindow, AMissingPageFallsBackToTheHomePageAndMissingHelpSaysSo)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("help/Topics")));
-    const QString homeFile = folder.filePath(QStringLiteral("help/Default.htm"));
-    const QUrl home = QUrl::fromLocalFile(homeFile);
-    const QUrl page = QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Topics/Scene Tagging.htm")));
-    const auto shownText = [&](const QUrl &opened) {
-        QString text;
-        QTimer::singleShot(0, [&] {
-            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (auto *browser = window ? window->findChild<QTextBrowser *>() : nullptr)
-                text = browser->document()->toPlainText();
-            if (window)
-                window->reject();
-        });
-        showHelpCenter(opened, home);
-        return text;
-    };
-
-    {
-        QFile file(homeFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html><body><h1>Help</h1></body></html>");
-    }
-    EXPECT_EQ(shownText(page).toStdString(), "Help") << "a topic page not installed: the home page";
-
-    ASSERT_TRUE(QFile::remove(homeFile));
-    for (const QUrl &opened : {page, QUrl()}) {
-        const QString text = shownText(opened);
-        SCOPED_TRACE(opened.toString().toStdString());
-        EXPECT_TRUE(text.contains(QLatin1String("could not be found"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(homeFile))) << text.toStdString();
-    }
 }
 
 TEST_F(HelpCenterTest, PagesResolveBesideTheProgramAboveItOrInTheWorkingFolder)

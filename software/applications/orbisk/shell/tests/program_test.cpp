@@ -305,7 +305,7 @@ void programProjectFile(const QString &path, const std::function<void(uint32_t d
     VastelOrbiskProject project(edition ? edition : ShellTest::app().flavour(), false);
     ASSERT_TRUE(project.createNew(uuid, QString())) << project.lastError().toStdString();
     Archive::LoadSettings settings = ProjectDatabase::loadSettings(
-        project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+        project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), buildRevision()));
     const uint32_t db = ProjectDatabase::open(settings);
     Archive::setDatabaseUuid(uuid, db);
     project.setDbId(int32_t(db));
@@ -333,7 +333,7 @@ std::map<int, int> programSavedFeatures(const QString &path, const FlavourDefini
         return states;
     }
     Archive::LoadSettings settings = ProjectDatabase::loadSettings(
-        project.folderPath(), true, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+        project.folderPath(), true, CreatorBlock::write(runningSoftwareVersion(), buildRevision()));
     const uint32_t db = ProjectDatabase::open(settings);
     if (const auto features = Archive::ObjectPtr<GuiFeatures>(Archive::getObject(0, GuiFeatures::OBJECT_ID, db)))
         for (int feature = 0; feature < GuiFeatures::FEATURE_COUNT; ++feature)
@@ -918,8 +918,8 @@ TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
     EXPECT_EQ(programField(block, 88, 32), "archive.wrel");
     EXPECT_EQ(block.mid(120, 4).toHex(), "01000100");
     // The build's revision: seven characters of the checkout's commit.
-    EXPECT_EQ(programField(block, 124, 32), runningSourceRevision().toLatin1());
-    EXPECT_EQ(runningSourceRevision().size(), 7);
+    EXPECT_EQ(programField(block, 124, 32), buildRevision().toLatin1());
+    EXPECT_EQ(buildRevision().size(), 7);
     EXPECT_EQ(block.mid(156, 4).toHex(), "6c657257");
     EXPECT_EQ(block.mid(160, 16), QByteArray(16, '\0'));
     EXPECT_EQ(int(block.at(176)), 2);

@@ -4,6 +4,8 @@
 
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/helpers/help/help_center_helper.h"
+#include "orbisk/shell/about_documents.h"
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/fixture_library/fixture_library.h"
@@ -47,20 +49,30 @@ void expectTheShippedFilesFound(const char *shot)
           "Pixel Tape 60 RGB", "DALI Dimmable (DT6)", "DALI Tunable White (DT8)"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join(", ").toStdString();
 
-    // The help window opens at the help's home page, with the page's text.
+    // The help centre's article page holds the help's home page, with its text.
     QString source, heading, links;
-    QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        auto *browser = window ? window->findChild<QTextBrowser *>() : nullptr;
-        if (browser) {
-            source = browser->source().toLocalFile();
-            heading = browser->document()->toPlainText().section(QLatin1Char('\n'), 0, 0);
-            links = browser->document()->toHtml();
-            window->grab().save(ShellTest::shotPath(shot));
+    QTimer poll;
+    poll.setInterval(20);
+    int polls = 1500;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        HelpCenterHelper *wizard = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if ((wizard = top->findChild<HelpCenterHelper *>()))
+                break;
+        if (!wizard || !wizard->isVisible()) {
+            if (--polls == 0)
+                poll.stop();
+            return;
         }
-        if (window)
-            window->reject();
+        poll.stop();
+        const QTextBrowser *browser = wizard->articlePage()->browser();
+        source = browser->source().toLocalFile();
+        heading = browser->document()->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        links = browser->document()->toHtml();
+        wizard->grab().save(ShellTest::shotPath(shot));
+        wizard->reject();
     });
+    poll.start();
     engine->helpCenter()->showTopic(QString());
     EXPECT_EQ(source, program + QStringLiteral("/help/Default.htm"));
     EXPECT_EQ(heading, QStringLiteral("Orbisk Help"));
@@ -68,14 +80,14 @@ void expectTheShippedFilesFound(const char *shot)
     for (const char *topic : {"scene_editor", "scene_tagging", "configure_project_states"}) {
         const QString page = HelpCenter::topicUrl(QLatin1String(topic)).toLocalFile();
         EXPECT_TRUE(page.startsWith(program + QStringLiteral("/help/Topics/"))) << page.toStdString();
-        EXPECT_TRUE(ReadMeDocuments::hasContent(page)) << page.toStdString();
+        EXPECT_TRUE(AboutDocuments::hasContent(page)) << page.toStdString();
     }
 
-    const ReadMeDocuments *readMe = engine->readMeDocuments();
-    EXPECT_EQ(readMe->readMePath, program + QStringLiteral("/readme.html"));
-    EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->readMePath));
-    EXPECT_TRUE(ReadMeDocuments::hasContent(readMe->newFeaturesPath))
-        << readMe->newFeaturesPath.toStdString();
+    AboutDocuments *readMe = engine->aboutDocuments();
+    EXPECT_EQ(readMe->readMePath(), program + QStringLiteral("/readme.html"));
+    EXPECT_TRUE(AboutDocuments::hasContent(readMe->readMePath()));
+    EXPECT_TRUE(AboutDocuments::hasContent(readMe->newFeaturesPath()))
+        << readMe->newFeaturesPath().toStdString();
     bool announced = false;
     for (int row = 0; row < engine->announcementDatabase()->count(); ++row)
         announced = announced || engine->announcementDatabase()->announcementAt(row)->title() ==

@@ -60,7 +60,7 @@ TEST(LandingPage, AFreshInstallationShowsNoRecentRowAndTheColumnIsCentred)
     EXPECT_EQ(landing.newProjectButton()->defaultAction()->text(), "New Project...");
     EXPECT_EQ(landing.openProjectButton()->defaultAction()->text(), "Open Project...");
 
-    const QString revision = runningSourceRevision();
+    const QString revision = buildRevision();
     EXPECT_EQ(revision.size(), 7);
     EXPECT_EQ(landing.versionLabel()->text(), runningSoftwareVersion().toString(true) + " (Revision " + revision + ")");
     EXPECT_EQ(landing.versionLabel()->alignment(), Qt::AlignCenter);

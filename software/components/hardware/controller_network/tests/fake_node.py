@@ -555,6 +555,8 @@ class Fake:
             reply = result(kind, code)
         elif kind in (FILE_BEGIN, FILE_DATA):
             self.on_upload_block(session, kind, whole)
+        elif kind == LOG and len(whole) >= 13:
+            self.on_log_request(session, whole[12])
         elif kind == FILE_REQUEST:
             self.send_download(session)
         elif kind == TRANSFER_CANCEL:
@@ -678,6 +680,17 @@ class Fake:
         else:
             self.send_safely(session, ack)
 
+    def on_log_request(self, session, code):
+        """Start (5) sends the description's "log_chunks" (hex), each as one log
+        text message (code 16); clear (8) empties them; stop (2) sends nothing."""
+        node = session.node
+        if code == 5:
+            for chunk in node.spec.get("log_chunks", []):
+                self.send_safely(session, message(LOG, bytes([16]) + bytes.fromhex(chunk)))
+        elif code == 8:
+            node.spec["log_chunks"] = []
+        emit(event="log", serial=node.serial, code=code)
+
     def send_safely(self, session, data):
         if session in session.node.sessions:
             try:
@@ -698,7 +711,8 @@ class Fake:
             session.sock.sendall(message(kind, bytes([255, 0, 0, 0]) + struct.pack(">Q", field) + chunk))
             offset += len(chunk)
             first = False
-            if not chunk:
+            if not chunk or spec.get("download_stall"):
+                # A stalled transfer sends its first block and then nothing.
                 return
         end = spec.get("download_end", "empty")
         if end == "empty":
