@@ -84,7 +84,6 @@ bool ReadMeDocuments::hasContent(const QString &path)
 }
 
 void runAnnouncementHelper(LumekAppEngine *) { pendingOperation("AnnouncementHelper::exec"); }
-void runUpdateSoftwareHelper(LumekAppEngine *) { pendingOperation("UpdateSoftwareHelper::exec"); }
 void runConfigureCloudHelper(LumekAppEngine *) { pendingOperation("ConfigureCloudHelper::exec"); }
 
 

@@ -101,10 +101,9 @@ private:
     const char *m_name;
 };
 
-// The wizards the notifications and new-release actions open, until the
+// The wizards the notifications actions open, until the
 // wizard package brings them: each records that it ran.
 void runAnnouncementHelper(LumekAppEngine *engine);
-void runUpdateSoftwareHelper(LumekAppEngine *engine);
 void runConfigureCloudHelper(LumekAppEngine *engine);
 
 // Keeps the place of an operation that an existing member lacks yet.

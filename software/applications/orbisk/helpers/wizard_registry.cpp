@@ -4,6 +4,9 @@
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
+#include "orbisk/helpers/preferences/preferences_helper.h"
+#include "orbisk/helpers/style_helper/style_helper.h"
+#include "orbisk/helpers/update_software/update_software_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -57,4 +60,15 @@ void registerWizards()
                                        const QString serial = arguments.isEmpty() ? QString() : arguments.at(0).toString();
                                        return runHelper(new ConfigureControllerHelper(engine, serial));
                                    });
+    WizardLauncher::registerWizard(QStringLiteral("PreferencesHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new PreferencesHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("UpdateSoftwareHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new UpdateSoftwareHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("StyleHelper"), [](LumekAppEngine *, const QVariantList &) {
+        return runHelper(new StyleHelper);
+    });
 }
