@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -513,30 +514,35 @@ TEST(SettingsWizardLaunches, PreferencesNewReleaseAndStyleHelperReachTheirWizard
     WizardLauncher::setObserver({});
     EXPECT_EQ(launched, expected);
 
-    // The registered runners build the real wizards.
+    // The registered runners build the real wizards; each is closed from
+    // inside its own loop, or given up after a bounded wait.
+    showMainWindow();
     for (const char *name : {"PreferencesHelper", "StyleHelper", "UpdateSoftwareHelper"}) {
         SCOPED_TRACE(name);
         bool seen = false;
+        QElapsedTimer waited;
+        waited.start();
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                for (auto *wizard : top->findChildren<HelperWidget *>())
-                    if (wizard->isVisible() && !seen) {
-                        seen = true;
-                        frameButton(wizard, "finishButton")->click();
-                    }
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *wizard = qobject_cast<HelperWidget *>(top); wizard && wizard->isVisible() && !seen) {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *wizard = qobject_cast<HelperWidget *>(widget);
+                if (!wizard)
+                    continue;
+                if (wizard->isVisible() && !seen) {
                     seen = true;
                     frameButton(wizard, "finishButton")->click();
+                } else if (waited.elapsed() > 20000) {
+                    wizard->reject();
                 }
+            }
         });
         poll.start();
-        WizardLauncher::exec(app.engine(), QString::fromLatin1(name));
+        EXPECT_NE(WizardLauncher::exec(app.engine(), QString::fromLatin1(name)), 0);
         poll.stop();
         EXPECT_TRUE(seen);
     }
+    app.engine()->gui()->hide();
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
 }
