@@ -115,8 +115,10 @@ void SpaceItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &index)
     if (colour.isValid())
         card.accentColour = colour;
     const auto pages = index.data(TouchStationSpaceModel::PagesRole).value<std::set<Touch::PageTemplateType>>();
-    if (pages.empty())
+    if (pages.empty()) {
         card.flags &= ~quint32(CardStyle::ShowSubtitle);
-    else
+    } else {
         card.flags |= CardStyle::ShowSubtitle;
+        card.subtitle = index.data(subtitleRole()).toString();
+    }
 }

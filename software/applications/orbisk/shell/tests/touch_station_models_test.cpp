@@ -25,7 +25,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QListView>
+#include <QTreeView>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -615,4 +617,58 @@ TEST_F(TouchStationModels, AThemeTheLibraryLacksKeepsTheStationsTheme)
     for (int i = steps; i < stack()->count(); ++i)
         EXPECT_NE(stack()->text(i), "Set Theme");
     EXPECT_EQ(stored(first)->theme, qMakePair(foreign, quint32(4)));
+}
+
+// The three lists the station wizard shows, in a test window as a person
+// sees them: the project pages with Welcome ticked, the space tree with the
+// page names, the skins per tag with one default row.
+TEST_F(TouchStationModels, TheListsInATestWindow)
+{
+    TwoSkinTheme theme(engine(), 2);
+    PageModelCoordinator pages(both, engine());
+    pages.templatesModel()->item(0)->setCheckState(Qt::Checked);
+    pages.setSpacePageEnabled(roomHigh, Touch::SceneRecall, true);
+    pages.setSpacePageEnabled(roomHigh, Touch::ColourOverride, true);
+    TouchStationPropertyModel stations(both, engine());
+    ThemeModelCoordinator skins(both, &stations, engine());
+    skins.setThemeId(TwoSkinTheme::uuid());
+    skins.setDefaultSkin(1);
+    skins.taggedSkinsModel()->setSkin(lively, 2);
+
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *templates = new QListView;
+    ProjectPageCardDelegate templateCards;
+    templates->setModel(pages.templatesModel());
+    templates->setItemDelegate(&templateCards);
+    auto *spaces = new QTreeView;
+    SpaceItemDelegate spaceCards;
+    spaceCards.setSubtitleRole(TouchStationSpaceModel::PageNamesRole);
+    spaces->setHeaderHidden(true);
+    spaces->setModel(pages.spaceModel());
+    spaces->setItemDelegate(&spaceCards);
+    spaces->expandAll();
+    auto *tags = new QTreeView;
+    LumekItemDelegate tagCards;
+    tagCards.cardTemplate().flags |= CardStyle::ShowSubtitle;
+    tagCards.setSubtitleRole(TaggedSkinsModel::SkinNameRole);
+    tags->setHeaderHidden(true);
+    tags->setModel(skins.taggedSkinsModel());
+    tags->setItemDelegate(&tagCards);
+    tags->setRootIndex(skins.taggedSkinsModel()->mapFromSource(engine()->tagModel()->indexForTagSet(tagSet)));
+    for (QWidget *view : std::initializer_list<QWidget *>{templates, spaces, tags})
+        layout->addWidget(view);
+    window.resize(1200, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(ShellTest::shotPath("touch_station_models_lists.png")));
+
+    EXPECT_EQ(rowTexts(*pages.templatesModel()), (QStringList{"Welcome", "Spaces", "Tags", "Schedule"}));
+    const QModelIndex high = pages.spaceModel()->indexOfSpace(roomHigh);
+    EXPECT_EQ(high.row(), 2);
+    EXPECT_EQ(high.data(TouchStationSpaceModel::PageNamesRole).toString(), "Scene Recall, Colour Override");
+    const QModelIndex set = tags->rootIndex();
+    ASSERT_EQ(skins.taggedSkinsModel()->rowCount(set), 2);
+    EXPECT_EQ(skins.taggedSkinsModel()->index(0, 0, set).data(TaggedSkinsModel::SkinNameRole).toString(), "Default (Day)");
+    EXPECT_EQ(skins.taggedSkinsModel()->index(1, 0, set).data(TaggedSkinsModel::SkinNameRole).toString(), "Night");
 }
