@@ -16,6 +16,8 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QFileInfo>
+
 #include <functional>
 #include <memory>
 
@@ -374,7 +376,8 @@ void setStationImage(quint8 slot, TouchStation &station, ResourceManager &resour
     if (!fileName.isEmpty()) {
         // The new file is taken in before the old one is let go, so a file
         // that cannot be read leaves the zone with the image it had.
-        if (ResourceManager::fileHash(fileName).isEmpty())
+        const QFileInfo file(fileName);
+        if (!file.isFile() || !file.isReadable())
             throw Archive::archive_exception(5, station.objectId(), Station::ARRAY_ID, 0);
         uuid = resources.addFile(fileName);
         resources.setUsage(uuid, StationImageResourceUsage, true);

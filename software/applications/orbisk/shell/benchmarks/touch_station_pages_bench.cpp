@@ -101,8 +101,13 @@ void BM_TouchPageModelsLoad(benchmark::State &state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         std::vector<QList<PageSet>> copied;
-        for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id))
-            copied.push_back(Archive::getObject<TouchStation>(Archive::ObjectId(id), db)->pageSets);
+        for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
+            // Element by element: a shared list would copy nothing.
+            QList<PageSet> copy;
+            for (const PageSet &set : Archive::getObject<TouchStation>(Archive::ObjectId(id), db)->pageSets)
+                copy.append(set);
+            copied.push_back(copy);
+        }
         benchmark::DoNotOptimize(copied.data());
         referenceTotal += touchPagesSecondsSince(start);
 
