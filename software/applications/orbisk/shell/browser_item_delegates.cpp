@@ -1,5 +1,7 @@
 #include "orbisk/shell/browser_item_delegates.h"
 
+#include "orbisk/models/card_button_events.h"
+
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -56,26 +58,12 @@ void SceneBrowserItemDelegate::initCardStyle(CardStyle &card, const QModelIndex 
 bool SceneBrowserItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                            const QModelIndex &index)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick &&
+        event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseMove)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const CardStyle card = cardLayout(option, index);
-    const qint32 id = cardButtonAt(card, mouse->localPos()).first;
-    if (id < 0)
-        return false;
-    if (type == QEvent::MouseMove)
-        return true;
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    bool enabled = false;
-    for (const CardStyle::Button &button : card.buttons)
-        if (button.id == id)
-            enabled = button.state.testFlag(QStyle::State_Enabled);
-    if (!enabled)
-        return true;
-    return type == QEvent::MouseButtonRelease ? actionReleased(id, index) : actionPressed(id, index);
+    return dispatchCardButtonEvent(event, cardLayout(option, index), [&](qint32 id, bool released) {
+               return released ? actionReleased(id, index) : actionPressed(id, index);
+           }).value_or(false);
 }
 
 bool SceneBrowserItemDelegate::actionPressed(int, const QModelIndex &index)

@@ -1,6 +1,7 @@
 #include "orbisk/helpers/style_helper/style_helper.h"
 
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/models/card_button_events.h"
 #include "orbisk/models/lumek_item_colour_model.h"
 #include "orbisk/shell/future_variant.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
@@ -119,23 +120,11 @@ void CardTestItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &ind
 bool CardTestItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                        const QModelIndex &index)
 {
-    const QEvent::Type type = event->type();
-    if (!model || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-                   type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
+    if (!model)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const CardStyle card = cardLayout(option, index);
-    const qint32 id = cardButtonAt(card, mouse->localPos()).first;
-    if (id < 0)
-        return false;
-    if (type == QEvent::MouseMove)
-        return true;
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    for (const CardStyle::Button &button : card.buttons)
-        if (button.id == id && !button.state.testFlag(QStyle::State_Enabled))
-            return true;
-    return type == QEvent::MouseButtonRelease ? actionReleased(id, *model, index) : actionPressed(id, *model, index);
+    return dispatchCardButtonEvent(event, cardLayout(option, index), [&](qint32 id, bool released) {
+               return released ? actionReleased(id, *model, index) : actionPressed(id, *model, index);
+           }).value_or(false);
 }
 
 bool CardTestItemDelegate::actionPressed(int id, QAbstractItemModel &model, const QModelIndex &index)

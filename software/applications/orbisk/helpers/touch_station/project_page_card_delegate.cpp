@@ -2,8 +2,7 @@
 
 #include "orbisk/helpers/touch_station/project_page_templates_model.h"
 #include "orbisk/models/action_helpers.h"
-
-#include <QMouseEvent>
+#include "orbisk/models/card_button_events.h"
 
 ProjectPageCardDelegate::ProjectPageCardDelegate(QObject *parent) : CheckedItemDelegate(parent)
 {
@@ -27,29 +26,13 @@ void ProjectPageCardDelegate::initCardStyle(CardStyle &card, const QModelIndex &
 bool ProjectPageCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                           const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-        type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const CardStyle card = cardLayout(option, index);
-        const qint32 id = cardButtonAt(card, mouse->localPos()).first;
-        if (id >= 0) {
-            if (type == QEvent::MouseMove)
-                return true;
-            if (mouse->button() == Qt::LeftButton) {
-                bool enabled = false;
-                for (const CardStyle::Button &button : card.buttons)
-                    if (button.id == id)
-                        enabled = button.state.testFlag(QStyle::State_Enabled);
-                if (!enabled)
-                    return true;
-                const bool taken =
-                    type == QEvent::MouseButtonRelease ? actionReleased(id, index) : actionPressed(id, index);
-                if (taken)
-                    return true;
-            }
-        }
-    }
+    const std::optional<bool> taken =
+        dispatchCardButtonEvent(event, cardLayout(option, index), [&](qint32 id, bool released) {
+            return released ? actionReleased(id, index) : actionPressed(id, index);
+        });
+    // A press the handler declines goes on to the check mark.
+    if (taken && *taken)
+        return true;
     return CheckedItemDelegate::editorEvent(event, model, option, index);
 }
 

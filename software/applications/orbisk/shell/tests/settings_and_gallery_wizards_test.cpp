@@ -1,3 +1,4 @@
+#include "release_feed_peer.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/announcements.h"
@@ -60,18 +61,35 @@ HelperPageId currentId(const HelperWidget &wizard)
     return wizard.pageHistory().empty() ? -1 : wizard.pageHistory().back().id;
 }
 
-// The wizards cover the main window: it is what a person sees.
-void shoot(QWidget *, const char *name)
+// The window the wizards of these tests cover, as they cover the main
+// window in the program; the main window itself stays as the other suites
+// expect it.
+QWidget &hostWindow()
 {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ShellTest::app().engine()->gui()->grab().save(ShellTest::shotPath((std::string(name) + ".png").c_str()))) << name;
+    static QWidget *host = [] {
+        auto *made = new QWidget;
+        made->resize(1280, 800);
+        return made;
+    }();
+    return *host;
 }
 
 void showMainWindow()
 {
-    ShellTest::app().engine()->gui()->resize(1280, 800);
-    ShellTest::app().engine()->gui()->show();
+    hostWindow().show();
     QCoreApplication::processEvents();
+}
+
+void hideMainWindow()
+{
+    hostWindow().hide();
+    QCoreApplication::processEvents();
+}
+
+void shoot(QWidget *, const char *name)
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(hostWindow().grab().save(ShellTest::shotPath((std::string(name) + ".png").c_str()))) << name;
 }
 
 // The program's own preferences, as the stored file holds them.
@@ -105,12 +123,12 @@ protected:
         preferences->setValue(LumekPreferences::DefaultFadeTime, qlonglong(2000));
         preferences->setValue(LumekPreferences::NotifyBetaReleases, false);
         PreferencesPropertyModel::setReleaseFeedAddress(previousFeed);
-        app.engine()->gui()->hide();
+        hideMainWindow();
         ShellTest::closeProjectUnsaved();
     }
     void open()
     {
-        wizard = new PreferencesHelper(app.engine());
+        wizard = new PreferencesHelper(app.engine(), &hostWindow());
         ASSERT_TRUE(wizard->start());
         wizard->show();
         QCoreApplication::processEvents();
@@ -170,7 +188,7 @@ TEST_F(PreferencesWizard, EachChangeIsStoredAtOnceAndOnlyWhenItChanges)
     EXPECT_EQ(ids, (std::set<int>{0, 8, 9}));
     // The window repaints in the light palette at once, the wizard over it.
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_GT(app.engine()->gui()->palette().color(QPalette::Window).lightness(), 128);
+    EXPECT_GT(wizard->palette().color(QPalette::Window).lightness(), 128);
     shoot(wizard, "preferences_wizard_light");
 
     QMap<QString, QVariant> after = storedPreferences();
@@ -203,38 +221,7 @@ TEST_F(PreferencesWizard, ShowsWhatIsStoredAndHidesTheBetaQuestionWithoutAFeed)
     EXPECT_TRUE(wizard->isVisible());
 }
 
-// The tarnix_core feed server on 127.0.0.1, serving feeds of a temporary folder.
-class ReleaseFeedPeer
-{
-public:
-    ReleaseFeedPeer()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(TIRNEL_FEED_SERVER), m_dir.path()});
-        if (m_process.waitForStarted(30000) && m_process.waitForReadyRead(30000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~ReleaseFeedPeer()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    void addFeed(const QString &name, const QByteArray &text)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)); }
-    int port() const { return m_port; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
-};
+using ShellTest::ReleaseFeedPeer;
 
 SoftwareVersion version(const char *text)
 {
@@ -273,12 +260,12 @@ protected:
     void TearDown() override
     {
         delete wizard.data();
-        ShellTest::app().engine()->gui()->hide();
+        hideMainWindow();
         ShellTest::closeProjectUnsaved();
     }
     void open(const SoftwareReleaseList &list)
     {
-        wizard = new UpdateSoftwareHelper(nullptr, list);
+        wizard = new UpdateSoftwareHelper(nullptr, list, &hostWindow());
         ASSERT_TRUE(wizard->start());
         wizard->show();
         QCoreApplication::processEvents();
@@ -395,7 +382,7 @@ protected:
     void TearDown() override
     {
         delete gallery.data();
-        ShellTest::app().engine()->gui()->hide();
+        hideMainWindow();
         ShellTest::closeProjectUnsaved();
     }
     QPointer<StyleHelper> gallery;
@@ -403,7 +390,7 @@ protected:
 
 TEST_F(WidgetGallery, PagesThroughEverySectionFromTheMenu)
 {
-    gallery = new StyleHelper;
+    gallery = new StyleHelper(&hostWindow());
     EXPECT_EQ(gallery->defaultSize(), QSize(400, 400));
     EXPECT_EQ(gallery->headerLabel()->text(), "Widget Gallery");
     ASSERT_TRUE(gallery->start());
@@ -442,7 +429,7 @@ TEST_F(WidgetGallery, PagesThroughEverySectionFromTheMenu)
 
 TEST_F(WidgetGallery, ButtonsSizesAndCardActions)
 {
-    gallery = new StyleHelper;
+    gallery = new StyleHelper(&hostWindow());
     gallery->show();
     QCoreApplication::processEvents();
     gallery->setCurrentPage(StyleHelper::ButtonsPage);
@@ -542,7 +529,7 @@ TEST(SettingsWizardLaunches, PreferencesNewReleaseAndStyleHelperReachTheirWizard
         poll.stop();
         EXPECT_TRUE(seen);
     }
-    app.engine()->gui()->hide();
+    hideMainWindow();
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
 }
