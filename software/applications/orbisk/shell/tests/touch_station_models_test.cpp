@@ -4,10 +4,13 @@
 #include "orbisk/helpers/touch_station/page_model_coordinator.h"
 #include "orbisk/helpers/touch_station/pages_for_space_property_model.h"
 #include "orbisk/helpers/touch_station/project_page_card_delegate.h"
+#include "orbisk/helpers/touch_station/preview_station_widget.h"
 #include "orbisk/helpers/touch_station/project_page_templates_model.h"
+#include "orbisk/helpers/touch_station/select_theme_page.h"
 #include "orbisk/helpers/touch_station/theme_model_coordinator.h"
 #include "orbisk/helpers/touch_station/touch_station_space_model.h"
 #include "orbisk/models/cloud_site_model.h"
+#include "orbisk/models/theme_library_model.h"
 #include "orbisk/property_models/touch_station_property_model.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
@@ -24,6 +27,7 @@
 #include "touch_engine/appengine/theme_library.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListView>
@@ -671,4 +675,33 @@ TEST_F(TouchStationModels, TheListsInATestWindow)
     ASSERT_EQ(skins.taggedSkinsModel()->rowCount(set), 2);
     EXPECT_EQ(skins.taggedSkinsModel()->index(0, 0, set).data(TaggedSkinsModel::SkinNameRole).toString(), "Default (Day)");
     EXPECT_EQ(skins.taggedSkinsModel()->index(1, 0, set).data(TaggedSkinsModel::SkinNameRole).toString(), "Night");
+}
+
+TEST_F(TouchStationModels, TheThemeStepPicksTheStationsThemeOrTheFirst)
+{
+    TwoSkinTheme theme(engine(), 2);
+    engine()->themeLibraryModel()->populate(*engine()->themeLibrary());
+    ThemeLibraryModel *themes = engine()->themeLibraryModel();
+    ASSERT_GE(themes->rowCount(), 1);
+    {
+        // A theme the library lacks: the carousel stays on row 0.
+        const QUuid foreign = QUuid::createUuid();
+        editStation(first, [&](TouchStation &s) { s.theme = qMakePair(foreign, quint32(1)); });
+        TouchStationPropertyModel stations(ids({first}), engine());
+        ThemeModelCoordinator coordinator(ids({first}), &stations, engine());
+        SelectThemePage page(nullptr, &coordinator);
+        EXPECT_EQ(page.currentIndex().row(), 0);
+    }
+    editStation(first, [&](TouchStation &s) { s.theme = qMakePair(TwoSkinTheme::uuid(), quint32(2)); });
+    TouchStationPropertyModel stations(ids({first}), engine());
+    ThemeModelCoordinator coordinator(ids({first}), &stations, engine());
+    SelectThemePage page(nullptr, &coordinator);
+    EXPECT_EQ(page.currentIndex(), themes->indexForTheme(TwoSkinTheme::uuid()));
+    if (themes->rowCount() > 1) {
+        QSignalSpy chosen(&page, &SelectThemePage::selectionChanged);
+        page.carousel()->nextAction()->trigger();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(coordinator.themeId(), page.currentIndex().data(ThemeLibraryModel::UuidRole).toUuid());
+        EXPECT_NE(coordinator.themeId(), TwoSkinTheme::uuid());
+    }
 }
