@@ -7,6 +7,9 @@
 #include "orbisk/helpers/touch_station/preview_station_widget.h"
 #include "orbisk/helpers/touch_station/project_page_templates_model.h"
 #include "orbisk/helpers/touch_station/select_theme_page.h"
+#include "orbisk/helpers/touch_station/skin_pages.h"
+#include "orbisk/widgets/card_button.h"
+#include "orbisk/widgets/lumek_header_label.h"
 #include "orbisk/helpers/touch_station/theme_model_coordinator.h"
 #include "orbisk/helpers/touch_station/touch_station_space_model.h"
 #include "orbisk/models/cloud_site_model.h"
@@ -30,6 +33,7 @@
 #include <QAction>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QTreeView>
 #include <QMouseEvent>
@@ -704,4 +708,81 @@ TEST_F(TouchStationModels, TheThemeStepPicksTheStationsThemeOrTheFirst)
         EXPECT_EQ(coordinator.themeId(), page.currentIndex().data(ThemeLibraryModel::UuidRole).toUuid());
         EXPECT_NE(coordinator.themeId(), TwoSkinTheme::uuid());
     }
+}
+
+TEST_F(TouchStationModels, TheSkinStepsLinkTagsAndChooseSkins)
+{
+    TwoSkinTheme theme(engine(), 2);
+    engine()->themeLibraryModel()->populate(*engine()->themeLibrary());
+    editStation(first, [&](TouchStation &s) {
+        s.theme = qMakePair(TwoSkinTheme::uuid(), quint32(2));
+        s.defaultSkin = 1;
+    });
+    TouchStationPropertyModel stations(ids({first}), engine());
+    ThemeModelCoordinator coordinator(ids({first}), &stations, engine());
+    ASSERT_EQ(coordinator.themeId(), TwoSkinTheme::uuid());
+
+    // The carousel of one theme's skins.
+    AvailableSkinsWidget skins(engine()->themeLibraryModel());
+    QSignalSpy changed(&skins, &AvailableSkinsWidget::skinChanged);
+    skins.setTheme(TwoSkinTheme::uuid());
+    skins.setCurrentSkin(2);
+    EXPECT_EQ(skins.currentSkin(), 2);
+    EXPECT_EQ(skins.carousel()->captionLabel()->text(), "Night");
+    skins.setCurrentSkin(7);
+    EXPECT_EQ(skins.currentSkin(), 2) << "a skin the theme lacks";
+    skins.carousel()->nextAction()->trigger();
+    EXPECT_EQ(skins.currentSkin(), 1);
+    EXPECT_EQ(changed.size(), 3);
+
+    QWidget host;
+    host.resize(700, 600);
+    auto *layout = new QHBoxLayout(&host);
+    auto *step = new SetSkinMainPage(nullptr, &coordinator);
+    layout->addWidget(step);
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(step->isLinked());
+    EXPECT_FALSE(step->linkButton()->isHidden()) << "the project has a tag set";
+    EXPECT_EQ(step->linkButton()->text(), "Link skins to tags");
+    EXPECT_EQ(step->skins()->currentSkin(), 1);
+    EXPECT_TRUE(host.grab().save(ShellTest::shotPath("touch_station_skin_unlinked.png")));
+    QSignalSpy states(step, &SetSkinMainPage::stateChangeRequested);
+    step->linkButton()->click();
+    ASSERT_EQ(states.size(), 1);
+    EXPECT_EQ(states.at(0).at(0).toInt(), int(SetSkinMainPage::Linked));
+
+    // The tag-set choice: disabled sets take no click.
+    SelectTagsetPage tagSets(nullptr, &coordinator);
+    QSignalSpy pressed(&tagSets, &SelectTagsetPage::tagSetPressed);
+    const QModelIndex setRow = coordinator.taggedSkinsModel()->mapFromSource(engine()->tagModel()->indexForTagSet(tagSet));
+    emit tagSets.clicked(setRow);
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).value<Archive::ObjectId>(), tagSet);
+
+    coordinator.setSkinTagset(tagSet);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(step->isLinked());
+    EXPECT_EQ(step->linkButton()->text(), "Unlink skins from tags");
+    EXPECT_EQ(step->tags()->view()->model()->rowCount(step->tags()->view()->rootIndex()), 2);
+    coordinator.taggedSkinsModel()->setSkin(lively, 2);
+    EXPECT_EQ(coordinator.taggedSkinsModel()->indexForTag(calm).data(513).toString(), "Default (Day)");
+    EXPECT_TRUE(host.grab().save(ShellTest::shotPath("touch_station_skin_linked.png")));
+    QSignalSpy tags(step, &SetSkinMainPage::tagPressed);
+    emit step->tags()->view()->clicked(coordinator.taggedSkinsModel()->indexForTag(lively));
+    EXPECT_EQ(tags.size(), 1);
+
+    // The per-tag choice shows the tag's skin and names the tag.
+    SelectSkinForTagPage forTag(nullptr, &coordinator);
+    coordinator.setCurrentTag(lively);
+    EXPECT_EQ(forTag.title()->text(), "Select a skin for Lively");
+    EXPECT_EQ(forTag.selectedSkin(), 2);
+    EXPECT_EQ(forTag.finishText(), "Select");
+    SetDefaultSkinPage defaultSkin(nullptr, &coordinator);
+    coordinator.setDefaultSkin(2);
+    EXPECT_EQ(defaultSkin.selectedSkin(), 2);
+
+    commit([&] { Archive::editObject<TagSet>(tagSet, db)->enabled = false; });
+    emit tagSets.clicked(setRow);
+    EXPECT_EQ(pressed.size(), 1);
 }
