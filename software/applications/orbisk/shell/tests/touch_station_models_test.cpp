@@ -6,6 +6,7 @@
 #include "orbisk/helpers/touch_station/project_page_card_delegate.h"
 #include "orbisk/helpers/touch_station/preview_station_widget.h"
 #include "orbisk/helpers/touch_station/project_page_templates_model.h"
+#include "orbisk/helpers/touch_station/select_pages_for_space_page.h"
 #include "orbisk/helpers/touch_station/select_theme_page.h"
 #include "orbisk/helpers/touch_station/skin_pages.h"
 #include "orbisk/widgets/card_button.h"
@@ -30,6 +31,8 @@
 #include "touch_engine/appengine/theme_library.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include "orbisk/widgets/lumek_segmented_control.h"
 #include <QAction>
 #include <QFile>
 #include <QHBoxLayout>
@@ -785,4 +788,51 @@ TEST_F(TouchStationModels, TheSkinStepsLinkTagsAndChooseSkins)
     commit([&] { Archive::editObject<TagSet>(tagSet, db)->enabled = false; });
     emit tagSets.clicked(setRow);
     EXPECT_EQ(pressed.size(), 1);
+}
+
+TEST_F(TouchStationModels, TheSpacePagesStepEditsTheSelectedSpaces)
+{
+    PageModelCoordinator coordinator(ids({first}), engine());
+    coordinator.setSpacePageEnabled(roomTie1, Touch::IntensityMaster, true);
+    coordinator.setSpacePageOption(roomTie1, Touch::IntensityMaster, 1, true);
+    QWidget host;
+    host.resize(900, 600);
+    auto *layout = new QHBoxLayout(&host);
+    auto *page = new SelectPagesForSpacePage(nullptr, &coordinator, engine()->undoManager());
+    layout->addWidget(page);
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->properties()->isHidden()) << "no space selected";
+    page->entered();
+
+    QTreeView *tree = page->spaces()->view();
+    TouchStationSpaceModel *spaces = coordinator.spaceModel();
+    for (Archive::ObjectId room : {roomTie1, roomTie2})
+        tree->selectionModel()->select(spaces->indexOfSpace(room), QItemSelectionModel::Select);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->properties()->isHidden());
+    ConfigurePagePropertiesForSpaceWidget *editor = page->properties();
+    EXPECT_EQ(editor->pageControl(Touch::IntensityMaster)->currentIndex(), -1) << "mixed: no segment";
+    EXPECT_EQ(editor->pageControl(Touch::SceneRecall)->currentIndex(), 0);
+    EXPECT_FALSE(editor->optionsContainer(Touch::SceneRecall)->isVisibleTo(editor));
+    EXPECT_TRUE(host.grab().save(ShellTest::shotPath("touch_station_space_pages_mixed.png")));
+
+    editor->pageControl(Touch::IntensityMaster)->clickSegment(1);
+    EXPECT_EQ(coordinator.spacePages(roomTie2), std::set<PageTemplateType>{Touch::IntensityMaster});
+    EXPECT_EQ(editor->pageControl(Touch::IntensityMaster)->currentIndex(), 1);
+    EXPECT_TRUE(editor->optionsContainer(Touch::IntensityMaster)->isVisibleTo(editor));
+    EXPECT_EQ(editor->optionBox(Touch::IntensityMaster, 1)->checkState(), Qt::PartiallyChecked);
+    ASSERT_EQ(page->undoStack()->count(), 1);
+    EXPECT_EQ(page->undoStack()->text(0), "Enable page");
+    page->undoStack()->undo();
+    EXPECT_TRUE(coordinator.spacePages(roomTie2).empty());
+
+    // Collapsing the building deselects the rooms below it.
+    tree->collapse(spaces->indexOfSpace(building));
+    EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(page->properties()->isHidden());
+
+    // Leaving ends the step's own undo history.
+    EXPECT_TRUE(page->canLeave(HelperLeave::Next));
+    EXPECT_EQ(page->undoStack()->count(), 0);
 }
