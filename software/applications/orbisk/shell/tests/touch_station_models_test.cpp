@@ -6,6 +6,7 @@
 #include "orbisk/helpers/touch_station/project_page_card_delegate.h"
 #include "orbisk/helpers/touch_station/preview_station_widget.h"
 #include "orbisk/helpers/touch_station/project_page_templates_model.h"
+#include "orbisk/helpers/touch_station/project_pages_pages.h"
 #include "orbisk/helpers/touch_station/select_pages_for_space_page.h"
 #include "orbisk/helpers/touch_station/select_theme_page.h"
 #include "orbisk/helpers/touch_station/skin_pages.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QTreeView>
 #include <QMouseEvent>
@@ -835,4 +837,44 @@ TEST_F(TouchStationModels, TheSpacePagesStepEditsTheSelectedSpaces)
     // Leaving ends the step's own undo history.
     EXPECT_TRUE(page->canLeave(HelperLeave::Next));
     EXPECT_EQ(page->undoStack()->count(), 0);
+}
+
+TEST_F(TouchStationModels, TheProjectPagesStepsTickAndRename)
+{
+    ProjectPageTemplatesModel templates;
+    templates.setData(templates.indexOfType(Touch::Tags), QStringLiteral("Moods"), Qt::DisplayRole);
+    QWidget host;
+    host.resize(600, 500);
+    auto *layout = new QHBoxLayout(&host);
+    auto *select = new SelectProjectPagesPage(nullptr, &templates);
+    layout->addWidget(select);
+    templates.item(0)->setCheckState(Qt::Checked);
+    host.show();
+    QCoreApplication::processEvents();
+    QAbstractItemModel *shown = select->view()->model();
+    EXPECT_EQ(rowTexts(*shown), (QStringList{"Welcome", "Moods", "Schedule"})) << "Spaces is not offered here";
+    QSignalSpy rename(select, &SelectProjectPagesPage::renamePagesRequested);
+    select->renameButton()->click();
+    EXPECT_EQ(rename.size(), 1);
+    QSignalSpy settings(select, &SelectProjectPagesPage::pageSettingsRequested);
+    emit select->delegate()->settingsClicked(Touch::Welcome);
+    ASSERT_EQ(settings.size(), 1);
+    EXPECT_TRUE(host.grab().save(ShellTest::shotPath("touch_station_project_pages.png")));
+
+    RenameProjectPagesPage names(nullptr, &templates);
+    names.retranslateUi();
+    names.entered();
+    EXPECT_EQ(names.nameEdit(Touch::Tags)->text(), "Moods");
+    EXPECT_EQ(names.nameEdit(Touch::Spaces)->placeholderText(), "Spaces");
+    EXPECT_EQ(names.finishText(), "Commit");
+    names.nameEdit(Touch::Spaces)->setText(QStringLiteral("Rooms"));
+    names.nameEdit(Touch::Tags)->clear();
+    EXPECT_TRUE(names.canLeave(HelperLeave::Cancel));
+    EXPECT_EQ(templates.displayName(Touch::Spaces), "Spaces") << "Cancel discards";
+    names.entered();
+    names.nameEdit(Touch::Spaces)->setText(QStringLiteral("Rooms"));
+    names.nameEdit(Touch::Tags)->clear();
+    EXPECT_TRUE(names.canLeave(HelperLeave::Finish));
+    EXPECT_EQ(templates.displayName(Touch::Spaces), "Rooms");
+    EXPECT_EQ(templates.displayName(Touch::Tags), "Tags") << "an empty name restores the default";
 }
