@@ -14,6 +14,8 @@
 #include "orbisk/widgets/lumek_header_label.h"
 #include "orbisk/helpers/touch_station/theme_model_coordinator.h"
 #include "orbisk/helpers/touch_station/touch_station_space_model.h"
+#include "orbisk/helpers/touch_station/welcome_options_page.h"
+#include "tarnix_widgets/file_path_widget.h"
 #include "orbisk/models/cloud_site_model.h"
 #include "orbisk/models/theme_library_model.h"
 #include "orbisk/property_models/touch_station_property_model.h"
@@ -39,7 +41,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListView>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -877,4 +881,45 @@ TEST_F(TouchStationModels, TheProjectPagesStepsTickAndRename)
     EXPECT_TRUE(names.canLeave(HelperLeave::Finish));
     EXPECT_EQ(templates.displayName(Touch::Spaces), "Rooms");
     EXPECT_EQ(templates.displayName(Touch::Tags), "Tags") << "an empty name restores the default";
+}
+
+TEST_F(TouchStationModels, TheWelcomeZonesGoToTheCoordinatorAtOnce)
+{
+    PageModelCoordinator coordinator(ids({first}), engine());
+    QWidget host;
+    host.resize(700, 400);
+    auto *layout = new QHBoxLayout(&host);
+    auto *page = new WelcomeOptionsPage(nullptr, &coordinator, engine());
+    layout->addWidget(page);
+    host.show();
+    QCoreApplication::processEvents();
+    WelcomeZoneEditWidget *zoneA = page->zone(0), *zoneB = page->zone(1);
+    EXPECT_EQ(zoneA->zoneSettings(), (WelcomePageZoneSettings{Touch::TextAndTime, QStringLiteral("Welcome")}));
+    EXPECT_EQ(zoneB->zoneSettings().mode, Touch::Nothing);
+    ASSERT_EQ(zoneA->kindCombo()->count(), 6) << "the project has a tag set: tag controls are offered";
+    EXPECT_EQ(zoneA->kindCombo()->itemText(5), "Tag controls");
+
+    QSignalSpy zone(zoneA, &WelcomeZoneEditWidget::zoneSettingsChanged);
+    QSignalSpy stored(&coordinator, &PageModelCoordinator::welcomePageOptionsChanged);
+    zoneA->setZoneSettings(zoneA->zoneSettings());
+    EXPECT_EQ(zone.size(), 0) << "the current value emits nothing";
+
+    zoneA->textEdit()->setText(QStringLiteral("Hello"));
+    EXPECT_EQ(stored.size(), 0) << "only when editing finishes";
+    emit zoneA->textEdit()->editingFinished();
+    EXPECT_EQ(coordinator.editedPageSet().welcome.zoneA.data.toString(), "Hello");
+    EXPECT_EQ(stored.size(), 1);
+
+    // An image zone without a path starts the chooser in the pictures folder.
+    zoneB->setZoneSettings({Touch::Image, QString()});
+    const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(zoneB->fileEdit()->defaultPath(), pictures.isEmpty() ? QString() : pictures.first());
+    zoneB->kindCombo()->setCurrentIndex(zoneB->kindCombo()->findData(int(Touch::Image)));
+    EXPECT_TRUE(host.grab().save(ShellTest::shotPath("touch_station_welcome_image.png")));
+    zoneB->fileEdit()->setFilePath(QStringLiteral("/pictures/lobby.png"));
+    EXPECT_EQ(coordinator.editedPageSet().welcome.zoneB,
+              (WelcomePageZoneSettings{Touch::Image, QStringLiteral("/pictures/lobby.png")}));
+
+    zoneA->kindCombo()->setCurrentIndex(0);
+    EXPECT_EQ(coordinator.editedPageSet().welcome.zoneA, (WelcomePageZoneSettings{Touch::Nothing, QVariant()}));
 }
