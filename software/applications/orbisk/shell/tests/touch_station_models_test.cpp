@@ -592,9 +592,11 @@ TEST_F(TouchStationModels, ThemeCommitPushesOnlyWhatChanges)
     TouchStationPropertyModel stations(both, engine());
     ThemeModelCoordinator coordinator(both, &stations, engine());
     QSignalSpy themes(&coordinator, &ThemeModelCoordinator::currentThemeIdChanged);
+    // The library's default may be this theme: start from another one.
+    coordinator.setThemeId(QUuid::createUuid());
     coordinator.setThemeId(TwoSkinTheme::uuid());
     coordinator.setThemeId(TwoSkinTheme::uuid());
-    EXPECT_EQ(themes.size(), 1);
+    EXPECT_EQ(themes.size(), 2) << "emitted only on a change";
     coordinator.setDefaultSkin(2);
     coordinator.taggedSkinsModel()->setSkin(calm, 1);
     const int steps = stack()->count();
