@@ -39,6 +39,7 @@ public:
     void setDefaultSkin(quint8 skin) { defaultSkin = skin; }
     void setWakeOnProximity(bool on) { wakeOnProximity = on; }
     void setAccessCodeRequired(bool required) { accessCodeRequired = required; }
+    void setTheme(const QPair<QUuid, quint32> &value) { theme = value; }
     QString accessCodeText() const;
 
     QList<PageSet> pageSets;

@@ -67,7 +67,6 @@ void PropertyModelStandIn::addPlaceholderAction(int32_t id, const char *context,
     m_actions[id] = placeholderAction(context, text);
 }
 
-void runUpdateSoftwareHelper(LumekAppEngine *) { pendingOperation("UpdateSoftwareHelper::exec"); }
 
 
 

@@ -101,9 +101,6 @@ private:
     const char *m_name;
 };
 
-// The wizard the new-release action opens, until the
-// wizard package brings it: it records that it ran.
-void runUpdateSoftwareHelper(LumekAppEngine *engine);
 
 // Keeps the place of an operation that an existing member lacks yet.
 void pendingOperation(const char *entry);

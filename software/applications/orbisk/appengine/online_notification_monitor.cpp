@@ -6,6 +6,7 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/helpers/wizard_launcher.h"
 
 #include "lx_engine/appengine/usage_patch_tally.h"
 #include "lx_engine/programming/patch_cache.h"
@@ -17,6 +18,7 @@
 #include "tarnix_core/util/running_version.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -54,7 +56,8 @@ OnlineNotificationMonitor::OnlineNotificationMonitor(LumekAppEngine *engine, Ann
 {
     m_action = new QAction(this);
     m_action->setVisible(false);
-    connect(m_action, &QAction::triggered, this, [this] { runUpdateSoftwareHelper(m_engine); });
+    connect(m_action, &QAction::triggered, QCoreApplication::instance(),
+            [this] { WizardLauncher::exec(m_engine, QStringLiteral("UpdateSoftwareHelper")); }, Qt::QueuedConnection);
     if (feedUrl.isValid() && !feedUrl.isEmpty()) {
         m_checker = new VersionChecker(running, feedUrl, nullptr, this);
         connect(m_checker, &VersionChecker::releaseDataAvailable, this, &OnlineNotificationMonitor::onReleaseData);

@@ -18,6 +18,7 @@
 #include "orbisk/helpers/fixture_library/fixture_model_helper.h"
 #include "orbisk/helpers/help/help_center_helper.h"
 #include "orbisk/helpers/live_output/enable_live_output_helper.h"
+#include "orbisk/helpers/preferences/preferences_helper.h"
 #include "orbisk/helpers/project_properties/project_properties_helper.h"
 #include "orbisk/helpers/project_settings/configure_controller_gpio_helper.h"
 #include "orbisk/helpers/project_settings/configure_simple_ethernet_api_helper.h"
@@ -25,6 +26,8 @@
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
+#include "orbisk/helpers/style_helper/style_helper.h"
+#include "orbisk/helpers/update_software/update_software_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
@@ -183,4 +186,15 @@ void registerWizards()
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new AnnouncementHelper(engine));
                                    });
+    WizardLauncher::registerWizard(QStringLiteral("PreferencesHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new PreferencesHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("UpdateSoftwareHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &) {
+                                       return runHelper(new UpdateSoftwareHelper(engine));
+                                   });
+    WizardLauncher::registerWizard(QStringLiteral("StyleHelper"), [](LumekAppEngine *, const QVariantList &) {
+        return runHelper(new StyleHelper);
+    });
 }

@@ -1,7 +1,5 @@
 #include "orbisk/models/abstract_lumek_item_delegate.h"
 
-#include <QMouseEvent>
-
 #include "tarnix_widgets/dpi.h"
 
 #include <QAbstractItemView>
@@ -11,27 +9,6 @@
 AbstractLumekItemDelegate::AbstractLumekItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 int AbstractLumekItemDelegate::cardWidth() const { return int(dpiScaled(100)); }
-
-bool AbstractLumekItemDelegate::routeCardButtonEvent(QEvent *event, const QStyleOptionViewItem &option,
-                                                     const QModelIndex &index,
-                                                     const std::function<bool(int id, bool released)> &handler) const
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const CardStyle card = cardLayout(option, index);
-    const qint32 id = cardButtonAt(card, mouse->localPos()).first;
-    if (id < 0)
-        return false;
-    if (type == QEvent::MouseMove || mouse->button() != Qt::LeftButton)
-        return type == QEvent::MouseMove;
-    for (const CardStyle::Button &button : card.buttons)
-        if (button.id == id && button.state.testFlag(QStyle::State_Enabled))
-            return handler(id, type == QEvent::MouseButtonRelease);
-    return true;
-}
 
 CardStyle AbstractLumekItemDelegate::cardLayout(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

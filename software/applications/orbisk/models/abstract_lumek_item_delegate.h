@@ -7,8 +7,6 @@
 
 #include <QStyledItemDelegate>
 
-#include <functional>
-
 class AbstractLumekItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -28,11 +26,6 @@ public:
     virtual int cardWidth() const;
 
     CardStyle cardLayout(const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    // A mouse event over one of the card's buttons: consumed, and a left
-    // press, double-click or release on an enabled button handed to the
-    // handler (id, released) for its answer. False off the buttons.
-    bool routeCardButtonEvent(QEvent *event, const QStyleOptionViewItem &option, const QModelIndex &index,
-                              const std::function<bool(int id, bool released)> &handler) const;
 
     int textRole() const { return m_textRole; }
     void setTextRole(int role) { m_textRole = role; }

@@ -1,5 +1,7 @@
 #include "orbisk/shell/browser_item_delegates.h"
 
+#include "orbisk/models/card_button_events.h"
+
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -56,9 +58,12 @@ void SceneBrowserItemDelegate::initCardStyle(CardStyle &card, const QModelIndex 
 bool SceneBrowserItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                            const QModelIndex &index)
 {
-    return routeCardButtonEvent(event, option, index, [&](int id, bool released) {
-        return released ? actionReleased(id, index) : actionPressed(id, index);
-    });
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick &&
+        event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseMove)
+        return false;
+    return dispatchCardButtonEvent(event, cardLayout(option, index), [&](qint32 id, bool released) {
+               return released ? actionReleased(id, index) : actionPressed(id, index);
+           }).value_or(false);
 }
 
 bool SceneBrowserItemDelegate::actionPressed(int, const QModelIndex &index)

@@ -4,6 +4,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/browser.h"
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -148,6 +149,12 @@ void LumekGui::createActions()
 
     m_themeAction = new QAction(this);
     connect(m_themeAction, &QAction::triggered, this, &LumekGui::toggleTheme);
+    // Queued: a wizard opens once the menu
+    // or button that fired it has finished.
+    if (QAction *preferences = m_app ? m_app->fileAction(TarnixApp::PreferencesAction) : nullptr)
+        connect(preferences, &QAction::triggered, this,
+                [engine = m_engine] { WizardLauncher::exec(engine, QStringLiteral("PreferencesHelper")); },
+                Qt::QueuedConnection);
 
     m_filterAction = new PlanItemVisibilityMaskAction(m_engine, this);
     m_filterAction->setPopoverEdge(Qt::TopEdge);
@@ -167,7 +174,7 @@ void LumekGui::createActions()
     m_styleHelperAction = new QAction(this);
     m_styleHelperAction->setText(guiTr("Style Helper"));
     connect(m_styleHelperAction, &QAction::triggered, this,
-            [] { EngineLog::note(QStringLiteral("StyleHelper::exec")); });
+            [engine = m_engine] { WizardLauncher::exec(engine, QStringLiteral("StyleHelper")); }, Qt::QueuedConnection);
     if (QAction *bindings = m_engine->helperLaunchActions()->action(2)) {
         bindings->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Alt+G")));
         bindings->setShortcutContext(Qt::WindowShortcut);

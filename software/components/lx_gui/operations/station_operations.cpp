@@ -13,7 +13,10 @@
 
 #include "tarnix_core/io/resource_manager.h"
 
+#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
+
+#include <QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -369,18 +372,20 @@ void setStationImage(quint8 slot, TouchStation &station, ResourceManager &resour
     if (station.welcomeZoneImagePath(slot) == fileName)
         return;
     const QUuid previous = station.welcomeZoneImageId(slot);
+    QUuid uuid;
+    if (!fileName.isEmpty()) {
+        // The new file is taken in before the old one is let go, so a file
+        // that cannot be read leaves the zone with the image it had.
+        const QFileInfo file(fileName);
+        if (!file.isFile() || !file.isReadable())
+            throw Archive::archive_exception(5, station.objectId(), Station::ARRAY_ID, 0);
+        uuid = resources.addFile(fileName);
+        resources.setUsage(uuid, StationImageResourceUsage, true);
+    }
     if (!previous.isNull())
         resources.setUsage(previous, StationImageResourceUsage, false);
-    if (fileName.isEmpty()) {
-        station.setWelcomeZoneImageId(slot, QUuid());
-        station.setWelcomeZoneImagePath(slot, QString());
-        return;
-    }
-    const QUuid uuid = resources.addFile(fileName);
     station.setWelcomeZoneImageId(slot, uuid);
-    station.setWelcomeZoneImagePath(slot, fileName);
-    if (!uuid.isNull())
-        resources.setUsage(uuid, StationImageResourceUsage, true);
+    station.setWelcomeZoneImagePath(slot, uuid.isNull() ? QString() : fileName);
 }
 
 } // namespace VastelOperations

@@ -22,6 +22,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QAction>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QSortFilterProxyModel>

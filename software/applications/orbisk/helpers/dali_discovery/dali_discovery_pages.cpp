@@ -5,6 +5,7 @@
 #include "orbisk/helpers/dali_discovery/dali_discovery_device_interface.h"
 #include "orbisk/helpers/dali_discovery/dali_discovery_helper_engine.h"
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/models/card_button_events.h"
 #include "orbisk/models/card_painting.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_header_label.h"
@@ -111,8 +112,9 @@ bool DiscoveredDaliBallastDelegate::editorEvent(QEvent *event, QAbstractItemMode
                                                 const QModelIndex &index)
 {
     // A press on the highlight button toggles; its release is only consumed.
-    return routeCardButtonEvent(event, option, index,
-                                [&](int id, bool released) { return released || actionPressed(id, index); });
+    return dispatchCardButtonEvent(event, cardLayout(option, index), [&](qint32 id, bool released) {
+               return released || actionPressed(id, index);
+           }).value_or(false);
 }
 
 bool DiscoveredDaliBallastDelegate::actionPressed(int, const QModelIndex &index)

@@ -15,6 +15,8 @@
 #include "tarnix_core/util/product_constants.h"
 #include "tarnix_core/util/progress_handler.h"
 
+#include "orbisk/widgets/util/helper/helper_undo_manager.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>

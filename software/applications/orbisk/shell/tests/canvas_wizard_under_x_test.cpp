@@ -41,6 +41,9 @@
 #include "tarnix_widgets/plan_view.h"
 #include "tarnix_widgets/tarnix_double_spin_box.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
+#include "tarnix_core/io/archive_project.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>

@@ -42,7 +42,7 @@ QByteArray projectBytes(int size)
     return bytes;
 }
 
-QByteArray readFile(const QString &path)
+QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -124,7 +124,7 @@ TEST_F(DownloadProject, ListsSavesAndOpens)
     ASSERT_TRUE(reach(5));
     const QString saved = folder.filePath(QStringLiteral("a.xml.kmproj"));
     EXPECT_EQ(wizard->model()->savePath, saved);
-    EXPECT_EQ(readFile(saved), content);
+    EXPECT_EQ(fileBytes(saved), content);
     EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("File/LastProjectDownload")).toString(), saved);
     EXPECT_TRUE(wizard->succeededPage()->openBox()->isChecked());
     EXPECT_TRUE(wizard->grab().save(ShellTest::shotPath("download_succeeded.png")));
@@ -170,7 +170,7 @@ TEST_F(DownloadProject, FailuresLeaveTheExistingFile)
     EXPECT_TRUE(ShellTest::pressFrameButton(wizard.get(), "nextButton"));
     EXPECT_EQ(refuse.title, QStringLiteral("Confirm overwrite"));
     EXPECT_EQ(pageId(), 2) << "refused: the page stays";
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(fileBytes(path), before);
 
     ShellTest::OverlayReply overwrite;
     overwrite.arm(wizard.get(), QStringLiteral("Overwrite"));
@@ -180,7 +180,7 @@ TEST_F(DownloadProject, FailuresLeaveTheExistingFile)
     EXPECT_EQ(wizard->failedPage()->header()->title(), QStringLiteral("The download failed."));
     EXPECT_TRUE(wizard->failedPage()->header()->subtitle().endsWith(QLatin1String("took too long to respond.")));
     EXPECT_EQ(ShellTest::frameButton(wizard.get(), "nextButton")->text(), QStringLiteral("Retry"));
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     EXPECT_TRUE(wizard->grab().save(ShellTest::shotPath("download_failed.png")));
 
     // The fake answers whole now: Retry goes straight to the transfer.
@@ -190,9 +190,9 @@ TEST_F(DownloadProject, FailuresLeaveTheExistingFile)
     EXPECT_TRUE(ShellTest::pressFrameButton(wizard.get(), "nextButton"));
     ASSERT_TRUE(waitUntil([&] { return pageId() == 5 || (pageId() == 4 && wizard->model()->result()); }, 30000));
     if (pageId() == 5)
-        EXPECT_EQ(readFile(path), content);
+        EXPECT_EQ(fileBytes(path), content);
     else
-        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(fileBytes(path), before);
     wizard->reject();
 }
 
@@ -214,7 +214,7 @@ TEST_F(DownloadProject, AnUnwritableFolderSaysSo)
     ASSERT_TRUE(reach(4));
     EXPECT_EQ(wizard->model()->result(), DownloadProjectHelperModel::WriteFailed);
     EXPECT_EQ(wizard->failedPage()->header()->subtitle(), QStringLiteral("There was an error writing the project to disk."));
-    EXPECT_EQ(readFile(blocker), QByteArray("in the way"));
+    EXPECT_EQ(fileBytes(blocker), QByteArray("in the way"));
     wizard->reject();
 }
 

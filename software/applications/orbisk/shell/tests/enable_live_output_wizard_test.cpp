@@ -10,6 +10,8 @@
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/lumek_header_label.h"
 
+#include "orbisk/helpers/controller/node_login_page.h"
+
 #include <QAction>
 
 #include <gtest/gtest.h>

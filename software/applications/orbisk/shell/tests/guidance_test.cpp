@@ -1,3 +1,4 @@
+#include "release_feed_peer.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/announcements.h"
@@ -383,38 +384,7 @@ TEST(ReleaseNotesPage, OnlyAPageWithContentIsAnnounced)
     EXPECT_TRUE(database.action()->isVisible());
 }
 
-// The tarnix_core feed server, serving feeds written into a temporary folder.
-class FeedServer
-{
-public:
-    FeedServer()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(TIRNEL_FEED_SERVER), m_dir.path()});
-        if (m_process.waitForStarted(30000) && m_process.waitForReadyRead(30000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~FeedServer()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    void addFeed(const QString &name, const QByteArray &text)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)); }
-    int port() const { return m_port; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
-};
+using FeedServer = ShellTest::ReleaseFeedPeer;
 
 QByteArray feedRelease(const char *text, const char *page = "https://127.0.0.1/dl")
 {

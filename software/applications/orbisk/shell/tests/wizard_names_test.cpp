@@ -37,31 +37,39 @@ struct Name
 
 // The names outside the launch actions' own table.
 const Name otherCallers[] = {
+    {"AboutHelper", nullptr},
     {"AddToCloudSiteHelper", "p13-08"},
+    {"AnnouncementHelper", nullptr},
     {"AssignControllerHelper", nullptr},
     {"AssignStationHelper", "p13-08"},
     {"AuthenticateUserHelper", nullptr},
-    {"ConfigureControllerGpioHelper", "p13-08"},
+    {"ConfigureCloudHelper", nullptr},
+    {"ConfigureControllerGpioHelper", nullptr},
     {"ConfigureControllerHelper", nullptr},
     {"ConfigureStationHelper", "p13-08"},
     {"ConfigureTouchStationHelper", "p15-07"},
-    {"ControllerLogViewerHelper", "p13-08"},
+    {"ControllerLogViewerHelper", nullptr},
     {"DaliDiscoveryHelper", nullptr},
+    {"DownloadProjectHelper", nullptr},
+    {"HelpCenterHelper", nullptr},
+    {"PreferencesHelper", nullptr},
     {"RdmDiscoveryHelper", "p14-07"},
     {"ReloadControllerFirmwareHelper", nullptr},
     {"ReloadRemoteDeviceFirmwareHelper", nullptr},
+    {"StyleHelper", nullptr},
+    {"UpdateSoftwareHelper", nullptr},
     {"UploadProjectHelper", nullptr},
-    {"WalkthroughsHelper", "p13-08"},
+    {"WalkthroughsHelper", nullptr},
 };
 
 // The launch actions' names and who brings them.
 const Name launchActions[] = {
     {"ConfigureCanvasHelper", nullptr},
     {"FixtureModelHelper", nullptr},
-    {"GuiFeatureHelper", "p13-08"},
+    {"GuiFeatureHelper", nullptr},
     {"ConfigureIntegrationBindingsHelper", nullptr},
     {"ConfigureOutputsHelper", nullptr},
-    {"ConfigureSimpleEthernetApiHelper", "p13-08"},
+    {"ConfigureSimpleEthernetApiHelper", nullptr},
     // The least wizards the walkthroughs step through until p15-03 and p15-06
     // bring the whole ones.
     {"ConfigureTagsHelper", nullptr},
