@@ -2,6 +2,65 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB">
 <context>
+    <name>AboutDocuments</name>
+    <message>
+        <source>What&apos;s new in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AboutHelper</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AboutHelperActions</name>
+    <message>
+        <source>Read the release notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What&apos;s new in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View licences</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AboutPage</name>
+    <message>
+        <source>Copyright © %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (Revision %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built on %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AbstractHelperProgressPage</name>
+    <message>
+        <source>Starting discovery...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AbstractPropertyModel</name>
     <message>
         <source>Fit to background</source>
@@ -399,11 +458,41 @@
         <source>Set Touch Station Access Code</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Enable page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable page option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable page option</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AcidSymmetryPresetTemplate</name>
     <message>
         <source>Acid Symmetry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ActivateScenePainter</name>
+    <message>
+        <source>Select a scene type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ActivateSpacePainter</name>
+    <message>
+        <source>Click Space.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -422,6 +511,169 @@
     </message>
 </context>
 <context>
+    <name>AddDiscoveredKinetOutputsPage</name>
+    <message numerus="yes">
+        <source>%n power supply(s) discovered.</source>
+        <translation>
+            <numerusform>%n power supply discovered.</numerusform>
+            <numerusform>%n power supplies discovered.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No power supplies discovered on network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the power supplies report no ports.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only power supplies with at least one port can be added.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the power supply IP addresses are in use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only power supplies with unique IP addresses will be added to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddEvent</name>
+    <message>
+        <source>Click Add.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddFixture</name>
+    <message>
+        <source>Click on the canvas to add a fixture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddFixtureSuggestion</name>
+    <message>
+        <source>Add a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixtures form the core of your project, providing channel information and more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddFixtureWalkthrough</name>
+    <message>
+        <source>Add a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddScene</name>
+    <message>
+        <source>Click on the canvas to add a scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddSceneSuggestion</name>
+    <message>
+        <source>Add a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes allow you to create static or dynamic effects for your fixtures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddSceneWalkthrough</name>
+    <message>
+        <source>Add a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddSpace</name>
+    <message>
+        <source>Click and drag to add a rectangular space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddSpaceSuggestion</name>
+    <message>
+        <source>Add a space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logically group fixtures by their hierarchical location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddSpaceWalkthrough</name>
+    <message>
+        <source>Add a space</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddTagSet</name>
+    <message>
+        <source>Click Add.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddTagSuggestion</name>
+    <message>
+        <source>Add a tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags allow you to set what the controller is doing at any given time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddTagWalkthrough</name>
+    <message>
+        <source>Add a tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AllowManualOverridesComponent</name>
+    <message>
+        <source>Allow manual override of the active tag from control panels?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AllowScheduleEditsComponent</name>
+    <message>
+        <source>Allow tag changes to be scheduled?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AmorphousPresetTemplate</name>
     <message>
         <source>Amorphous</source>
@@ -436,6 +688,13 @@
     </message>
     <message>
         <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AnnualEventTagWidget</name>
+    <message>
+        <source>Set when this season starts each year</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -542,6 +801,44 @@
     </message>
 </context>
 <context>
+    <name>AssignDaliBallastTypesPage</name>
+    <message>
+        <source>Assign types to the DALI ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unassigned and clashing ballasts will not be patched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AstroOrActualTimeComponent</name>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 starts at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AuroraPresetTemplate</name>
     <message>
         <source>Aurora</source>
@@ -560,6 +857,33 @@
     </message>
     <message>
         <source>Enter your credentials to access restricted functions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutoAssignDaliBallastTypesPage</name>
+    <message>
+        <source>There is only one available DALI ballast type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to assign %1 to all of the discovered ballasts?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign %1 to all discovered ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All non-clashing discovered ballasts will be added to the patch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customise the type assignment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can also optionally leave some discovered ballasts unpatched.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -660,6 +984,13 @@
     </message>
 </context>
 <context>
+    <name>BlinkWarningQuestionComponent</name>
+    <message>
+        <source>Blink warning before going unoccupied?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BrimstonePresetTemplate</name>
     <message>
         <source>Brimstone</source>
@@ -733,6 +1064,13 @@
     <name>ChasePresetTemplate</name>
     <message>
         <source>Chase</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChooseCityHelperPage</name>
+    <message>
+        <source>Choose a city</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1096,6 +1434,13 @@
     </message>
 </context>
 <context>
+    <name>ConfigureCloudHelper</name>
+    <message>
+        <source>Configure Remote Site connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigureControllerAdvancedPage</name>
     <message>
         <source>Advanced settings</source>
@@ -1147,6 +1492,13 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
     <message>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureControllerGpioHelper</name>
+    <message>
+        <source>Configure %1 inputs</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1404,6 +1756,40 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>ConfigureGpioInputWidget</name>
+    <message>
+        <source>Analog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Digital</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contact Closure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureGpioInputsPage</name>
+    <message>
+        <source>Configure the inputs of the %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigureNodeChecklistPage</name>
     <message>
         <source>The security needs initialising.</source>
@@ -1455,6 +1841,145 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>ConfigureSimpleEthernetApiPage</name>
+    <message>
+        <source>Configure the Ethernet API</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable the Ethernet API?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note that the Ethernet API is not secured and should only be used on networks with other security measures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP port to listen on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send feedback data?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP address to send feedback to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP port to send feedback to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureTagPage</name>
+    <message>
+        <source>Create tag helper page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a %1 tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure the %1 tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create tag for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure %1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete scheduled events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This tag has scheduled events. Setting it as the default tag will delete these events. Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Events</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureTagSet</name>
+    <message>
+        <source>Configure the tag set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press %1 to save the changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureTagSetPage</name>
+    <message>
+        <source>Configure the %1 tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmDaliPatchOverwritePage</name>
+    <message>
+        <source>There is existing DALI patch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which of the patch do you want to keep?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard all patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep non-clashing patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Content Target name</name>
     <message>
         <source>Primary</source>
@@ -1498,9 +2023,124 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>ControllerLogViewerHelper</name>
+    <message>
+        <source>Are you sure you want to clear the log on %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This action cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log Viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to clear the log.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerLogViewerHelperModel</name>
+    <message>
+        <source>Clear log...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permanently delete log history</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerLogViewerPage</name>
+    <message>
+        <source>Receiving log from %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1&apos;s log is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1&apos;s log</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerLogViewerStartPage</name>
+    <message>
+        <source>The log cannot be viewed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Viewing the log is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreateAndPatchFixturesCommand</name>
     <message>
         <source>Patch Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateArtNetUniverseHelperPage</name>
+    <message>
+        <source>Add Art-Net Outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Universes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sub-Net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Universe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All universes in sub-net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All of the specified outputs already exist.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1534,6 +2174,21 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>CreateSacnUniverseHelperPage</name>
+    <message>
+        <source>Add sACN Outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Universes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All of the specified outputs already exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreateSpaceCommand</name>
     <message>
         <source>A space cannot be created here.</source>
@@ -1548,6 +2203,55 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     <name>CurtainsInTheBreezePresetTemplate</name>
     <message>
         <source>Curtains In The Breeze</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomTagWidget</name>
+    <message>
+        <source>Set as default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is the default tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaliBallastAddressPage</name>
+    <message>
+        <source>The current address is %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdress the DALI ballast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What is the new address?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A clash is already detected at the new address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A ballast is already at the new address. The addresses of the two ballasts will be swapped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is a communication problem with the %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaliBallastTypeMappingModel</name>
+    <message>
+        <source>Clash</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1623,6 +2327,196 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>DaliDiscoveryDeviceInterface</name>
+    <message>
+        <source>Searching on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ballast(s) discovered.</source>
+        <translation>
+            <numerusform>%n ballast discovered.</numerusform>
+            <numerusform>%n ballasts discovered.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No ballasts discovered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Addressing ballasts on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdressing ballasts on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolving clash at address %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaliDiscoveryHelper</name>
+    <message>
+        <source>Discover DALI Ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to perform discovery.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No discovered ballasts were assigned a type. This will clear the DALI patch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No discovered ballasts were assigned a type. No change will be made to the patch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to address the ballasts?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This will assign an address to all ballasts that don&apos;t have one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to readdress all ballasts?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This will remove the addresses from all of the discovered ballasts and assign each one a new address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdress all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to resolve the clash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One of the ballasts at address %1 will be assigned a random available address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolve clash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to commit?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaliDiscoveryHelperEngine</name>
+    <message>
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdress all ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight all ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaliDiscoveryStartPage</name>
+    <message>
+        <source>Discover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI discovery is ready to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI discovery cannot be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI discovery is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is currently performing a file transfer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Discover to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The security settings of %1 need to be initialised before it can be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaysOfWeekTagWidget</name>
+    <message>
+        <source>On which days of the week is this tag active?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeleteBackgroundElementCommand</name>
     <message>
         <source>Delete Background</source>
@@ -1668,6 +2562,17 @@ Do you want to delete the unused media?</source>
     </message>
 </context>
 <context>
+    <name>DescriptionComponent</name>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter description</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeviceItemDelegate</name>
     <message>
         <source>Unassigned</source>
@@ -1696,9 +2601,6 @@ Do you want to delete the unused media?</source>
         <source>%1s connected to a Remote Site require you to log in before they can be found.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>DiscoveredDeviceHelperPage</name>
     <message>
         <source>Online %1s</source>
         <translation type="unfinished"></translation>
@@ -1708,11 +2610,53 @@ Do you want to delete the unused media?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Touch stations can be added to the project later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscoveredDaliBallastsPage</name>
+    <message>
+        <source>No ballasts discovered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a ballast to change its address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ballasts discovered on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign addresses to ballasts without one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign new addresses to all ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart discovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscoveredDeviceHelperPage</name>
+    <message>
         <source>Find %1 using IP address or hostname</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>If your %1 is not discovered on the local network but you know its IP address or hostname</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1740,10 +2684,162 @@ Do you want to delete the unused media?</source>
     </message>
 </context>
 <context>
+    <name>DownloadProjectControllerItemDelegate</name>
+    <message>
+        <source>%1 is not on the local network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 requires a firmware reload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No project loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProjectControllerPage</name>
+    <message>
+        <source>Select an %1 to download the project from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>No %1(s) online.</source>
+        <translation>
+            <numerusform>No %1 online.</numerusform>
+            <numerusform>No %1s online.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProjectFailedPage</name>
+    <message>
+        <source>The download didn&apos;t start. Check that %1 is online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 took too long to respond.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error writing the project to disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to %1 encountered an error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unknown error occurred at %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProjectHelper</name>
+    <message>
+        <source>Download Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to download the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProjectHelperModel</name>
+    <message>
+        <source>Downloading the project from %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Received %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProjectSavePathPage</name>
+    <message>
+        <source>Confirm overwrite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists. Do you want to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a location to save the project to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project files (*.%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProjectSucceededPage</name>
+    <message>
+        <source>The project was saved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download succeeded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DragFixture</name>
+    <message numerus="yes">
+        <source>Click and drag the fixture(s) you want to patch.</source>
+        <translation>
+            <numerusform>Click and drag the fixture you want to patch.</numerusform>
+            <numerusform>Click and drag the fixtures you want to patch.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DreamingCityPresetTemplate</name>
     <message>
         <source>Dreaming City</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DropFixturesOnPatch</name>
+    <message numerus="yes">
+        <source>Drop the fixture(s) at the desired address.</source>
+        <translation>
+            <numerusform>Drop the fixture at the desired address.</numerusform>
+            <numerusform>Drop the fixtures at the desired address.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1854,9 +2950,91 @@ Do you want to delete the unused media?</source>
     </message>
 </context>
 <context>
+    <name>EnableComponent</name>
+    <message>
+        <source>Enable tag set?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EnableLiveOutputHelper</name>
+    <message>
+        <source>Live Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to enable the live output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live output is unavailable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live output is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live output is now available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Finish to enable live output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EnablePatchHighlightHelper</name>
+    <message>
+        <source>Highlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to enable the highlighting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight is unavailable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight is now available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Finish to enable highlight.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EnteringEmergencyFadeTimeComponent</name>
+    <message>
+        <source>Fade time when entering emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>EscapeVelocityPresetTemplate</name>
     <message>
         <source>Escape Velocity</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExitingEmergencyFadeTimeComponent</name>
+    <message>
+        <source>Fade time when exiting emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FadeTimeComponent</name>
+    <message>
+        <source>Fade time for lighting changes when the active tag changes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1964,11 +3142,29 @@ Do you want to delete the unused media?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add</source>
+        <source>Edit direct connection addresses</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Edit direct connection addresses</source>
+        <source>%1 will continue to look for devices at these addresses while the project is open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add an address at which %1 should look for devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FinishFixturePainter</name>
+    <message>
+        <source>Click to finish.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FinishSpacePainter</name>
+    <message>
+        <source>Click to finish.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2031,6 +3227,92 @@ Do you want to delete the unused media?</source>
     </message>
     <message>
         <source>Align</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureModelHelper</name>
+    <message>
+        <source>Configure the fixture library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureModelHelperOnlinePage</name>
+    <message>
+        <source>Download fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Download %n fixture(s)</source>
+        <translation>
+            <numerusform>Download %n fixture</numerusform>
+            <numerusform>Download %n fixtures</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Select fixture types to download</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureModelHelperSearchPage</name>
+    <message>
+        <source>Enter manufacturer or type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureModelHelperStartPage</name>
+    <message>
+        <source>Select the fixture types you are using</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a generic type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity-dimmable luminaires and colour-changing LEDs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search for a specific type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose from the local library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t find the type you need? Try online...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect all unused types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No unused types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unused type(s): %1</source>
+        <translation>
+            <numerusform>%n unused type: %1</numerusform>
+            <numerusform>%n unused types: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Deselect all types</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2098,6 +3380,39 @@ Do you want to delete the unused media?</source>
     <name>FluctuationPresetTemplate</name>
     <message>
         <source>Fluctuation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FractionInputDialog</name>
+    <message>
+        <source>Enter a level</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FractionPairTransformWidget</name>
+    <message>
+        <source>When the input is off, what level should be set?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When the input is on, what level should be set?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set level</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FractionRaiseLowerTransformWidget</name>
+    <message>
+        <source>What is the step size? A negative step will decrease the value.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2485,9 +3800,23 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>GuiTourWalkthrough</name>
+    <message>
+        <source>Tour the UI</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HaloPresetTemplate</name>
     <message>
         <source>Halo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelpArticlePage</name>
+    <message>
+        <source>The help page %1 could not be found.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2497,8 +3826,22 @@ Features set to Auto will be made available as they are needed.</source>
         <source>Help Center</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>HelpCenterActions</name>
     <message>
-        <source>The help page %1 could not be found.</source>
+        <source>Browse the documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Walkthroughs</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelpCenterHomePage</name>
+    <message>
+        <source>Can&apos;t find what you are looking for? Contact us.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2578,6 +3921,13 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>HelperListPage</name>
+    <message>
+        <source>Inbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelperLoginWidget</name>
     <message>
         <source>Username</source>
@@ -2585,6 +3935,17 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelperMenuPage</name>
+    <message>
+        <source>There are new releases of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The following versions are available:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2616,6 +3977,46 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>1 day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto-fill backgrounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename project pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When displayed on the touch station, these pages will be titled with your custom names.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What do you want to call the %1 page?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is available to download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release notes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2651,6 +4052,30 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Walkthroughs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure the Ethernet API</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Project Features</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2758,6 +4183,182 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>IntegrationBindingEditor</name>
+    <message>
+        <source>The maximum number of interactions have already been created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationBindingSummaryPage</name>
+    <message>
+        <source>Create an interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an input...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an output...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the properties for %1 to %2...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not possible to connect %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationBindingWaypointWidget</name>
+    <message>
+        <source>Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationBindingsListPage</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify the selected interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interactions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no interactions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1 interactions?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete the interaction between %1 and %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete an interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete interactions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationPropertyPage</name>
+    <message>
+        <source>Select an output type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an input type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationPropertyProviderPage</name>
+    <message>
+        <source>Select a space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an input port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an input</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationTransformCardButton</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit interaction properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete interaction properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationTransformPage</name>
+    <message>
+        <source>Select an option</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>IoMNetSocketBase</name>
     <message>
         <source>%1 error handler</source>
@@ -2790,6 +4391,41 @@ Features set to Auto will be made available as they are needed.</source>
     <name>IoMSerialIODevice</name>
     <message>
         <source>Serial: Unsupported open mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KinetOutputsPage</name>
+    <message>
+        <source>%1 Outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no %1 outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete an output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1 power supplies?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2842,6 +4478,36 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Identify fixtures by setting selected channels to full</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LocationPropertiesHelperPage</name>
+    <message>
+        <source>Configure the project&apos;s location</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LocationPropertyWidget</name>
+    <message>
+        <source>Set the latitude e.g. 51%1 30%2 29.2%3 N or 51.508113</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the longitude e.g. 0%1 04%2 33.4%3 W or -0.075951</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the time zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daylight saving start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daylight saving end</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3027,6 +4693,25 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>LumekOverlayDialog</name>
+    <message>
+        <source>This is a non-blocking overlay dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press any button.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LumekPlanView</name>
     <message>
         <source>Zoom in</source>
@@ -3050,6 +4735,17 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Fit canvas to available space</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekProjectInitialiser</name>
+    <message>
+        <source>Some background images could not be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project was created without these images: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3138,6 +4834,13 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>NameComponent</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NebulaPresetTemplate</name>
     <message>
         <source>Nebula</source>
@@ -3148,6 +4851,104 @@ Features set to Auto will be made available as they are needed.</source>
     <name>NeoPresetTemplate</name>
     <message>
         <source>Neo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectBehaviourPage</name>
+    <message>
+        <source>Select initial tag set behaviours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag sets can be customised within the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectHelper</name>
+    <message>
+        <source>Create Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Behaviour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the project profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the fixtures you are using</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set up the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decide what influences changes in lighting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set where the project is located</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the output device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A project cannot be created with the selected fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creating this project would exceed the maximum supported number of functions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit fixture selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect all fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip this</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3171,6 +4972,13 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>NumberInputDialog</name>
+    <message>
+        <source>Enter a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ObjectViewWidget</name>
     <message>
         <source>Add</source>
@@ -3186,6 +4994,17 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OccupancyTimeoutComponent</name>
+    <message>
+        <source>Switch to unoccupied after how many minutes of inactivity?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mins</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3238,6 +5057,27 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>OpenConfigureTagsHelper</name>
+    <message>
+        <source>Click Configure Tags.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpenSceneTaggingHelper</name>
+    <message>
+        <source>Click Tag Scenes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpenScheduleHelper</name>
+    <message>
+        <source>Click Configure Schedule.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OscillatePresetTemplate</name>
     <message>
         <source>Oscillate</source>
@@ -3248,6 +5088,13 @@ Features set to Auto will be made available as they are needed.</source>
     <name>OutbreakPresetTemplate</name>
     <message>
         <source>Outbreak</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PageModelCoordinator</name>
+    <message>
+        <source>Error updating touch station pages</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3325,6 +5172,24 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Show password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatchFixtureSuggestion</name>
+    <message>
+        <source>Patch a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patching a fixture tells %1 how to talk to the physical light. Dragging fixtures to the patch will address them in selection order.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatchFixtureWalkthrough</name>
+    <message>
+        <source>Patch a fixture</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3497,6 +5362,43 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Toggle item snapping to grid </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesHelper</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesPage</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesPropertyWidget</name>
+    <message>
+        <source>Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default fade time for scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to be notified about beta releases?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3887,6 +5789,55 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
 </context>
 <context>
+    <name>ProjectLocaleEditPage</name>
+    <message>
+        <source>Set Locale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date and time formats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date and time formats affect all connected touch stations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the date format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use 12 hour clock?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectProfilePropertiesPage</name>
+    <message>
+        <source>Describe the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectProfilePropertiesWidget</name>
+    <message>
+        <source>What is the project called?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Who is the author?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add any notes here</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectProperties</name>
     <message>
         <source>None</source>
@@ -3910,6 +5861,48 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Inches</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectPropertiesHelper</name>
+    <message>
+        <source>Set Project Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectPropertiesMenuPage</name>
+    <message>
+        <source>Edit the project properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project name, author and notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time and date settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3954,6 +5947,13 @@ Features set to Auto will be made available as they are needed.</source>
     <name>QAbstractProxyModel</name>
     <message>
         <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QIdentityProxyModel</name>
+    <message>
+        <source>Default (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5626,6 +7626,10 @@ Please contact support if you need to continue using this project.</source>
         <source>Some channels of this project were patched to more than one fixture, or beyond the end of their universe. These fixtures lost that patch: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Set Location</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QState</name>
@@ -5788,6 +7792,62 @@ Please contact support if you need to continue using this project.</source>
         <source>Recordable</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Slow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This page shows the state of the scenes in the space and allows them to be activated manually.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This page allows the light level in a space to be mastered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This page allows the light level in a space to be overridden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This page allows the white balance in a space to be overridden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This page allows the colour in a space to be overridden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Intensity Master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Off Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Include Child Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always Show Master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RadarPresetTemplate</name>
@@ -5944,6 +8004,103 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>ReloadControllerFirmwareFinishPage</name>
+    <message>
+        <source>Upload Succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>However, the firmware versions don&apos;t match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReloadControllerFirmwareHelper</name>
+    <message>
+        <source>Reload Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to reload the firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to reboot...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This might take a little while. You can press Finish if you don&apos;t want to wait.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReloadControllerFirmwareStartPage</name>
+    <message>
+        <source>Reload Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware is ready to be reloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware cannot be reloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware reload is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The security settings of %1 need to be initialised before it can be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is currently performing a file transfer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Reload Firmware to reload the firmware on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware file is not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reloading firmware will install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the correct firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReloadFirmwarePage</name>
     <message>
         <source>The firmware file was not found.</source>
@@ -5967,9 +8124,54 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>ReloadRemoteDeviceFirmwareHelper</name>
+    <message>
+        <source>Reload Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReloadRemoteDeviceFirmwareStartPage</name>
+    <message>
+        <source>Reload Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A device has not been selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device is currently performing a file transfer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Reload Firmware to reload the firmware on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware file is not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RemoveDirectConnectAddressCommand</name>
     <message>
         <source>Remove Direct Connect Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ResetAllLightingLevelsComponent</name>
+    <message>
+        <source>Reset all lighting levels when the active tag changes?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5999,6 +8201,45 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneAdvanceTransformWidget</name>
+    <message>
+        <source>All scenes in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All scenes in %1 except Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In what order should the scenes be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequential</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which scenes should be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unused scenes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6040,6 +8281,58 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SceneEqualityTransformWidget</name>
+    <message>
+        <source>Which scene do you want to match?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneLookupTransformWidget</name>
+    <message>
+        <source>Associate project scenes by dragging onto numbered list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneNumberItemDelegate</name>
+    <message>
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneNumberTransformWidget</name>
+    <message>
+        <source>Assign a number to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign a number to the selected scenes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign a number to a project scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify the DALI scene number associated with the selected %1 scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove DALI scene assignment from selected %1 scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScenePainter</name>
     <message>
         <source>Click on the canvas to create a scene. Ctrl+click to create multiple scenes. Press Escape to cancel.</source>
@@ -6047,6 +8340,25 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Adding %1 scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScenePairTransformWidget</name>
+    <message>
+        <source>When the input is off, which scene should be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When the input is on, which scene should be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activate scene</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6073,6 +8385,35 @@ Please contact support if you need to continue using this project.</source>
     <name>SceneTransitionPropertyWidget</name>
     <message>
         <source>Fade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleEventSuggestion</name>
+    <message>
+        <source>Schedule an event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the calendar to schedule scene and tag activations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the calendar to schedule scene activations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleEventWalkthrough</name>
+    <message>
+        <source>Schedule an event</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleHelper</name>
+    <message>
+        <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6394,6 +8735,17 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SelectBehaviour</name>
+    <message>
+        <source>Select a behaviour for the tag set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are some predefined behaviours that determine which tag is active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SelectCloudPortalPage</name>
     <message>
         <source>Select a Portal</source>
@@ -6412,6 +8764,89 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Select Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectFixtureType</name>
+    <message>
+        <source>Select a fixture type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectPagesForSpacePage</name>
+    <message>
+        <source>Configure pages for spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The enabled pages will be displayed on this station for the selected pages.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectProjectPagesPage</name>
+    <message>
+        <source>Select which project pages are shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project pages allow wider aspects of the system to be controlled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign custom names to the project pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectProtocolHelperPage</name>
+    <message numerus="yes">
+        <source>%n universe(s)</source>
+        <translation>
+            <numerusform>%n universe</numerusform>
+            <numerusform>%n universes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Select a protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectScene</name>
+    <message>
+        <source>Select a scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectSkinForTagPage</name>
+    <message>
+        <source>Select a skin for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectTagsetPage</name>
+    <message>
+        <source>Which tags will select the active skin?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectThemePage</name>
+    <message>
+        <source>Select a theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The theme defines the overall layout of the station.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6454,6 +8889,13 @@ Please contact support if you need to continue using this project.</source>
     <name>SetCloudConnectionCommand</name>
     <message>
         <source>Configure Remote Site connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetDefaultSkinPage</name>
+    <message>
+        <source>Select your default skin</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6638,6 +9080,44 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SetLocationHelper</name>
+    <message>
+        <source>Set the location of the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetLocationHelperMenuPage</name>
+    <message>
+        <source>Select a location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The location is used to calculate sunrise, sunset and daylight savings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a city</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter a custom location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit location</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SetNodeClockPage</name>
     <message>
         <source>Set the time from the system clock: %1</source>
@@ -6661,6 +9141,44 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetSceneTags</name>
+    <message>
+        <source>Select a tag for the scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetSkinMainPage</name>
+    <message>
+        <source>Assign skins to tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When a tag is active, the station will use the assigned skin.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlink skins from tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a skin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The skin defines a particular appearance for the theme.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link skins to tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a different default skin</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7007,37 +9525,6 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
-    <name>Suggestion</name>
-    <message>
-        <source>Add a fixture</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Patch a fixture</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add a space</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add a tag set</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add a scene</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tag a scene</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Schedule an event</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>SuggestionItemDelegate</name>
     <message>
         <source>Show me how...</source>
@@ -7098,6 +9585,130 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Let %1 guide you through a task with step-by-step instructions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagAdvanceTransformWidget</name>
+    <message>
+        <source>All tags in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In what order should the tags be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequential</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which tags should be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unused tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagEqualityTransformWidget</name>
+    <message>
+        <source>Which tag do you want to match?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagFractionItemDelegate</name>
+    <message>
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagFractionTransformWidget</name>
+    <message>
+        <source>Assign a level to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign a level to the selected tags.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign levels to the tags.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify the intensity level associated with the selected tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove intensity level assignment from selected tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagNumberComponent</name>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagPairTransformWidget</name>
+    <message>
+        <source>When the input is off, which tag should be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When the input is on, which tag should be activated?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activate tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagSceneSuggestion</name>
+    <message>
+        <source>Tag a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link your scene to tags for them to start automatically as tags change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagSceneWalkthrough</name>
+    <message>
+        <source>Tag scenes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7173,6 +9784,13 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Winter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagSetColourComponent</name>
+    <message>
+        <source>Colour</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7417,6 +10035,20 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>ThemeModelCoordinator</name>
+    <message>
+        <source>Set Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimeOfDayComponent</name>
+    <message>
+        <source>Time of day to update the current tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Timeline</name>
     <message>
         <source>Group %1</source>
@@ -7462,6 +10094,13 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Skew direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimeoutComponent</name>
+    <message>
+        <source>Length of time after which the active tag returns to the default tag</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7551,6 +10190,75 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>UniverseHelperPage</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no %1 outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete an output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1 outputs?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UniverseItemDelegate</name>
+    <message numerus="yes">
+        <source>%n channel(s) used</source>
+        <translation>
+            <numerusform>%n channel used</numerusform>
+            <numerusform>%n channels used</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Net %1 Sub-Net %2 Universe %3 (Port %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UniverseRangeEdit</name>
     <message>
         <source>1</source>
@@ -7565,6 +10273,13 @@ Please contact support if you need to continue using this project.</source>
     <name>UnpatchFixturesCommand</name>
     <message>
         <source>Unpatch Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateSoftwareHelper</name>
+    <message>
+        <source>Update %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7850,41 +10565,6 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
-    <name>Walkthrough</name>
-    <message>
-        <source>Add a fixture</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add a scene</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add a space</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add a tag set</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tour the UI</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Patch a fixture</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Schedule an event</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tag scenes</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>WalkthroughToolTip</name>
     <message>
         <source>Back</source>
@@ -7895,11 +10575,76 @@ Please contact support if you need to continue using this project.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close</source>
+        <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WalkthroughsPage</name>
+    <message>
+        <source>Walkthroughs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 of %2</source>
+        <source>Let Orbisk guide you through a task.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset all walkthroughs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to reset all of the walkthrough triggers?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This will cause all automatically triggered walkthroughs to appear at appropriate times again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeOptionsPage</name>
+    <message>
+        <source>Choose options for the Welcome page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customise your Welcome page with text, images, and widgets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What do you want to show in Zone A?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What do you want to show in Zone B?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeZoneEditWidget</name>
+    <message>
+        <source>Your custom welcome text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image files (*.png *.jpg *.bmp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose image to display in Welcome page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7944,46 +10689,6 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source>Yin Yang</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SelectProtocolHelperPage</name>
-    <message numerus="yes">
-        <source>%n universe(s)</source>
-        <translation>
-            <numerusform>%n universe</numerusform>
-            <numerusform>%n universes</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>UniverseItemDelegate</name>
-    <message numerus="yes">
-        <source>%n channel(s) used</source>
-        <translation>
-            <numerusform>%n channel used</numerusform>
-            <numerusform>%n channels used</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>AddDiscoveredKinetOutputsPage</name>
-    <message numerus="yes">
-        <source>%n power supply(s) discovered.</source>
-        <translation>
-            <numerusform>%n power supply discovered.</numerusform>
-            <numerusform>%n power supplies discovered.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>AbstractHelperProgressPage</name>
-    <message numerus="yes">
-        <source>%n KiNET power supplies discovered.</source>
-        <translation>
-            <numerusform>%n KiNET power supply discovered.</numerusform>
-            <numerusform>%n KiNET power supplies discovered.</numerusform>
-        </translation>
     </message>
 </context>
 </TS>

@@ -247,8 +247,8 @@ TEST(WalkthroughSteps, TextsAndAnchorsFollowTheTablesAndMissingWidgetsLeaveNoTar
                       "Access help, suggestions and walkthroughs. Try clicking a suggestion to get started.", 0x0200,
                       0x0000}}});
     rows.push_back({std::make_unique<PatchFixtureWalkthrough::Sequence>(nullptr),
-                    {{"Click and drag the fixture(s) you want to patch.", "", 0x0000, 0x0000},
-                     {"Drop the fixture(s) at the desired address.", "", 0x0200, 0x0000}}});
+                    {{"Click and drag the fixtures you want to patch.", "", 0x0000, 0x0000},
+                     {"Drop the fixtures at the desired address.", "", 0x0200, 0x0000}}});
     rows.push_back({std::make_unique<ScheduleEventWalkthrough::Sequence>(nullptr),
                     {{"Click Control.", "", 0x0201, 0x0001},
                      {"Click Configure Schedule.", "", 0x0201, 0x0001},

@@ -1,6 +1,11 @@
 #include "orbisk/widgets/walkthroughs/canvas_steps.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "tarnix_core/selection/selection_manager.h"
+#include "lx_objects/fixture.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/scene_painter.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/object_added_transponder.h"
@@ -209,7 +214,7 @@ QString FinishSpacePainter::prompt() const
     return QCoreApplication::translate("FinishSpacePainter", "Click to finish.");
 }
 
-DragFixture::DragFixture(LumekAppEngine *engine) : NamedWidgetStep(0x0000, 0x0000)
+DragFixture::DragFixture(LumekAppEngine *engine) : NamedWidgetStep(0x0000, 0x0000), m_engine(engine)
 {
     m_target = canvasPlanView(engine);
     if (FixturePainter *painter = canvasFixturePainter(engine))
@@ -222,7 +227,11 @@ DragFixture::DragFixture(LumekAppEngine *engine) : NamedWidgetStep(0x0000, 0x000
 
 QString DragFixture::prompt() const
 {
-    return QCoreApplication::translate("DragFixture", "Click and drag the fixture(s) you want to patch.");
+    // Counted by the fixtures selected to be carried; none reads as several.
+    const auto *selection = m_engine ? m_engine->selectionManager() : nullptr;
+    const int count = selection && selection->selection(Fixture::ARRAY_ID).count() == 1 ? 1 : 2;
+    return QCoreApplication::translate("DragFixture", "Click and drag the fixture(s) you want to patch.", nullptr,
+                                       count);
 }
 
 bool DragFixture::observeEvent(QObject *receiver, QEvent *event)
@@ -234,7 +243,7 @@ bool DragFixture::observeEvent(QObject *receiver, QEvent *event)
     return false;
 }
 
-DropFixturesOnPatch::DropFixturesOnPatch(LumekAppEngine *engine) : NamedWidgetStep(0x0200, 0x0000)
+DropFixturesOnPatch::DropFixturesOnPatch(LumekAppEngine *engine) : NamedWidgetStep(0x0200, 0x0000), m_engine(engine)
 {
     if (auto *patch = qobject_cast<QAbstractScrollArea *>(named(engine, QStringLiteral("patchView"),
                                                                 "QAbstractScrollArea")))
@@ -245,7 +254,12 @@ DropFixturesOnPatch::DropFixturesOnPatch(LumekAppEngine *engine) : NamedWidgetSt
 
 QString DropFixturesOnPatch::prompt() const
 {
-    return QCoreApplication::translate("DropFixturesOnPatch", "Drop the fixture(s) at the desired address.");
+    // Counted by the fixtures the painter carries.
+    const FixturePainter *painter = canvasFixturePainter(m_engine);
+    const std::vector<Archive::ObjectId> *carried = painter ? painter->paintedFixtureIds() : nullptr;
+    const int count = carried && carried->size() == 1 ? 1 : 2;
+    return QCoreApplication::translate("DropFixturesOnPatch", "Drop the fixture(s) at the desired address.", nullptr,
+                                       count);
 }
 
 bool DropFixturesOnPatch::observeEvent(QObject *receiver, QEvent *event)

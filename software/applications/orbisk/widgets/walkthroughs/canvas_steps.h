@@ -110,6 +110,9 @@ public:
     explicit DragFixture(LumekAppEngine *engine);
     QString prompt() const override;
     bool observeEvent(QObject *receiver, QEvent *event) override;
+
+private:
+    LumekAppEngine *m_engine;
 };
 
 // A drop anywhere but on the patch is refused: the user has left the path,
@@ -121,6 +124,9 @@ public:
     explicit DropFixturesOnPatch(LumekAppEngine *engine);
     QString prompt() const override;
     bool observeEvent(QObject *receiver, QEvent *event) override;
+
+private:
+    LumekAppEngine *m_engine;
 };
 
 // The plan in view and no popover of the painter panel left open.
