@@ -274,7 +274,7 @@ TEST_F(FixtureLibraryWizard, GenericTypesCommittedAsOneStep)
     shoot("fixture_library_wizard_generic.png");
     press("backButton");
     EXPECT_EQ(start->deselectButton()->cardStyle.subtitle,
-              QStringLiteral("1 unused type(s): %1").arg(engine()->fixtureLibrary()->findModelData(generic[1])->spec.name));
+              QStringLiteral("1 unused type: %1").arg(engine()->fixtureLibrary()->findModelData(generic[1])->spec.name));
     EXPECT_TRUE(start->deselectButton()->isEnabled());
     EXPECT_FALSE(inProject(generic[1])) << "nothing changes before Commit";
 
@@ -374,7 +374,7 @@ TEST_F(FixtureLibraryWizard, OnlineChecksCountAndARefusedDownloadSelectsNothing)
     for (const QModelIndex &row : fixtures)
         onlineModel.setData(row, Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(downloadList.size(), 3);
-    EXPECT_EQ(nextText, QStringLiteral("Download 3 fixture(s)"));
+    EXPECT_EQ(nextText, QStringLiteral("Download 3 fixtures"));
     EXPECT_TRUE(page->isComplete());
     onlineModel.setData(fixtures[1], Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(downloadList.size(), 2);

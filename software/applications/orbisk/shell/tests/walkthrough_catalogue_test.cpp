@@ -756,7 +756,7 @@ TEST_F(CanvasWalkthroughs, AddATagSetFollowsTheTagWizardToItsTagSetPage)
         wizard.nextPage(ConfigureTagsHelper::BehaviourPage);
         settle();
         ASSERT_EQ(stepIndex(), 4) << "the tag set's page reached";
-        EXPECT_EQ(executor()->detail(), QStringLiteral("Press Save to save the changes."));
+        EXPECT_EQ(executor()->detail(), QStringLiteral("Press Commit to save the changes."));
         EXPECT_EQ(executor()->target(), wizard.findChild<QWidget *>(QStringLiteral("helperWidgetContent")));
         wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPage);
         settle();
