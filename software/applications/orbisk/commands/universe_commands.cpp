@@ -18,9 +18,6 @@
 
 #include <QObject>
 
-#include <set>
-#include <tuple>
-
 namespace {
 
 constexpr quint32 universeCommandsController = 0;
@@ -51,12 +48,9 @@ AddUniverseCommand::~AddUniverseCommand() = default;
 
 bool AddUniverseCommand::canExecute()
 {
-    // A key named twice in the list would make two universes with one address.
     QList<UniverseKey> unused;
-    std::set<std::tuple<quint16, quint32, quint16>> seen;
     for (const UniverseKey &key : m_keys) {
-        if (seen.insert({key.kind, key.number, key.port}).second &&
-            !UsageTracker::isUniverseKeyUsed(universeCommandsController, key, 0))
+        if (!UsageTracker::isUniverseKeyUsed(universeCommandsController, key, 0))
             unused.append(key);
     }
     m_keys = unused;

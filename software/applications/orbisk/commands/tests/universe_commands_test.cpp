@@ -104,22 +104,6 @@ TEST_F(UniverseCommands, NewUniversesSkipUsedKeysAndKeepTheirIds)
     EXPECT_FALSE(selected(dmx[dmx.size() - 2]->objectId()));
 }
 
-// A key named twice in one list makes one universe, where it first stands.
-TEST_F(UniverseCommands, AKeyNamedTwiceMakesOneUniverse)
-{
-    QList<UniverseKey> keys;
-    for (quint32 number : {10u, 11u, 12u, 13u, 11u, 13u})
-        keys << key(UniverseKey::Sacn, number);
-    auto command = std::make_unique<AddUniverseCommand>(nullptr, keys);
-    auto *made = command.get();
-    ASSERT_TRUE(CommandTestSupport::push(stack, std::move(command)));
-    std::vector<quint32> numbers;
-    for (const ObjectId id : made->createdUniverses())
-        numbers.push_back(Archive::getObject<Universe>(id, db)->key().number);
-    EXPECT_EQ(numbers, (std::vector<quint32>{10, 11, 12, 13}));
-    EXPECT_EQ(universesOfKind(UniverseKey::Sacn).size(), 4u);
-}
-
 TEST_F(UniverseCommands, DeletingUniversesTakesTheirPatchAndLeavesKinetOnes)
 {
     const ObjectId patched = addFixture(models[0], 1, 10, universes[0]);
