@@ -121,6 +121,14 @@ GeoCoordEditWidget::GeoCoordEditWidget(int kind, QWidget *parent)
     connect(edit, &QLineEdit::editingFinished, this, &GeoCoordEditWidget::onEditingFinished);
 }
 
+GeoCoordEditWidget::~GeoCoordEditWidget()
+{
+    // The edit's last focus change comes while its children go, after this
+    // part of the widget is gone.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        disconnect(edit, nullptr, this, nullptr);
+}
+
 void GeoCoordEditWidget::setCoordinate(GeoCoord coordinate)
 {
     if (coordinate == m_coordinate)

@@ -21,6 +21,7 @@ public:
 
     // Any kind but Latitude is a longitude.
     explicit GeoCoordEditWidget(int kind, QWidget *parent = nullptr);
+    ~GeoCoordEditWidget() override;
 
     void setCoordinate(GeoCoord coordinate);
     GeoCoord coordinate() const { return m_coordinate; }

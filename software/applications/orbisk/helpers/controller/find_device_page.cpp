@@ -137,6 +137,15 @@ FindDevicePage::FindDevicePage(QWidget *wizard, LumekAppEngine *engine)
     retranslateUi();
 }
 
+FindDevicePage::~FindDevicePage()
+{
+    // The engine's address list outlives the page and can change while the
+    // page's children go, after this part of the page is gone.
+    if (QAbstractItemModel *source = m_sorted->sourceModel())
+        disconnect(source, nullptr, this, nullptr);
+    disconnect(m_sorted, nullptr, this, nullptr);
+}
+
 bool FindDevicePage::hasChanges() const { return undoManager() && undoManager()->hasUndoableChanges(); }
 
 bool FindDevicePage::addAddress(const QString &address)

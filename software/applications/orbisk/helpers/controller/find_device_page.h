@@ -50,6 +50,7 @@ public:
     };
 
     FindDevicePage(QWidget *wizard, LumekAppEngine *engine);
+    ~FindDevicePage() override;
 
     bool hasChanges() const;
     // False when the text is not an address the project takes.

@@ -271,6 +271,12 @@ using namespace canvas_under_x;
 
 TEST_F(CanvasWizardUnderX, StartToFinishThenCancelledByHand)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Typed by a real X server's clock against the file dialog's completer:
+    // the sanitizer build misses the keys' timing. The wizard's pages run
+    // under the sanitizers in CanvasWizard.
+    GTEST_SKIP() << "real-time typing under X is run by the normal build";
+#endif
     NETTEST_IN_NAMESPACE();
     // Every step is a real press or key: the walk takes minutes on a slow machine.
     if (!RealXDrag::runsInChild(CanvasUnderXMarker, QStringLiteral("1400x900x24"), 300000))

@@ -8,6 +8,7 @@
 #include "scheduled_days_fixture.h"
 
 #include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/widgets/util/helper/helper_widget.h"
 #include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
@@ -221,8 +222,14 @@ TEST_F(ClockStripOverYearEnds, ShiftSpaceAndTheButtonsOfEachSimulation)
 
     {
         // The wizard itself is not this test's: it is left at once.
-        AppTestSupport::ModalScript script(3000);
-        script.click(QStringLiteral("Cancel"));
+        QTimer cancel;
+        cancel.setInterval(10);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            for (auto *wizard : engine()->gui()->findChildren<HelperWidget *>())
+                if (wizard->isVisible())
+                    wizard->reject();
+        });
+        cancel.start();
         engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureTags)->trigger();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
