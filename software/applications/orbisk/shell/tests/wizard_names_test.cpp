@@ -1,7 +1,7 @@
 // Every wizard name the program hands its launcher (the launch actions, the
 // property pages, the patch page, the station routes, the help panel) has a
 // runner that opens a wizard over the window and ends on Cancel. Names whose
-// wizards are still to come are listed with the package that brings them.
+// wizards are still to come are listed with the work that brings them.
 
 #include "shell_test_support.h"
 
@@ -31,29 +31,29 @@ namespace {
 struct Name
 {
     const char *wizard;
-    // The package that brings its wizard; null once it has landed.
+    // The work that brings its wizard; null once it is there.
     const char *waitingFor;
 };
 
 // The names outside the launch actions' own table.
 const Name otherCallers[] = {
     {"AboutHelper", nullptr},
-    {"AddToCloudSiteHelper", "p13-08"},
+    {"AddToCloudSiteHelper", "the remote-site wizard"},
     {"AnnouncementHelper", nullptr},
     {"AssignControllerHelper", nullptr},
-    {"AssignStationHelper", "p13-08"},
+    {"AssignStationHelper", "the station wizards"},
     {"AuthenticateUserHelper", nullptr},
     {"ConfigureCloudHelper", nullptr},
     {"ConfigureControllerGpioHelper", nullptr},
     {"ConfigureControllerHelper", nullptr},
-    {"ConfigureStationHelper", "p13-08"},
-    {"ConfigureTouchStationHelper", "p15-07"},
+    {"ConfigureStationHelper", "the station wizards"},
+    {"ConfigureTouchStationHelper", "the touch station wizard"},
     {"ControllerLogViewerHelper", nullptr},
     {"DaliDiscoveryHelper", nullptr},
     {"DownloadProjectHelper", nullptr},
     {"HelpCenterHelper", nullptr},
     {"PreferencesHelper", nullptr},
-    {"RdmDiscoveryHelper", "p14-07"},
+    {"RdmDiscoveryHelper", "the RDM discovery wizard"},
     {"ReloadControllerFirmwareHelper", nullptr},
     {"ReloadRemoteDeviceFirmwareHelper", nullptr},
     {"StyleHelper", nullptr},
@@ -70,8 +70,8 @@ const Name launchActions[] = {
     {"ConfigureIntegrationBindingsHelper", nullptr},
     {"ConfigureOutputsHelper", nullptr},
     {"ConfigureSimpleEthernetApiHelper", nullptr},
-    // The least wizards the walkthroughs step through until p15-03 and p15-06
-    // bring the whole ones.
+    // The least wizards the walkthroughs step through, until the tags and
+    // schedule wizards are whole.
     {"ConfigureTagsHelper", nullptr},
     {"ProjectPropertiesHelper", nullptr},
     {"ScheduleHelper", nullptr},
