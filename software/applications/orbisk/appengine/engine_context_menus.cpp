@@ -1,6 +1,6 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/property_models/fixture_property_model.h"

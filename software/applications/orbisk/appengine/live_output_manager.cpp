@@ -2,7 +2,7 @@
 
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/engine_log.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lx_engine/playback/output_live.h"

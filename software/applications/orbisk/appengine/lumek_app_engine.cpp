@@ -4,7 +4,7 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/helpers/wizard_registry.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"

@@ -7,7 +7,7 @@
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_context_manager.h"

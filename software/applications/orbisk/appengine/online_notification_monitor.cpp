@@ -3,7 +3,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/engine_log.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/helpers/wizard_launcher.h"

@@ -1,7 +1,7 @@
 #include "orbisk/shell/browser.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"

@@ -5,7 +5,7 @@
 #include "orbisk/shell/browser.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/helpers/wizard_launcher.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/helpers/wizard_launcher.h"

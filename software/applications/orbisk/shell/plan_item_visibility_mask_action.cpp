@@ -1,6 +1,6 @@
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 

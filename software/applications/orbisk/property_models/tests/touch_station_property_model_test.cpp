@@ -1,6 +1,6 @@
 #include "shell_project_fixture.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/simulation/station_simulation_manager.h"

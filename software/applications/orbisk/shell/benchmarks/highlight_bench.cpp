@@ -2,7 +2,7 @@
 // the patch view's record, and the 587-byte record handed over, against
 // copying 587 bytes 170 times (the reference, same run). Aim: under 20 times.
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 
 #include "lx_objects/universe.h"
 

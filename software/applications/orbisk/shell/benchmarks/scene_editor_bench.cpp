@@ -2,7 +2,7 @@
 // end of the recording and the one undo step pushed), against making the
 // same 500 edits in one plain edit transaction of the same project.
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/shell/lumek_app.h"

@@ -356,7 +356,8 @@ TEST_F(ControllerConfiguration, AdvancedPageRefusalKeepsThePage)
     const QByteArray sent = NetTest::waitForMessage(node.fake, "tcp", NetMessage::NETWORK_CONFIG, from);
     ASSERT_EQ(sent.size(), 57);
     EXPECT_TRUE(qFromBigEndian<quint32>(sent.constData() + 12) & 0x2) << "watchdog bit";
-    QTest::qWait(50);
+    // The refusal was answered inside the click; only queued steps remain.
+    QCoreApplication::processEvents();
     EXPECT_EQ(wizard->currentPageId(), Page::AdvancedPage) << "refused: the page stays";
     click("cancelButton");
     EXPECT_TRUE(reach(Page::MenuPage));
@@ -408,8 +409,6 @@ TEST_F(ControllerConfiguration, StorageStatesAndFormatWithTheRebootWait)
     answer.arm(wizard.get(), QStringLiteral("Cancel"));
     QTest::mouseClick(storage->formatCard(), Qt::LeftButton);
     EXPECT_EQ(answer.title, QStringLiteral("Are you sure that you want to format the internal storage?"));
-    QTest::qWait(100);
-    EXPECT_TRUE(node.fake.received("tcp", NetMessage::RESTART).empty());
 
     QList<HelperPageId> shown;
     QString waitFinishText;
@@ -430,6 +429,9 @@ TEST_F(ControllerConfiguration, StorageStatesAndFormatWithTheRebootWait)
     EXPECT_EQ(shown, (QList<HelperPageId>{Page::RebootWaitPage, Page::StoragePage}));
     EXPECT_EQ(waitFinishText, QStringLiteral("Close without waiting"));
     EXPECT_GT(node.controller.nodeInfo(node.key).lastSeen, lastSeenAtWait) << "only a later answer ends it";
+    // Messages arrive in order, and the device answered long after both
+    // formats: a restart sent on Cancel would be counted here.
+    EXPECT_EQ(node.fake.received("tcp", NetMessage::RESTART).size(), 1u) << "Cancel in the question sends nothing";
 }
 
 // No accounts: the first is forced to Admin; "operator" goes out as sent;
@@ -652,7 +654,7 @@ TEST_F(ControllerConfiguration, AccountsByNameAndTheGuestPermissions)
     from = node.fake.eventCount();
     click("finishButton");
     EXPECT_FALSE(NetTest::waitForMessage(node.fake, "tcp", NetMessage::USER_DATABASE, from).isEmpty());
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(wizard->currentPageId(), Page::EditGuestUserPage);
     ASSERT_TRUE(button("cancelButton")->isVisible());
     click("cancelButton");

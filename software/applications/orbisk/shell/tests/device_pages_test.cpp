@@ -238,7 +238,7 @@ TEST_F(DevicePagesInTheWindow, TheNewProjectsControllerPageOverTheFakeController
     ASSERT_GE(beef, 0);
     const QString status = CheckedDeviceItemDelegate::statusText(page->deviceModel()->index(beef, 0));
     EXPECT_EQ(status, QStringLiteral("Requires firmware reload"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(two->grab().save(ShellTest::shotPath("new_project_two_controllers.png")));
     two.reset();
 

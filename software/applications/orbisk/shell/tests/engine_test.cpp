@@ -1,7 +1,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/engine_log.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/lumek_context_manager.h"

@@ -2,7 +2,7 @@
 #include "orbisk/appengine/dali_ballast_highlighter.h"
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
 #include "orbisk/appengine/dmx_channel_highlighter.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 
 #include "hardware/controller_network/net_message.h"
 

@@ -47,6 +47,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -908,7 +909,6 @@ TEST(SceneLookupRealDrag, ACardDroppedOnARowFillsIt)
     widget.resize(800, 800);
     widget.loadTransform(&editor);
     ASSERT_TRUE(RealXDrag::showAt(&widget, QPoint(0, 0)));
-    QTest::qWait(300);
     DraggableCardListView *cards = widget.cardView();
     QModelIndex card;
     for (int r = 0; r < cards->model()->rowCount(); ++r)
@@ -924,7 +924,16 @@ TEST(SceneLookupRealDrag, ACardDroppedOnARowFillsIt)
         RealXDrag::PointerRun pointer(cards->viewport(), from, rows->viewport(), to, 0.8);
         EXPECT_TRUE(pointer.finish());
     }
-    QTest::qWait(300);
+    // The drop may still be queued on the X connection when xdotool ends.
+    const auto dropped = [&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        auto l = std::dynamic_pointer_cast<SceneLookupTransformDefinition>(editor.transform());
+        return l && l->ids.size() > 2 && l->ids.at(2) != none;
+    };
+    QElapsedTimer bound;
+    bound.start();
+    while (!dropped() && bound.elapsed() < 30000) {
+    }
     auto lookup = std::dynamic_pointer_cast<SceneLookupTransformDefinition>(editor.transform());
     ASSERT_EQ(lookup->ids.size(), 16);
     EXPECT_EQ(lookup->ids.at(2), scenes[1]) << "the row under the pointer";

@@ -1,6 +1,6 @@
 #include "orbisk/appengine/dali_ballast_highlight_buffer.h"
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/live_output_manager.h"
 
 #include "hardware/controller_network/net_message.h"

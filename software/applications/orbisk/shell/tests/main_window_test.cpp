@@ -6,7 +6,7 @@
 
 #include "orbisk/appengine/edit_validators.h"
 #include "orbisk/appengine/engine_log.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"

@@ -8,7 +8,7 @@
 #include "app_test_support.h"
 
 #include "orbisk/appengine/engine_log.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/cloud/project_cloud_link.h"
 #include "orbisk/appengine/lumek_preferences.h"

@@ -8,7 +8,7 @@
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"

@@ -6,7 +6,7 @@
 #include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/array_changes.h"
 #include "orbisk/appengine/engine_log.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"

@@ -3,7 +3,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/announcements.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/helpers/help/help_center_helper.h"
 #include "orbisk/shell/about_documents.h"
 #include "orbisk/appengine/help_center.h"

@@ -1,6 +1,6 @@
 #include "shell_test_support.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/simulation/forceable_timer.h"
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"

@@ -6,7 +6,7 @@
 #include "lx_objects/programming/programming_state.h"
 #include "shell_test_support.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/shell/drag_payloads.h"
 #include "orbisk/shell/future_variant.h"

@@ -3,7 +3,7 @@
 #include "orbisk/widgets/patch_widget.h"
 #include "orbisk/widgets/patch_view.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"

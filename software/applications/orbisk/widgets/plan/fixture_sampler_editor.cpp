@@ -1,7 +1,7 @@
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
 #include "orbisk/appengine/array_changes.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/fixture_sampler_commands.h"

@@ -5,7 +5,7 @@
 
 #include "orbisk/widgets/plan/fixture_sampler_renderer.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/space_editor.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"

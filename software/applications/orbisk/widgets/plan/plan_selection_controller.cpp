@@ -1,6 +1,6 @@
 #include "orbisk/widgets/plan/plan_selection_controller.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"

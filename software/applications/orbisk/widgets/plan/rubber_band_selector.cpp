@@ -1,6 +1,6 @@
 #include "orbisk/widgets/plan/rubber_band_selector.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 

@@ -1,6 +1,6 @@
 #include "orbisk/widgets/scene_editor/timeline_element_painter.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_undo_manager.h"

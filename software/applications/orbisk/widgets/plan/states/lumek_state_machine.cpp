@@ -1,7 +1,7 @@
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/widgets/plan/states/lumek_states.h"
 #include "orbisk/widgets/plan/states/state_transitions.h"
 

@@ -1,6 +1,6 @@
 #include "orbisk/widgets/plan/states/selection_filters.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 
 namespace {
 

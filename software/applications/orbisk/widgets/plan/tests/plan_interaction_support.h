@@ -5,7 +5,7 @@
 // the application's selection manager, the mode machine opened on it, and
 // mouse events sent to the view's viewport as the window system sends them.
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"

@@ -2,7 +2,7 @@
 // opening scenes, recording the edit, committing it as one undo step,
 // discarding it, and the failures of both.
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"

@@ -1,8 +1,7 @@
 #pragma once
 
-// The engine's members whose own packages are still to come: each keeps its
-// class name, takes the calls the engine makes, records them in the engine
-// log and holds no project data. Their packages replace them here.
+// The classes of the engine's members, for the engine's own files and the
+// tests that reach its members.
 
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/help_center.h"
@@ -12,6 +11,8 @@
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/online_notification_monitor.h"
+#include "orbisk/appengine/plan_feedback_resources.h"
+#include "orbisk/appengine/project_service_settings.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
@@ -72,82 +73,7 @@ class LumekContextManager;
 class LumekStateMachine;
 class QSvgRenderer;
 
-class StandIn
-{
-public:
-    explicit StandIn(const char *name) : m_name(name) {}
-    virtual ~StandIn() = default;
-
-    // The theme and language fan-outs reach these.
-    void applyTheme() { record("applyTheme"); }
-    void retranslate() { record("retranslate"); }
-
-    // What the project steps and the change handlers ask of a member.
-    void reload() { record("reload"); }
-    void refresh() { record("refresh"); }
-    void clear() { record("clear"); }
-    void reset() { record("reset"); }
-    void loadProject() { record("loadProject"); }
-    void unloadProject() { record("unloadProject"); }
-    template <class Changes> void applyChanges(const Changes &) { record("applyChanges"); }
-    void onArrayChanged(const Archive::ArrayChangeSignal &) { record("onArrayChanged"); }
-    void onObjectChanged(const Archive::ObjectChangeSignal &) { record("onObjectChanged"); }
-
-protected:
-    void record(const char *operation) const;
-    void record(const QString &operation) const;
-
-private:
-    const char *m_name;
-};
-
-
-// Keeps the place of an operation that an existing member lacks yet.
-void pendingOperation(const char *entry);
-
-// The process-wide values that the runtime takes from the project's
-// properties while it runs; the engine services package gives them content.
-void applyProjectServiceSettings();
-void resetProjectServiceSettings();
-
-// A disabled action with its text: what a member's menu or tool-bar entry is
-// until the member's package gives it behaviour. Translated in the context
-// of the class that owns it.
-std::unique_ptr<QAction> placeholderAction(const char *context, const char *text);
-
-// A stand-in that also takes the engine's selection fan-out.
-class SelectionStandIn : public StandIn
-{
-public:
-    using StandIn::StandIn;
-    void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
-};
-
-class PropertyModelStandIn : public AbstractPropertyModel, public SelectionStandIn
-{
-    Q_OBJECT
-public:
-    explicit PropertyModelStandIn(const char *name);
-    ~PropertyModelStandIn() override;
-    void retranslateActions() override { record("retranslateActions"); }
-    QAction *action(int32_t id) const override;
-
-protected:
-    // The model's action of that id: a placeholder with the text.
-    void addPlaceholderAction(int32_t id, const char *context, const char *text);
-
-private:
-    std::map<int32_t, std::unique_ptr<QAction>> m_actions;
-};
-
-class PlanFeedbackResources : public StandIn
-{
-public:
-    PlanFeedbackResources() : StandIn("PlanFeedbackResources") {}
-};
-
-// The members that have their own packages; included last, since some of
-// them build on the stand-ins above.
+// Included last: these build on the classes above.
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/lumek_item_colour_model.h"
 #include "orbisk/models/opening_times_model.h"
