@@ -24,6 +24,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Tarnix {
 
@@ -439,9 +440,10 @@ private:
 } // namespace
 
 // Compresses the tar stream on a thread of its own, as a gzip process beside
-// tar would, so that reading files and deflating overlap. The stream is the
-// one the archive library's gzip filter writes: the same header, level,
-// window and trailer. The device is only ever written on the caller's thread.
+// tar would, so that reading files and deflating overlap. The stream has the
+// header, window and trailer the archive library's gzip filter writes, at its
+// level wherever the bytes compress. The device is only ever written on the
+// caller's thread.
 class DeflateThread
 {
 public:
@@ -532,6 +534,21 @@ private:
         used = 0;
     }
 
+    // Whether a sample from the middle of the bytes shrinks by at least a
+    // thirtieth at the fastest level.
+    static bool compressible(const QByteArray &bytes)
+    {
+        constexpr int Sample = 16384;
+        if (bytes.size() < 2 * Sample)
+            return true;
+        const auto *from = reinterpret_cast<const Bytef *>(bytes.constData()) + (bytes.size() - Sample) / 2;
+        thread_local std::vector<Bytef> scratch(compressBound(Sample));
+        uLongf length = static_cast<uLongf>(scratch.size());
+        if (compress2(scratch.data(), &length, from, Sample, 1) != Z_OK)
+            return true;
+        return length < Sample - Sample / 30;
+    }
+
     void run()
     {
         z_stream stream{};
@@ -563,6 +580,25 @@ private:
                     return true;
             }
         };
+        // Switching the level flushes what deflate holds; a level that the
+        // output has no room for yet is retried once that room is handed on.
+        int level = Z_DEFAULT_COMPRESSION;
+        auto setLevel = [&](int wanted) {
+            for (int attempt = 0; attempt < 1024; ++attempt) {
+                stream.next_out = reinterpret_cast<Bytef *>(out.data()) + used;
+                stream.avail_out = static_cast<uInt>(OutSize - used);
+                const int result = deflateParams(&stream, wanted, Z_DEFAULT_STRATEGY);
+                used = OutSize - static_cast<int>(stream.avail_out);
+                if (result == Z_OK) {
+                    level = wanted;
+                    return true;
+                }
+                if (result != Z_BUF_ERROR)
+                    return false;
+                hand(out, used);
+            }
+            return false;
+        };
         QByteArray chunk;
         bool ended = false;
         while (ok && !ended) {
@@ -570,6 +606,14 @@ private:
             if (!ended) {
                 crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), static_cast<uInt>(chunk.size()));
                 total += static_cast<uint32_t>(chunk.size());
+                // Media files are compressed already: deflating them again
+                // costs most of a package's time for nothing, so their
+                // stretches are stored. The stream stays one deflate stream.
+                const int wanted = compressible(chunk) ? Z_DEFAULT_COMPRESSION : 0;
+                if (wanted != level && !setLevel(wanted)) {
+                    ok = false;
+                    break;
+                }
                 stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
                 stream.avail_in = static_cast<uInt>(chunk.size());
             }

@@ -207,6 +207,45 @@ TEST(FileArchive, GzipStreamIsTheLibraryFiltersStreamOfTheTar)
     EXPECT_EQ(readFile(temp.path() + "/out/small.txt"), QByteArray("small"));
 }
 
+// Bytes that do not compress (media files) are stored, in stretches between
+// compressed ones, within the one gzip stream that outside tools read.
+TEST(FileArchive, StretchesThatDoNotCompressAreStoredInTheSameStream)
+{
+    QTemporaryDir temp;
+    QByteArray noise;
+    uint64_t seed = 11;
+    for (int i = 0; i < 3 << 20; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        noise.append(static_cast<char>(seed >> 56));
+    }
+    QByteArray text;
+    for (int i = 0; text.size() < 1 << 20; ++i)
+        text.append(QByteArray::number(i % 977) + " lux at the lobby's north wall\n");
+    writeFile(temp.path() + "/a_text.txt", text);
+    writeFile(temp.path() + "/b_noise.bin", noise);
+    writeFile(temp.path() + "/c_text.txt", text);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    ASSERT_TRUE(archive.open(FileArchive::Write, &out, FileArchive::TarGz, 0));
+    for (const char *name : {"/a_text.txt", "/b_noise.bin", "/c_text.txt"})
+        ASSERT_TRUE(archive.add(temp.path() + name));
+    ASSERT_TRUE(archive.close());
+    const QByteArray stream = out.data();
+
+    EXPECT_EQ(runTool("gzip", {"-t"}, stream).exitCode, 0);
+    // The noise costs a few bytes per stored block; the texts around it are
+    // still compressed.
+    EXPECT_LT(stream.size(), noise.size() + noise.size() / 1000 + text.size() / 5);
+    EXPECT_GT(stream.size(), noise.size());
+    const QString packedFile = temp.path() + "/packed.tgz";
+    writeFile(packedFile, stream);
+    ASSERT_TRUE(FileArchive::extract(temp.path() + "/out", packedFile, FileArchive::TarGz));
+    EXPECT_TRUE(readFile(temp.path() + "/out/b_noise.bin") == noise);
+    EXPECT_TRUE(readFile(temp.path() + "/out/a_text.txt") == text);
+    EXPECT_TRUE(readFile(temp.path() + "/out/c_text.txt") == text);
+}
+
 TEST(FileArchive, UnpacksFromTheHeaderEndWithoutReadingTheHeader)
 {
     QTemporaryDir temp;
