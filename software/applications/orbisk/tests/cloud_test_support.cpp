@@ -67,7 +67,9 @@ void cloudStop(QProcess &process)
 
 bool enterNamespace(const QStringList &extraNames)
 {
-    if (NetNamespace::insideNamespace())
+    // Its own mark rather than the network namespace's: a test program that
+    // runs whole in a namespace still lacks the names.
+    if (qEnvironmentVariableIsSet("TIRNEL_CLOUD_HOSTS"))
         return true;
     QTemporaryDir dir;
     QStringList names{QStringLiteral("localhost"), QString::fromLatin1(API_HOST), QString::fromLatin1(PORTAL)};
@@ -76,7 +78,8 @@ bool enterNamespace(const QStringList &extraNames)
                "127.0.0.1 " + names.join(QLatin1Char(' ')).toLatin1() + "\n127.0.0.2 " + DOWN_HOST + "\n");
     // A process namespace too: should the test die, the peers it started
     // die with it instead of holding the output pipe open.
-    NetNamespace::rerunInNamespace("ip link set lo up && mount --bind " + dir.path().toStdString() +
+    NetNamespace::rerunInNamespace("export TIRNEL_CLOUD_HOSTS=1 && ip link set lo up && mount --bind " +
+                                       dir.path().toStdString() +
                                        "/hosts /etc/hosts",
                                    "-rnm --pid --fork");
     return false;

@@ -72,10 +72,16 @@ __attribute__((constructor)) void shellTestsEnterNetworkNamespace()
 // Nothing listens on port 1 of the run's own loopback.
 const char *const ClosedLoopbackAddress = "http://127.0.0.1:1";
 
+QMutex g_loopbackNamesMutex;
+QStringList g_loopbackNames;
+
 bool isOutsideName(const QString &host)
 {
-    return !host.isEmpty() && QHostAddress(host).isNull() &&
-           host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0;
+    if (host.isEmpty() || !QHostAddress(host).isNull() ||
+        host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return false;
+    QMutexLocker lock(&g_loopbackNamesMutex);
+    return !g_loopbackNames.contains(host, Qt::CaseInsensitive);
 }
 
 // Asked by every request and connection that has no proxy of its own, on
@@ -315,6 +321,13 @@ void writeLoopbackServiceSettings(const QString &configFolder)
 }
 
 QStringList requestedHosts() { return g_proxyFactory ? g_proxyFactory->hosts() : QStringList(); }
+
+void allowLoopbackName(const QString &host)
+{
+    QMutexLocker lock(&g_loopbackNamesMutex);
+    if (!g_loopbackNames.contains(host, Qt::CaseInsensitive))
+        g_loopbackNames.append(host);
+}
 
 QStringList outsideHostNames()
 {

@@ -61,5 +61,8 @@ void writeLoopbackServiceSettings(const QString &configFolder);
 QStringList requestedHosts();
 // Those of them that are names the resolver would be asked for, each once.
 QStringList outsideHostNames();
+// A name the test's own hosts file gives a loopback address: looked up,
+// and not counted as outside.
+void allowLoopbackName(const QString &host);
 
 } // namespace ShellTest

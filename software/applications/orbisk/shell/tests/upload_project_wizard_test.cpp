@@ -6,6 +6,8 @@
 // opens the wizard.
 
 #include "cloud_test_support.h"
+#include "cloud_upload_test_support.h"
+#include "s3_test_support.h"
 #include "shown_window_fixture.h"
 #include "orbisk/widgets/tests/helper_test_wizard.h"
 
@@ -172,6 +174,8 @@ protected:
         EXPECT_TRUE(gui()->grab().save(ShellTest::shotPath(name))) << name;
         (void)w;
     }
+
+    void joinSite(CloudTest::CloudFront &front);
 
     QByteArray Serial;
     NetTest::FakeNode fake;
@@ -541,27 +545,26 @@ TEST_F(UploadProjectWizard, TheControllerPageActionOpensTheWizard)
     EXPECT_TRUE(action->isEnabled());
 }
 
-// A controller reached only through the Remote Site: the start page names
-// the site, the settings page stores its switch when left, and the slot is
-// asked for under the project's and the controller's name; the service's
-// refusal ends on "Upload Failed".
-TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
+// The service's answers that put the project's controller on "site-1" as
+// "dev-c", with the right to add files.
+QJsonObject siteRoutes(const QByteArray &serial)
 {
-    NETTEST_IN_NAMESPACE();
-    const auto route = [](const char *body, int status = 200) {
-        return QJsonObject{{"status", status}, {"body", QJsonDocument::fromJson(body).object()}};
-    };
-    const QString listing = QStringLiteral(R"({"data":[{"id":"dev-c","attributes":{"name":"Rack","model":"WOB","serialNumber":"%1","online":true}}]})")
-                                .arg(QString::fromLatin1(Serial));
-    CloudTest::CloudFront front(QJsonObject{
+    const QString listing =
+        QStringLiteral(R"({"data":[{"id":"dev-c","attributes":{"name":"Rack","model":"WOB","serialNumber":"%1","online":true}}]})")
+            .arg(QString::fromLatin1(serial));
+    return QJsonObject{
         {"GET /projects/site-1/logical_devices",
          QJsonObject{{"status", 200}, {"body", QJsonDocument::fromJson(listing.toUtf8()).object()}}},
-        {"GET /logical_devices/dev-c", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /logical_devices/dev-c", CloudUploadTest::serviceRoute(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
         {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-c",
-         route(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
-        {"POST /logical_devices/dev-c/file_uploads", route(R"({"errors":[{"detail":"not allowed"}]})", 403)},
-    });
-    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+         CloudUploadTest::serviceRoute(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
+    };
+}
+
+// Logs in behind the front, makes "site-1" the project's site and waits for
+// the project's controller to appear there with its rights.
+void UploadProjectWizard::joinSite(CloudTest::CloudFront &front)
+{
     {
         Archive::EditTransaction edit(db);
         auto controller = Archive::editObject<Controller>(0, db);
@@ -588,6 +591,23 @@ TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
         << "device " << nodes()->nodeInfo(key()).cloud.deviceId.toStdString() << " status "
         << nodes()->nodeInfo(key()).cloud.cloudStatus << " permissions "
         << nodes()->nodeInfo(key()).cloud.cloudPermissions << " known " << nodes()->hasNode(key());
+}
+
+// A controller reached only through the Remote Site: the start page names
+// the site, the settings page stores its switch when left, and the slot is
+// asked for under the project's and the controller's name; the service's
+// refusal ends on "Upload Failed".
+TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
+{
+    NETTEST_IN_NAMESPACE();
+    QJsonObject routes = siteRoutes(Serial);
+    routes.insert("POST /logical_devices/dev-c/file_uploads",
+                  CloudUploadTest::serviceRoute(R"({"errors":[{"detail":"not allowed"}]})", 403));
+    CloudTest::CloudFront front(routes);
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    joinSite(front);
+    if (HasFatalFailure())
+        return;
 
     LumekCloudFacade *cloud = engine()->cloudFacade();
     cloud->setTransferProjectAfterUpload(true);
@@ -623,6 +643,52 @@ TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
     ASSERT_EQ(asked.size(), 1) << front.log().join('\n').toStdString();
     EXPECT_TRUE(asked.front().contains(name)) << asked.front().toStdString();
     cloud->setTransferProjectAfterUpload(true);
+}
+
+// With the transfer switched off the package goes to the slot the service
+// gave, whole, and the service is never asked to hand it to the controller.
+TEST_F(UploadProjectWizard, UploadOnlyStoresThePackageAndAsksForNoTransfer)
+{
+    if (!CloudTest::enterNamespace({S3Test::bucketHost()}))
+        return;
+    ShellTest::allowLoopbackName(S3Test::bucketHost());
+    const QString slot = QStringLiteral("sites/site-1/dev-c/") + UploadProjectProgressPage::cloudFileName();
+    QJsonObject routes = siteRoutes(Serial);
+    routes.insert("POST /logical_devices/dev-c/file_uploads",
+                  CloudUploadTest::serviceRoute(
+                      QStringLiteral(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"%1"}]}}})")
+                          .arg(slot)
+                          .toUtf8()));
+    routes.insert("POST /logical_devices/dev-c/file_uploads/transfer", CloudUploadTest::serviceRoute("{}"));
+    S3Test::S3Peers peers(routes);
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    joinSite(peers.front());
+    if (HasFatalFailure())
+        return;
+
+    LumekCloudFacade *cloud = engine()->cloudFacade();
+    cloud->setTransferProjectAfterUpload(false);
+    UploadProjectHelper wizard(engine(), QString::fromLatin1(Serial.constData()));
+    QByteArray packed;
+    execWith(wizard, [&] {
+        click(wizard, "nextButton");
+        ASSERT_EQ(wizard.currentPage(), wizard.cloudSettingsPage());
+        EXPECT_FALSE(wizard.cloudSettingsPage()->switchControl()->isChecked());
+        click(wizard, "nextButton");
+        ASSERT_TRUE(waitForPage(wizard, wizard.finishedPage(), 60000));
+        EXPECT_EQ(wizard.finishedPage()->header()->title(), QStringLiteral("Upload Succeeded"))
+            << wizard.finishedPage()->header()->subtitle().toStdString() << "\n"
+            << peers.log().join('\n').toStdString() << "\n"
+            << peers.front().log().join('\n').toStdString();
+        packed = fileBytes(wizard.progressPage()->packedFile()->fileName());
+        click(wizard, "finishButton");
+    });
+    cloud->setTransferProjectAfterUpload(true);
+    ASSERT_FALSE(packed.isEmpty());
+    const QByteArray stored = peers.stored(slot);
+    EXPECT_EQ(sha256(stored), sha256(packed)) << "stored " << stored.size() << " of " << packed.size() << " bytes";
+    EXPECT_TRUE(peers.front().log().filter(QStringLiteral("/transfer")).isEmpty())
+        << peers.front().log().join('\n').toStdString();
 }
 
 } // namespace upload_project_wizard
