@@ -284,6 +284,8 @@ TEST_F(CalendarPageTest, DatesMoveEveryViewAndTheColumnViewsScrollTogether)
 
 TEST_F(CalendarPageTest, DeletingAnOccurrenceAnEventOrItsFutureGoesThroughTheUndoStack)
 {
+    page->setTagSetVisible(openingSet, true);
+    page->setSpaceVisible(hall, true);
     page->goToDate(QDate(2026, 3, 25));
     QCoreApplication::processEvents();
     // The daily opening, a recurring series: the choices stand in.
@@ -292,6 +294,7 @@ TEST_F(CalendarPageTest, DeletingAnOccurrenceAnEventOrItsFutureGoesThroughTheUnd
     EXPECT_FALSE(page->deleteAction()->isVisible());
     EXPECT_TRUE(page->editChoicesAction()->isEnabled());
     EXPECT_FALSE(page->deleteChoices()->generatedFromTagRules());
+    ScheduleViewTest::keepPicture(wizard->grab().toImage(), "calendar_page_selected.png");
 
     QSignalSpy asked(page, &CalendarPage::deleteRecurringEventShortcutActivated);
     page->deleteShortcut()->activated();

@@ -209,11 +209,14 @@ TEST_F(ScheduleColours, BlocksShowTheirBandIconSelectionAndCutSides)
     // The first of two pieces runs straight into the next one at its bottom.
     state.partKind = Scheduling::Views::FirstPart;
     image = picture.paint(block, state, &occurrence);
-    EXPECT_TRUE(near(image.pixelColor(block.right(), block.bottom()), Qt::white)) << "flat bottom";
-    EXPECT_TRUE(near(image.pixelColor(block.right(), block.top()), QColor(255, 0, 255))) << "round top";
+    // One pixel in from a corner lies outside a rounded one, inside a square one.
+    const QPoint bottomCorner(block.right() - 1, block.bottom() - 1), topCorner(block.right() - 1, block.top() + 1);
+    EXPECT_TRUE(near(image.pixelColor(bottomCorner), Qt::white)) << "flat bottom";
+    EXPECT_TRUE(near(image.pixelColor(topCorner), QColor(255, 0, 255), 40)) << "round top";
     state.partKind = Scheduling::Views::LastPart;
     image = picture.paint(block, state, &occurrence);
-    EXPECT_TRUE(near(image.pixelColor(block.right(), block.top()), Qt::white)) << "flat top";
+    EXPECT_TRUE(near(image.pixelColor(topCorner), Qt::white)) << "flat top";
+    EXPECT_TRUE(near(image.pixelColor(bottomCorner), QColor(255, 0, 255), 40)) << "round bottom";
 
     // A once event has no icon; an event of no tag set no band.
     const ObjectId stray = schedule(199, QDate(2026, 3, 23), {QTime(8, 0), {}, 600, {}, {}},
