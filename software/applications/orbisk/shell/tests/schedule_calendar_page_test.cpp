@@ -362,6 +362,21 @@ TEST_F(CalendarPageTest, FilterMarksAreTheRecordsSetsAndTickingWritesThem)
     EXPECT_TRUE(failures.isEmpty());
 }
 
+TEST_F(CalendarPageTest, AShownEventMovesTheCalendarOnlyWhenNoneOfItIsInView)
+{
+    page->goToDate(QDate(2026, 3, 25));
+    const ObjectId later = schedule(event, QDate(2027, 6, 2), {QTime(10, 0), {}, 3600, {}, {}});
+    page->setSpaceVisible(hall, false);
+    page->showEvent(opening);
+    EXPECT_EQ(page->weekView()->firstDate(), QDate(2026, 3, 23)) << "the daily opening is in view";
+    page->showEvent(later);
+    EXPECT_TRUE(state().isSpaceVisible(quint32(hall))) << "its scene's space is ticked";
+    EXPECT_EQ(page->weekView()->firstDate(), QDate(2027, 5, 31));
+    EXPECT_EQ(page->calendar()->selection().selectedDate(), QDate(2027, 6, 2));
+    page->showEvent(999);
+    EXPECT_EQ(page->weekView()->firstDate(), QDate(2027, 5, 31)) << "no such event";
+}
+
 TEST_F(CalendarPageTest, AFailingViewStateEditGoesToTheErrorHook)
 {
     // The record is gone: every edit of it fails, and the page says so.
