@@ -20,6 +20,8 @@
 #include "orbisk/widgets/util/helper/helper_widget.h"
 
 #include "lx_objects/schedule_view_state.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
 
 #include "scheduling/gui/calendar_widget.h"
 #include "scheduling/gui/model_view_helper.h"
@@ -195,16 +197,16 @@ protected:
         return *Archive::ObjectPtr<ScheduleViewState>(Archive::getObject(35, ScheduleViewState::OBJECT_ID, db));
     }
     // Selects the first occurrence of the event shown on the date in the week view.
-    void select(ObjectId event, const QDate &date)
+    void select(ObjectId eventId, const QDate &date)
     {
         std::set<const Scheduling::EventInstance *> chosen;
         for (const auto &item : page->weekView()->getItems())
-            if (item->instance && ObjectId(item->state.eventId) == event && item->instance->start.date() == date)
+            if (item->instance && ObjectId(item->state.eventId) == eventId && item->instance->start.date() == date)
                 chosen.insert(item->instance);
-        ASSERT_EQ(chosen.size(), 1u) << "one occurrence of " << event << " on " << date.toString().toStdString();
+        ASSERT_EQ(chosen.size(), 1u) << "one occurrence of " << eventId << " on " << date.toString().toStdString();
         page->weekView()->setSelectedInstances(chosen);
         bitvector bits(1000);
-        bits.setBit(quint32(event), true);
+        bits.setBit(quint32(eventId), true);
         emit page->weekView()->selectionChanged(bits);
         QCoreApplication::processEvents();
     }
@@ -360,6 +362,59 @@ TEST_F(CalendarPageTest, FilterMarksAreTheRecordsSetsAndTickingWritesThem)
     emit filter->splitter()->splitterMoved(100, 1);
     EXPECT_EQ(state().savedState, filter->splitter()->saveState());
     EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(CalendarPageTest, ASeriesItsTagsRulesMadeLosesSingleOccurrencesOnly)
+{
+    // A day-or-night set whose "Day" tag scheduled its daily event itself.
+    ObjectId daySet = 0, night = 0, day = 0;
+    {
+        Archive::EditTransaction edit(db);
+        auto *set = new DayNightTagSet;
+        set->id = UserObjectId(85, QStringLiteral("Day or night"));
+        daySet = addObject(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*set, db);
+        for (auto [number, name, tag] : {std::tuple{86, "Night", &night}, std::tuple{87, "Day", &day}}) {
+            auto *t = new AstroOrActualTimeTag;
+            t->id = UserObjectId(quint32(number), QString::fromLatin1(name));
+            *tag = addObject(Tag::ARRAY_ID, t);
+            Archive::editObject<TagSet>(daySet, db)->insertTag(qint32(*tag), -1);
+            UsageTracker::addTag(*t, daySet, db);
+        }
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    Scheduling::Recurrence daily;
+    daily.setDaily(1);
+    const ObjectId generated =
+        schedule(day, QDate(2026, 3, 2), {QTime(7, 0), {}, 3600, daily, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<AstroOrActualTimeTag>(day, db)->scheduledEventId = generated;
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(Archive::getLatestObject<Lumek::SchedulingEvent>(generated, db)->isGeneratedFromTagRules(db));
+    page->setTagSetVisible(daySet, true);
+    page->setTagSetVisible(openingSet, true);
+    page->goToDate(QDate(2026, 3, 25));
+    QCoreApplication::processEvents();
+    stack->clear();
+
+    select(generated, QDate(2026, 3, 25));
+    EXPECT_TRUE(page->deleteChoicesAction()->isVisible());
+    EXPECT_TRUE(page->deleteChoices()->generatedFromTagRules());
+    EXPECT_FALSE(page->deleteChoices()->deleteAllAction()->isEnabled());
+    EXPECT_FALSE(page->deleteChoices()->deleteFutureAction()->isEnabled());
+    EXPECT_TRUE(page->deleteChoices()->deleteThisAction()->isEnabled());
+    page->deleteChoices()->deleteThisAction()->trigger();
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->text(0), QStringLiteral("Add schedule exception"));
+
+    // A plain event selected afterwards gives the series its choices back.
+    select(opening, QDate(2026, 3, 25));
+    EXPECT_FALSE(page->deleteChoices()->generatedFromTagRules());
+    EXPECT_TRUE(page->deleteChoices()->deleteAllAction()->isEnabled());
 }
 
 TEST_F(CalendarPageTest, AShownEventMovesTheCalendarOnlyWhenNoneOfItIsInView)
