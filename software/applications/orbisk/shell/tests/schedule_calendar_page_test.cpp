@@ -5,6 +5,7 @@
 
 #include "scheduled_tags_fixture.h"
 
+#include "overlay_answer.h"
 #include "schedule_views_support.h"
 
 #include "orbisk/helpers/schedule/calendar_page.h"
@@ -16,6 +17,7 @@
 #include "orbisk/widgets/schedule/day_and_date_header_builder.h"
 #include "orbisk/widgets/schedule/lumek_schedule_column_view.h"
 #include "orbisk/widgets/schedule/lumek_schedule_grid_view.h"
+#include "orbisk/widgets/schedule/lumek_schedule_mouse_handling.h"
 #include "orbisk/widgets/util/helper/helper_undo_manager.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
 
@@ -415,6 +417,32 @@ TEST_F(CalendarPageTest, ASeriesItsTagsRulesMadeLosesSingleOccurrencesOnly)
     select(opening, QDate(2026, 3, 25));
     EXPECT_FALSE(page->deleteChoices()->generatedFromTagRules());
     EXPECT_TRUE(page->deleteChoices()->deleteAllAction()->isEnabled());
+}
+
+TEST_F(CalendarPageTest, ADragOntoAnExceptionDateAsksAndCanOpenTheRecurrence)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    QSignalSpy property(page, &CalendarPage::editEventProperty);
+    auto *handling = dynamic_cast<LumekScheduleMouseHandling *>(&page->weekView()->mouseHandler());
+    ASSERT_NE(handling, nullptr);
+
+    ShellTest::OverlayAnswer cancel;
+    cancel.arm(wizard.get(), QStringLiteral("Cancel"));
+    emit handling->moveInstanceFailed(opening, QDate(2026, 3, 25));
+    EXPECT_TRUE(cancel.answered);
+    EXPECT_EQ(cancel.title, QStringLiteral("You cannot modify an event instance to begin on an exception date"));
+    EXPECT_EQ(cancel.text, QStringLiteral("25/03/2026 is marked as an exception for this event. Please edit the "
+                                          "recurrence exceptions for this event series and then try again."));
+    EXPECT_EQ(property.count(), 0);
+
+    ShellTest::OverlayAnswer edit;
+    edit.arm(wizard.get(), QStringLiteral("Edit event recurrence"));
+    emit handling->modifyInstanceStartFailed(opening, QDate(2026, 3, 25));
+    EXPECT_TRUE(edit.answered);
+    ASSERT_EQ(property.count(), 1);
+    EXPECT_EQ(property[0][0].value<Archive::ObjectId>(), opening);
+    EXPECT_EQ(property[0][1].value<Scheduling::EventSummaryProperty>(), Scheduling::EventSummaryProperty::Recurrence);
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(CalendarPageTest, AShownEventMovesTheCalendarOnlyWhenNoneOfItIsInView)
