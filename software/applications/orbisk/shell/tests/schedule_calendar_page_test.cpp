@@ -325,8 +325,8 @@ TEST_F(CalendarPageTest, DeletingAnOccurrenceAnEventOrItsFutureGoesThroughTheUnd
     ASSERT_EQ(stack->count(), 3);
     EXPECT_EQ(stack->text(2), QStringLiteral("Remove scheduled event"));
     EXPECT_FALSE(Archive::getLatestObject<Lumek::SchedulingEvent>(noon, db));
-    page->updateActions();
-    EXPECT_FALSE(page->deleteAction()->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->deleteAction()->isEnabled()) << "the actions follow the schedule, not only the selection";
     page->deleteChoices()->deleteThisAction()->trigger();
     EXPECT_EQ(stack->count(), 3) << "no command for an event that is gone";
 }
