@@ -460,6 +460,37 @@ TEST_F(CalendarPageTest, AShownEventMovesTheCalendarOnlyWhenNoneOfItIsInView)
     EXPECT_EQ(page->weekView()->firstDate(), QDate(2027, 5, 31)) << "no such event";
 }
 
+TEST_F(CalendarPageTest, TheFilterSplitReopensAsLeftAndJunkLeavesTheDefault)
+{
+    const auto reopened = [this] {
+        auto other = std::make_unique<CalendarWizard>();
+        auto *again = new CalendarPage(other.get(), engine());
+        other->addPage(0, again);
+        other->resize(wizard->size());
+        other->show();
+        other->setCurrentPage(0);
+        QCoreApplication::processEvents();
+        return std::make_pair(std::move(other), again->eventFilter()->splitter()->sizes());
+    };
+    const QList<int> standard = page->eventFilter()->splitter()->sizes();
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<ScheduleViewState>(Archive::editObject(35, ScheduleViewState::OBJECT_ID, db))->savedState =
+            QByteArray("not a splitter state");
+        edit.commit();
+    }
+    EXPECT_EQ(reopened().second, standard) << "junk leaves the default split";
+
+    QSplitter *splitter = page->eventFilter()->splitter();
+    const int total = standard.value(0) + standard.value(1);
+    splitter->setSizes({total / 4, total - total / 4});
+    emit splitter->splitterMoved(total / 4, 1);
+    const QList<int> moved = splitter->sizes();
+    ASSERT_NE(moved, standard);
+    EXPECT_EQ(reopened().second, moved);
+    EXPECT_TRUE(failures.isEmpty());
+}
+
 TEST_F(CalendarPageTest, AFailingViewStateEditGoesToTheErrorHook)
 {
     // The record is gone: every edit of it fails, and the page says so.
