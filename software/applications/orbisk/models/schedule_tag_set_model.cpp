@@ -142,5 +142,5 @@ void ScheduleTagSetModel::instanceCreated(Scheduling::EventInstance &instance, c
         instance.valid = false;
         return;
     }
-    instance.valid = !(event.isGeneratedByItsTag(0) && !tagSet->hasDefaultTag()) && tagSet->occurrencesValid();
+    instance.valid = !(event.isGeneratedFromTagRules(0) && !tagSet->hasDefaultTag()) && tagSet->occurrencesValid();
 }

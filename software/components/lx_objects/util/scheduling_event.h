@@ -24,10 +24,12 @@ public:
 
     quint32 targetArray = 0xFFFFFFFF;
 
-    // Whether the tag it sets made it from its tag set's own settings (the
-    // scheduled kinds keep the ids of the events they generated); false for
-    // events that set no tag, or a tag that cannot be read.
-    bool isGeneratedByItsTag(uint32_t dbId = 0) const;
+    // In the latest view: the kind of the tag set whose own settings made
+    // this event (the scheduled kinds keep the ids of the events their tags
+    // generated), else 255; 255 also for events that set no tag, and for a
+    // tag of no tag set or not of the class its set's kind implies.
+    quint8 tagSetKind(uint32_t dbId = 0) const;
+    bool isGeneratedFromTagRules(uint32_t dbId = 0) const { return tagSetKind(dbId) != 255; }
 };
 
 } // namespace Lumek

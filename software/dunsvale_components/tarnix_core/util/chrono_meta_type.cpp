@@ -8,4 +8,10 @@ int millisecondsMetaType()
     return id;
 }
 
+int secondsMetaType()
+{
+    static const int id = qRegisterMetaType<std::chrono::seconds>("std::chrono::seconds");
+    return id;
+}
+
 } // namespace Tarnix

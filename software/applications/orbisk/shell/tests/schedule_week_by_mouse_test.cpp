@@ -1,6 +1,7 @@
 // The project's schedule in the week view: where its events are drawn, an
 // event moved by mouse into another day, what the simulation then plays at
-// the old and the new time, and undo.
+// the old and the new time, and undo; what the other gestures ask for, and
+// the dates a series excludes.
 
 #include "scheduled_tags_fixture.h"
 
@@ -8,36 +9,18 @@
 
 #include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/widgets/schedule/lumek_schedule_column_view.h"
+#include "orbisk/widgets/schedule/lumek_schedule_mouse_handling.h"
 
 #include "scheduling/gui/model_view_helper.h"
 
-#include <functional>
+#include <QSignalSpy>
+#include <QUndoStack>
+
 #include <map>
 
 namespace scheduled_days {
 
 namespace {
-
-// What an editor's handler does with a finished move: the command that moves
-// the one occurrence.
-class MovingHandler : public Scheduling::MouseHandler
-{
-public:
-    explicit MovingHandler(std::function<void(const Scheduling::EventInstance &, const QDateTime &)> moved)
-        : m_moved(std::move(moved))
-    {
-    }
-    void rangeSelected(const QDateTime &, const QDateTime &) override {}
-    void instanceMoved(const Scheduling::EventInstance *instance, const QDateTime &start) override
-    {
-        m_moved(*instance, start);
-    }
-    void instanceStartChanged(const Scheduling::EventInstance *, const QDateTime &) override {}
-    void instanceEndChanged(const Scheduling::EventInstance *, const QDateTime &) override {}
-
-private:
-    std::function<void(const Scheduling::EventInstance &, const QDateTime &)> m_moved;
-};
 
 class ScheduleWeekByMouse : public ScheduledTags
 {
@@ -49,11 +32,9 @@ protected:
         schedule_views::showOnly(*model, openingSet, hall);
         view.setDateMapper(std::make_unique<Scheduling::FullWeekDateMapper>());
         view.useDayOfWeekHeader();
-        view.setMouseHandler(std::make_unique<MovingHandler>(
-            [this](const Scheduling::EventInstance &instance, const QDateTime &start) {
-                moves.push_back(start);
-                EXPECT_TRUE(push(std::make_unique<MoveScheduledEventInstanceCommand>(instance, start)));
-            }));
+        auto handler = std::make_unique<LumekScheduleMouseHandling>(engine());
+        handling = handler.get();
+        view.setMouseHandler(std::move(handler));
         view.resize(800, 600);
         view.setBaseCellHeight(0.25);
         helper = std::make_unique<Scheduling::ModelViewHelper>(model);
@@ -61,6 +42,7 @@ protected:
         view.show();
         helper->showDate(QDate(2026, 3, 23));
         QCoreApplication::processEvents();
+        stack = engine()->undoManager()->projectStack();
     }
     void TearDown() override
     {
@@ -78,11 +60,29 @@ protected:
         return out;
     }
 
+    void doubleClick(const QPoint &p)
+    {
+        mouse.send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        mouse.send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        mouse.send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        mouse.send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+    }
+    void excludeFromOpening(const QDate &date)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Lumek::SchedulingEvent>(opening, db)->addExcludedDate(date);
+        edit.commit();
+        QCoreApplication::processEvents();
+        stack->clear();
+    }
+
     ScheduleTagSetModel *model = nullptr;
     LumekScheduleColumnView view;
     ScheduleViewTest::ViewMouse mouse{view};
+    LumekScheduleMouseHandling *handling = nullptr;
     std::unique_ptr<Scheduling::ModelViewHelper> helper;
-    std::vector<QDateTime> moves;
+    QUndoStack *stack = nullptr;
 };
 
 } // namespace
@@ -118,8 +118,8 @@ TEST_F(ScheduleWeekByMouse, AnEventMovedToTuesdayPlaysThereAndUndoBringsItBack)
     }
     ASSERT_FALSE(press.isNull());
     mouse.drag(press, press + (mouse.pixel(1, 790) - mouse.pixel(0, 730)));
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_LE(std::abs(moves[0].secsTo(QDateTime(QDate(2026, 3, 24), QTime(13, 0), Qt::UTC))), 240);
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->text(0), QStringLiteral("Move Event instance"));
     const auto movedDrawn = drawn();
     const auto moved = movedDrawn.find(noon);
     ASSERT_NE(moved, movedDrawn.end());
@@ -141,5 +141,86 @@ TEST_F(ScheduleWeekByMouse, AnEventMovedToTuesdayPlaysThereAndUndoBringsItBack)
     const auto back = drawn();
     EXPECT_EQ(back, scheduled) << "the view shows the event at noon again";
 }
+
+TEST_F(ScheduleWeekByMouse, RangesAndClicksAskForNewEventsEditsAndDates)
+{
+    QSignalSpy added(handling, &LumekScheduleMouseHandling::addNewEvent);
+    QSignalSpy edited(handling, &LumekScheduleMouseHandling::editEvent);
+    QSignalSpy dated(handling, &LumekScheduleMouseHandling::dateSelected);
+
+    // 19:00 to 20:30 on Wednesday, after the opening hours.
+    mouse.drag(mouse.pixel(2.5, 1140.5), mouse.pixel(2.5, 1229.5));
+    ASSERT_EQ(added.count(), 1);
+    // Pixels fall on minutes only to within a few.
+    EXPECT_LE(std::abs(added[0][0].toDateTime().secsTo(QDateTime(QDate(2026, 3, 25), QTime(19, 0), Qt::UTC))), 240);
+    EXPECT_LE(std::abs(added[0][1].value<std::chrono::seconds>().count() - 5400), 240);
+    EXPECT_EQ(stack->count(), 0) << "a new event is the page's to make";
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+
+    doubleClick(mouse.pixel(3.5, 1260.5));
+    ASSERT_EQ(added.count(), 2);
+    EXPECT_LE(std::abs(added[1][0].toDateTime().secsTo(QDateTime(QDate(2026, 3, 26), QTime(21, 0), Qt::UTC))), 240);
+    EXPECT_EQ(added[1][1].value<std::chrono::seconds>(), std::chrono::seconds(3600));
+
+    // The opening's block on Friday morning: the whole series to edit.
+    doubleClick(mouse.pixel(4.5, 600.5));
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited[0][0].value<Archive::ObjectId>(), opening);
+    EXPECT_EQ(added.count(), 2);
+
+    dated.clear();
+    mouse.click(mouse.pixel(5.5, 1320.5));
+    ASSERT_GE(dated.count(), 1);
+    EXPECT_EQ(dated.last()[0].toDate(), QDate(2026, 3, 28));
+    EXPECT_EQ(stack->count(), 0);
+}
+
+TEST_F(ScheduleWeekByMouse, OccurrencesAreNotMovedOntoExcludedDatesWhileEndsAre)
+{
+    excludeFromOpening(QDate(2026, 3, 25));
+    QSignalSpy moveFailed(handling, &LumekScheduleMouseHandling::moveInstanceFailed);
+    QSignalSpy startFailed(handling, &LumekScheduleMouseHandling::modifyInstanceStartFailed);
+
+    // Monday's opening taken to Wednesday.
+    mouse.drag(mouse.pixel(0.5, 600.5), mouse.pixel(2.5, 600.5));
+    ASSERT_EQ(moveFailed.count(), 1);
+    EXPECT_EQ(moveFailed[0][0].value<Archive::ObjectId>(), opening);
+    EXPECT_EQ(moveFailed[0][1].toDate(), QDate(2026, 3, 25));
+    EXPECT_EQ(stack->count(), 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+
+    // Thursday's start edge dragged back into Wednesday.
+    const QPoint startEdge = mouse.pixel(3.5, 540) + QPoint(0, 3);
+    // The first move finds the block, the second its edge.
+    mouse.send(QEvent::MouseMove, startEdge, Qt::NoButton, Qt::NoButton);
+    mouse.send(QEvent::MouseMove, startEdge, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(view.mouseHandler().cursorShape(), Qt::SizeVerCursor);
+    mouse.drag(startEdge, mouse.pixel(2.5, 600));
+    ASSERT_EQ(startFailed.count(), 1);
+    EXPECT_EQ(startFailed[0][1].toDate(), QDate(2026, 3, 25));
+    EXPECT_EQ(stack->count(), 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+
+    // Thursday's moved within its own day: one step. The pointer first
+    // leaves the edge it held.
+    for (int i = 0; i < 2; ++i)
+        mouse.send(QEvent::MouseMove, mouse.pixel(3.5, 600.5), Qt::NoButton, Qt::NoButton);
+    mouse.drag(mouse.pixel(3.5, 600.5), mouse.pixel(3.5, 660.5));
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->text(0), QStringLiteral("Move Event instance"));
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+
+    // Friday's end edge later the same day: never checked, one step.
+    const QPoint endEdge = mouse.pixel(4.5, 1020) - QPoint(0, 3);
+    mouse.send(QEvent::MouseMove, endEdge, Qt::NoButton, Qt::NoButton);
+    mouse.send(QEvent::MouseMove, endEdge, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(view.mouseHandler().cursorShape(), Qt::SizeVerCursor);
+    mouse.drag(endEdge, mouse.pixel(4.5, 1080));
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->text(1), QStringLiteral("Set event instance end"));
+    EXPECT_EQ(moveFailed.count(), 1);
+    EXPECT_EQ(startFailed.count(), 1);
+}
+
 
 } // namespace scheduled_days

@@ -138,6 +138,8 @@ const char *const RequestedIcons[] = {
     // notifications, suggestions and the cloud connection
     "notifications", "notifications_new", "suggestion_ignored", "cloud_connected", "cloud_not_authenticated",
     "cloud_not_configured",
+    // the calendar's recurring event blocks
+    "repeat", "broken_recurrence",
 };
 
 bool drawsSomething(const QImage &image)

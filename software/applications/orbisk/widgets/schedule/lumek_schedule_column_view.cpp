@@ -35,7 +35,7 @@ void LumekScheduleColumnView::useDayAndDateHeader()
 void LumekScheduleColumnView::useDayOfWeekHeader()
 {
     auto builder = std::make_unique<Scheduling::DayOfWeekHeaderBuilder>(QFont());
-    builder->setMargins(m_metrics.headerMargin, m_metrics.headerSpacing);
+    builder->setMargins(m_metrics.headerLeftMargin, m_metrics.headerLineGap);
     builder->setDateMapper(&dateMapper());
     builder->setGridSize(logicalSize());
     setHeaderBuilder(std::move(builder));

@@ -18,7 +18,7 @@ public:
     void useDayAndDateHeader();
     void useDayOfWeekHeader();
 
-    const ScheduleStyleMetrics &styleMetrics() const { return m_metrics; }
+    const ScheduleMetrics &styleMetrics() const { return m_metrics; }
     int setting() const { return m_setting; }
 
     void fillItemCache(Scheduling::ViewContent &cache) const;
@@ -26,5 +26,5 @@ public:
 
 private:
     int m_setting = Setting;
-    ScheduleStyleMetrics m_metrics;
+    ScheduleMetrics m_metrics;
 };

@@ -2,31 +2,31 @@
 
 #include <QtGlobal>
 
-// The style values that the application's schedule column view and its
-// day-and-date header share; positions 1 and 4 are the day-name header's
-// two margins, the three real values point sizes of the header's texts.
-struct ScheduleStyleMetrics
+// The layout values that the schedule renderer, the day-and-date header and
+// the schedule column view start from; lengths in device-independent pixels.
+struct ScheduleMetrics
 {
-    qint32 headerMargin = 4;
-    qint32 metric2 = 4;
-    qint32 metric3 = 4;
-    qint32 headerSpacing = 2;
-    qint32 metric5 = 2;
-    qint32 metric6 = 2;
-    double dayNumberPointSize = 15.0;
-    double dayNamePointSize = 9.0;
-    double monthPointSize = 8.0;
-    qint32 metric10 = 2;
-    qint32 metric11 = 2;
-    qint32 metric12 = 16;
-    qint32 metric13 = 3;
+    qint32 headerTopMargin = 4;
+    qint32 headerTopMarginVertical = 4;
+    qint32 headerLeftMargin = 4;
+    qint32 headerBottomMargin = 2;
+    qint32 headerSpareMargin = 2;
+    qint32 headerRightMargin = 2;
+    double headerLargeFontSize = 15.0;
+    double headerSmallFontSize = 9.0;
+    double eventFontSize = 8.0;
+    qint32 headerLineGap = 2;
+    qint32 textGap = 2;
+    qint32 iconSize = 16;
+    qint32 iconMargin = 3;
 
-    bool operator==(const ScheduleStyleMetrics &o) const
+    bool operator==(const ScheduleMetrics &o) const
     {
-        return headerMargin == o.headerMargin && metric2 == o.metric2 && metric3 == o.metric3 &&
-               headerSpacing == o.headerSpacing && metric5 == o.metric5 && metric6 == o.metric6 &&
-               dayNumberPointSize == o.dayNumberPointSize && dayNamePointSize == o.dayNamePointSize &&
-               monthPointSize == o.monthPointSize && metric10 == o.metric10 && metric11 == o.metric11 &&
-               metric12 == o.metric12 && metric13 == o.metric13;
+        return headerTopMargin == o.headerTopMargin && headerTopMarginVertical == o.headerTopMarginVertical &&
+               headerLeftMargin == o.headerLeftMargin && headerBottomMargin == o.headerBottomMargin &&
+               headerSpareMargin == o.headerSpareMargin && headerRightMargin == o.headerRightMargin &&
+               headerLargeFontSize == o.headerLargeFontSize && headerSmallFontSize == o.headerSmallFontSize &&
+               eventFontSize == o.eventFontSize && headerLineGap == o.headerLineGap && textGap == o.textGap &&
+               iconSize == o.iconSize && iconMargin == o.iconMargin;
     }
 };

@@ -53,11 +53,12 @@ void scheduleShot(QWidget &widget, const char *name)
 TEST(LumekScheduleViews, ColumnViewHeadersCarryTheStyleMetrics)
 {
     LumekScheduleColumnView view;
-    const ScheduleStyleMetrics m = view.styleMetrics();
-    EXPECT_EQ((std::vector<double>{double(m.headerMargin), double(m.metric2), double(m.metric3),
-                                   double(m.headerSpacing), double(m.metric5), double(m.metric6),
-                                   m.dayNumberPointSize, m.dayNamePointSize, m.monthPointSize, double(m.metric10),
-                                   double(m.metric11), double(m.metric12), double(m.metric13)}),
+    const ScheduleMetrics m = view.styleMetrics();
+    EXPECT_EQ((std::vector<double>{double(m.headerTopMargin), double(m.headerTopMarginVertical),
+                                   double(m.headerLeftMargin), double(m.headerBottomMargin),
+                                   double(m.headerSpareMargin), double(m.headerRightMargin), m.headerLargeFontSize,
+                                   m.headerSmallFontSize, m.eventFontSize, double(m.headerLineGap), double(m.textGap),
+                                   double(m.iconSize), double(m.iconMargin)}),
               (std::vector<double>{4, 4, 4, 2, 2, 2, 15.0, 9.0, 8.0, 2, 2, 16, 3}));
     EXPECT_EQ(view.setting(), 10);
     EXPECT_EQ(view.viewTransform()->itemMargins.left, 10);
@@ -79,9 +80,10 @@ TEST(LumekScheduleViews, ColumnViewHeadersCarryTheStyleMetrics)
     ViewHeaderPtr top = view.header(Qt::Horizontal);
     ASSERT_TRUE(top);
     ASSERT_EQ(top->sections().size(), 7u);
-    EXPECT_EQ(top->sections()[0].labels[0].text.text(), "Mon");
-    EXPECT_EQ(top->sections()[0].labels[1].text.text(), "2 Mar");
-    EXPECT_EQ(top->sections()[6].labels[1].text.text(), "8 Mar");
+    EXPECT_EQ(top->sections()[0].labels[0].text.text(), "2");
+    EXPECT_EQ(top->sections()[0].labels[1].text.text(), "Monday");
+    EXPECT_EQ(top->sections()[6].labels[0].text.text(), "8");
+    EXPECT_EQ(top->sections()[6].labels[1].text.text(), "Sunday");
     EXPECT_GT(top->size(), 0);
 
     ViewContent content;

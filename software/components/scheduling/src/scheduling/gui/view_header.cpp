@@ -33,6 +33,15 @@ QString columnDayName(const QDate &firstDate, int column, QLocale::FormatType fo
     return QLocale().dayName(Tarnix::toQtDayOfWeek(weekday), format);
 }
 
+QLocale::FormatType dayNameFormatToFit(const QDate &firstDate, int columns, double columnWidth,
+                                       const QFontMetricsF &metrics)
+{
+    for (int i = 0; i < std::min(columns, 7); ++i)
+        if (notGreater(columnWidth, metrics.horizontalAdvance(columnDayName(firstDate, i, QLocale::LongFormat))))
+            return QLocale::ShortFormat;
+    return QLocale::LongFormat;
+}
+
 void ViewHeader::addSection(const HeaderSection &section)
 {
     m_sections.push_back(section);
@@ -124,13 +133,8 @@ void DayOfWeekHeaderBuilder::resize(const QSizeF &size)
     // No columns: nothing to fit, and no division by zero.
     if (m_gridSize.width() <= 0)
         return;
-    const double columnWidth = size.width() / m_gridSize.width();
-    bool tooLong = false;
-    for (int i = 0; i < std::min(m_gridSize.width(), 7) && !tooLong; ++i) {
-        const double width = m_metrics.horizontalAdvance(columnDayName(m_firstDate, i, QLocale::LongFormat));
-        tooLong = notGreater(columnWidth, width);
-    }
-    const int format = tooLong ? QLocale::ShortFormat : QLocale::LongFormat;
+    const int format =
+        dayNameFormatToFit(m_firstDate, m_gridSize.width(), size.width() / m_gridSize.width(), m_metrics);
     if (format != m_nameFormat) {
         m_nameFormat = format;
         relabel();

@@ -199,5 +199,9 @@ private:
 
 // The weekday name of a header column, counted from the first date shown.
 QString columnDayName(const QDate &firstDate, int column, QLocale::FormatType format);
+// Short names when any long name of the first min(columns, 7) columns is at
+// least as wide as a column (equal within a relative 1e-12), else long ones.
+QLocale::FormatType dayNameFormatToFit(const QDate &firstDate, int columns, double columnWidth,
+                                       const QFontMetricsF &metrics);
 
 } // namespace Scheduling
