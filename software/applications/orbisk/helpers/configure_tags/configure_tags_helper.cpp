@@ -231,48 +231,30 @@ void ConfigureTagsHelper::onAddPeriod(const OpenPeriod &range)
     m_openPeriodPage->selectPeriod(id);
 }
 
-bool ConfigureTagsHelper::finish()
+bool ConfigureTagsHelper::returnOneLevel()
 {
     HelperPage *page = currentPage();
     if (page == m_tagSetPage) {
         returnToPage(TagSetsPageId);
-        return false;
+        return true;
     }
-    if (page == m_tagPage) {
-        m_tagSetPage->setTagSet(m_tagPage->parentTagSetId());
+    if (page == m_tagPage || page == m_openPeriodPage) {
+        m_tagSetPage->setTagSet(page == m_tagPage ? m_tagPage->parentTagSetId() : m_openPeriodPage->tagSetId);
         returnToPage(TagSetPage);
-        return false;
+        return true;
     }
-    if (page == m_openPeriodPage) {
-        m_tagSetPage->setTagSet(m_openPeriodPage->tagSetId);
-        returnToPage(TagSetPage);
-        return false;
-    }
-    return true;
+    return false;
 }
+
+bool ConfigureTagsHelper::finish() { return !returnOneLevel(); }
 
 bool ConfigureTagsHelper::cancel()
 {
-    HelperPage *page = currentPage();
-    if (page == m_tagSetsPage) {
+    if (currentPage() == m_tagSetsPage) {
         HelperUndoManager *scope = undoManager();
         if (scope && scope->stack()->canUndo())
             return m_tagSetsPage->confirmDiscardChanges();
         return true;
     }
-    if (page == m_tagSetPage) {
-        returnToPage(TagSetsPageId);
-        return false;
-    }
-    if (page == m_tagPage) {
-        m_tagSetPage->setTagSet(m_tagPage->parentTagSetId());
-        returnToPage(TagSetPage);
-        return false;
-    }
-    if (page == m_openPeriodPage) {
-        m_tagSetPage->setTagSet(m_openPeriodPage->tagSetId);
-        returnToPage(TagSetPage);
-        return false;
-    }
-    return true;
+    return !returnOneLevel();
 }

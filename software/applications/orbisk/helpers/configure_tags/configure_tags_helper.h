@@ -60,6 +60,9 @@ private:
     // Leaves the tag-set page for a child page; false, with the scope running
     // again, when the navigation is refused.
     bool openChildPage(HelperPageId id);
+    // Finish and Cancel on a tag set, tag or period page go one level up;
+    // false on the pages that close the wizard.
+    bool returnOneLevel();
 
     LumekAppEngine *appEngine;
     TagSetsPage *m_tagSetsPage = nullptr;

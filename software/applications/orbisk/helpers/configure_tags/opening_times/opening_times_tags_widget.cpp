@@ -138,6 +138,7 @@ OpeningTimesTagsWidget::OpeningTimesTagsWidget(LumekAppEngine *engine, QWidget *
     zoomController->zoomStep = 25;
     weekView->setDateMapper(std::make_unique<DateAgnosticWeekDateMapper>());
     weekView->useDayOfWeekHeader();
+    weekView->showDate(weekView->firstDate());
     weekView->setFrameShape(QFrame::NoFrame);
     weekView->setContentsMargins(0, 0, 0, 0);
     weekView->setMouseTracking(true);
