@@ -71,12 +71,16 @@ QDate AnnualEventTag::nextDate(const QDate &today) const
         return QDate();
     const bool leapDay = month == 2 && day == 29;
     int year = today.year();
-    // The leap day recurs every fourth year.
-    while (leapDay && year % 4 != 0)
+    // The leap day recurs only in leap years, so century years are skipped.
+    while (leapDay && !QDate::isLeapYear(year))
         ++year;
     QDate date(year, month, day);
-    if (date < today)
-        date = QDate(year + (leapDay ? 4 : 1), month, day);
+    if (date < today) {
+        ++year;
+        while (leapDay && !QDate::isLeapYear(year))
+            ++year;
+        date = QDate(year, month, day);
+    }
     return date;
 }
 

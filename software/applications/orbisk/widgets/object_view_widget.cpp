@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 ObjectViewWidget::ObjectViewWidget(QAbstractItemView *view, ObjectViewActionInterface *actions)
-    : m_title(new QLabel), m_placeholderHeader(new LumekHeaderLabel), m_placeholder(new QWidget),
+    : m_title(new QLabel), m_description(new QLabel), m_placeholderHeader(new LumekHeaderLabel), m_placeholder(new QWidget),
       m_toolBar(new QToolBar), m_stack(new QStackedWidget), m_view(view), m_interface(actions ? actions : this)
 {
     for (QAction *&each : m_actions)
@@ -57,6 +57,9 @@ ObjectViewWidget::ObjectViewWidget(QAbstractItemView *view, ObjectViewActionInte
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toolBar, 0);
+    m_description->setWordWrap(true);
+    m_description->hide();
+    layout->addWidget(m_description, 0);
     layout->addWidget(m_stack, 1);
     setTabOrder(m_toolBar, m_view);
     setFocusProxy(m_view);
@@ -113,6 +116,12 @@ QModelIndexList ObjectViewWidget::selectedIndexes() const
 void ObjectViewWidget::setItemDelegate(QAbstractItemDelegate *delegate) { m_view->setItemDelegate(delegate); }
 
 void ObjectViewWidget::setTitle(const QString &title) { m_title->setText(title); }
+
+void ObjectViewWidget::setDescription(const QString &text)
+{
+    m_description->setText(text);
+    m_description->setVisible(!text.isEmpty());
+}
 
 void ObjectViewWidget::setPlaceholderText(const QString &text) { m_placeholderHeader->setSubtitle(text); }
 

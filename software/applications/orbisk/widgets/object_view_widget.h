@@ -56,6 +56,9 @@ public:
     void setItemDelegate(QAbstractItemDelegate *delegate);
     void setTitle(const QString &title);
     void setPlaceholderText(const QString &text);
+    // The line above the list; hidden while empty.
+    void setDescription(const QString &text);
+    QLabel *descriptionLabel() const { return m_description; }
 
     QAbstractItemView *view() const { return m_view; }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -85,6 +88,7 @@ private:
     void applyRoot(const QModelIndex &root);
 
     QLabel *m_title;
+    QLabel *m_description;
     LumekHeaderLabel *m_placeholderHeader;
     QWidget *m_placeholder;
     QToolBar *m_toolBar;

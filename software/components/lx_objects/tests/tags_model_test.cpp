@@ -275,6 +275,11 @@ TEST(Tags, OperationsAndRoundTrips)
     EXPECT_EQ(annual.nextDate(QDate(2028, 1, 10)), QDate(2028, 2, 29));
     EXPECT_EQ(annual.nextDate(QDate(2028, 3, 1)), QDate(2032, 2, 29));
     EXPECT_EQ(annual.nextDate(QDate(2026, 12, 1)), QDate(2028, 2, 29));
+    // Century years that are not leap years are skipped.
+    EXPECT_EQ(annual.nextDate(QDate(2096, 1, 1)), QDate(2096, 2, 29));
+    EXPECT_EQ(annual.nextDate(QDate(2097, 1, 1)), QDate(2104, 2, 29));
+    EXPECT_EQ(annual.nextDate(QDate(2100, 1, 1)), QDate(2104, 2, 29));
+    EXPECT_EQ(annual.nextDate(QDate(2096, 3, 1)), QDate(2104, 2, 29));
     annual.month = 12;
     annual.day = 25;
     EXPECT_EQ(annual.nextDate(QDate(2026, 12, 25)), QDate(2026, 12, 25));

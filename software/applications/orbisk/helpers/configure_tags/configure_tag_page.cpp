@@ -69,6 +69,13 @@ void ConfigureTagPage::prepareNewTag(Archive::ObjectId tagSetId)
     m_creating = true;
 }
 
+void ConfigureTagPage::resetToIdle()
+{
+    m_currentWidget = nullptr;
+    m_parentTagSetId = Archive::INVALID_OBJECT;
+    m_creating = false;
+}
+
 void ConfigureTagPage::editTag(Archive::ObjectId tagId)
 {
     m_parentTagSetId = UsageTracker::tagSetOfTag(tagId, 0);
@@ -191,9 +198,7 @@ bool ConfigureTagPage::canLeave(HelperLeaveReason reason)
 {
     if (reason == HelperLeave::Back && !confirmDiscardIfChanged())
         return false;
-    m_currentWidget = nullptr;
-    m_parentTagSetId = Archive::INVALID_OBJECT;
-    m_creating = false;
+    resetToIdle();
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
 
     void prepareNewTag(Archive::ObjectId tagSetId);
     void editTag(Archive::ObjectId tagId);
+    // Forgets a request that could not be shown.
+    void resetToIdle();
     void showTag(Archive::ObjectId tagId);
     void setTagAsDefault();
 

@@ -14,6 +14,7 @@
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/configure_tags/select_behaviour_page.h"
+#include "orbisk/widgets/card_button.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/widgets/object_view_widget.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
@@ -748,17 +749,19 @@ TEST_F(CanvasWalkthroughs, AddATagSetFollowsTheTagWizardToItsTagSetPage)
         EXPECT_EQ(executor()->target(), static_cast<QWidget *>(wizard.behaviourPage()));
         if (round == 1) {
             // Back from the behaviour page: the user went elsewhere.
-            wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPage);
+            wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPageId);
             settle();
             EXPECT_EQ(executor()->sequence(), nullptr);
             continue;
         }
-        wizard.nextPage(ConfigureTagsHelper::BehaviourPage);
+        // Through the window, so the overlay sees the press inside its highlight.
+        click(wizard.behaviourPage()->findItem(QVariant::fromValue(TagSet::Custom)));
         settle();
+        ASSERT_EQ(wizard.currentPage(), static_cast<HelperPage *>(wizard.tagSetPage())) << "a custom set made";
         ASSERT_EQ(stepIndex(), 4) << "the tag set's page reached";
         EXPECT_EQ(executor()->detail(), QStringLiteral("Press Commit to save the changes."));
         EXPECT_EQ(executor()->target(), wizard.findChild<QWidget *>(QStringLiteral("helperWidgetContent")));
-        wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPage);
+        wizard.setCurrentPage(ConfigureTagsHelper::TagSetsPageId);
         settle();
         EXPECT_EQ(executor()->sequence(), nullptr);
         EXPECT_EQ(finished.count(), 1);
