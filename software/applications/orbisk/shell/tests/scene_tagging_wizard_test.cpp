@@ -109,6 +109,10 @@ protected:
     // Opens the wizard by a launch action and runs the steps inside its loop.
     void runFromAction(int action, const std::function<void(SceneTaggingHelper *)> &steps)
     {
+        // The wizard opens over the window, as the program shows it.
+        engine()->gui()->resize(1280, 800);
+        engine()->gui()->show();
+        QCoreApplication::processEvents();
         const bool ran = ShellTest::runWizardWhenShown<HelperWidget>(
             engine()->gui(), [&] { engine()->helperLaunchActions()->action(action)->trigger(); },
             [&](HelperWidget *shown) {

@@ -103,6 +103,11 @@ protected:
                 return row;
         return -1;
     }
+    static void shoot(QWidget *wizard, const char *name)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(wizard->grab().save(ShellTest::shotPath(name))) << name;
+    }
     static QString value(ScheduleHelper *wizard, int row)
     {
         return wizard->summaryPage()->model()->index(row).data(Scheduling::EventSummaryModel::ValueRole).toString();
@@ -167,6 +172,7 @@ TEST_F(ScheduleWizard, AWholeSessionIsOneStep)
         // One occurrence of Evening deleted.
         wizard->onDeleteRecurringEvent(evening, QDate(2026, 3, 10));
         EXPECT_EQ(wizard->currentPage(), wizard->deletePage());
+        shoot(wizard, "schedule_delete_page.png");
         wizard->deletePage()->findItem(QVariant::fromValue(DeleteRecurringEventPage::DeleteThis))->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(wizard->currentPage(), wizard->calendarPage());
@@ -250,6 +256,7 @@ TEST_F(ScheduleWizard, CancelWhileAddingTakesTheNewEventAway)
                 EXPECT_FALSE(page->isComplete());
                 choose(page->sceneView(), rowOf(page->sceneView(), 257, door));
                 EXPECT_EQ(page->chosenObject(), door);
+                shoot(wizard, "schedule_object_page.png");
                 EXPECT_TRUE(ShellTest::pressFrameButton(wizard, "nextButton"));
                 ASSERT_EQ(wizard->currentPage(), wizard->timePage());
             }
@@ -323,6 +330,7 @@ TEST_F(ScheduleWizard, EditingAWholeEventOrOneOccurrence)
         emit wizard->calendarPage()->editEventInstance(evening, QDate(2026, 3, 11));
         QCoreApplication::processEvents();
         ASSERT_EQ(wizard->currentPage(), wizard->summaryPage());
+        shoot(wizard, "schedule_summary_occurrence.png");
         for (auto [property, editable] : {std::pair{Scheduling::EventSummaryProperty::Task, false},
                                           std::pair{Scheduling::EventSummaryProperty::Start, true},
                                           std::pair{Scheduling::EventSummaryProperty::End, true},
