@@ -6,6 +6,7 @@
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper_engine.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/models/scene_tagging_delegate.h"
 
 #include "lx_gui/models/tag_filter_models.h"
 #include "lx_gui/models/tag_model.h"
@@ -37,18 +38,18 @@ SceneTaggingProxyModel::SceneTaggingProxyModel(SceneTaggingModels *models, bool 
 
 QVariant SceneTaggingProxyModel::data(const QModelIndex &index, int role) const
 {
-    if (role < RowKindRole || role > SpaceColourRole)
+    if (role < SceneTaggingDelegate::RowKindRole || role > SceneTaggingDelegate::SpaceColourRole)
         return QIdentityProxyModel::data(index, role);
     const int kind = !index.isValid() ? -1 : m_scenes ? int(Scene::ARRAY_ID) : index.data(TaggingModelArrayRole).toInt();
     const DisplayDataCache *cache = m_models->engine()->displayCache();
     const SceneTagging::Data *data = cache->data();
     const Archive::ObjectId hovered = cache->hoveredTag();
     switch (role) {
-    case RowKindRole:
+    case SceneTaggingDelegate::RowKindRole:
         return kind;
-    case ConflictRole:
+    case SceneTaggingDelegate::ConflictRole:
         return false;
-    case HoverRelationRole:
+    case SceneTaggingDelegate::HoverRelationRole:
         if (hovered == Archive::INVALID_OBJECT)
             return false;
         if (kind == 47)
@@ -56,7 +57,7 @@ QVariant SceneTaggingProxyModel::data(const QModelIndex &index, int role) const
         if (kind == int(Scene::ARRAY_ID))
             return cache->sceneHasTag(index.data(TaggingModelArrayRole).toUInt(), hovered);
         return false;
-    case CheckStateRole: {
+    case SceneTaggingDelegate::CheckStateRole: {
         Qt::CheckState state = Qt::Unchecked;
         if (kind == 46)
             state = cache->checkState(data->scenesWithTagSet(index.data(TaggingModelIdRole).toUInt()));
@@ -66,7 +67,7 @@ QVariant SceneTaggingProxyModel::data(const QModelIndex &index, int role) const
             state = cache->selectedScenes().testBit(index.data(TaggingModelArrayRole).toUInt()) ? Qt::Checked : Qt::Unchecked;
         return int(state);
     }
-    case SceneTagsRole: {
+    case SceneTaggingDelegate::SceneTagsRole: {
         if (kind != int(Scene::ARRAY_ID))
             return QString();
         const bitvector tags = data->tagsOfScene(index.data(TaggingModelArrayRole).toUInt());
@@ -75,7 +76,7 @@ QVariant SceneTaggingProxyModel::data(const QModelIndex &index, int role) const
             names << DisplayNames::tagName(qint32(bit));
         return names.join(QStringLiteral(", "));
     }
-    case SpaceColourRole: {
+    case SceneTaggingDelegate::SpaceColourRole: {
         if (kind != int(Scene::ARRAY_ID))
             return QColor();
         const QVariant colour = index.data(SceneModel::SpaceColourRole);

@@ -20,19 +20,11 @@ namespace SceneTagging {
 struct TagInstance;
 }
 
+// Answers the roles of SceneTaggingDelegate::Role itself.
 class SceneTaggingProxyModel : public QIdentityProxyModel
 {
     Q_OBJECT
 public:
-    enum Role {
-        RowKindRole = 512,
-        ConflictRole = 513,
-        HoverRelationRole = 514,
-        CheckStateRole = 515,
-        SceneTagsRole = 516,
-        SpaceColourRole = 517,
-    };
-
     SceneTaggingProxyModel(SceneTaggingModels *models, bool scenes, QObject *parent = nullptr);
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

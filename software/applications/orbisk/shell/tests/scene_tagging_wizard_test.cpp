@@ -14,6 +14,7 @@
 #include "orbisk/helpers/scene_tagging/scene_tagging_models.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_widget.h"
 #include "orbisk/models/object_filter_models.h"
+#include "orbisk/models/scene_tagging_delegate.h"
 #include "orbisk/widgets/util/helper/helper_undo_manager.h"
 
 #include "lumek_style/lumek_style.h"
@@ -137,7 +138,7 @@ protected:
     }
     static Qt::CheckState checkOf(const QModelIndex &index)
     {
-        return Qt::CheckState(index.data(SceneTaggingProxyModel::CheckStateRole).toInt());
+        return Qt::CheckState(index.data(SceneTaggingDelegate::CheckStateRole).toInt());
     }
     static std::vector<ObjectId> listed(SceneTaggingHelper *wizard)
     {
@@ -229,7 +230,7 @@ TEST_F(SceneTaggingWizard, BitsOfTagsThatAreGoneListNoRow)
     EXPECT_FALSE(helper.models()->tagIndex(399).isValid());
     const QModelIndex row = helper.models()->sceneIndex(bar);
     ASSERT_TRUE(row.isValid());
-    row.data(SceneTaggingProxyModel::SceneTagsRole);
+    row.data(SceneTaggingDelegate::SceneTagsRole);
 }
 
 // Check states over the selection: nothing selected reads unchecked; a tag
@@ -463,11 +464,11 @@ TEST_F(SceneTaggingWizard, HoveringATagMarksTheScenesThatCarryIt)
         std::set<ObjectId> marked;
         QAbstractItemModel *list = wizard->sceneView()->model();
         for (int row = 0; row < list->rowCount(); ++row)
-            if (list->index(row, 0).data(SceneTaggingProxyModel::HoverRelationRole).toBool())
+            if (list->index(row, 0).data(SceneTaggingDelegate::HoverRelationRole).toBool())
                 marked.insert(list->index(row, 0).data(257).toUInt());
         EXPECT_EQ(marked, std::set<ObjectId>{bar});
-        EXPECT_TRUE(tagRow(wizard, late).data(SceneTaggingProxyModel::HoverRelationRole).toBool());
-        EXPECT_EQ(wizard->engine()->models()->sceneIndex(bar).data(SceneTaggingProxyModel::SceneTagsRole).toString(),
+        EXPECT_TRUE(tagRow(wizard, late).data(SceneTaggingDelegate::HoverRelationRole).toBool());
+        EXPECT_EQ(wizard->engine()->models()->sceneIndex(bar).data(SceneTaggingDelegate::SceneTagsRole).toString(),
                   QStringLiteral("Calm, Late"));
 
         // The marked scene's card is outlined in the Positive colour.
