@@ -120,9 +120,15 @@ void registerWizards()
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new ScheduleHelper(engine));
                                    });
+    // The launch hands the selection kind: 48 scenes, 45 spaces, -1 either.
     WizardLauncher::registerWizard(QStringLiteral("SceneTaggingHelper"),
-                                   [](LumekAppEngine *engine, const QVariantList &) {
-                                       return runHelper(new SceneTaggingHelper(engine));
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       bool ok = false;
+                                       const int kind = arguments.value(0).toInt(&ok);
+                                       const Archive::ArrayId selectionKind =
+                                           ok && (kind == 48 || kind == 45) ? Archive::ArrayId(kind)
+                                                                            : Archive::INVALID_OBJECT;
+                                       return runHelper(new SceneTaggingHelper(engine, selectionKind));
                                    });
     WizardLauncher::registerWizard(QStringLiteral("ProjectPropertiesHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {

@@ -3,6 +3,7 @@
 #include "lx_objects/util/astronomical_event_calculator.h"
 #include "lx_objects/util/scheduling_event.h"
 
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/debug.h"
 
@@ -49,3 +50,14 @@ void deleteFirstOccurrence(Lumek::SchedulingEvent &event, AstronomicalEventCalcu
 }
 
 } // namespace LumekOperations
+
+Archive::ObjectId LumekOperations::createSchedulingEvent(uint32_t dbId)
+{
+    auto *event = new Lumek::SchedulingEvent;
+    event->targetArray = 0xFFFFFFFF;
+    event->targetId = Archive::INVALID_OBJECT;
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
+    Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, dbId);
+    return id;
+}

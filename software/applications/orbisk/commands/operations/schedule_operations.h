@@ -29,5 +29,8 @@ void moveEventOccurrence(Archive::ObjectId eventId, const QDate &occurrenceDate,
 // The series starts at its next occurrence; a count of occurrences drops by
 // one, so the last occurrence stays where it was.
 void deleteFirstOccurrence(Lumek::SchedulingEvent &event, AstronomicalEventCalculator &calculator);
+// A new event in the schedule-event array of the open edit that activates
+// nothing yet; its id. Throws what the archive throws (a full array).
+Archive::ObjectId createSchedulingEvent(uint32_t dbId = 0);
 
 } // namespace LumekOperations

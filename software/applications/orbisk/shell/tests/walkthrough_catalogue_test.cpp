@@ -823,7 +823,9 @@ TEST_F(CanvasWalkthroughs, TheLaunchActionsOpenTheWizardsWithTheWidgetsTheStepsF
     } rows[] = {
         {HelperLaunchActions::ConfigureTags, "ConfigureTagsHelper", "tagSetList"},
         {HelperLaunchActions::ConfigureSchedule, "ScheduleHelper", "newEventAction"},
-        {HelperLaunchActions::TagScenes, "HelperWidget", "tagsView"},
+        // This project has no tags, so the page shows no tag view: the scene
+        // list is what the next step points at.
+        {HelperLaunchActions::TagScenes, "HelperWidget", "sceneView"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.className);
