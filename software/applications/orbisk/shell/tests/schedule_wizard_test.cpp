@@ -10,6 +10,7 @@
 #include "orbisk/commands/operations/schedule_operations.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/schedule/calendar_page.h"
+#include "scheduling/gui/model_view_helper.h"
 #include "orbisk/helpers/schedule/delete_recurring_event_page.h"
 #include "orbisk/helpers/schedule/edit_event_time_page.h"
 #include "orbisk/helpers/schedule/event_summary_page.h"
@@ -159,7 +160,10 @@ TEST_F(ScheduleWizard, AWholeSessionIsOneStep)
         EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Configure Schedule"));
         EXPECT_EQ(wizard->calendarPage()->buttonMask(), 12);
         added = addBarEvent(wizard, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 5400s);
-        EXPECT_EQ(wizard->calendarPage()->lastShownEvent(), added);
+        // Back on the calendar, which shows the new event's day.
+        const Scheduling::ModelViewHelper *shown = wizard->calendarPage()->modelViewHelper();
+        EXPECT_LE(shown->rangeStart(), QDate(2026, 3, 4));
+        EXPECT_GE(shown->rangeEnd(), QDate(2026, 3, 4));
         EXPECT_EQ(wizard->mode(), ScheduleHelper::Browsing);
         const auto made = event(added);
         ASSERT_TRUE(made);
