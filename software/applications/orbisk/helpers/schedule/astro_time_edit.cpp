@@ -14,6 +14,8 @@ AstroTimeEdit::AstroTimeEdit(QWidget *parent)
 {
     for (int kind = 0; kind <= 5; ++kind)
         m_event->addItem(QString(), kind);
+    static const int astroType = qRegisterMetaType<Scheduling::AstroTime>("Scheduling::AstroTime");
+    Q_UNUSED(astroType);
     m_offset->setRange(-240, 240);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

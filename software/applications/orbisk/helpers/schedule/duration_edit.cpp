@@ -9,6 +9,8 @@ DurationEdit::DurationEdit(QWidget *parent)
     : TranslatableWidget(parent), m_days(new QSpinBox(this)), m_time(new QTimeEdit(this))
 {
     m_days->setRange(0, 366);
+    static const int secondsType = qRegisterMetaType<std::chrono::seconds>("std::chrono::seconds");
+    Q_UNUSED(secondsType);
     m_time->setTimeSpec(Qt::UTC);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     auto *layout = new QVBoxLayout(this);

@@ -19,20 +19,27 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 void registerDateRange()
 {
     static const int id = qRegisterMetaType<Scheduling::DateRange>("Scheduling::DateRange");
+    static const int list = qRegisterMetaType<QList<Scheduling::DateRange>>("QList<Scheduling::DateRange>");
+    Q_UNUSED(list);
     Q_UNUSED(id);
+}
+
+Scheduling::DateRange rangeOfData(const QVariant &data)
+{
+    return data.userType() == qMetaTypeId<Scheduling::DateRange>() ? data.value<Scheduling::DateRange>()
+                                                                    : Scheduling::DateRange{};
 }
 
 Scheduling::DateRange rangeOf(const QModelIndex &index)
 {
-    const QVariant data = index.data(Qt::UserRole);
-    return data.canConvert<Scheduling::DateRange>() && data.userType() == qMetaTypeId<Scheduling::DateRange>()
-               ? data.value<Scheduling::DateRange>()
-               : Scheduling::DateRange{};
+    return rangeOfData(index.data(Qt::UserRole));
 }
 
 QString rangeText(const Scheduling::DateRange &range)
@@ -125,8 +132,21 @@ void ExceptionDateRangeListEdit::setRanges(const QList<Scheduling::DateRange> &r
     m_model->clear();
     for (const Scheduling::DateRange &range : ranges)
         appendItem(range);
-    m_model->sort(0);
+    sortItems();
     updateRemoveAction();
+}
+
+void ExceptionDateRangeListEdit::sortItems()
+{
+    // QVariant cannot order a range, so the rows are ordered by the ranges themselves.
+    QList<QList<QStandardItem *>> rows;
+    while (m_model->rowCount() > 0)
+        rows.append(m_model->takeRow(0));
+    std::stable_sort(rows.begin(), rows.end(), [](const QList<QStandardItem *> &a, const QList<QStandardItem *> &b) {
+        return rangeOfData(a.first()->data(Qt::UserRole)) < rangeOfData(b.first()->data(Qt::UserRole));
+    });
+    for (const auto &row : rows)
+        m_model->appendRow(row);
 }
 
 QList<Scheduling::DateRange> ExceptionDateRangeListEdit::ranges() const
@@ -215,7 +235,7 @@ void ExceptionDateRangeListEdit::commitNewRange()
         return;
     }
     appendItem(range);
-    m_model->sort(0);
+    sortItems();
     emit rangeAdded(range);
     closePopover();
 }

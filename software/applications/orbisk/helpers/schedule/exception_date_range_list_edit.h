@@ -66,6 +66,7 @@ protected:
 
 private:
     void appendItem(const Scheduling::DateRange &range);
+    void sortItems();
     void updateRemoveAction();
     void updateIcons();
     void closePopover();

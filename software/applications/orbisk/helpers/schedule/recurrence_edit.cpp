@@ -49,6 +49,8 @@ RecurrenceEdit::RecurrenceEdit(QWidget *parent)
       m_weekdays(new QLabel(this)), m_day(new QLabel(this)), m_ofEveryMonth(new QLabel(this))
 {
     static_cast<Tarnix::ShrinkWrappedStackedWidget *>(m_pages)->setFullSizeDirections(1);
+    static const int recurrenceType = qRegisterMetaType<Scheduling::Recurrence>("Scheduling::Recurrence");
+    Q_UNUSED(recurrenceType);
     m_type->setObjectName(QStringLiteral("typeEdit"));
     m_days->setObjectName(QStringLiteral("daysEdit"));
     m_monthlyDate->setObjectName(QStringLiteral("monthlyDateEdit"));

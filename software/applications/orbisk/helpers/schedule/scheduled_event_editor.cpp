@@ -97,7 +97,8 @@ qint32 ScheduledEventEditor::nextTag() const
 
 void ScheduledEventEditor::push(std::unique_ptr<ArchiveCommand> command) const
 {
-    if (command && appEngine)
+    // An event removed while it is shown takes no more edits.
+    if (command && appEngine && storedEvent())
         appEngine->undoManager()->push(std::move(command));
 }
 
