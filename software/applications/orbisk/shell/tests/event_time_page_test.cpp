@@ -10,12 +10,15 @@
 #include "orbisk/helpers/schedule/edit_event_time_page.h"
 #include "orbisk/helpers/schedule/edit_recurrences_widget.h"
 #include "orbisk/helpers/schedule/edit_start_time_widget.h"
+#include "orbisk/helpers/schedule/exception_date_range_list_edit.h"
+#include "orbisk/helpers/configure_tags/day_month_widget.h"
 #include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/util/helper/helper_widget.h"
 
 #include "lumek_style/lumek_style.h"
 #include "lx_gui/operations/tag_set_builder.h"
+#include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/scheduling_event.h"
 
@@ -102,6 +105,11 @@ protected:
         page->refresh();
         QCoreApplication::processEvents();
     }
+    void shoot(const char *name)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath(name))) << name;
+    }
     QPushButton *button(const char *name) const { return wizard->findChild<QPushButton *>(QLatin1String(name)); }
     QUndoStack *stack() const { return engine()->undoManager()->projectStack(); }
     Archive::ObjectPtr<Lumek::SchedulingEvent> event(ObjectId id) const
@@ -181,6 +189,12 @@ TEST_F(EventTimePage, AnOccurrenceOnAnExceptionCannotBeFinished)
     EXPECT_EQ(QApplication::focusWidget() == page->startEditor()->startDateEdit() ||
                   !wizard->isActiveWindow(),
               true);
+    // Its end before its start as well: both messages at the next reload.
+    page->endEditor()->endKindControl()->setCurrentIndex(1);
+    change([&] { page->endEditor()->endTimeEdit()->setTime(QTime(10, 0)); });
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_FALSE(page->endEditor()->endErrorLabel()->isHidden());
+    shoot("event_time_page_refused_finish.png");
 
     // Back rolls the page's edits back and hides the messages.
     button("backButton")->click();
@@ -241,6 +255,57 @@ TEST_F(EventTimePage, ZoomKeysStepWithinTheLimits)
     EXPECT_EQ(page->dateMoveActions()->date(), QDate(2026, 4, 7));
     const QString shot = ShellTest::shotPath("event_time_page_weekly.png");
     EXPECT_TRUE(wizard->grab().save(shot));
+}
+
+// A season event shows the notice, its day and month and the update time;
+// the exceptions popover of an ordinary series opens under its add button.
+TEST_F(EventTimePage, ASeasonEventShowsOnlyItsTagsSettings)
+{
+    Archive::ObjectId set;
+    {
+        Archive::EditTransaction edit(0);
+        set = createTagSet(TagSet::Season, nullptr);
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    const ObjectId tag = ObjectId(Archive::getObject<TagSet>(set, 0)->tagIds.front());
+    const auto *season = dynamic_cast<const AutoScheduledObject *>(Archive::getObject(47, tag, 0).get());
+    ASSERT_TRUE(season);
+    page->loadEvent(qint32(season->scheduledEventId), TagSet::Season, QDate());
+    ASSERT_TRUE(wizard->setCurrentPage(1));
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<QWidget *, bool>> shown = {
+        {page->startEditor()->notice(), true},         {page->startEditor()->dayMonthEdit(), true},
+        {page->startEditor()->updateTimeEdit(), true}, {page->startEditor()->startDateEdit(), false},
+        {page->startEditor()->startTimeEdit(), false}, {page->startEditor()->startKindControl(), false},
+        {page->endEditor()->dayMonthEdit(), true},     {page->endEditor()->endKindControl(), false},
+        {page->endEditor()->endKindPages(), false},    {page->recurrenceEditor()->recurrenceEdit(), false},
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].first->isVisibleTo(page), shown[i].second) << i;
+    shoot("event_time_page_season.png");
+}
+
+TEST_F(EventTimePage, TheExceptionsPopoverOpensOverThePage)
+{
+    const ObjectId id = addEvent(Lumek::SchedulingEvent::SCENE_ARRAY, 0xFFFFFFFF);
+    show(id);
+    ExceptionDateRangeListEdit *list = page->recurrenceEditor()->exceptionsEdit();
+    EXPECT_EQ(list->ranges().size(), 1);
+    page->focusEditor(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->grab().save(ShellTest::shotPath("event_time_page_exceptions_list.png")));
+    list->addAction()->trigger();
+    ASSERT_TRUE(list->popover());
+    EXPECT_TRUE(list->popover()->isVisible());
+    shoot("event_time_page_exceptions_popover.png");
+    list->startDateEdit()->setDate(QDate(2026, 5, 1));
+    list->endDateEdit()->setDate(QDate(2026, 5, 3));
+    list->commitNewRange();
+    QCoreApplication::processEvents();
+    page->refresh();
+    EXPECT_EQ(event(id)->excludedRanges.size(), 2u);
+    EXPECT_EQ(list->ranges().size(), 2);
 }
 
 } // namespace
