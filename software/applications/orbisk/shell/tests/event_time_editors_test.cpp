@@ -4,6 +4,7 @@
 // remembered values come back when the form of the start or end is switched.
 
 #include "engine_edit_steps.h"
+#include "stored_event.h"
 
 #include "orbisk/commands/schedule_commands.h"
 #include "orbisk/helpers/configure_tags/day_month_widget.h"
@@ -83,12 +84,7 @@ protected:
         ev->targetId = 0;
         if (shape)
             shape(*ev);
-        Archive::EditTransaction edit(0);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(ev, 0, 0);
-        ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, 0);
-        edit.commit();
-        QCoreApplication::processEvents();
+        const ObjectId id = ShellTest::storeEvent(ev);
         stack()->clear();
         return id;
     }

@@ -4,6 +4,7 @@
 // Cancel; the event's tag set shown in the calendar while it is current.
 
 #include "engine_edit_steps.h"
+#include "stored_event.h"
 
 #include "orbisk/helpers/schedule/date_move_actions.h"
 #include "orbisk/helpers/schedule/edit_end_time_widget.h"
@@ -83,12 +84,7 @@ protected:
         ev->addExcludedRange({{2026, 4, 13}, {2026, 4, 19}});
         ev->targetArray = targetArray;
         ev->targetId = target;
-        Archive::EditTransaction edit(0);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(ev, 0, 0);
-        ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, 0);
-        edit.commit();
-        QCoreApplication::processEvents();
+        const ObjectId id = ShellTest::storeEvent(ev);
         stack()->clear();
         return id;
     }
