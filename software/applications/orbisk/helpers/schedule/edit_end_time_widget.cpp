@@ -239,9 +239,9 @@ QString EditEndTimeWidget::autoEndText() const
         }
     }
     if (ev->targetArray == Lumek::SchedulingEvent::TAG_ARRAY)
-        return tr("This/these event(s) will end when the active tag for this behaviour is next scheduled to "
-                  "change, or when the behaviour's timeout is reached",
-                  nullptr, n);
+        return tr(
+            "This/these event(s) will end when the active tag for this behaviour is next scheduled to change, or when the behaviour's timeout is reached",
+            nullptr, n);
     return tr("This/these event(s) will end when the active scene for this space is next scheduled to change",
               nullptr, n);
 }

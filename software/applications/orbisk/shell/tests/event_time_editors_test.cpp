@@ -202,8 +202,9 @@ TEST_F(EventTimeEditors, AnOccurrenceIsEditedApartFromItsSeries)
     EXPECT_EQ(stored->extent.getStartTime(), QTime(10, 0));
     ASSERT_TRUE(stored->findException(third));
     EXPECT_EQ(stored->findException(third)->getStartTime(), QTime(11, 0));
-    EXPECT_EQ(end->autoEndText(), "This/these event(s) will end when the active tag for this behaviour is next "
-                                  "scheduled to change, or when the behaviour's timeout is reached");
+    EXPECT_EQ(end->autoEndText(), "This event will end when the active tag for this behaviour is next "
+                                  "scheduled to change, or when the behaviour's timeout is reached")
+        << "one occurrence counts one";
 }
 
 // Sunset + 30 switched to a clock time gives the default noon, and back the
@@ -235,8 +236,9 @@ TEST_F(EventTimeEditors, SwitchingTheFormOfTheStartRestoresTheRememberedValue)
 
     // "Auto" only for an event that activates a tag.
     EXPECT_FALSE(end->endKindControl()->segments().at(3).enabled);
-    EXPECT_EQ(end->autoEndText(), "This/these event(s) will end when the active scene for this space is next "
-                                  "scheduled to change");
+    EXPECT_EQ(end->autoEndText(), "These events will end when the active scene for this space is next "
+                                  "scheduled to change")
+        << "a series without an end counts many";
 }
 
 // 1 h 30 min as a date and time is the same end instant, and as a duration
