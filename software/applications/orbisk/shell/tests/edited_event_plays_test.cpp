@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 
+#include "lx_objects/util/astronomical_event_calculator.h"
+
 namespace {
 
 using Archive::ObjectId;
@@ -76,6 +78,23 @@ TEST_F(EditedEventPlays, AWeeklyEventWithAnExceptionRangePlaysOnItsDaysOnly)
         {"the Monday after", QDate(2026, 3, 16), QTime(19, 30), 0,
          QDateTime(QDate(2026, 3, 16), QTime(19, 30), Qt::UTC), hallOnly(evening, 100)},
     });
+}
+
+// In London an end at 19:00 on 2 March proposes the next morning's sunrise,
+// an end at 14:00 the same day's sunset, each with no offset.
+TEST_F(EditedEventPlays, AnAstronomicalEndProposesTheNextSunriseOrSunset)
+{
+    EditEndTimeWidget end(engine());
+    end.setEvent(qint32(eventId), 255, QDate());
+    EXPECT_EQ(end.rememberedAstroEnd(), (Scheduling::AstroTime{Scheduling::AstroType::Sunrise, 0}));
+    EXPECT_EQ(end.rememberedAstroEndDate(), QDate(2026, 3, 3));
+    Scheduling::Extent extent = Archive::getObject<Lumek::SchedulingEvent>(eventId, db)->extent;
+    extent.setEndDateTime(QDateTime(QDate(2026, 3, 2), QTime(14, 0), Qt::UTC));
+    AstronomicalEventCalculator calculator;
+    calculator.setLocationFromProject(db);
+    end.prepareAstroEnd(extent, calculator);
+    EXPECT_EQ(end.rememberedAstroEnd(), (Scheduling::AstroTime{Scheduling::AstroType::Sunset, 0}));
+    EXPECT_EQ(end.rememberedAstroEndDate(), QDate(2026, 3, 2));
 }
 
 } // namespace
