@@ -426,7 +426,7 @@ qint32 ScheduleBuilder::nextSeasonTag(const TagSet &set, qint32 tagId) const
     return -1;
 }
 
-qint32 ScheduleBuilder::nextRhythmTag(const TagSet &set, qint32 tagId) const
+qint32 ScheduleBuilder::nextTimeTag(const TagSet &set, qint32 tagId) const
 {
     const auto order = rhythmOrder(set);
     for (size_t i = 0; i < order.size(); ++i) {

@@ -67,7 +67,10 @@ public:
     void buildSeason(const SeasonTagSet &set);
 
     qint32 nextSeasonTag(const TagSet &set, qint32 tagId) const;
-    qint32 nextRhythmTag(const TagSet &set, qint32 tagId) const;
+    // The tag after it in the order of the times of day, wrapping; -1 when
+    // the tag has no place in that order. Day-or-night and 24-hour sets alike.
+    qint32 nextTimeTag(const TagSet &set, qint32 tagId) const;
+    qint32 nextRhythmTag(const TagSet &set, qint32 tagId) const { return nextTimeTag(set, tagId); }
 
     // The events this builder added, by id.
     const bitvector &createdEvents() const { return m_createdEvents; }

@@ -2865,6 +2865,23 @@ Do you want to delete the unused media?</source>
     </message>
 </context>
 <context>
+    <name>EditEndTimeWidget</name>
+    <message numerus="yes">
+        <source>This/these event(s) will end when the active tag for this behaviour is next scheduled to change, or when the behaviour&apos;s timeout is reached</source>
+        <translation>
+            <numerusform>This event will end when the active tag for this behaviour is next scheduled to change, or when the behaviour&apos;s timeout is reached</numerusform>
+            <numerusform>These events will end when the active tag for this behaviour is next scheduled to change, or when the behaviour&apos;s timeout is reached</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This/these event(s) will end when the active scene for this space is next scheduled to change</source>
+        <translation>
+            <numerusform>This event will end when the active scene for this space is next scheduled to change</numerusform>
+            <numerusform>These events will end when the active scene for this space is next scheduled to change</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>EditGuestUserPage</name>
     <message>
         <source>Edit guest user permissions</source>

@@ -9,6 +9,7 @@
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_selection_manager.h"

@@ -18,6 +18,7 @@
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 #include "tarnix_widgets/shrink_wrapped_views.h"
 
+#include <QFocusEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>

@@ -37,6 +37,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QUndoGroup>
