@@ -2,6 +2,8 @@
 
 // A length of time in days, hours and minutes.
 
+#include "tarnix_core/util/chrono_meta_type.h"
+
 #include "tarnix_widgets/translatable_widget.h"
 
 #include <chrono>
@@ -34,4 +36,3 @@ private:
     QTimeEdit *m_time;
 };
 
-Q_DECLARE_METATYPE(std::chrono::seconds)

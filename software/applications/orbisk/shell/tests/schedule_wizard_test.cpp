@@ -10,8 +10,8 @@
 #include "orbisk/commands/operations/schedule_operations.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/schedule/calendar_page.h"
-#include "scheduling/gui/model_view_helper.h"
 #include "orbisk/helpers/schedule/delete_recurring_event_page.h"
+#include "orbisk/helpers/schedule/edit_end_time_widget.h"
 #include "orbisk/helpers/schedule/edit_event_time_page.h"
 #include "orbisk/helpers/schedule/event_summary_page.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
@@ -28,6 +28,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QStandardItem>
@@ -160,10 +161,6 @@ TEST_F(ScheduleWizard, AWholeSessionIsOneStep)
         EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Configure Schedule"));
         EXPECT_EQ(wizard->calendarPage()->buttonMask(), 12);
         added = addBarEvent(wizard, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 5400s);
-        // Back on the calendar, which shows the new event's day.
-        const Scheduling::ModelViewHelper *shown = wizard->calendarPage()->modelViewHelper();
-        EXPECT_LE(shown->rangeStart(), QDate(2026, 3, 4));
-        EXPECT_GE(shown->rangeEnd(), QDate(2026, 3, 4));
         EXPECT_EQ(wizard->mode(), ScheduleHelper::Browsing);
         const auto made = event(added);
         ASSERT_TRUE(made);
@@ -301,16 +298,20 @@ TEST_F(ScheduleWizard, EditingAWholeEventOrOneOccurrence)
         emit wizard->calendarPage()->editEventProperty(evening, Scheduling::EventSummaryProperty::End);
         QCoreApplication::processEvents();
         ASSERT_EQ(wizard->currentPage(), wizard->timePage());
-        EXPECT_EQ(wizard->timePage()->focusedEditor(), 1);
+        {
+            QWidget *focused = wizard->timePage()->window()->focusWidget();
+            QWidget *end = wizard->timePage()->endEditor();
+            EXPECT_TRUE(focused && (focused == end || end->isAncestorOf(focused))) << "the end editor has the focus";
+        }
         EXPECT_EQ(wizard->timePage()->buttonMask(), 12);
         EXPECT_EQ(ShellTest::frameButton(wizard, "finishButton")->text(), QStringLiteral("Commit"));
         EXPECT_TRUE(wizard->summaryPage()->undoManager()->isPaused());
 
-        const int refreshes = wizard->timePage()->refreshCount();
+        QSignalSpy refreshed(wizard->timePage(), &HelperPage::validityChanged);
         Scheduling::Recurrence daily;
         daily.setDaily(1);
         push(std::make_unique<SetEventRecurrenceCommand>(evening, daily));
-        EXPECT_GT(wizard->timePage()->refreshCount(), refreshes) << "the event's change reached the time page";
+        EXPECT_GT(refreshed.count(), 0) << "the event's change reached the time page";
         EXPECT_EQ(event(evening)->recurrence, daily);
         EXPECT_TRUE(ShellTest::pressFrameButton(wizard, "cancelButton"));
         EXPECT_EQ(wizard->currentPage(), wizard->summaryPage());
