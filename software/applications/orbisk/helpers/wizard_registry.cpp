@@ -27,6 +27,7 @@
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/style_helper/style_helper.h"
+#include "orbisk/helpers/touch_station/configure_touch_station_helper.h"
 #include "orbisk/helpers/update_software/update_software_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
@@ -193,6 +194,12 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("UpdateSoftwareHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new UpdateSoftwareHelper(engine));
+                                   });
+    // The station page hands the selected stations.
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureTouchStationHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       const bitvector stations = arguments.value(0).value<bitvector>();
+                                       return runHelper(ConfigureTouchStationHelper::create(stations, engine).release());
                                    });
     WizardLauncher::registerWizard(QStringLiteral("StyleHelper"), [](LumekAppEngine *, const QVariantList &) {
         return runHelper(new StyleHelper);

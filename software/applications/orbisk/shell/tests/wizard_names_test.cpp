@@ -47,7 +47,7 @@ const Name otherCallers[] = {
     {"ConfigureControllerGpioHelper", nullptr},
     {"ConfigureControllerHelper", nullptr},
     {"ConfigureStationHelper", "the station wizards"},
-    {"ConfigureTouchStationHelper", "the touch station wizard"},
+    {"ConfigureTouchStationHelper", nullptr},
     {"ControllerLogViewerHelper", nullptr},
     {"DaliDiscoveryHelper", nullptr},
     {"DownloadProjectHelper", nullptr},
