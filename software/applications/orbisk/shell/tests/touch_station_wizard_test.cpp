@@ -411,8 +411,8 @@ TEST_F(TouchStationWizard, DetailPagesReturnToTheirStep)
             Archive::editObject<TouchStation>(id, db)->theme = qMakePair(TwoSkinTheme::uuid(), quint32(5));
     });
     open(ids({first, second}));
-    wizard->setPageHistory({Page::ThemePage, Page::SkinPage});
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(press("backButton"));
+    ASSERT_TRUE(press("nextButton"));
     ASSERT_EQ(current(), Page::SkinPage);
     shoot("touch_station_wizard_skin_unlinked.png");
 
