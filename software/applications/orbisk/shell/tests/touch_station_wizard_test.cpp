@@ -1,8 +1,8 @@
 // The touch station wizard over a real project with the program's undo
 // manager: its steps in order, the detail pages returning to their step,
 // the settings step, one undo step at Finish and nothing left on Cancel.
-#include "orbisk/property_models/tests/shell_project_fixture.h"
 #include "station_theme_support.h"
+#include "touch_station_project.h"
 #include "wizard_run.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -57,12 +57,12 @@ using ShellTest::TwoSkinTheme;
 
 // A building with two rooms; two class-0 stations in the building and one
 // station of another class in a room; a tag set of two tags.
-class TouchStationWizard : public ShellProject
+class TouchStationWizard : public TouchStationProject
 {
 protected:
     void SetUp() override
     {
-        ShellProject::SetUp();
+        TouchStationProject::SetUp();
         wasShown = engine()->gui()->isVisible();
         engine()->gui()->resize(1280, 800);
         engine()->gui()->show();
@@ -73,18 +73,7 @@ protected:
             first = addStation(building, 0);
             second = addStation(building, 0);
             other = addStation(lounge, 3);
-            auto *set = new CustomTagSet;
-            set->id = UserObjectId(90, QStringLiteral("Moods"));
-            tagSet = add(TagSet::ARRAY_ID, set);
-            UsageTracker::addTagSet(*set, db);
-            for (Archive::ObjectId *tag : {&calm, &lively}) {
-                auto *made = new Tag;
-                made->id = UserObjectId(91 + quint32(tag == &lively),
-                                        tag == &calm ? QStringLiteral("Calm") : QStringLiteral("Lively"));
-                *tag = add(Tag::ARRAY_ID, made);
-                Archive::editObject<TagSet>(tagSet, db)->insertTag(qint32(*tag), -1);
-                UsageTracker::addTag(*made, tagSet, db);
-            }
+            addMoods();
         });
         QCoreApplication::processEvents();
     }
@@ -92,36 +81,7 @@ protected:
     {
         closeWizard();
         engine()->gui()->setVisible(wasShown);
-        ShellProject::TearDown();
-    }
-    Archive::ObjectId addSpace(Archive::ObjectId parent, quint32 number, const QString &name)
-    {
-        auto *space = new Space;
-        space->location.spaceId = parent;
-        space->id = UserObjectId(number, name);
-        const Archive::ObjectId id = add(Space::ARRAY_ID, space);
-        UsageTracker::addSpace(*Archive::getLatestObject<Space>(id, db), db);
-        return id;
-    }
-    Archive::ObjectId addStation(Archive::ObjectId space, quint8 modelClass)
-    {
-        auto *station = new TouchStation;
-        station->model.modelClass = modelClass;
-        station->location.spaceId = space;
-        const Archive::ObjectId id = add(Station::ARRAY_ID, station);
-        UsageTracker::addStation(*Archive::getLatestObject<Station>(id, db), db);
-        return id;
-    }
-    static bitvector ids(std::initializer_list<Archive::ObjectId> list)
-    {
-        bitvector bits(200);
-        for (Archive::ObjectId id : list)
-            bits.setBit(id, true);
-        return bits;
-    }
-    Archive::ObjectPtr<TouchStation> stored(Archive::ObjectId id) const
-    {
-        return Archive::getObject<TouchStation>(id, db);
+        TouchStationProject::TearDown();
     }
     // Cancelled first when still open, so its scope rolls back as it closes.
     void closeWizard()
@@ -181,7 +141,6 @@ protected:
     bool wasShown = false;
     QPointer<ConfigureTouchStationHelper> wizard;
     Archive::ObjectId building = 0, lounge = 0, hall = 0, first = 0, second = 0, other = 0;
-    Archive::ObjectId tagSet = 0, calm = 0, lively = 0;
 };
 
 // What the wizard writes to a station, for comparing before and after.
@@ -331,7 +290,8 @@ TEST_F(TouchStationWizard, ThroughEveryStepToFinishAsOneUndoStep)
     QCoreApplication::processEvents();
     ASSERT_FALSE(security->accessCodeContainer()->isHidden());
     QLineEdit *code = security->accessCodeField()->lineEdit();
-    EXPECT_TRUE(code->hasFocus());
+    // The window's focus child, whether or not the window is active.
+    EXPECT_EQ(code->window()->focusWidget(), code);
     code->clear();
     QTest::keyClicks(code, "12a");
     EXPECT_EQ(code->text(), "12") << "digits only";
