@@ -10,6 +10,8 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/helpers/assign_station/assign_station_helper.h"
 #include "orbisk/helpers/configure_station/configure_station_helper.h"
+#include "orbisk/helpers/controller/configure_device_network_page.h"
+#include "orbisk/helpers/controller/wait_for_predicate_page.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_header_label.h"
 #include "orbisk/widgets/lumek_message_overlay_dialog.h"
@@ -21,12 +23,14 @@
 #include "lx_objects/remote_device.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_widgets/input/ip_configuration_widget.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -287,4 +291,40 @@ TEST_F(StationDeviceWizards, ThePanelChosenIsStoredAsOneUndoStep)
     EXPECT_TRUE(serialOf(device).isEmpty());
     engine()->undoManager()->redo();
     EXPECT_EQ(serialOf(device), StationSerial);
+}
+
+// Network Commit sends the block and waits until the station is heard from
+// after it; Cancel on the wait returns to the menu at once.
+TEST_F(StationDeviceWizards, NetworkCommitWaitsForTheStationsNextReport)
+{
+    NETTEST_IN_NAMESPACE();
+    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, uuid, db));
+    startStation(112);
+    auto *helper = new ConfigureStationHelper(engine(), stationKey(112));
+    wizard = helper;
+    ASSERT_TRUE(NetTest::waitUntil([&] { return helper->model()->nodeEditor()->isReachable(); }, 20000));
+    ASSERT_TRUE(helper->start());
+    helper->show();
+    QCoreApplication::processEvents();
+    for (const char *end : std::initializer_list<const char *>{"cancelButton", nullptr}) {
+        SCOPED_TRACE(end ? end : "the station's report");
+        helper->menuPage()->networkCard()->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(helper->currentPageId(), ConfigureStationHelper::NetworkPage);
+        auto *network = static_cast<ConfigureDeviceNetworkPage *>(helper->currentPage());
+        emit network->addressFields()->ipAddressChanged(QHostAddress(end ? QStringLiteral("10.38.0.77")
+                                                                            : QStringLiteral("10.38.0.78")));
+        QCoreApplication::processEvents();
+        QList<HelperPageId> shown;
+        const auto watch = QObject::connect(helper, &HelperWidget::pageChanged, helper,
+                                            [&](HelperPageId id) { shown << id; });
+        if (end)
+            QTimer::singleShot(0, helper, [&] { click(end); });
+        click("finishButton");
+        ASSERT_TRUE(NetTest::waitUntil([&] { return helper->currentPageId() == ConfigureStationHelper::MenuPage; },
+                                       30000));
+        QObject::disconnect(watch);
+        EXPECT_EQ(shown, (QList<HelperPageId>{ConfigureStationHelper::WaitPage, ConfigureStationHelper::MenuPage}));
+        EXPECT_EQ(helper->waitPage()->text, "Configuring network...");
+    }
 }
