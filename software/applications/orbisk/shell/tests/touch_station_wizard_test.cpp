@@ -39,9 +39,11 @@
 #include "lx_objects/touch_station.h"
 
 #include "tarnix_core/selection/selection_manager.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/util/edit_hooks.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -338,6 +340,22 @@ TEST_F(TouchStationWizard, ThroughEveryStepToFinishAsOneUndoStep)
     EXPECT_TRUE(StationConfiguration(*stored(second)) == before[1]);
     engine()->undoManager()->redo();
     EXPECT_TRUE(StationConfiguration(*stored(first)) == after);
+
+    // Saved and opened again, the stations keep all of it.
+    closeWizard();
+    const QString path = QDir(ShellTest::root()).filePath(QStringLiteral("touch_station_wizard.kmproj"));
+    AppTestSupport::ModalScript script;
+    script.pick(path);
+    app.saveProjectAsNew();
+    ASSERT_TRUE(script.finished());
+    ASSERT_EQ(app.projectPath(), path);
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = Archive::currentDatabaseId();
+    EXPECT_TRUE(StationConfiguration(*stored(first)) == after);
+    EXPECT_TRUE(StationConfiguration(*stored(second)) == StationConfiguration(*stored(first)));
 }
 
 TEST_F(TouchStationWizard, StationsOfAnotherClassEndOnTheProjectStep)
