@@ -1,12 +1,13 @@
 #include "orbisk/appengine/station_painter.h"
 
-#include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/station_commands.h"
+#include "orbisk/helpers/touch_station/configure_touch_station_helper.h"
+#include "orbisk/helpers/wizard_registry.h"
 #include "orbisk/shell/drag_payloads.h"
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -21,19 +22,14 @@
 
 namespace {
 
-// The wizard's own package replaces this record of the run.
-void recordWizard(LumekAppEngine *, const StationModel &model, const SpaceLocation &location)
+void runTouchStationWizard(LumekAppEngine *engine, const StationModel &model, const SpaceLocation &location)
 {
-    EngineLog::note(QStringLiteral("ConfigureTouchStationHelper::exec %1 %2 %3,%4")
-                        .arg(model.modelId.toString())
-                        .arg(location.spaceId)
-                        .arg(location.position.x())
-                        .arg(location.position.y()));
+    runHelper(ConfigureTouchStationHelper::createForNewStation(model, location, engine).release());
 }
 
 StationPainter::TouchStationWizard &touchStationWizard()
 {
-    static StationPainter::TouchStationWizard wizard = recordWizard;
+    static StationPainter::TouchStationWizard wizard = runTouchStationWizard;
     return wizard;
 }
 
@@ -41,7 +37,7 @@ StationPainter::TouchStationWizard &touchStationWizard()
 
 void StationPainter::setTouchStationWizard(TouchStationWizard wizard)
 {
-    touchStationWizard() = wizard ? std::move(wizard) : TouchStationWizard(recordWizard);
+    touchStationWizard() = wizard ? std::move(wizard) : TouchStationWizard(runTouchStationWizard);
 }
 
 StationPainter::StationPainter(LumekAppEngine *engine)

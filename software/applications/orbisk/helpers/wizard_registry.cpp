@@ -4,11 +4,13 @@
 #include "orbisk/helpers/about/about_helper.h"
 #include "orbisk/helpers/announcements/announcement_helper.h"
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
+#include "orbisk/helpers/assign_station/assign_station_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
 #include "orbisk/helpers/cloud/configure_cloud_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/configure_integrations/configure_integration_bindings_helper.h"
 #include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
+#include "orbisk/helpers/configure_station/configure_station_helper.h"
 #include "orbisk/helpers/configure_tags/configure_tags_helper.h"
 #include "orbisk/helpers/controller_configuration/configure_controller_helper.h"
 #include "orbisk/helpers/controller_log/controller_log_viewer_helper.h"
@@ -27,6 +29,7 @@
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/style_helper/style_helper.h"
+#include "orbisk/helpers/touch_station/configure_touch_station_helper.h"
 #include "orbisk/helpers/update_software/update_software_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/wizard_launcher.h"
@@ -199,6 +202,28 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("UpdateSoftwareHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new UpdateSoftwareHelper(engine));
+                                   });
+    // The station page hands the selected stations.
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureTouchStationHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       const bitvector stations = arguments.value(0).value<bitvector>();
+                                       return runHelper(ConfigureTouchStationHelper::create(stations, engine).release());
+                                   });
+    // The station page hands the station's id.
+    WizardLauncher::registerWizard(QStringLiteral("AssignStationHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       bool ok = false;
+                                       const uint station = arguments.value(0).toUInt(&ok);
+                                       return runHelper(new AssignStationHelper(engine, ok ? int(station) : -1));
+                                   });
+    // The station page hands the station's remote device.
+    WizardLauncher::registerWizard(QStringLiteral("ConfigureStationHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       NodeKey key;
+                                       key.deviceType = 255;
+                                       if (!arguments.isEmpty() && arguments.at(0).canConvert<NodeKey>())
+                                           key = arguments.at(0).value<NodeKey>();
+                                       return runHelper(new ConfigureStationHelper(engine, key));
                                    });
     WizardLauncher::registerWizard(QStringLiteral("StyleHelper"), [](LumekAppEngine *, const QVariantList &) {
         return runHelper(new StyleHelper);

@@ -9,4 +9,5 @@ void TouchStationTypes::registerMetaTypes()
     qRegisterMetaType<WelcomePageSettings>("WelcomePageSettings");
     qRegisterMetaType<PageIdentifier>("Touch::PageIdentifier");
     qRegisterMetaType<bitvector>("bitvector");
+    qRegisterMetaType<StationModelClass>("StationModelClass");
 }

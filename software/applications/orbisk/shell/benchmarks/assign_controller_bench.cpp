@@ -106,7 +106,7 @@ void BM_AssignModelUnpatchUniverse(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_assignBenchArgv);
+    ShellBenchApp app(argc, g_assignBenchArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     const int perUniverse = app.newProject() ? buildProject(uint32_t(app.project()->dbId())) : 0;
     if (perUniverse <= 0) {

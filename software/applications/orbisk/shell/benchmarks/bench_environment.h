@@ -3,6 +3,9 @@
 // What every benchmark of the application object needs: private settings
 // and data folders, and the offscreen platform unless one is chosen.
 
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_project_initialiser.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -23,3 +26,16 @@ inline void shellBenchEnvironment()
     }();
     (void)root;
 }
+
+// The program without its new-project wizard: a new project takes the
+// wizard's default answers at once, as the tests' program does, instead of
+// waiting in the wizard's modal loop for a person.
+class ShellBenchApp : public LumekApp
+{
+public:
+    using LumekApp::LumekApp;
+    std::unique_ptr<ArchiveProjectInitialiser> newProjectInitialiser() override
+    {
+        return std::make_unique<LumekProjectInitialiser>();
+    }
+};

@@ -65,7 +65,7 @@ void BM_InstanceCommitUnwatched(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_routeArgv);
+    ShellBenchApp app(argc, g_routeArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     LxObjects::registrationCount();
     const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
@@ -80,7 +80,7 @@ void BM_InstanceCommitThroughTheHandler(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_routeArgv);
+    ShellBenchApp app(argc, g_routeArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.newProject()) {
         state.SkipWithError("no project");

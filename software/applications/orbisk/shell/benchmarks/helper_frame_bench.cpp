@@ -70,7 +70,7 @@ void BM_PageScopeClosedWithNextAfterHundredEdits(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_helperBenchArgv);
+    ShellBenchApp app(argc, g_helperBenchArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.newProject()) {
         state.SkipWithError("no project");

@@ -75,7 +75,7 @@ void BM_LumekAppNotify(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_argv);
+    ShellBenchApp app(argc, g_argv);
     // Not launched: no engine, the application object's own tests alone.
     QCoreApplication::removePostedEvents(&app, ApplicationLaunchedEvent::eventType());
     const double seconds = deliverPosted(state);
@@ -88,7 +88,7 @@ void BM_LaunchedLumekAppNotify(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_argv);
+    ShellBenchApp app(argc, g_argv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.engine()) {
         state.SkipWithError("the application did not launch");

@@ -187,7 +187,7 @@ void BM_LumekAppOpenClose(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_openArgv);
+    ShellBenchApp app(argc, g_openArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     const double seconds = openAndClose(app, state);
     if (g_shellSeconds > 0)

@@ -71,7 +71,7 @@ template <class Round> void sceneBenchRun(benchmark::State &state, Round &&round
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_sceneArgv);
+    ShellBenchApp app(argc, g_sceneArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.newProject()) {
         state.SkipWithError("no project");

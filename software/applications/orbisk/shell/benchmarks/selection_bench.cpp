@@ -88,7 +88,7 @@ void BM_RubberBandOf4000Instances(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_bandArgv);
+    ShellBenchApp app(argc, g_bandArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.newProject()) {
         state.SkipWithError("no project");

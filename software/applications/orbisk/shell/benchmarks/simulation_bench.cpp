@@ -26,7 +26,7 @@ void BM_PlayKeyToIdleAgainstTwoSyncs(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_simulationArgv);
+    ShellBenchApp app(argc, g_simulationArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.engine() || !app.newProject() || !PlaybackEngine::instance().isRunning()) {
         state.SkipWithError("no running playback engine");

@@ -87,7 +87,7 @@ void BM_TouchPageModelsLoad(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_touchPagesBenchArgv);
+    ShellBenchApp app(argc, g_touchPagesBenchArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     if (!app.newProject()) {
         state.SkipWithError("no project");
@@ -129,7 +129,7 @@ void BM_TouchPageCommitWithImages(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_touchPagesBenchArgv);
+    ShellBenchApp app(argc, g_touchPagesBenchArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     QTemporaryDir folder;
     if (!app.newProject() || !folder.isValid()) {

@@ -76,7 +76,7 @@ void BM_PackageWithTwoHundredMegabytesOfClips(benchmark::State &state)
 {
     shellBenchEnvironment();
     int argc = 1;
-    LumekApp app(argc, g_packageBenchArgv);
+    ShellBenchApp app(argc, g_packageBenchArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
     QTemporaryDir folder;
     if (!folder.isValid() || !app.newProject()) {

@@ -117,4 +117,33 @@ private:
     QString m_resource;
 };
 
+// A theme of two skins in the engine's library, under a UUID no other
+// theme sorts after, so it never becomes the library's default.
+class TwoSkinTheme
+{
+public:
+    TwoSkinTheme(LumekAppEngine *engine, int revision)
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("two_skins"));
+        QDir().mkpath(folder);
+        QFile json(folder + QStringLiteral("/theme.json"));
+        json.open(QIODevice::WriteOnly);
+        json.write(QStringLiteral("{\"uuid\": \"%1\", \"revision\": %2, \"name\": \"Two\", \"skins\": "
+                                  "[{\"id\": 1, \"name\": \"Day\"}, {\"id\": 2, \"name\": \"Night\"}]}")
+                       .arg(uuid().toString(QUuid::WithoutBraces))
+                       .arg(revision)
+                       .toUtf8());
+        json.close();
+        QFile rcc(folder + QStringLiteral("/theme.rcc"));
+        rcc.open(QIODevice::WriteOnly);
+        rcc.write("rcc");
+        rcc.close();
+        engine->themeLibrary()->loadThemes({m_dir.path()});
+    }
+    static QUuid uuid() { return QUuid(QStringLiteral("fe0e3e1c-6a55-4d1e-9d7e-%1").arg(QCoreApplication::applicationPid(), 12, 16, QLatin1Char('0'))); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 } // namespace ShellTest

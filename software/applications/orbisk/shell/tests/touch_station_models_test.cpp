@@ -1,4 +1,5 @@
-#include "orbisk/property_models/tests/shell_project_fixture.h"
+#include "touch_station_project.h"
+#include "station_theme_support.h"
 
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/helpers/touch_station/page_model_coordinator.h"
@@ -57,12 +58,12 @@ using Touch::PageTemplateType;
 // A project of a building space with three rooms numbered against their id
 // order, two touch stations in the building and one in a room, and a tag
 // set of two tags.
-class TouchStationModels : public ShellProject
+class TouchStationModels : public TouchStationProject
 {
 protected:
     void SetUp() override
     {
-        ShellProject::SetUp();
+        TouchStationProject::SetUp();
         commit([&] {
             building = addSpace(0, 40);
             roomHigh = addSpace(building, 5);
@@ -71,50 +72,10 @@ protected:
             first = addStation(building);
             second = addStation(building);
             apart = addStation(roomHigh);
-            auto *set = new CustomTagSet;
-            set->id = UserObjectId(90, QStringLiteral("Moods"));
-            tagSet = add(TagSet::ARRAY_ID, set);
-            UsageTracker::addTagSet(*set, db);
-            for (Archive::ObjectId *tag : {&calm, &lively}) {
-                auto *made = new Tag;
-                made->id = UserObjectId(91 + quint32(tag == &lively), tag == &calm ? QStringLiteral("Calm") : QStringLiteral("Lively"));
-                *tag = add(Tag::ARRAY_ID, made);
-                Archive::editObject<TagSet>(tagSet, db)->insertTag(qint32(*tag), -1);
-                UsageTracker::addTag(*made, tagSet, db);
-            }
+            addMoods();
         });
         QCoreApplication::processEvents();
         both = ids({first, second});
-    }
-    Archive::ObjectId addSpace(Archive::ObjectId parent, quint32 number)
-    {
-        auto *space = new Space;
-        space->location.spaceId = parent;
-        space->id = UserObjectId(number, QStringLiteral("Space %1").arg(number));
-        const Archive::ObjectId id = add(Space::ARRAY_ID, space);
-        UsageTracker::addSpace(*Archive::getLatestObject<Space>(id, db), db);
-        return id;
-    }
-    Archive::ObjectId addStation(Archive::ObjectId space)
-    {
-        auto *station = new TouchStation;
-        station->model.modelClass = 0;
-        station->location.spaceId = space;
-        const Archive::ObjectId id = add(Station::ARRAY_ID, station);
-        UsageTracker::addStation(*Archive::getLatestObject<Station>(id, db), db);
-        return id;
-    }
-    static bitvector ids(std::initializer_list<Archive::ObjectId> list)
-    {
-        bitvector bits(200);
-        for (Archive::ObjectId id : list)
-            bits.setBit(id, true);
-        return bits;
-    }
-    Archive::ObjectPtr<TouchStation> stored(Archive::ObjectId id) const { return Archive::getObject<TouchStation>(id, db); }
-    void editStation(Archive::ObjectId id, const std::function<void(TouchStation &)> &edit)
-    {
-        commit([&] { edit(*Archive::editObject<TouchStation>(id, db)); });
     }
     static std::vector<quint8> typesOf(const PageSet::PageList &pages)
     {
@@ -125,7 +86,7 @@ protected:
     }
 
     Archive::ObjectId building = 0, roomHigh = 0, roomTie1 = 0, roomTie2 = 0;
-    Archive::ObjectId first = 0, second = 0, apart = 0, tagSet = 0, calm = 0, lively = 0;
+    Archive::ObjectId first = 0, second = 0, apart = 0;
     bitvector both;
 };
 
@@ -493,38 +454,7 @@ TEST_F(TouchStationModels, AFailedCommitLeavesEveryStationAsItWas)
     }
 }
 
-namespace {
-
-// A theme of two skins in the engine's library, under a UUID no other
-// theme sorts after, so it never becomes the library's default.
-class TwoSkinTheme
-{
-public:
-    TwoSkinTheme(LumekAppEngine *engine, int revision)
-    {
-        const QString folder = m_dir.filePath(QStringLiteral("two_skins"));
-        QDir().mkpath(folder);
-        QFile json(folder + QStringLiteral("/theme.json"));
-        json.open(QIODevice::WriteOnly);
-        json.write(QStringLiteral("{\"uuid\": \"%1\", \"revision\": %2, \"name\": \"Two\", \"skins\": "
-                                  "[{\"id\": 1, \"name\": \"Day\"}, {\"id\": 2, \"name\": \"Night\"}]}")
-                       .arg(uuid().toString(QUuid::WithoutBraces))
-                       .arg(revision)
-                       .toUtf8());
-        json.close();
-        QFile rcc(folder + QStringLiteral("/theme.rcc"));
-        rcc.open(QIODevice::WriteOnly);
-        rcc.write("rcc");
-        rcc.close();
-        engine->themeLibrary()->loadThemes({m_dir.path()});
-    }
-    static QUuid uuid() { return QUuid(QStringLiteral("fe0e3e1c-6a55-4d1e-9d7e-%1").arg(QCoreApplication::applicationPid(), 12, 16, QLatin1Char('0'))); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-} // namespace
+using ShellTest::TwoSkinTheme;
 
 TEST_F(TouchStationModels, TaggedSkinsAreTheStationsCommonOnes)
 {
