@@ -149,7 +149,9 @@ public:
         put(root + "/evil.txt", "outside");
         onlineTestBuildIndex(v4 + "/fixture_index.sqlite", true);
 
-        QString config = "daemon off;\nmaster_process off;\nworker_processes 1;\n";
+        // Its temporary folders go to the running user: in a user namespace
+        // (the shell tests run in one) nobody's id is not mapped.
+        QString config = "user root root;\ndaemon off;\nmaster_process off;\nworker_processes 1;\n";
         config += "pid " + root + "/nginx.pid;\nerror_log " + root + "/error.log;\n";
         config += "events { worker_connections 64; }\nhttp {\n";
         config += "  log_format probe escape=none '$request_uri [$http_if_none_match]';\n";

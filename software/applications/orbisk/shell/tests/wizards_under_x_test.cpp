@@ -111,19 +111,25 @@ protected:
         GTEST_SKIP() << "real-time typing under X is run by the normal build";
 #endif
         // Every step is a real press or key: the suite takes minutes.
-        if (!RealXDrag::SuiteOnServer::runs(WizardsUnderXMarker, QStringLiteral("1400x900x24"), 900000))
-            GTEST_SKIP_("run by the child on the server");
+        // Here the case reports what the child made of it; a failure there
+        // is noted already and ends the case here.
+        if (!RealXDrag::SuiteOnServer::runs(WizardsUnderXMarker, QStringLiteral("1400x900x24"), 900000)) {
+            if (HasFailure())
+                GTEST_FAIL() << "failed in the child on the server";
+            return;
+        }
         ASSERT_TRUE(app.newProject());
         gui()->resize(1400, 900);
         ASSERT_TRUE(RealXDrag::showAt(gui(), QPoint(0, 0)));
     }
     void TearDown() override
     {
-        if (!RealXDrag::inChild(WizardsUnderXMarker))
+        if (!inChild())
             return;
         gui()->hide();
         ShellTest::closeProjectUnsaved();
     }
+    static bool inChild() { return RealXDrag::inChild(WizardsUnderXMarker); }
     LumekAppEngine *engine() const { return app.engine(); }
     LumekGui *gui() const { return engine()->gui(); }
     QUndoStack *stack() const { return engine()->undoManager()->projectStack(); }
@@ -220,6 +226,8 @@ using namespace wizards_under_x;
 // window gives the author back.
 TEST_F(WizardsUnderX, ProjectPropertiesFromTheMainMenuThenUndoneByKey)
 {
+    if (!inChild())
+        return;
     const ProjectProfile before = storedProfile();
     const int stepsBefore = stack()->count();
     QAction *entry = launch(HelperLaunchActions::EditProjectProperties);
@@ -255,6 +263,8 @@ TEST_F(WizardsUnderX, ProjectPropertiesFromTheMainMenuThenUndoneByKey)
 // the arrow and Return, committed as one "Set Location" step.
 TEST_F(WizardsUnderX, LocationFromTheControlTabByKeys)
 {
+    if (!inChild())
+        return;
     const LocationData before = SetLocationHelper::storedLocation();
     const int stepsBefore = stack()->count();
     contextTab(SelectionContextWidget::ControlTab);
@@ -303,6 +313,8 @@ TEST_F(WizardsUnderX, LocationFromTheControlTabByKeys)
 // rate set to Fast, Finish as one step, and Ctrl+Z taking it all back.
 TEST_F(WizardsUnderX, OutputsFromThePatchPanelThenUndoneByKey)
 {
+    if (!inChild())
+        return;
     using Helper = ConfigureOutputsHelper;
     const int stepsBefore = stack()->count();
     contextTab(SelectionContextWidget::PatchTab);
@@ -387,6 +399,8 @@ TEST_F(WizardsUnderX, OutputsFromThePatchPanelThenUndoneByKey)
 // list, the fade time typed, Close; the preference file holds both at once.
 TEST_F(WizardsUnderX, PreferencesFromTheMainMenuAreStoredAsTheyChange)
 {
+    if (!inChild())
+        return;
     LumekPreferences *preferences = engine()->preferences();
     preferences->setValue(LumekPreferences::Theme, QStringLiteral("dark"));
     preferences->setValue(LumekPreferences::DefaultFadeTime, qlonglong(2000));
@@ -431,6 +445,8 @@ TEST_F(WizardsUnderX, PreferencesFromTheMainMenuAreStoredAsTheyChange)
 // step, and Ctrl+Z taking the type out again.
 TEST_F(WizardsUnderX, FixtureLibraryFromThePainterThenUndoneByKey)
 {
+    if (!inChild())
+        return;
     const auto inProject = [](FixtureModelKey key) {
         return UsageTracker::fixtureModelForKey(key.word(), 0) != Archive::INVALID_OBJECT;
     };
@@ -474,6 +490,8 @@ TEST_F(WizardsUnderX, FixtureLibraryFromThePainterThenUndoneByKey)
 // the landing page.
 TEST_F(WizardsUnderX, NewProjectThroughItsCheckpointsThenOneCancelled)
 {
+    if (!inChild())
+        return;
     // Types the open project lacks, read while it is open.
     const FixtureModelKey first = freshGenericType();
     const FixtureModelKey second = freshGenericType({first.word()});
@@ -525,7 +543,7 @@ TEST_F(WizardsUnderX, NewProjectThroughItsCheckpointsThenOneCancelled)
                     season = entry.card;
             ASSERT_NE(season, nullptr) << "the Season card";
             Hand::click(season);
-            EXPECT_EQ(wizard->behaviourPage()->checkedKinds(), std::set<quint8>{1});
+            EXPECT_EQ(wizard->behaviourPage()->checkedKinds(), std::set<quint8>{TagSet::Season});
             Hand::shot(shot("19_new_project_behaviour"));
             Hand::press(wizard, "nextButton");
             ASSERT_EQ(wizard->currentPageId(), NewProjectHelper::LocationMenuPage);
@@ -544,10 +562,10 @@ TEST_F(WizardsUnderX, NewProjectThroughItsCheckpointsThenOneCancelled)
     EXPECT_EQ(profile.author, QStringLiteral("Night shift"));
     EXPECT_NE(UsageTracker::fixtureModelForKey(first.word(), 0), Archive::INVALID_OBJECT);
     EXPECT_NE(UsageTracker::fixtureModelForKey(second.word(), 0), Archive::INVALID_OBJECT);
-    int tagSets = 0;
+    std::vector<int> tagSets;
     for (Archive::ObjectIterator<TagSet> it(Archive::objects<TagSet>(0)); it.next();)
-        ++tagSets;
-    EXPECT_EQ(tagSets, 1) << "the Season tag set";
+        tagSets.push_back(int(it.current()->getType()));
+    EXPECT_EQ(tagSets, std::vector<int>{TagSet::Season}) << "the Season tag set";
     EXPECT_TRUE(gui()->windowTitle().startsWith(QStringLiteral("Unsaved"))) << gui()->windowTitle().toStdString();
     Hand::shot(shot("21_new_project_made"));
     engine()->versionedSettings()->clearGroup(QStringLiteral("NewProject/Fixtures"), false);
@@ -569,6 +587,8 @@ TEST_F(WizardsUnderX, NewProjectThroughItsCheckpointsThenOneCancelled)
 // Ctrl+Z unpatching them.
 TEST_F(WizardsUnderX, DaliDiscoveryFromThePatchPageThenUndoneByKey)
 {
+    if (!inChild())
+        return;
     ShellTest::closeProjectUnsaved();
     uint32_t db = 0;
     QUuid uuid;
@@ -664,6 +684,8 @@ TEST_F(WizardsUnderX, DaliDiscoveryFromThePatchPageThenUndoneByKey)
 // the walkthrough ends and its suggestion shows done.
 TEST_F(WizardsUnderX, TheAddAFixtureSuggestionWalkedThroughByHand)
 {
+    if (!inChild())
+        return;
     const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
     const FixtureModelKey type = freshGenericType();
     ASSERT_TRUE(type.isValid());
