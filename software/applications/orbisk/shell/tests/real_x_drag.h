@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,51 @@ private:
     }
 };
 
+// A click at the screen point that where() names as soon as it names one,
+// started from a watch that also runs inside a loop the press under way has
+// opened (a menu's, a question's), where the test's own steps cannot run.
+class ClickWhenShown
+{
+public:
+    explicit ClickWhenShown(std::function<std::optional<QPoint>()> where) : m_where(std::move(where))
+    {
+        m_watch.setInterval(50);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            const std::optional<QPoint> at = m_where();
+            if (m_picker || !at)
+                return;
+            m_watch.stop();
+            m_picker = std::make_unique<WidgetTestSupport::TiedProcess>();
+            m_picker->start(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y()),
+                             QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("click"),
+                             QStringLiteral("1")});
+        });
+        m_watch.start();
+    }
+    // The centre of the widget that find() names, once it shows enabled.
+    static std::function<std::optional<QPoint>()> on(std::function<QWidget *()> find)
+    {
+        return [find = std::move(find)]() -> std::optional<QPoint> {
+            QWidget *target = find();
+            if (!target || !target->isVisible() || !target->isEnabled())
+                return std::nullopt;
+            return target->mapToGlobal(target->rect().center());
+        };
+    }
+    ~ClickWhenShown()
+    {
+        if (m_picker && !m_picker->waitForFinished(5000))
+            m_picker->kill();
+    }
+    bool clicked() const { return m_picker && m_picker->state() == QProcess::NotRunning; }
+
+private:
+    std::function<std::optional<QPoint>()> m_where;
+    QTimer m_watch;
+    std::unique_ptr<WidgetTestSupport::TiedProcess> m_picker;
+};
+
 // A person's hand on the program's windows: every press and key goes
 // through the X server from xdotool; the program's widgets are read only to
 // know where to point and what came of it.
@@ -316,8 +362,17 @@ public:
     // it holds keeps up.
     static void type(QWidget *window, const QString &text)
     {
-        run({QStringLiteral("windowfocus"), QString::number(window->window()->winId()), QStringLiteral("sleep"),
-             QStringLiteral("0.1"), QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+        QStringList steps{QStringLiteral("windowfocus"), QString::number(window->window()->winId()),
+                          QStringLiteral("sleep"), QStringLiteral("0.1")};
+        // xdotool would read a leading minus as one of its options.
+        QString rest = text;
+        if (rest.startsWith(QLatin1Char('-'))) {
+            steps << QStringLiteral("key") << QStringLiteral("minus");
+            rest.remove(0, 1);
+        }
+        if (!rest.isEmpty())
+            steps << QStringLiteral("type") << QStringLiteral("--delay") << QStringLiteral("60") << rest;
+        run(steps);
     }
     // A field clicked, what it held selected and replaced by the text, then
     // left with Tab when asked.
@@ -346,32 +401,9 @@ public:
         return nullptr;
     }
     // An entry of a menu that a tool button opens, chosen by pointer. The
-    // menu runs its own loop inside the press, so the entry's click is
-    // started from a watch that runs in that loop.
-    static void chooseFromMenu(QToolButton *opener, QMenu *menu, QAction *entry)
-    {
-        std::unique_ptr<WidgetTestSupport::TiedProcess> picker;
-        QTimer watch;
-        watch.setInterval(50);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (picker || !menu->isVisible() || !entry->isVisible() || !entry->isEnabled())
-                return;
-            const QPoint at = menu->mapToGlobal(menu->actionGeometry(entry).center());
-            picker = std::make_unique<WidgetTestSupport::TiedProcess>();
-            picker->start(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("click"),
-                           QStringLiteral("1")});
-        });
-        watch.start();
-        click(opener);
-        EXPECT_TRUE(within([&] { return picker && picker->state() == QProcess::NotRunning && !menu->isVisible(); },
-                           20000))
-            << "the menu's entry was not chosen: " << entry->text().toStdString();
-        watch.stop();
-        if (menu->isVisible())
-            menu->close();
-    }
+    // menu runs its own loop inside the press: the entry is clicked from
+    // a watch that runs in that loop.
+    static void chooseFromMenu(QToolButton *opener, QMenu *menu, QAction *entry);
     // A row of a combo box's list, chosen by pointer.
     static void chooseRow(QComboBox *combo, int row)
     {
@@ -435,5 +467,19 @@ public:
         return nullptr;
     }
 };
+
+inline void Hand::chooseFromMenu(QToolButton *opener, QMenu *menu, QAction *entry)
+{
+    ClickWhenShown pick([&]() -> std::optional<QPoint> {
+        if (!menu->isVisible() || !entry->isVisible() || !entry->isEnabled())
+            return std::nullopt;
+        return menu->mapToGlobal(menu->actionGeometry(entry).center());
+    });
+    click(opener);
+    EXPECT_TRUE(within([&] { return pick.clicked() && !menu->isVisible(); }, 20000))
+        << "the menu's entry was not chosen: " << entry->text().toStdString();
+    if (menu->isVisible())
+        menu->close();
+}
 
 } // namespace RealXDrag

@@ -5,6 +5,7 @@
 // objects). The whole suite shares one server and one program start.
 
 #include "live_controller_support.h"
+#include "overlay_answer.h"
 #include "network_test_support.h"
 #include "real_x_drag.h"
 #include "shell_test_support.h"
@@ -37,6 +38,7 @@
 #include "orbisk/helpers/project_properties/project_properties_pages.h"
 #include "orbisk/helpers/set_location/choose_city_helper_page.h"
 #include "orbisk/helpers/set_location/location_properties_helper_page.h"
+#include "orbisk/helpers/set_location/location_property_widget.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper_menu_page.h"
 #include "orbisk/models/simulation_proxy_models.h"
@@ -51,7 +53,9 @@
 #include "orbisk/widgets/home_widget.h"
 #include "orbisk/widgets/suggestions_widget.h"
 #include "orbisk/widgets/context/control_context_widget.h"
+#include "orbisk/widgets/geo_coord_edit_widget.h"
 #include "orbisk/widgets/lumek_header_label.h"
+#include "orbisk/widgets/lumek_message_overlay_dialog.h"
 #include "orbisk/widgets/lumek_segmented_control.h"
 #include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/object_view_widget.h"
@@ -156,6 +160,15 @@ protected:
         ASSERT_TRUE(Hand::within([&] { return gui()->contextWidget()->selectionContext()->page(tab)->isVisible(); }))
             << "tab " << tab;
     }
+    // "Set Location..." on the Control tab, the tab raised by pointer.
+    CardButton *locationCard()
+    {
+        contextTab(SelectionContextWidget::ControlTab);
+        auto *control = gui()->findChild<ControlContextWidget *>();
+        CardButton *card = control ? control->card(ControlContextWidget::LocationCard) : nullptr;
+        EXPECT_TRUE(card && card->text() == QStringLiteral("Set Location..."));
+        return card;
+    }
     // An entry of the main menu, from the menu button of the window.
     void fromMainMenu(QAction *entry)
     {
@@ -193,25 +206,39 @@ protected:
                 return entry->key;
         return FixtureModelKey();
     }
+    // The first row of a list or tree, at any depth, that matches.
+    static QModelIndex rowWhere(QAbstractItemView *view, const std::function<bool(const QModelIndex &)> &matches)
+    {
+        QModelIndex found;
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int r = 0; r < view->model()->rowCount(parent) && !found.isValid(); ++r) {
+                const QModelIndex index = view->model()->index(r, 0, parent);
+                if (matches(index))
+                    found = index;
+                else
+                    walk(index);
+            }
+        };
+        walk(view->rootIndex());
+        return found;
+    }
+    // A row brought into sight, as a person scrolls to it, and clicked.
+    static void clickRow(QAbstractItemView *view, const QModelIndex &row)
+    {
+        ASSERT_TRUE(row.isValid());
+        view->scrollTo(row);
+        QTest::qWait(150);
+        Hand::click(view->viewport(), view->visualRect(row).center());
+    }
     // The type's row on a fixture library list, ticked by a click on it.
     static void tickType(QAbstractItemView *list, FixtureModelKey type)
     {
-        QModelIndex row;
-        const std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
-            for (int r = 0; r < list->model()->rowCount(parent) && !row.isValid(); ++r) {
-                const QModelIndex index = list->model()->index(r, 0, parent);
-                const QVariant key = index.data(FixtureLibraryRoles::Key);
-                if (key.canConvert<FixtureModelKey>() && key.value<FixtureModelKey>() == type)
-                    row = index;
-                else
-                    find(index);
-            }
-        };
-        find(list->rootIndex());
+        const QModelIndex row = rowWhere(list, [&](const QModelIndex &index) {
+            const QVariant key = index.data(FixtureLibraryRoles::Key);
+            return key.canConvert<FixtureModelKey>() && key.value<FixtureModelKey>() == type;
+        });
         ASSERT_TRUE(row.isValid()) << type.toString().toStdString();
-        list->scrollTo(row);
-        QTest::qWait(100);
-        Hand::click(list->viewport(), list->visualRect(row).center());
+        clickRow(list, row);
     }
 
     LumekApp &app = ShellTest::app();
@@ -267,11 +294,8 @@ TEST_F(WizardsUnderX, LocationFromTheControlTabByKeys)
         return;
     const LocationData before = SetLocationHelper::storedLocation();
     const int stepsBefore = stack()->count();
-    contextTab(SelectionContextWidget::ControlTab);
-    auto *control = gui()->findChild<ControlContextWidget *>();
-    ASSERT_NE(control, nullptr);
-    CardButton *opener = control->card(ControlContextWidget::LocationCard);
-    ASSERT_EQ(opener->text(), QStringLiteral("Set Location..."));
+    CardButton *opener = locationCard();
+    ASSERT_NE(opener, nullptr);
     LocationData chosen;
     const bool ended = Hand::throughWizard<SetLocationHelper>(
         [&] { Hand::click(opener); },
@@ -306,6 +330,54 @@ TEST_F(WizardsUnderX, LocationFromTheControlTabByKeys)
     EXPECT_EQ(SetLocationHelper::storedLocation(), chosen);
     Hand::keys(gui(), {QStringLiteral("ctrl+z")});
     EXPECT_TRUE(Hand::within([&] { return SetLocationHelper::storedLocation() == before; }));
+}
+
+// A second "Set Location..." run: "Custom..." and a latitude and longitude
+// typed, then Cancel, answered "Discard" on the question: nothing stored, no
+// step.
+TEST_F(WizardsUnderX, LocationTypedByHandThenDiscarded)
+{
+    if (!inChild())
+        return;
+    const LocationData before = SetLocationHelper::storedLocation();
+    const int stepsBefore = stack()->count();
+    CardButton *opener = locationCard();
+    ASSERT_NE(opener, nullptr);
+    QString question;
+    const bool ended = Hand::throughWizard<SetLocationHelper>(
+        [&] { Hand::click(opener); },
+        [&](SetLocationHelper *wizard) {
+            card(wizard->menuPage(), QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity));
+            EXPECT_EQ(wizard->findChild<QPushButton *>(QStringLiteral("nextButton"))->text(), QStringLiteral("Custom..."));
+            Hand::press(wizard, "nextButton");
+            ASSERT_EQ(wizard->currentPage(), wizard->propertiesPage());
+            LocationPropertyWidget *form = wizard->propertiesPage()->propertyWidget();
+            Hand::typeInto(form->latitudeField()->widget(), QStringLiteral("51.508113"));
+            Hand::typeInto(form->longitudeField()->widget(), QStringLiteral("-0.075951"));
+            EXPECT_TRUE(form->latitudeField()->widget()->text().startsWith(QStringLiteral("51\u00B0 30\u2032")))
+                << form->latitudeField()->widget()->text().toStdString();
+            EXPECT_TRUE(form->longitudeField()->widget()->text().endsWith(QLatin1String("W")))
+                << form->longitudeField()->widget()->text().toStdString();
+            EXPECT_TRUE(wizard->model()->location().isSet());
+            Hand::shot(shot("29_location_custom_typed"));
+            // The question runs its own loop inside the press on Cancel.
+            RealXDrag::ClickWhenShown discard(RealXDrag::ClickWhenShown::on([&]() -> QWidget * {
+                LumekMessageOverlayDialog *overlay = ShellTest::shownOverlay(wizard);
+                if (!overlay)
+                    return nullptr;
+                question = overlay->header()->title();
+                for (QAbstractButton *button : overlay->buttonBox()->buttons())
+                    if (button->text() == QStringLiteral("Discard"))
+                        return button;
+                return nullptr;
+            }));
+            Hand::press(wizard, "cancelButton");
+            EXPECT_TRUE(Hand::within([&] { return discard.clicked(); })) << "the question was not answered";
+        });
+    EXPECT_TRUE(ended) << "Discard closed the wizard";
+    EXPECT_EQ(question, QStringLiteral("Discard all changes made?"));
+    EXPECT_EQ(SetLocationHelper::storedLocation(), before);
+    EXPECT_EQ(stack()->count(), stepsBefore);
 }
 
 // "Configure outputs" on the patch panel: Art-Net "1-4, 16" typed and added,
@@ -650,21 +722,10 @@ TEST_F(WizardsUnderX, DaliDiscoveryFromThePatchPageThenUndoneByKey)
             ASSERT_EQ(ballasts->selectionModel()->selectedIndexes().size(), 2) << "both ballasts selected";
             ASSERT_TRUE(assign->typeTree()->isEnabled());
             QTreeView *types = assign->typeTree();
-            QModelIndex type;
-            const std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
-                for (int row = 0; row < types->model()->rowCount(parent) && !type.isValid(); ++row) {
-                    const QModelIndex index = types->model()->index(row, 0, parent);
-                    if (index.flags() & Qt::ItemIsUserCheckable)
-                        type = index;
-                    else
-                        find(index);
-                }
-            };
-            find(types->rootIndex());
+            const QModelIndex type =
+                rowWhere(types, [](const QModelIndex &index) { return bool(index.flags() & Qt::ItemIsUserCheckable); });
             ASSERT_TRUE(type.isValid()) << "a DALI type in the library";
-            types->scrollTo(type);
-            QTest::qWait(200);
-            Hand::click(types->viewport(), types->visualRect(type).center());
+            clickRow(types, type);
             if (type.data(Qt::CheckStateRole).toInt() != int(Qt::Checked))
                 Hand::keys(wizard, {QStringLiteral("space")});
             EXPECT_EQ(type.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -710,9 +771,7 @@ TEST_F(WizardsUnderX, TheAddAFixtureSuggestionWalkedThroughByHand)
     };
     ASSERT_TRUE(Hand::within([&] { return suggestionRow().isValid(); })) << "the suggestion is listed";
     EXPECT_NE(suggestionRow().data(SuggestionLibrary::StateRole).toInt(), 1) << "not done yet";
-    suggestions->scrollTo(suggestionRow());
-    QTest::qWait(100);
-    Hand::click(suggestions->viewport(), suggestions->visualRect(suggestionRow()).center());
+    clickRow(suggestions, suggestionRow());
     ASSERT_TRUE(Hand::within([&] { return executor->sequence() != nullptr; })) << "the walkthrough started";
     const auto stepIs = [&](const char *prompt) {
         return Hand::within([&] { return executor->sequence() && executor->prompt() == QLatin1String(prompt); });
@@ -728,21 +787,9 @@ TEST_F(WizardsUnderX, TheAddAFixtureSuggestionWalkedThroughByHand)
     auto *library = panel->findChild<FixtureLibraryWidget *>();
     ASSERT_NE(library, nullptr);
     FixtureLibraryView *rows = library->view();
-    QModelIndex row;
-    const std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
-        for (int r = 0; r < rows->model()->rowCount(parent) && !row.isValid(); ++r) {
-            const QModelIndex index = rows->model()->index(r, 0, parent);
-            if (fixtureModelKeyOf(index) == type)
-                row = index;
-            else
-                find(index);
-        }
-    };
-    find(rows->rootIndex());
+    const QModelIndex row = rowWhere(rows, [&](const QModelIndex &index) { return fixtureModelKeyOf(index) == type; });
     ASSERT_TRUE(row.isValid()) << "the type on the painter's library";
-    rows->scrollTo(row);
-    QTest::qWait(100);
-    Hand::click(rows->viewport(), rows->visualRect(row).center());
+    clickRow(rows, row);
     ASSERT_TRUE(stepIs("Click on the canvas to add a fixture.")) << executor->prompt().toStdString();
     QWidget *plan = gui()->planView();
     Hand::click(plan, plan->rect().center());
