@@ -102,9 +102,15 @@ BENCHMARK(BM_IndexQueryRows)->Unit(benchmark::kMillisecond);
 void BM_IndexQueryExecute(benchmark::State &state)
 {
     const QString text = indexBenchSetup().online->indexQuery().lastQuery();
+    // The library keeps its connection to itself: a reader of the same file
+    // through the same driver.
+    QSqlDatabase index = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_reader"));
+    index.setDatabaseName(indexBenchSetup().indexPath());
+    index.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    index.open();
     int64_t rows = 0;
     for (auto _ : state) {
-        QSqlQuery query(QSqlDatabase::database());
+        QSqlQuery query(index);
         query.setForwardOnly(true);
         query.exec(text);
         while (query.next()) {
@@ -113,6 +119,9 @@ void BM_IndexQueryExecute(benchmark::State &state)
             ++rows;
         }
     }
+    index.close();
+    index = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_reader"));
     state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_IndexQueryExecute)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "tarnix_core/util/debug.h"
 #include "tarnix_core/util/progress_handler.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,7 +89,12 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QSt
     QDir().mkpath(m_downloadsFolder + QStringLiteral("/fixtures"));
     QDir().mkpath(m_downloadsFolder + QStringLiteral("/gobos"));
 
-    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    // A connection of its own: Qt's default one belongs to whoever made it
+    // first, and a second library (a wizard's beside the engine's) would
+    // otherwise close the first one's index under it.
+    static QAtomicInt instances;
+    m_database = QSqlDatabase::addDatabase(
+        QStringLiteral("QSQLITE"), QStringLiteral("online_fixture_index_%1").arg(instances.fetchAndAddRelaxed(1)));
     openIndex();
 
     m_network = new QNetworkAccessManager(this);

@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -129,5 +131,79 @@ QStringList onlineTestIndexNames(Online &online)
         names << query.value(3).toString();
     return names;
 }
+
+// nginx on loopback serving a prepared library tree; a second server on
+// another port stands for a host the library must not trust.
+class OnlineLibraryPeer
+{
+public:
+    explicit OnlineLibraryPeer(const QString &root) : m_root(root), m_port(onlineTestFreePort()), m_other(onlineTestFreePort())
+    {
+        const QString v4 = root + "/fixture_library/v4/fixtures";
+        QDir().mkpath(v4 + "/acme_lighting");
+        put(v4 + "/functions.txt", "Intensity = i\n");
+        put(v4 + "/manufacturers.txt", "Acme Lighting = 42\n");
+        put(v4 + "/colours.txt", "");
+        put(v4 + "/huecomponents.txt", "hue\n");
+        put(v4 + "/acme_lighting/spot.txt", definition("Spot", 42, 3));
+        put(root + "/evil.txt", "outside");
+        onlineTestBuildIndex(v4 + "/fixture_index.sqlite", true);
+
+        // Its temporary folders go to the running user: in a user namespace
+        // (the shell tests run in one) nobody's id is not mapped.
+        QString config = "user root root;\ndaemon off;\nmaster_process off;\nworker_processes 1;\n";
+        config += "pid " + root + "/nginx.pid;\nerror_log " + root + "/error.log;\n";
+        config += "events { worker_connections 64; }\nhttp {\n";
+        config += "  log_format probe escape=none '$request_uri [$http_if_none_match]';\n";
+        config += "  access_log " + root + "/access.log probe;\n";
+        for (const char *temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            config += QString("  %1_temp_path %2/%1;\n").arg(temp, root);
+        config += QString("  server {\n    listen 127.0.0.1:%1;\n    root %2;\n").arg(m_port).arg(root);
+        config += "    location = /fixture_library/v4/fixtures/functions.txt { etag off; add_header ETag '\"fn1-gzip\"'; }\n";
+        config += QString("    location = /fixture_library/v4/fixtures/huecomponents.txt "
+                          "{ return 302 http://127.0.0.1:%1/fixture_library/v4/fixtures/huecomponents.txt; }\n")
+                      .arg(m_other);
+        config += "  }\n";
+        config += QString("  server {\n    listen 127.0.0.1:%1;\n    root %2;\n  }\n}\n").arg(m_other).arg(root);
+        put(root + "/nginx.conf", config.toUtf8());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("nginx"), {"-p", root, "-c", root + "/nginx.conf"});
+        for (int attempt = 0; attempt < 100 && !accepting(); ++attempt)
+            QThread::msleep(50);
+    }
+    ~OnlineLibraryPeer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString file(const QString &relative) const { return m_root + "/fixture_library/v4" + relative; }
+    QStringList log() const
+    {
+        QFile f(m_root + "/access.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+    bool accepting() const
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        return socket.waitForConnected(200);
+    }
+    static void put(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+private:
+    QString m_root;
+    int m_port;
+    int m_other;
+    QProcess m_process;
+};
 
 } // namespace LibraryTestSupport

@@ -112,35 +112,10 @@ protected:
     }
     QUndoStack *stack() const { return engine()->undoManager()->projectStack(); }
 
-    // One xdotool program, its effects settled; dialogs that open on the way
-    // run their own loops inside the wait.
-    void run(const QStringList &steps)
-    {
-        RealXDrag::PointerRun pointer(steps);
-        EXPECT_TRUE(pointer.finish(60000)) << steps.join(QLatin1Char(' ')).toStdString();
-        QTest::qWait(150);
-    }
-    void click(QWidget *widget, QPoint at = QPoint(-1, -1))
-    {
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(widget->isVisible());
-        run(RealXDrag::clickSteps(widget, at.x() < 0 ? widget->rect().center() : at));
-    }
-    void drag(QWidget *on, const QPoint &from, const QPoint &to)
-    {
-        run(RealXDrag::heldDragSteps(on->mapToGlobal(from), on->mapToGlobal(to), false, 0.3));
-    }
-    // Keys for the window that holds the keyboard.
-    void keys(QWidget *window, const QStringList &sequence)
-    {
-        // The top-level window: the wizard is a child of the main window's.
-        QStringList steps{QStringLiteral("windowfocus"), QString::number(window->window()->winId()),
-                          QStringLiteral("sleep"), QStringLiteral("0.1")};
-        for (const QString &key : sequence)
-            steps << QStringLiteral("key") << QStringLiteral("--clearmodifiers") << key
-                  << QStringLiteral("sleep") << QStringLiteral("0.1");
-        run(steps);
-    }
+    void run(const QStringList &steps) { RealXDrag::Hand::run(steps); }
+    void click(QWidget *widget, QPoint at = QPoint(-1, -1)) { RealXDrag::Hand::click(widget, at); }
+    void drag(QWidget *on, const QPoint &from, const QPoint &to) { RealXDrag::Hand::drag(on, from, to, 0.3); }
+    void keys(QWidget *window, const QStringList &sequence) { RealXDrag::Hand::keys(window, sequence); }
     // A number typed into a box over what it held, then Tab.
     void typeInto(QWidget *window, QWidget *box, const QString &digits)
     {
@@ -155,24 +130,14 @@ protected:
     {
         return wizard->findChild<QPushButton *>(QLatin1String(name));
     }
-    void press(QWidget *wizard, const char *name)
-    {
-        QPushButton *b = button(wizard, name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        click(b);
-    }
+    void press(QWidget *wizard, const char *name) { RealXDrag::Hand::press(wizard, name); }
     QPoint viewPoint(const HelperPlanView &plan, const QPointF &scenePoint) const
     {
         return plan.view->viewport()->mapTo(plan.view, plan.view->mapFromScene(scenePoint));
     }
     void shot(const char *name)
     {
-        QCoreApplication::processEvents();
-        QTest::qWait(200);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        EXPECT_TRUE(screen.save(ShellTest::shotPath((std::string("canvas_under_x_") + name).c_str())))
-            << name;
+        RealXDrag::Hand::shot(ShellTest::shotPath((std::string("canvas_under_x_") + name).c_str()));
     }
 
     // The file dialog, once it holds the keyboard, gets the path typed, then

@@ -421,3 +421,39 @@ TEST_F(FixtureLibraryWizard, OpensFromThePaintersLibraryAction)
     QTest::qWait(0);
     EXPECT_EQ(engine()->gui()->findChild<FixtureModelHelper *>(), nullptr) << "destroyed after its loop";
 }
+
+// The download page against a server that answers: the checked type's
+// definition is fetched into the downloads folder, taken into the library
+// and selected, and the checks are cleared.
+TEST_F(FixtureLibraryWizard, AnOnlineTypeFetchedFromTheServerIsSelected)
+{
+    QTemporaryDir serverRoot, folder;
+    ASSERT_TRUE(serverRoot.isValid() && folder.isValid());
+    LibraryTestSupport::OnlineLibraryPeer peer(serverRoot.path());
+    ASSERT_TRUE(peer.accepting()) << "nginx comes from scripts/install-deps.sh";
+    const QString system = folder.filePath("system"), user = folder.filePath("user"),
+                  downloads = folder.filePath("downloads");
+    QDir().mkpath(system + "/fixtures");
+    LibraryTestSupport::OnlineLibraryPeer::put(system + "/fixtures/manufacturers.txt", "Acme Lighting = 42\n");
+    LibraryTestSupport::OnlineLibraryPeer::put(system + "/fixtures/functions.txt", LibraryTestSupport::FUNCTIONS);
+    FixtureLibrary library(system, user, downloads);
+    library.load(nullptr);
+    OnlineFixtureLibrary online(peer.address(), system, user, downloads);
+    LibraryTestSupport::onlineTestSettle(online, int(OnlineFixtureLibrary::listFiles().size()));
+    OnlineFixtureLibraryModel onlineModel(&library, &online);
+    QList<FixtureModelKey> downloadList{FixtureModelKey(42, 3, 0)};
+    Model model(engine());
+    HelperWidget frame(engine()->gui());
+    auto *download = new FixtureModelHelperOnlineDownloadPage(&frame, &onlineModel, &downloadList, &library, &online,
+                                                              &model);
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    download->downloadAll(progress);
+    QFile fetched(downloads + "/fixtures/acme_lighting/spot.txt");
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly)) << "stored in the downloads folder";
+    EXPECT_EQ(fetched.readAll(), LibraryTestSupport::definition("Spot", 42, 3));
+    ASSERT_NE(library.findModelData(FixtureModelKey(42, 3, 0)), nullptr) << "taken into the library";
+    EXPECT_TRUE(model.isSelected(FixtureModelKey(42, 3, 0))) << "the fetched type is selected";
+    EXPECT_TRUE(downloadList.isEmpty());
+    EXPECT_TRUE(peer.log().contains("/fixture_library/v4/fixtures/acme_lighting/spot.txt []"))
+        << peer.log().join('\n').toStdString();
+}
