@@ -23,18 +23,19 @@ if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
   bash "$top/scripts/build.sh" "${mode[@]}"
 fi
 # The normal tree's suites wait on real time (engine frames, peers, timers)
-# for most of their run: a process of the shell's, eight suites, used about a
-# fifth of a core over its run on two cores, so four per core still leave
-# the cores some room; more than twelve at once would only crowd memory and
-# the timers the tests wait on. Under the sanitizers they compute for about
-# three quarters of their run: one more than the cores keeps them busy.
+# for most of their run, the shell's eight suites to a process: three
+# processes per core keep a small machine's cores busy (on two cores, about
+# four fifths of both); four per core made the shell's processes wait for
+# the cores and a held frame miss its moment, and more than twelve at once
+# would only crowd memory and the timers the tests wait on. Under the
+# sanitizers they compute for most of it, so one per core.
 if [ "${#mode[@]}" -eq 0 ]; then
   cores="$(nproc)"
-  jobs=$((cores * 4))
+  jobs=$((cores * 3))
   if [ "$jobs" -gt 12 ]; then jobs=12; fi
   jobs="${TIRNEL_JOBS:-$jobs}"
 else
-  jobs="${TIRNEL_JOBS:-$(($(nproc) + 1))}"
+  jobs="${TIRNEL_JOBS:-$(nproc)}"
 fi
 # Tests that start real peers (brokers, TLS fronts, capture tools) can miss a
 # deadline on a starved machine; a test counts as failed only if a second run
