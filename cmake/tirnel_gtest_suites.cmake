@@ -106,6 +106,10 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
       # A hang still ends the group, but a group of slow suites on a loaded
       # machine is not cut short.
       math(EXPR timeout "${TIRNEL_SUITES_TIMEOUT} * ${count}")
+      # A fresh tree has no timings of its own: the groups, which take
+      # minutes, start first, and the many short tests fill the cores at the
+      # end rather than a late group keeping one core busy alone.
+      set(cost "${count}")
       set(labels "")
       if("${form}" STREQUAL "brief")
         set(labels " LABELS brief")
@@ -115,6 +119,7 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
         "set_tests_properties([==[${name}]==] PROPERTIES"
         " WORKING_DIRECTORY [==[${TIRNEL_SUITES_WORKDIR}]==]"
         " TIMEOUT ${timeout}"
+        " COST ${cost}"
         "${labels}"
         " ENVIRONMENT [==[${TIRNEL_SUITES_ENV}]==])\n")
       set(group_${kind} "")

@@ -24,8 +24,10 @@ if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
 fi
 # The normal tree's suites wait on real time (engine frames, peers, timers)
 # for most of their run, the shell's eight suites to a process: three
-# processes per core keep a small machine's cores busy; more than twelve at
-# once would only crowd memory and the timers the tests wait on. Under the
+# processes per core keep a small machine's cores busy (on two cores, about
+# four fifths of both); four per core made the shell's processes wait for
+# the cores and a held frame miss its moment, and more than twelve at once
+# would only crowd memory and the timers the tests wait on. Under the
 # sanitizers they compute for most of it, so one per core.
 if [ "${#mode[@]}" -eq 0 ]; then
   cores="$(nproc)"
