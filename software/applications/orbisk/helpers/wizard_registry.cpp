@@ -23,6 +23,7 @@
 #include "orbisk/helpers/project_settings/configure_controller_gpio_helper.h"
 #include "orbisk/helpers/project_settings/configure_simple_ethernet_api_helper.h"
 #include "orbisk/helpers/project_settings/gui_feature_helper.h"
+#include "orbisk/helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
@@ -78,6 +79,21 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("DaliDiscoveryHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new DaliDiscoveryHelper(engine));
+                                   });
+    // The patch panel hands the universe's key as kind, number and port.
+    WizardLauncher::registerWizard(QStringLiteral("RdmDiscoveryHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       const QVariantList parts =
+                                           arguments.isEmpty() ? QVariantList() : arguments.at(0).toList();
+                                       if (parts.size() != 3)
+                                           return 0;
+                                       UniverseKey universe;
+                                       universe.kind = quint16(parts.at(0).toUInt());
+                                       universe.number = parts.at(1).toUInt();
+                                       universe.port = quint16(parts.at(2).toUInt());
+                                       if (universe.kind != UniverseKey::Dmx && universe.kind != UniverseKey::ArtNet)
+                                           return 0;
+                                       return runHelper(new RdmDiscoveryHelper(engine, universe));
                                    });
     WizardLauncher::registerWizard(QStringLiteral("FixtureModelHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {

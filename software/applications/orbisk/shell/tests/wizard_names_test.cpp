@@ -15,6 +15,8 @@
 
 #include "hardware/controller_network/node_info.h"
 
+#include "lx_objects/universe.h"
+
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -53,7 +55,7 @@ const Name otherCallers[] = {
     {"DownloadProjectHelper", nullptr},
     {"HelpCenterHelper", nullptr},
     {"PreferencesHelper", nullptr},
-    {"RdmDiscoveryHelper", "the RDM discovery wizard"},
+    {"RdmDiscoveryHelper", nullptr},
     {"ReloadControllerFirmwareHelper", nullptr},
     {"ReloadRemoteDeviceFirmwareHelper", nullptr},
     {"StyleHelper", nullptr},
@@ -151,6 +153,8 @@ TEST(WizardNames, EveryNameTheProgramLaunchesHasItsWizard)
         else if (name == QLatin1String("UploadProjectHelper") || name == QLatin1String("ConfigureControllerHelper") ||
                  name == QLatin1String("ReloadControllerFirmwareHelper"))
             arguments = {device.serial};
+        else if (name == QLatin1String("RdmDiscoveryHelper"))
+            arguments = {QVariant(QVariantList{int(UniverseKey::Dmx), 1, 0})};
         EXPECT_TRUE(openAndCancel(engine, name, arguments)) << "a wizard over the window";
         EXPECT_TRUE(engine->gui()->findChildren<HelperWidget *>().isEmpty()) << "destroyed after Cancel";
     };
