@@ -5,6 +5,7 @@
 #include "orbisk/helpers/announcements/announcement_helper.h"
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
+#include "orbisk/helpers/cloud/add_to_cloud_site_helper.h"
 #include "orbisk/helpers/cloud/configure_cloud_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/configure_integrations/configure_integration_bindings_helper.h"
@@ -94,6 +95,14 @@ void registerWizards()
                                        if (universe.kind != UniverseKey::Dmx && universe.kind != UniverseKey::ArtNet)
                                            return 0;
                                        return runHelper(new RdmDiscoveryHelper(engine, universe));
+                                   });
+    // The controller page hands the controller's device.
+    WizardLauncher::registerWizard(QStringLiteral("AddToCloudSiteHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       if (arguments.isEmpty() || !arguments.at(0).canConvert<NodeKey>())
+                                           return 0;
+                                       return runHelper(
+                                           new AddToCloudSiteHelper(engine, arguments.at(0).value<NodeKey>()));
                                    });
     WizardLauncher::registerWizard(QStringLiteral("FixtureModelHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {

@@ -40,7 +40,7 @@ struct Name
 // The names outside the launch actions' own table.
 const Name otherCallers[] = {
     {"AboutHelper", nullptr},
-    {"AddToCloudSiteHelper", "the remote-site wizard"},
+    {"AddToCloudSiteHelper", nullptr},
     {"AnnouncementHelper", nullptr},
     {"AssignControllerHelper", nullptr},
     {"AssignStationHelper", "the station wizards"},
@@ -148,6 +148,7 @@ TEST(WizardNames, EveryNameTheProgramLaunchesHasItsWizard)
             return;
         QVariantList arguments;
         if (name == QLatin1String("AuthenticateUserHelper") || name == QLatin1String("ReloadRemoteDeviceFirmwareHelper") ||
+            name == QLatin1String("AddToCloudSiteHelper") ||
             name == QLatin1String("ConfigureStationHelper"))
             arguments = {QVariant::fromValue(device)};
         else if (name == QLatin1String("UploadProjectHelper") || name == QLatin1String("ConfigureControllerHelper") ||
