@@ -7,6 +7,7 @@
 #include "live_controller_support.h"
 #include "overlay_answer.h"
 #include "shell_test_support.h"
+#include "wizard_run.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -137,15 +138,11 @@ protected:
         wizard->show();
         QCoreApplication::processEvents();
     }
-    QPushButton *button(const char *name) const { return wizard->findChild<QPushButton *>(QLatin1String(name)); }
-    bool usable(const char *name) const
-    {
-        return button(name) && button(name)->isVisible() && button(name)->isEnabled();
-    }
+    QPushButton *button(const char *name) const { return ShellTest::frameButton(wizard, name); }
+    bool usable(const char *name) const { return button(name)->isVisible() && button(name)->isEnabled(); }
     void press(const char *name)
     {
-        ASSERT_TRUE(usable(name)) << name;
-        button(name)->click();
+        ASSERT_TRUE(ShellTest::pressFrameButton(wizard, name)) << name;
         QCoreApplication::processEvents();
     }
     bool reaches(Wizard::Page page)
