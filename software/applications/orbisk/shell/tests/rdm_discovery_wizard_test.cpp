@@ -126,9 +126,9 @@ protected:
         ShellTest::closeProjectUnsaved();
     }
 
-    void connect(const QJsonArray &devices, const QJsonArray &refused = {})
+    void connect(const QJsonArray &devices, const QJsonArray &refused = {}, bool ends = true)
     {
-        const QJsonObject rdm{{"devices", devices}, {"end", true}, {"refuse_address", refused}};
+        const QJsonObject rdm{{"devices", devices}, {"end", ends}, {"refuse_address", refused}};
         ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, uuid, db, QJsonObject{{"rdm", rdm}}));
     }
     void open()
@@ -398,6 +398,27 @@ TEST_F(RdmDiscoveryWizard, ADeviceThatKeepsItsOldAddressIsNotPatchedAtTheNewOne)
     }
     press("cancelButton");
     EXPECT_TRUE(patchOfUniverse().empty());
+}
+
+TEST_F(RdmDiscoveryWizard, ASearchThatNeverEndsIsStoppedAndWhatItFoundStays)
+{
+    NETTEST_IN_NAMESPACE();
+    // The controller reports two devices and never its end of the search.
+    connect({responder(1, 1), responder(2, 13)}, {}, false);
+    ASSERT_FALSE(HasFatalFailure());
+    open();
+    discoverFromStart();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *devices = static_cast<RdmDiscoveredDevicesPage *>(wizard->page(Wizard::DevicesPage));
+    EXPECT_EQ(devices->list()->model()->rowCount(), 2);
+    EXPECT_TRUE(NetTest::waitUntil([&] { return discoveryMessages(false) == 1; })) << "the search is stopped";
+    EXPECT_TRUE(usable("nextButton"));
+
+    // Restarted from the page: a new search, back on the same page.
+    devices->discoverButton()->click();
+    ASSERT_TRUE(reaches(Wizard::DevicesPage));
+    EXPECT_EQ(discoveryMessages(true), 2);
+    EXPECT_EQ(devices->list()->model()->rowCount(), 2);
 }
 
 TEST_F(RdmDiscoveryWizard, ExistingPatchIsKeptInTheWayOrGivesWayToTheDevicesOwn)
