@@ -98,12 +98,15 @@ bool RdmDiscoveryDeviceInterface::canDiscover() const
 void RdmDiscoveryDeviceInterface::discover(ProgressHandler &progress)
 {
     progress.beginIndeterminateStage();
-    progress.setText(tr("Searching on %1 of %2")
+    // Worded once for every implementation of the interface.
+    const char *const context = "AbstractRdmDiscoveryDeviceInterface";
+    progress.setText(QCoreApplication::translate(context, "Searching on %1 of %2")
                          .arg(DisplayNames::universeKeyDescription(m_universe, false), m_watcher.displayName()));
     int percent = 0;
     const auto connection = connect(m_controller.get(), &RdmController::discoveryProgress, this, [&](int value) {
         const int found = m_controller->model()->rowCount();
-        progress.setDetailText(found > 0 ? tr("%n device(s) discovered.", nullptr, found) : tr("No devices discovered."));
+        progress.setDetailText(found > 0 ? QCoreApplication::translate(context, "%n device(s) discovered.", nullptr, found)
+                                         : QCoreApplication::translate(context, "No devices discovered."));
         percent = value;
     });
     m_controller->setTarget(m_watcher.key(), Rdm::DiscoveryModel::rdmUniverseKey(m_universe));
