@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ShellTest::openNewProject(ShellTest::app(), db, uuid));
+        // Later suites of the process find the window as it was.
+        windowSize = engine()->gui()->size();
         engine()->gui()->resize(1280, 800);
         engine()->gui()->show();
         QCoreApplication::processEvents();
@@ -35,12 +37,15 @@ protected:
     {
         delete wizard.data();
         engine()->gui()->hide();
+        engine()->gui()->resize(windowSize);
+        QCoreApplication::processEvents();
         ShellTest::closeProjectUnsaved();
     }
     LumekAppEngine *engine() const { return ShellTest::app().engine(); }
     QPushButton *button(const char *name) const { return wizard->findChild<QPushButton *>(QLatin1String(name)); }
 
     uint32_t db = 0;
+    QSize windowSize;
     QUuid uuid;
     NetTest::FakeNode fake;
     QPointer<AddToCloudSiteHelper> wizard;

@@ -115,6 +115,8 @@ protected:
         ASSERT_TRUE(push(std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{dmx})));
         universe = UsageTracker::universeForKey(0, dmx, db);
         ASSERT_NE(universe, Archive::INVALID_OBJECT);
+        // Later suites of the process find the window as it was.
+        windowSize = engine()->gui()->size();
         engine()->gui()->resize(1280, 800);
         engine()->gui()->show();
         QCoreApplication::processEvents();
@@ -123,6 +125,8 @@ protected:
     {
         delete wizard.data();
         engine()->gui()->hide();
+        engine()->gui()->resize(windowSize);
+        QCoreApplication::processEvents();
         ShellTest::closeProjectUnsaved();
     }
 
@@ -248,6 +252,7 @@ protected:
     }
 
     uint32_t db = 0;
+    QSize windowSize;
     QUuid uuid;
     UniverseKey dmx;
     ObjectId universe = Archive::INVALID_OBJECT;
