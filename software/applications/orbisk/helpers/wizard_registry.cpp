@@ -6,6 +6,7 @@
 #include "orbisk/helpers/assign_controller/assign_controller_helper.h"
 #include "orbisk/helpers/assign_station/assign_station_helper.h"
 #include "orbisk/helpers/authenticate_user_helper.h"
+#include "orbisk/helpers/cloud/add_to_cloud_site_helper.h"
 #include "orbisk/helpers/cloud/configure_cloud_helper.h"
 #include "orbisk/helpers/configure_canvas/configure_canvas_helper.h"
 #include "orbisk/helpers/configure_integrations/configure_integration_bindings_helper.h"
@@ -25,6 +26,7 @@
 #include "orbisk/helpers/project_settings/configure_controller_gpio_helper.h"
 #include "orbisk/helpers/project_settings/configure_simple_ethernet_api_helper.h"
 #include "orbisk/helpers/project_settings/gui_feature_helper.h"
+#include "orbisk/helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
@@ -81,6 +83,29 @@ void registerWizards()
     WizardLauncher::registerWizard(QStringLiteral("DaliDiscoveryHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {
                                        return runHelper(new DaliDiscoveryHelper(engine));
+                                   });
+    // The patch panel hands the universe's key as kind, number and port.
+    WizardLauncher::registerWizard(QStringLiteral("RdmDiscoveryHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       const QVariantList parts =
+                                           arguments.isEmpty() ? QVariantList() : arguments.at(0).toList();
+                                       if (parts.size() != 3)
+                                           return 0;
+                                       UniverseKey universe;
+                                       universe.kind = quint16(parts.at(0).toUInt());
+                                       universe.number = parts.at(1).toUInt();
+                                       universe.port = quint16(parts.at(2).toUInt());
+                                       if (universe.kind != UniverseKey::Dmx && universe.kind != UniverseKey::ArtNet)
+                                           return 0;
+                                       return runHelper(new RdmDiscoveryHelper(engine, universe));
+                                   });
+    // The controller page hands the controller's device.
+    WizardLauncher::registerWizard(QStringLiteral("AddToCloudSiteHelper"),
+                                   [](LumekAppEngine *engine, const QVariantList &arguments) {
+                                       if (arguments.isEmpty() || !arguments.at(0).canConvert<NodeKey>())
+                                           return 0;
+                                       return runHelper(
+                                           new AddToCloudSiteHelper(engine, arguments.at(0).value<NodeKey>()));
                                    });
     WizardLauncher::registerWizard(QStringLiteral("FixtureModelHelper"),
                                    [](LumekAppEngine *engine, const QVariantList &) {

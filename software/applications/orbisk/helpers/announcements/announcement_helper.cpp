@@ -13,6 +13,8 @@ namespace {
 enum InboxPageId : HelperPageId
 {
     InboxId = 0,
+    ReleasesId = 1,
+    ReleaseDetailsId = 2,
     ReleaseNotesId = 3
 };
 
@@ -51,6 +53,38 @@ AnnouncementHelper::AnnouncementHelper(LumekAppEngine *engine, QWidget *parent)
     connect(m_inbox, &HelperItemViewPage::clicked, this, &AnnouncementHelper::open);
 }
 
+AnnouncementHelper::AnnouncementHelper(LumekAppEngine *engine, const SoftwareReleaseList &releases, QWidget *parent)
+    : AnnouncementHelper(engine, parent)
+{
+    m_releases = releases;
+    m_releasesGiven = true;
+}
+
+HelperPageId AnnouncementHelper::openReleases()
+{
+    using namespace HelperButton;
+    if (!m_releaseDetails) {
+        // The list as it stands when first opened; later opens reuse the pages.
+        if (!m_releasesGiven)
+            m_releases = SoftwareReleaseList::fromEngine(m_engine);
+        m_releaseDetails = new SoftwareReleaseDetailsPage(this, m_releases);
+        m_releaseDetails->setButtonMask(Back | Finish);
+        addPage(ReleaseDetailsId, m_releaseDetails);
+        if (m_releases.versions.size() == 1) {
+            m_releaseDetails->setRelease(m_releases.versions.front());
+        } else {
+            m_releasesPage = new AvailableSoftwareReleasesPage(this, m_releases, releaseProductName(m_engine));
+            m_releasesPage->setButtonMask(Back | Finish);
+            addPage(ReleasesId, m_releasesPage);
+            connect(m_releasesPage, &HelperMenuPage::activated, this, [this](const QVariant &key) {
+                m_releaseDetails->setRelease(unpackSoftwareVersion(key.toUInt()));
+                setCurrentPage(ReleaseDetailsId);
+            });
+        }
+    }
+    return m_releasesPage ? ReleasesId : ReleaseDetailsId;
+}
+
 void AnnouncementHelper::open(const QModelIndex &index)
 {
     AnnouncementDatabase *database = m_engine->announcementDatabase();
@@ -67,6 +101,8 @@ void AnnouncementHelper::open(const QModelIndex &index)
             addPage(ReleaseNotesId, m_releaseNotes);
         }
         setCurrentPage(ReleaseNotesId);
+    } else if (announcement->uuid() == SoftwareReleaseAnnouncement::Uuid) {
+        setCurrentPage(openReleases());
     }
     // Other kinds only turn read; the inbox stays.
     database->markRead(key);

@@ -40,50 +40,42 @@ QVBoxLayout *daliPageColumn(QWidget *page)
 // --- Start -----------------------------------------------------------------
 
 DaliDiscoveryStartPage::DaliDiscoveryStartPage(QWidget *wizard, NodeWatcher *watcher)
-    : HelperPage(wizard), m_watcher(watcher), m_header(new LumekHeaderLabel(this))
+    : DiscoveryStartPage(wizard, watcher, true)
 {
-    QVBoxLayout *layout = daliPageColumn(this);
-    layout->addWidget(m_header);
-    layout->addStretch(1);
-    connect(m_watcher, &NodeWatcher::nodeChanged, this, [this] {
-        updateStatus();
-        emit validityChanged();
-    });
 }
 
-bool DaliDiscoveryStartPage::isComplete() const
+QString DaliDiscoveryStartPage::titleText(bool ready) const
 {
-    return m_watcher->hasDirectAddress() && m_watcher->isPresent() && m_watcher->sameNetwork() &&
-           m_watcher->sameFirmware() && !m_watcher->isTransferring();
+    return ready ? tr("DALI discovery is ready to start.") : tr("DALI discovery cannot be started.");
 }
 
-void DaliDiscoveryStartPage::retranslateUi()
+QString DaliDiscoveryStartPage::discoverText() const
 {
-    updateStatus();
-    setNextButtonText(tr("Discover"));
+    return tr("Discover");
 }
 
-void DaliDiscoveryStartPage::updateStatus()
+QString DaliDiscoveryStartPage::statusText(Status status) const
 {
-    m_header->setTitle(isComplete() ? tr("DALI discovery is ready to start.") : tr("DALI discovery cannot be started."));
-    const QString name = m_watcher->displayName();
-    QString subtitle;
-    if (m_watcher->key().serial.isEmpty())
-        subtitle = tr("An %1 has not been assigned to the project.").arg(m_watcher->modelName());
-    else if (!m_watcher->isReachable())
-        subtitle = tr("%1 is not online.").arg(name);
-    else if (!m_watcher->hasDirectAddress())
-        subtitle = tr("DALI discovery is not supported via cloud.");
-    else if (m_watcher->isPresent() && !m_watcher->sameNetwork())
-        subtitle = tr("%1 is on the wrong network.").arg(name);
-    else if (m_watcher->isPresent() && m_watcher->sameFirmware())
-        subtitle = m_watcher->isTransferring() ? tr("%1 is currently performing a file transfer.").arg(name)
-                                               : tr("Press Discover to start.");
-    else if (m_watcher->isPresent())
-        subtitle = tr("%1 is running a different firmware version.").arg(name);
-    else
-        subtitle = tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
-    m_header->setSubtitle(subtitle);
+    const QString name = watcher()->displayName();
+    switch (status) {
+    case NoController:
+        return tr("An %1 has not been assigned to the project.").arg(watcher()->modelName());
+    case NotOnline:
+        return tr("%1 is not online.").arg(name);
+    case CloudOnly:
+        return tr("DALI discovery is not supported via cloud.");
+    case Uninitialised:
+        return tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
+    case WrongNetwork:
+        return tr("%1 is on the wrong network.").arg(name);
+    case OtherFirmware:
+        return tr("%1 is running a different firmware version.").arg(name);
+    case Transferring:
+        return tr("%1 is currently performing a file transfer.").arg(name);
+    case Ready:
+        break;
+    }
+    return tr("Press Discover to start.");
 }
 
 // --- Ballast delegate --------------------------------------------------------

@@ -4,6 +4,7 @@
 // whether discovery can start, the discovered ballasts, moving one ballast
 // to a new short address, and resolving a clash.
 
+#include "orbisk/helpers/controller/discovery_start_page.h"
 #include "orbisk/models/abstract_lumek_item_delegate.h"
 #include "orbisk/models/card_action_event_handler.h"
 #include "orbisk/widgets/util/helper/helper_progress_page.h"
@@ -21,21 +22,17 @@ class QLabel;
 class QListView;
 class QSpinBox;
 
-class DaliDiscoveryStartPage : public HelperPage
+class DaliDiscoveryStartPage : public DiscoveryStartPage
 {
     Q_OBJECT
 
 public:
     DaliDiscoveryStartPage(QWidget *wizard, NodeWatcher *watcher);
 
-    bool isComplete() const override;
-    void retranslateUi() override;
-    void updateStatus();
-    LumekHeaderLabel *header() const { return m_header; }
-
-private:
-    NodeWatcher *m_watcher;
-    LumekHeaderLabel *m_header;
+protected:
+    QString titleText(bool ready) const override;
+    QString statusText(Status status) const override;
+    QString discoverText() const override;
 };
 
 class DiscoveredDaliBallastDelegate : public LumekItemDelegate, public CardActionEventHandler<const QModelIndex &>

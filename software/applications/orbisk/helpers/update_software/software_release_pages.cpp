@@ -6,10 +6,20 @@
 
 #include "lumek_style/lumek_style.h"
 
+#include "lx_objects/flavour_definition.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
+
+QString releaseProductName(LumekAppEngine *engine)
+{
+    if (engine && engine->flavour())
+        return engine->flavour()->productName();
+    return QGuiApplication::applicationDisplayName();
+}
 
 quint32 packSoftwareVersion(const SoftwareVersion &version)
 {

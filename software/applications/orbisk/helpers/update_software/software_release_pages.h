@@ -22,6 +22,9 @@ class QLabel;
 quint32 packSoftwareVersion(const SoftwareVersion &version);
 SoftwareVersion unpackSoftwareVersion(quint32 packed);
 
+// The product the releases are of, as their pages name it.
+QString releaseProductName(LumekAppEngine *engine);
+
 // The releases the program's notification monitor holds.
 struct SoftwareReleaseList
 {

@@ -3,10 +3,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/helpers/update_software/software_release_pages.h"
 
-#include "lx_objects/flavour_definition.h"
-
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 UpdateSoftwareHelper::UpdateSoftwareHelper(LumekAppEngine *engine, QWidget *parent)
     : HelperWidget(parent), m_engine(engine)
@@ -21,15 +18,6 @@ UpdateSoftwareHelper::UpdateSoftwareHelper(LumekAppEngine *engine, const Softwar
     build(releases);
 }
 
-namespace {
-QString updateProductName(LumekAppEngine *engine)
-{
-    if (engine && engine->flavour())
-        return engine->flavour()->productName();
-    return QGuiApplication::applicationDisplayName();
-}
-} // namespace
-
 void UpdateSoftwareHelper::build(const SoftwareReleaseList &releases)
 {
     m_details = new SoftwareReleaseDetailsPage(this, releases);
@@ -39,7 +27,7 @@ void UpdateSoftwareHelper::build(const SoftwareReleaseList &releases)
         m_details->setRelease(releases.versions.front());
         return;
     }
-    auto *list = new AvailableSoftwareReleasesPage(this, releases, updateProductName(m_engine));
+    auto *list = new AvailableSoftwareReleasesPage(this, releases, releaseProductName(m_engine));
     list->setButtonMask(4);
     addPage(ReleasesPage, list);
     addPage(DetailsPage, m_details);
@@ -52,7 +40,7 @@ void UpdateSoftwareHelper::build(const SoftwareReleaseList &releases)
 
 void UpdateSoftwareHelper::retranslateUi()
 {
-    setHeaderText(tr("Update %1").arg(updateProductName(m_engine)));
+    setHeaderText(tr("Update %1").arg(releaseProductName(m_engine)));
     HelperWidget::retranslateUi();
 }
 

@@ -476,6 +476,16 @@
     </message>
 </context>
 <context>
+    <name>AbstractRdmDiscoveryDeviceInterface</name>
+    <message numerus="yes">
+        <source>%n device(s) discovered.</source>
+        <translation>
+            <numerusform>%n device discovered.</numerusform>
+            <numerusform>%n devices discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AcidSymmetryPresetTemplate</name>
     <message>
         <source>Acid Symmetry</source>
@@ -7978,6 +7988,16 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source>Proxied</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmDiscoveredDevicesPage</name>
+    <message numerus="yes">
+        <source>%n device(s) discovered.</source>
+        <translation>
+            <numerusform>%n device discovered.</numerusform>
+            <numerusform>%n devices discovered.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "orbisk/helpers/announcements/announcement_helper.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/card_button.h"
 
 #include "tarnix_core/util/running_version.h"
 
@@ -89,5 +90,85 @@ TEST(AnnouncementInbox, OpensReleaseNotesAndMarksRead)
             EXPECT_TRUE(ShellTest::pressFrameButton(wizard, "backButton"));
             EXPECT_EQ(wizard->currentPage(), static_cast<HelperPage *>(wizard->inboxPage()));
         }));
+    gui->hide();
+}
+
+TEST(AnnouncementInbox, ASoftwareReleaseOpensItsListOrItsOneReleaseAndReusesThePages)
+{
+    LumekApp &app = ShellTest::app();
+    LumekAppEngine *engine = app.engine();
+    AnnouncementDatabase *database = engine->announcementDatabase();
+    LumekGui *gui = engine->gui();
+    gui->resize(1200, 800);
+    gui->show();
+    const struct
+    {
+        const char *what;
+        std::vector<SoftwareVersion> releases;
+        bool listed;
+    } cases[] = {
+        {"two releases: the list first", {SoftwareVersion(9, 1), SoftwareVersion(9, 2)}, true},
+        {"one release: straight to it", {SoftwareVersion(9, 3)}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<SoftwareVersion> versions = c.releases;
+        auto announcement = std::make_unique<SoftwareReleaseAnnouncement>(SoftwareVersion(1, 0),
+                                                                          [versions] { return versions; });
+        const Announcement::Key key{SoftwareReleaseAnnouncement::Uuid, announcement->keyBytes()};
+        const QString title = announcement->title();
+        database->addAnnouncement(std::move(announcement));
+        ASSERT_NE(database->announcement(key), nullptr);
+
+        SoftwareReleaseList releases;
+        releases.versions = versions;
+        releases.notes = [](const SoftwareVersion &v) { return QStringLiteral("Notes of %1").arg(v.toString(true)); };
+        releases.downloadUrl = [](const SoftwareVersion &) { return QUrl(QStringLiteral("https://example.invalid/")); };
+        AnnouncementHelper wizard(engine, releases);
+        ASSERT_TRUE(wizard.start());
+        wizard.show();
+        QCoreApplication::processEvents();
+        QSortFilterProxyModel *proxy = wizard.inboxPage()->proxy();
+        QListView *view = wizard.inboxPage()->findChild<QListView *>();
+        const auto openRelease = [&] {
+            int row = -1;
+            for (int r = 0; r < proxy->rowCount(); ++r) {
+                const QVariant value = proxy->index(r, 0).data(AnnouncementModel::KeyRole);
+                if (value.canConvert<Announcement::Key>() && value.value<Announcement::Key>() == key)
+                    row = r;
+            }
+            ASSERT_GE(row, 0) << title.toStdString();
+            const QModelIndex index = proxy->index(row, 0);
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+        };
+
+        openRelease();
+        ASSERT_NE(wizard.releaseDetailsPage(), nullptr);
+        EXPECT_TRUE(database->isRead(key));
+        EXPECT_EQ(wizard.releasesPage() != nullptr, c.listed);
+        if (c.listed) {
+            ASSERT_EQ(wizard.currentPage(), static_cast<HelperPage *>(wizard.releasesPage()));
+            CardButton *second = wizard.releasesPage()->findItem(packSoftwareVersion(versions[1]));
+            ASSERT_NE(second, nullptr);
+            second->click();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(wizard.currentPage(), static_cast<HelperPage *>(wizard.releaseDetailsPage()));
+        EXPECT_EQ(wizard.releaseDetailsPage()->release(), versions.back());
+        EXPECT_TRUE(wizard.grab().save(ShellTest::shotPath(c.listed ? "announcement_release_chosen.png"
+                                                                    : "announcement_one_release.png")));
+
+        // Back to the inbox and open again: the same pages.
+        HelperPage *const details = wizard.releaseDetailsPage();
+        HelperPage *const list = wizard.releasesPage();
+        while (wizard.currentPage() != static_cast<HelperPage *>(wizard.inboxPage()))
+            ASSERT_TRUE(ShellTest::pressFrameButton(&wizard, "backButton"));
+        openRelease();
+        EXPECT_EQ(wizard.releaseDetailsPage(), details);
+        EXPECT_EQ(wizard.releasesPage(), list);
+        EXPECT_EQ(wizard.currentPage(), list ? list : details);
+        wizard.reject();
+    }
     gui->hide();
 }

@@ -6,6 +6,7 @@
 #include "engine_edit_steps.h"
 #include "wizard_test_steps.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/helpers/configure_canvas/arrange_background_element_scene.h"
 #include "orbisk/helpers/configure_canvas/background_element_property_model.h"
 #include "orbisk/helpers/configure_canvas/browse_for_canvas_image_helper_page.h"

@@ -32,6 +32,9 @@
 #include "network_test_support.h"
 #include "overlay_answer.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QItemSelectionModel>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>

@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>

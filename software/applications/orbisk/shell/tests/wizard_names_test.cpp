@@ -15,6 +15,8 @@
 
 #include "hardware/controller_network/node_info.h"
 
+#include "lx_objects/universe.h"
+
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -38,7 +40,7 @@ struct Name
 // The names outside the launch actions' own table.
 const Name otherCallers[] = {
     {"AboutHelper", nullptr},
-    {"AddToCloudSiteHelper", "the remote-site wizard"},
+    {"AddToCloudSiteHelper", nullptr},
     {"AnnouncementHelper", nullptr},
     {"AssignControllerHelper", nullptr},
     {"AssignStationHelper", nullptr},
@@ -53,7 +55,7 @@ const Name otherCallers[] = {
     {"DownloadProjectHelper", nullptr},
     {"HelpCenterHelper", nullptr},
     {"PreferencesHelper", nullptr},
-    {"RdmDiscoveryHelper", "the RDM discovery wizard"},
+    {"RdmDiscoveryHelper", nullptr},
     {"ReloadControllerFirmwareHelper", nullptr},
     {"ReloadRemoteDeviceFirmwareHelper", nullptr},
     {"StyleHelper", nullptr},
@@ -146,11 +148,14 @@ TEST(WizardNames, EveryNameTheProgramLaunchesHasItsWizard)
             return;
         QVariantList arguments;
         if (name == QLatin1String("AuthenticateUserHelper") || name == QLatin1String("ReloadRemoteDeviceFirmwareHelper") ||
+            name == QLatin1String("AddToCloudSiteHelper") ||
             name == QLatin1String("ConfigureStationHelper"))
             arguments = {QVariant::fromValue(device)};
         else if (name == QLatin1String("UploadProjectHelper") || name == QLatin1String("ConfigureControllerHelper") ||
                  name == QLatin1String("ReloadControllerFirmwareHelper"))
             arguments = {device.serial};
+        else if (name == QLatin1String("RdmDiscoveryHelper"))
+            arguments = {QVariant(QVariantList{int(UniverseKey::Dmx), 1, 0})};
         EXPECT_TRUE(openAndCancel(engine, name, arguments)) << "a wizard over the window";
         EXPECT_TRUE(engine->gui()->findChildren<HelperWidget *>().isEmpty()) << "destroyed after Cancel";
     };

@@ -614,16 +614,20 @@ class Fake:
         manufacturer, sub, device = struct.unpack_from(">HHI", whole, 19)
         value = whole[27] if whole[12] == 2 else struct.unpack_from(">H", whole, 27)[0]
         matched = 0
-        for d in session.node.spec.get("rdm", {}).get("devices", []):
+        rdm = session.node.spec.get("rdm", {})
+        # Responders that keep their start address whatever they are sent.
+        refused = whole[12] == 3 and device in rdm.get("refuse_address", [])
+        for d in rdm.get("devices", []):
             if (d[0], d[1], d[2]) != (manufacturer, sub, device):
                 continue
             matched += 1
-            if whole[12] == 3:
+            if whole[12] == 3 and not refused:
                 d[7] = value
             elif whole[12] == 4:
                 d[4] = value
         emit(event="rdm_set", serial=session.node.serial, sub_type=whole[12], universe=whole[13:19].hex(),
-             uid="%04x:%04x:%08x" % (manufacturer, sub, device), value=value, matched=matched)
+             uid="%04x:%04x:%08x" % (manufacturer, sub, device), value=value, matched=matched,
+             refused=refused)
 
     # DALI: bare forward frames go to the node's bus; each gets its report ---------
     def dali_frame(self, session, whole):

@@ -5,10 +5,12 @@
 #include "lx_gui/models/ordered_subset_of_object_ids.h"
 #include "lx_objects/integrations/caching_name_lookup.h"
 
+#include "tarnix_widgets/drag_box_layout.h"
+#include "tarnix_widgets/semi_scroll_area.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -53,6 +55,7 @@ void ObjectCard::initCardStyle(CardStyle &card) const
         card.icon = m_handle;
         const int size = style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, this);
         card.iconSize = QSize(size, size);
+        card.opacity = m_dimmed ? 0.5 : 1.0;
     } else {
         card.frameColour = card.palette.color(QPalette::Window);
         card.state &= ~QStyle::State_MouseOver;
@@ -76,6 +79,10 @@ bool ObjectCard::event(QEvent *event)
 {
     if (event->type() == QEvent::StyleChange)
         loadIcons();
+    if (event->type() == DragBoxLayoutChangeEvent::eventType()) {
+        m_dimmed = static_cast<DragBoxLayoutChangeEvent *>(event)->change() == 0;
+        update();
+    }
     return CardStyledWidget<QFrame>::event(event);
 }
 
@@ -112,7 +119,7 @@ ObjectIdSubsetWidget::ObjectIdSubsetWidget(OrderedSubsetOfObjectIds *subset, Nam
     contentLayout->setContentsMargins(0, 0, 0, 0);
     m_subsetTitle = new QLabel(content);
     m_subsetHost = new QWidget(content);
-    m_subsetLayout = new QVBoxLayout(m_subsetHost);
+    m_subsetLayout = new DragBoxLayout(QBoxLayout::TopToBottom, m_subsetHost);
     m_subsetLayout->setContentsMargins(0, 0, 0, 0);
     m_subsetLayout->setSpacing(0);
     m_othersTitle = new QLabel(content);
@@ -125,10 +132,9 @@ ObjectIdSubsetWidget::ObjectIdSubsetWidget(OrderedSubsetOfObjectIds *subset, Nam
     contentLayout->addWidget(m_othersTitle);
     contentLayout->addWidget(m_othersHost);
     contentLayout->addStretch(1);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new Tarnix::SemiScrollArea(Qt::Vertical, this);
     m_scroll->setFrameStyle(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFillViewport(true);
     m_scroll->setWidget(content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +143,21 @@ ObjectIdSubsetWidget::ObjectIdSubsetWidget(OrderedSubsetOfObjectIds *subset, Nam
     // Queued: the card whose button changed the subset is still on the stack.
     connect(m_subset, &OrderedSubsetOfObjectIds::subsetChanged, this, &ObjectIdSubsetWidget::rebuild,
             Qt::QueuedConnection);
+    connect(m_subsetLayout, &DragBoxLayout::itemDropped, this, &ObjectIdSubsetWidget::drop);
     rebuild();
+}
+
+void ObjectIdSubsetWidget::drop(QWidget *widget)
+{
+    auto *card = qobject_cast<ObjectCard *>(widget);
+    if (!card)
+        return;
+    const int from = m_subset->indexOf(card->id());
+    const int to = m_subsetLayout->indexOf(widget);
+    if (from < 0 || to < 0)
+        return;
+    // The subset's move puts the id before the element at the destination.
+    m_subset->move(card->id(), unsigned(to > from ? to + 1 : to));
 }
 
 void ObjectIdSubsetWidget::setSubsetTitle(const QString &text)
@@ -157,7 +177,7 @@ void ObjectIdSubsetWidget::scrollToTop()
 
 namespace {
 
-QList<ObjectCard *> cardsOf(QVBoxLayout *layout)
+QList<ObjectCard *> cardsOf(QBoxLayout *layout)
 {
     QList<ObjectCard *> cards;
     for (int i = 0; i < layout->count(); ++i)
@@ -166,7 +186,7 @@ QList<ObjectCard *> cardsOf(QVBoxLayout *layout)
     return cards;
 }
 
-void emptyLayout(QVBoxLayout *layout)
+void emptyLayout(QBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -197,7 +217,7 @@ void ObjectIdSubsetWidget::rebuild()
     for (Archive::ObjectId id : subset) {
         auto *card = new ObjectCard(m_subset, m_names, m_subsetHost);
         card->setId(id);
-        m_subsetLayout->addWidget(card);
+        m_subsetLayout->addDraggableWidget(card);
     }
     for (Archive::ObjectId id : m_subset->candidates()) {
         if (std::find(subset.begin(), subset.end(), id) != subset.end())

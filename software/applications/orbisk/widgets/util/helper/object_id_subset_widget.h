@@ -14,8 +14,11 @@
 class NameLookup;
 class OrderedSubsetOfObjectIds;
 class QLabel;
-class QScrollArea;
+class DragBoxLayout;
 class QVBoxLayout;
+namespace Tarnix {
+class SemiScrollArea;
+}
 
 class ObjectCard : public CardStyledWidget<QFrame>, public CardActionEventHandler<>
 {
@@ -25,6 +28,8 @@ public:
 
     void setId(Archive::ObjectId id);
     Archive::ObjectId id() const { return m_id; }
+    // While it is the card being dragged.
+    bool isDimmed() const { return m_dimmed; }
 
     bool actionPressed(int id) override;
 
@@ -43,6 +48,7 @@ private:
     QIcon m_add;
     QIcon m_delete;
     Archive::ObjectId m_id = Archive::INVALID_OBJECT;
+    bool m_dimmed = false;
 };
 
 class ObjectIdSubsetWidget : public QWidget
@@ -58,17 +64,19 @@ public:
     // The chosen cards, then the others, as shown.
     QList<ObjectCard *> subsetCards() const;
     QList<ObjectCard *> otherCards() const;
+    DragBoxLayout *dragLayout() const { return m_subsetLayout; }
 
 private:
     void rebuild();
+    void drop(QWidget *widget);
 
     OrderedSubsetOfObjectIds *m_subset;
     NameLookup *m_names;
     QLabel *m_subsetTitle;
     QWidget *m_subsetHost;
-    QVBoxLayout *m_subsetLayout;
+    DragBoxLayout *m_subsetLayout;
     QLabel *m_othersTitle;
     QWidget *m_othersHost;
     QVBoxLayout *m_othersLayout;
-    QScrollArea *m_scroll;
+    Tarnix::SemiScrollArea *m_scroll;
 };
