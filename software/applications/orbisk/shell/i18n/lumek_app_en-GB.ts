@@ -476,16 +476,6 @@
     </message>
 </context>
 <context>
-    <name>AbstractRdmDiscoveryDeviceInterface</name>
-    <message numerus="yes">
-        <source>%n device(s) discovered.</source>
-        <translation>
-            <numerusform>%n device discovered.</numerusform>
-            <numerusform>%n devices discovered.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
     <name>AcidSymmetryPresetTemplate</name>
     <message>
         <source>Acid Symmetry</source>
@@ -670,6 +660,90 @@
     </message>
 </context>
 <context>
+    <name>AddToCloudSiteDeviceNamePage</name>
+    <message>
+        <source>Set the device name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What is the device&apos;s name?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddToCloudSiteHelper</name>
+    <message>
+        <source>%1 was added to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to add %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter your credentials to add %1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddToCloudSiteHelperEngine</name>
+    <message>
+        <source>Adding %1 to %2...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creating device %1 in %2...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to provision device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending device key to %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddToCloudSiteStartPage</name>
+    <message>
+        <source>%1 is ready to be added to a Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be added to a Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has already been added to a Remote Site.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not connected to a Remote Site.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AllowManualOverridesComponent</name>
     <message>
         <source>Allow manual override of the active tag from control panels?</source>
@@ -830,6 +904,17 @@
     </message>
 </context>
 <context>
+    <name>AssignStationHelperPage</name>
+    <message>
+        <source>Online touch stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No touch stations online</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AstroOrActualTimeComponent</name>
     <message>
         <source>Offset</source>
@@ -845,6 +930,17 @@
     </message>
     <message>
         <source>Start time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AstroTimeEdit</name>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> min</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -994,6 +1090,21 @@
     </message>
 </context>
 <context>
+    <name>BestFitFailedPage</name>
+    <message>
+        <source>Failed to address the devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It was not possible to address the discovered devices within the available space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These devices did not answer at their new address and will not be patched: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BlinkWarningQuestionComponent</name>
     <message>
         <source>Blink warning before going unoccupied?</source>
@@ -1067,6 +1178,65 @@
     </message>
     <message>
         <source>There is no media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarPage</name>
+    <message>
+        <source>Schedule helper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is marked as an exception for this event. Please edit the recurrence exceptions for this event series and then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You cannot modify an event instance to begin on an exception date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit event recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure the selected event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1851,6 +2021,48 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>ConfigureOpenPeriodPage</name>
+    <message>
+        <source>Create open period helper page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureOpenPeriodWidget</name>
+    <message>
+        <source>Opens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closes on same day</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigureSimpleEthernetApiPage</name>
     <message>
         <source>Configure the Ethernet API</source>
@@ -1882,6 +2094,21 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
     <message>
         <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureStationHelper</name>
+    <message>
+        <source>Configure %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring network...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1971,6 +2198,47 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>ConfigureTagsHelper</name>
+    <message>
+        <source>Configure Tag Sets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure tag sets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tags couldn&apos;t be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The maximum number of %n set(s) of tags have already been created.</source>
+        <translation>
+            <numerusform>The maximum number of %n set of tags have already been created.</numerusform>
+            <numerusform>The maximum number of %n sets of tags have already been created.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not enough capcity to add new open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The maximum number of %n scheduled event(s) have already been created.</source>
+        <translation>
+            <numerusform>The maximum number of %n scheduled event have already been created.</numerusform>
+            <numerusform>The maximum number of %n scheduled events have already been created.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ConfirmDaliPatchOverwritePage</name>
     <message>
         <source>There is existing DALI patch.</source>
@@ -1986,6 +2254,32 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
     <message>
         <source>Keep non-clashing patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmPatchPage</name>
+    <message>
+        <source>Patch the fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The following fixtures will be patched on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmReaddressPage</name>
+    <message>
+        <source>Readdress devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The following devices need to be readdressed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdress</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2516,6 +2810,60 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     </message>
 </context>
 <context>
+    <name>DateMoveActions</name>
+    <message>
+        <source>Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to next day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to previous day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to next week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to previous week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to next month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to previous month</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DayOrNightTagsWidget</name>
+    <message>
+        <source>The schedule will be automatically created based on these rules:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Night-time start must be later than Daytime start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DaysOfWeekTagWidget</name>
     <message>
         <source>On which days of the week is this tag active?</source>
@@ -2530,6 +2878,25 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
     <name>DeleteBackgroundElementCommand</name>
     <message>
         <source>Delete Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteEventWidget</name>
+    <message>
+        <source>Delete all events in this series</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this event only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this and all future events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot delete schedule generated from tag rules</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2561,6 +2928,21 @@ Do you want to delete the unused media?</source>
     </message>
     <message>
         <source>Delete unused media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteRecurringEventPage</name>
+    <message>
+        <source>Delete all events in this series</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this event only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this and all future events</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2868,6 +3250,13 @@ Do you want to delete the unused media?</source>
     </message>
 </context>
 <context>
+    <name>DurationEdit</name>
+    <message>
+        <source> days</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>EdgeHandle</name>
     <message>
         <source>Move Space Edge</source>
@@ -2890,6 +3279,60 @@ Do you want to delete the unused media?</source>
             <numerusform>These events will end when the active scene for this space is next scheduled to change</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Set when the event ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Astronomical event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event&apos;s end must be later than its start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditEventTimePage</name>
+    <message>
+        <source>Set the event&apos;s time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to start of event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to end of event</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditEventWidget</name>
+    <message>
+        <source>Edit all events in this series</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit this event only</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EditGuestUserPage</name>
@@ -2911,6 +3354,84 @@ Do you want to delete the unused media?</source>
     </message>
     <message>
         <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditRecurrencesWidget</name>
+    <message>
+        <source>Set when the event will recur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This event will recur daily forever.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This event will recur yearly forever.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When should the recurrence end?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recur forever</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This event will recur forever.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exceptions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot add an exception to this series</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditStartTimeWidget</name>
+    <message>
+        <source>Set when the event starts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This event has been generated from the tag settings. It will always be present on the schedule.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the start date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An event instance cannot begin on a recurrence exception for the event series.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the start time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the time of day at which tags should change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Astronomical event</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3048,6 +3569,78 @@ Do you want to delete the unused media?</source>
     <name>EscapeVelocityPresetTemplate</name>
     <message>
         <source>Escape Velocity</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventFilterWidget</name>
+    <message>
+        <source>Tag events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene events</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventSummaryModel</name>
+    <message>
+        <source>When the active tag is next scheduled to change</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionDateRangeListEdit</name>
+    <message>
+        <source>Add a new exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Range of dates on which this event shall not begin:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExistingPatchPage</name>
+    <message>
+        <source>There is existing patch on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which of the patch do you want to keep?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep all patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep non-RDM patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard all patch</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4046,6 +4639,17 @@ Features set to Auto will be made available as they are needed.</source>
         <source>Release notes</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Brightness: %n%</source>
+        <translation>
+            <numerusform>Brightness: %n%</numerusform>
+            <numerusform>Brightness: %n%</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Event summary</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelperWidget</name>
@@ -4103,6 +4707,10 @@ Features set to Auto will be made available as they are needed.</source>
     </message>
     <message>
         <source>Configure Project Features</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new schedule event</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4418,6 +5026,25 @@ Features set to Auto will be made available as they are needed.</source>
     <name>IoMSerialIODevice</name>
     <message>
         <source>Serial: Unsupported open mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KeepPerfectClashesPage</name>
+    <message>
+        <source>Keep perfect clashes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A perfect clash is when multiple devices of the same type are found at the same address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5101,6 +5728,37 @@ Features set to Auto will be made available as they are needed.</source>
     <name>OpenScheduleHelper</name>
     <message>
         <source>Click Configure Schedule.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpeningTimesTagsWidget</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify the selected open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected open periods</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure your default opening times here:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7659,6 +8317,13 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>QSortFilterProxyModel</name>
+    <message>
+        <source>Unknown type (Manufacturer 0x%1 Model 0x%2 Personality 0x%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QState</name>
     <message>
         <source>Finish</source>
@@ -7875,6 +8540,14 @@ Please contact support if you need to continue using this project.</source>
         <source>On</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No tags have been added to the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select tags when scenes should be active</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RadarPresetTemplate</name>
@@ -7999,6 +8672,133 @@ Please contact support if you need to continue using this project.</source>
             <numerusform>%n devices discovered.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Devices discovered on %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No devices discovered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart discovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmDiscoveryHelper</name>
+    <message>
+        <source>Discover Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must log in to perform discovery.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to add this patch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding this patch will exceed the maximum of %1 patched channels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the discovered devices have an unknown type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you continue, those devices might be readdressed but they will not be patched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmDiscoveryHelperModel</name>
+    <message>
+        <source>Discover</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmDiscoveryStartPage</name>
+    <message>
+        <source>RDM discovery is ready to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RDM discovery cannot be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RDM discovery is not supported via cloud.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is currently performing a file transfer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Discover to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmFixtureTypesPage</name>
+    <message>
+        <source>Identify the fixture types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the discovered devices are not in the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All of the discovered devices have been matched to the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmSelectFixtureTypePage</name>
+    <message>
+        <source>Select a type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the type that best fits the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RebuildProgressWidget</name>
@@ -8026,6 +8826,41 @@ Please contact support if you need to continue using this project.</source>
     <name>RecentFilesModel</name>
     <message>
         <source>Browse for an existing file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecurrenceEdit</name>
+    <message>
+        <source>Every</source>
+        <comment>Every %1 days</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>days</source>
+        <comment>Every %1 days</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every week on:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weeks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <comment>Day %1 of every month</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>of every month</source>
+        <comment>Day %1 of every month</comment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8419,6 +9254,17 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SceneTaggingHelper</name>
+    <message>
+        <source>Tag Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SceneTransitionPropertyWidget</name>
     <message>
         <source>Fade</source>
@@ -8450,7 +9296,19 @@ Please contact support if you need to continue using this project.</source>
 <context>
     <name>ScheduleHelper</name>
     <message>
-        <source>Add</source>
+        <source>Configure Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8753,6 +9611,13 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SeasonTagsWidget</name>
+    <message>
+        <source>A schedule will be automatically created based on these rules:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SecurityInitialisationPage</name>
     <message>
         <source>%1 is uninitialised.</source>
@@ -8783,6 +9648,17 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>SelectBehaviourPage</name>
+    <message>
+        <source>Select a behaviour for the tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already added to the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SelectCloudPortalPage</name>
     <message>
         <source>Select a Portal</source>
@@ -8801,6 +9677,52 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Select Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectDefaultPageWidget</name>
+    <message>
+        <source>Theme&apos;s default page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What is the default page?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectEventObjectPage</name>
+    <message>
+        <source>What do you want to schedule?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No schedulable tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Tag or Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9548,6 +10470,28 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>StationSettingsPage</name>
+    <message>
+        <source>Choose your touch station&apos;s settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StationSettingsWidget</name>
+    <message>
+        <source>Require an unlock code on screen wakeup?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access code must be between 4 and 8 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SteamCloudPresetTemplate</name>
     <message>
         <source>Steam Cloud</source>
@@ -9706,6 +10650,33 @@ Please contact support if you need to continue using this project.</source>
     </message>
 </context>
 <context>
+    <name>TagListWidget</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify the selected tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected tag from the tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TagNumberComponent</name>
     <message>
         <source>Number</source>
@@ -9828,6 +10799,57 @@ Please contact support if you need to continue using this project.</source>
     <name>TagSetColourComponent</name>
     <message>
         <source>Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagSetsPage</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify the selected tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected tag sets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag sets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no tag sets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to delete these tag sets?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10224,6 +11246,31 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source>Group</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TwentyFourHourRhythmTagsWidget</name>
+    <message>
+        <source>A schedule will be automatically created based on these rules:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TypeOfDayTagsWidget</name>
+    <message>
+        <source>Specify your day types and when they occur:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All days must have an assigned tag.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The following day(s) are unassigned: %1.</source>
+        <translation>
+            <numerusform>The following day are unassigned: %1.</numerusform>
+            <numerusform>The following days are unassigned: %1.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -48,6 +48,7 @@
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/shell/widgets/lumek_plan_view.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/fixture_library_widget.h"
 #include "orbisk/widgets/home_widget.h"
