@@ -116,7 +116,7 @@ void BM_EditorReloadAgainstOccurrenceCount(benchmark::State &state)
     state.counters["reference_us"] = reference / double(state.iterations()) * 1e6;
     state.counters["x_ref"] = measured / reference;
 }
-BENCHMARK(BM_EditorReloadAgainstOccurrenceCount)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorReloadAgainstOccurrenceCount)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ValidityAfterFinishAgainstOneAstronomicalStart(benchmark::State &state)
 {
@@ -147,6 +147,6 @@ void BM_ValidityAfterFinishAgainstOneAstronomicalStart(benchmark::State &state)
     state.counters["reference_us"] = reference / double(state.iterations()) * 1e6;
     state.counters["x_ref"] = measured / reference;
 }
-BENCHMARK(BM_ValidityAfterFinishAgainstOneAstronomicalStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidityAfterFinishAgainstOneAstronomicalStart)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

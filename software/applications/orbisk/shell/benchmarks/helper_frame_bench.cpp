@@ -129,7 +129,7 @@ void BM_PageScopeClosedWithNextAfterHundredEdits(benchmark::State &state)
     app.setProjectModified(false);
     app.closeProject();
 }
-BENCHMARK(BM_PageScopeClosedWithNextAfterHundredEdits)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageScopeClosedWithNextAfterHundredEdits)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 class BenchWizard : public HelperWidget
 {
