@@ -148,8 +148,8 @@ void LumekAppEngine::setAstronomicalLocationFromProject(uint32_t dbId)
 std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &project, const QString &workingFolder)
 {
     const uint32_t dbId = uint32_t(project.dbId());
-    // Members whose packages are still to come take the call as stand-ins;
-    // members that exist without that operation keep its place in the log.
+    // Each step is noted in the engine log in its place, so the order of the
+    // steps can be checked.
     return {
         [this] { m_fixtureLibrary->openProject(); },
         [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
@@ -429,8 +429,8 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
         [&] { PlaybackAPI::reload(0, workingFolder, false); },
         [] { PlaybackAPI::loadIntegrations(); },
         [] {
-            // The engine's own stand-ins for these stay inert; they can only
-            // be exchanged while its thread is down.
+            // The playback engine's default parts for these do nothing; they
+            // can only be exchanged while its thread is down.
             PlaybackEngine &engine = PlaybackEngine::instance();
             engine.setTriggerManager(std::make_unique<TriggerManagerPart>(TriggerManager::instance()));
             engine.setIoModuleClock(std::make_unique<IoModuleRefreshClock>());
