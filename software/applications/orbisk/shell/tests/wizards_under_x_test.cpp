@@ -14,6 +14,10 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/helpers/configure_outputs/configure_output_properties_helper_page.h"
+#include "orbisk/helpers/configure_tags/configure_tag_set_page.h"
+#include "orbisk/helpers/configure_tags/configure_tags_helper.h"
+#include "orbisk/helpers/configure_tags/select_behaviour_page.h"
+#include "orbisk/helpers/configure_tags/tag_sets_page.h"
 #include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
 #include "orbisk/helpers/configure_outputs/create_universe_helper_pages.h"
 #include "orbisk/helpers/configure_outputs/kinet_outputs_pages.h"
@@ -41,6 +45,10 @@
 #include "orbisk/helpers/set_location/location_property_widget.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper_menu_page.h"
+#include "orbisk/helpers/touch_station/configure_touch_station_helper.h"
+#include "orbisk/helpers/touch_station/preview_station_widget.h"
+#include "orbisk/helpers/touch_station/select_theme_page.h"
+#include "orbisk/helpers/touch_station/theme_model_coordinator.h"
 #include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/property_models/configure_outputs_property_model.h"
 #include "orbisk/property_models/project_information_property_models.h"
@@ -60,10 +68,12 @@
 #include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/object_view_widget.h"
 #include "orbisk/widgets/patch_widget.h"
+#include "orbisk/widgets/station_library_widget.h"
 #include "orbisk/widgets/util/helper/helper_standard_pages.h"
 
 #include "hardware/controller_actions/dali_controller.h"
 #include "hardware/controller_network/dali_ballast_model.h"
+#include "lx_engine/appengine/station_library.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_engine/programming/patch_record_container.h"
@@ -73,6 +83,8 @@
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/project_properties.h"
+#include "lx_objects/station.h"
+#include "lx_objects/touch_station.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/universe.h"
 
@@ -802,3 +814,49 @@ TEST_F(WizardsUnderX, TheAddAFixtureSuggestionWalkedThroughByHand)
         << "the suggestion shows done";
     Hand::shot(shot("28_walkthrough_add_fixture_done"));
 }
+
+// "Configure Tags..." on the Control tab: Add, the day-or-night behaviour,
+// Commit, then Finish as one "Configure tag sets" step that Ctrl+Z takes
+// back.
+TEST_F(WizardsUnderX, DayOrNightTagsFromTheControlTabThenUndoneByKey)
+{
+    if (!inChild())
+        return;
+    const auto dayNightSets = [] { return UsageTracker::tagSetCountOfKind(TagSet::DayNight, 0); };
+    const quint32 setsBefore = dayNightSets();
+    const int stepsBefore = stack()->count();
+    contextTab(SelectionContextWidget::ControlTab);
+    auto *control = gui()->findChild<ControlContextWidget *>();
+    ASSERT_NE(control, nullptr);
+    CardButton *opener = control->card(ControlContextWidget::TagsCard);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->text(), QStringLiteral("Configure Tags..."));
+    const bool ended = Hand::throughWizard<ConfigureTagsHelper>(
+        [&] { Hand::click(opener); },
+        [&](ConfigureTagsHelper *wizard) {
+            ASSERT_EQ(wizard->currentPage(), wizard->tagSetsPage());
+            const int rowsBefore = wizard->tagSetList()->view()->model()->rowCount();
+            QToolButton *add = Hand::buttonFor(wizard->tagSetList()->action(ObjectViewWidget::AddAction), wizard);
+            ASSERT_NE(add, nullptr) << "the list's Add button";
+            Hand::click(add);
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->behaviourPage(); }));
+            Hand::shot(shot("40_tags_behaviour"));
+            card(wizard->behaviourPage(), QVariant::fromValue(TagSet::DayNight));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->tagSetPage(); }));
+            Hand::shot(shot("41_tags_day_night"));
+            EXPECT_EQ(wizard->findChild<QPushButton *>(QStringLiteral("finishButton"))->text(), QStringLiteral("Commit"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->tagSetsPage(); }))
+                << "Commit goes back to the list";
+            EXPECT_EQ(wizard->tagSetList()->view()->model()->rowCount(), rowsBefore + 1);
+            Hand::shot(shot("42_tags_list"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "the Control tab's card showed the wizard and Finish ended it";
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure tag sets"));
+    EXPECT_EQ(dayNightSets(), setsBefore + 1);
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return dayNightSets() == setsBefore; })) << "Ctrl+Z takes the tag set out";
+}
+
