@@ -860,3 +860,84 @@ TEST_F(WizardsUnderX, DayOrNightTagsFromTheControlTabThenUndoneByKey)
     EXPECT_TRUE(Hand::within([&] { return dayNightSets() == setsBefore; })) << "Ctrl+Z takes the tag set out";
 }
 
+// A touch station placed on the plan from the painter's station library:
+// the wizard opens on its theme step for the new station. Cancel leaves no
+// station; a second one placed, its theme taken from the carousel and
+// Finish pressed keeps it with that theme as one step.
+TEST_F(WizardsUnderX, TouchStationsPlacedOnThePlanCancelledThenFinished)
+{
+    if (!inChild())
+        return;
+    const StationModel *model = nullptr;
+    for (int i = 0; i < engine()->stationLibrary()->count() && !model; ++i)
+        if (engine()->stationLibrary()->at(i)->modelClass < 100)
+            model = engine()->stationLibrary()->at(i);
+    ASSERT_NE(model, nullptr) << "a touch station model in the library";
+    // The row's model key, as the library view stores it.
+    constexpr int StationLibraryKeyRole = 257;
+    const auto stations = [&] { return Archive::arrayObjectCount(Station::ARRAY_ID, uint32_t(app.project()->dbId())); };
+    PainterWidget *panel = gui()->painterWidget();
+    QWidget *plan = gui()->planView();
+    // The model armed from the library, then the plan clicked.
+    const auto place = [&](const QPoint &at) {
+        if (!panel->isVisible()) {
+            QToolButton *add = Hand::buttonFor(gui()->painterAction(), gui());
+            ASSERT_NE(add, nullptr) << "the tool bar's add button";
+            Hand::click(add);
+        }
+        if (!panel->button(PainterWidget::StationsAction)->isVisible())
+            Hand::click(Hand::buttonFor(panel->action(PainterWidget::BackAction), panel));
+        Hand::click(panel->button(PainterWidget::StationsAction));
+        auto *library = panel->findChild<StationLibraryWidget *>();
+        ASSERT_TRUE(library && Hand::within([&] { return library->isVisible(); })) << "the station library";
+        StationLibraryView *rows = library->view();
+        const QModelIndex row =
+            rowWhere(rows, [&](const QModelIndex &index) { return index.data(StationLibraryKeyRole).toUuid() == model->modelId; });
+        clickRow(rows, row);
+        Hand::click(plan, at);
+    };
+
+    const quint32 before = stations();
+    int stepsBefore = stack()->count();
+    bool ended = Hand::throughWizard<ConfigureTouchStationHelper>(
+        [&] { place(plan->rect().center()); },
+        [&](ConfigureTouchStationHelper *wizard) {
+            EXPECT_EQ(wizard->currentPage(), wizard->themePage());
+            EXPECT_EQ(wizard->stations().count(), 1u);
+            EXPECT_EQ(stations(), before + 1) << "the station is made while the wizard runs";
+            Hand::shot(shot("43_touch_station_theme"));
+            Hand::press(wizard, "cancelButton");
+        });
+    ASSERT_TRUE(ended) << "placing the station showed the wizard and Cancel ended it";
+    EXPECT_TRUE(Hand::within([&] { return stations() == before; })) << "Cancel leaves no station";
+    EXPECT_EQ(stack()->count(), stepsBefore);
+
+    QUuid theme;
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    ended = Hand::throughWizard<ConfigureTouchStationHelper>(
+        [&] { place(plan->rect().center() + QPoint(60, 40)); },
+        [&](ConfigureTouchStationHelper *wizard) {
+            ASSERT_EQ(wizard->currentPage(), wizard->themePage());
+            made = Archive::ObjectId(wizard->stations().find_first());
+            PreviewStationWidget *carousel = wizard->themePage()->carousel();
+            QToolButton *next = Hand::buttonFor(carousel->nextAction(), carousel);
+            ASSERT_NE(next, nullptr) << "the carousel's next arrow";
+            Hand::click(next);
+            theme = wizard->themeCoordinator()->themeId();
+            EXPECT_FALSE(theme.isNull()) << "a theme is chosen";
+            Hand::shot(shot("44_touch_station_theme_chosen"));
+            const auto *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
+            for (int step = 0; step < 8 && !finish->isVisible(); ++step)
+                Hand::press(wizard, "nextButton");
+            Hand::shot(shot("45_touch_station_last_step"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "placing the station showed the wizard and Finish ended it";
+    EXPECT_EQ(stations(), before + 1);
+    EXPECT_EQ(stack()->count(), stepsBefore + 1);
+    const auto stored = Archive::getObject<TouchStation>(made, uint32_t(app.project()->dbId()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->theme.first, theme);
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stations() == before; })) << "Ctrl+Z takes the station away";
+}
