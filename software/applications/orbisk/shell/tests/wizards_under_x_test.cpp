@@ -14,6 +14,10 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/helpers/configure_outputs/configure_output_properties_helper_page.h"
+#include "orbisk/helpers/configure_tags/configure_tag_set_page.h"
+#include "orbisk/helpers/configure_tags/configure_tags_helper.h"
+#include "orbisk/helpers/configure_tags/select_behaviour_page.h"
+#include "orbisk/helpers/configure_tags/tag_sets_page.h"
 #include "orbisk/helpers/configure_outputs/configure_outputs_helper.h"
 #include "orbisk/helpers/configure_outputs/create_universe_helper_pages.h"
 #include "orbisk/helpers/configure_outputs/kinet_outputs_pages.h"
@@ -41,6 +45,10 @@
 #include "orbisk/helpers/set_location/location_property_widget.h"
 #include "orbisk/helpers/set_location/set_location_helper.h"
 #include "orbisk/helpers/set_location/set_location_helper_menu_page.h"
+#include "orbisk/helpers/touch_station/configure_touch_station_helper.h"
+#include "orbisk/helpers/touch_station/preview_station_widget.h"
+#include "orbisk/helpers/touch_station/select_theme_page.h"
+#include "orbisk/helpers/touch_station/theme_model_coordinator.h"
 #include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/property_models/configure_outputs_property_model.h"
 #include "orbisk/property_models/project_information_property_models.h"
@@ -61,10 +69,12 @@
 #include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/object_view_widget.h"
 #include "orbisk/widgets/patch_widget.h"
+#include "orbisk/widgets/station_library_widget.h"
 #include "orbisk/widgets/util/helper/helper_standard_pages.h"
 
 #include "hardware/controller_actions/dali_controller.h"
 #include "hardware/controller_network/dali_ballast_model.h"
+#include "lx_engine/appengine/station_library.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_engine/programming/patch_record_container.h"
@@ -74,6 +84,8 @@
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/project_properties.h"
+#include "lx_objects/station.h"
+#include "lx_objects/touch_station.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/universe.h"
 
@@ -802,4 +814,131 @@ TEST_F(WizardsUnderX, TheAddAFixtureSuggestionWalkedThroughByHand)
     EXPECT_TRUE(Hand::within([&] { return suggestionRow().data(SuggestionLibrary::StateRole).toInt() == 1; }))
         << "the suggestion shows done";
     Hand::shot(shot("28_walkthrough_add_fixture_done"));
+}
+
+// "Configure Tags..." on the Control tab: Add, the day-or-night behaviour,
+// Commit, then Finish as one "Configure tag sets" step that Ctrl+Z takes
+// back.
+TEST_F(WizardsUnderX, DayOrNightTagsFromTheControlTabThenUndoneByKey)
+{
+    if (!inChild())
+        return;
+    const auto dayNightSets = [] { return UsageTracker::tagSetCountOfKind(TagSet::DayNight, 0); };
+    const quint32 setsBefore = dayNightSets();
+    const int stepsBefore = stack()->count();
+    contextTab(SelectionContextWidget::ControlTab);
+    auto *control = gui()->findChild<ControlContextWidget *>();
+    ASSERT_NE(control, nullptr);
+    CardButton *opener = control->card(ControlContextWidget::TagsCard);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->text(), QStringLiteral("Configure Tags..."));
+    const bool ended = Hand::throughWizard<ConfigureTagsHelper>(
+        [&] { Hand::click(opener); },
+        [&](ConfigureTagsHelper *wizard) {
+            ASSERT_EQ(wizard->currentPage(), wizard->tagSetsPage());
+            const int rowsBefore = wizard->tagSetList()->view()->model()->rowCount();
+            QToolButton *add = Hand::buttonFor(wizard->tagSetList()->action(ObjectViewWidget::AddAction), wizard);
+            ASSERT_NE(add, nullptr) << "the list's Add button";
+            Hand::click(add);
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->behaviourPage(); }));
+            Hand::shot(shot("40_tags_behaviour"));
+            card(wizard->behaviourPage(), QVariant::fromValue(TagSet::DayNight));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->tagSetPage(); }));
+            Hand::shot(shot("41_tags_day_night"));
+            EXPECT_EQ(wizard->findChild<QPushButton *>(QStringLiteral("finishButton"))->text(), QStringLiteral("Commit"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->tagSetsPage(); }))
+                << "Commit goes back to the list";
+            EXPECT_EQ(wizard->tagSetList()->view()->model()->rowCount(), rowsBefore + 1);
+            Hand::shot(shot("42_tags_list"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "the Control tab's card showed the wizard and Finish ended it";
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure tag sets"));
+    EXPECT_EQ(dayNightSets(), setsBefore + 1);
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return dayNightSets() == setsBefore; })) << "Ctrl+Z takes the tag set out";
+}
+
+// A touch station placed on the plan from the painter's station library:
+// the wizard opens on its theme step for the new station. Cancel leaves no
+// station; a second one placed, its theme taken from the carousel and
+// Finish pressed keeps it with that theme as one step.
+TEST_F(WizardsUnderX, TouchStationsPlacedOnThePlanCancelledThenFinished)
+{
+    if (!inChild())
+        return;
+    const StationModel *model = nullptr;
+    for (int i = 0; i < engine()->stationLibrary()->count() && !model; ++i)
+        if (engine()->stationLibrary()->at(i)->modelClass < 100)
+            model = engine()->stationLibrary()->at(i);
+    ASSERT_NE(model, nullptr) << "a touch station model in the library";
+    // The row's model key, as the library view stores it.
+    constexpr int StationLibraryKeyRole = 257;
+    const auto stations = [&] { return Archive::arrayObjectCount(Station::ARRAY_ID, uint32_t(app.project()->dbId())); };
+    PainterWidget *panel = gui()->painterWidget();
+    QWidget *plan = gui()->planView();
+    // The model armed from the library, then the plan clicked.
+    const auto place = [&](const QPoint &at) {
+        if (!panel->isVisible()) {
+            QToolButton *add = Hand::buttonFor(gui()->painterAction(), gui());
+            ASSERT_NE(add, nullptr) << "the tool bar's add button";
+            Hand::click(add);
+        }
+        if (!panel->button(PainterWidget::StationsAction)->isVisible())
+            Hand::click(Hand::buttonFor(panel->action(PainterWidget::BackAction), panel));
+        Hand::click(panel->button(PainterWidget::StationsAction));
+        auto *library = panel->findChild<StationLibraryWidget *>();
+        ASSERT_TRUE(library && Hand::within([&] { return library->isVisible(); })) << "the station library";
+        StationLibraryView *rows = library->view();
+        const QModelIndex row =
+            rowWhere(rows, [&](const QModelIndex &index) { return index.data(StationLibraryKeyRole).toUuid() == model->modelId; });
+        clickRow(rows, row);
+        Hand::click(plan, at);
+    };
+
+    const quint32 before = stations();
+    int stepsBefore = stack()->count();
+    bool ended = Hand::throughWizard<ConfigureTouchStationHelper>(
+        [&] { place(plan->rect().center()); },
+        [&](ConfigureTouchStationHelper *wizard) {
+            EXPECT_EQ(wizard->currentPage(), wizard->themePage());
+            EXPECT_EQ(wizard->stations().count(), 1u);
+            EXPECT_EQ(stations(), before + 1) << "the station is made while the wizard runs";
+            Hand::shot(shot("43_touch_station_theme"));
+            Hand::press(wizard, "cancelButton");
+        });
+    ASSERT_TRUE(ended) << "placing the station showed the wizard and Cancel ended it";
+    EXPECT_TRUE(Hand::within([&] { return stations() == before; })) << "Cancel leaves no station";
+    EXPECT_EQ(stack()->count(), stepsBefore);
+
+    QUuid theme;
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    ended = Hand::throughWizard<ConfigureTouchStationHelper>(
+        [&] { place(plan->rect().center() + QPoint(60, 40)); },
+        [&](ConfigureTouchStationHelper *wizard) {
+            ASSERT_EQ(wizard->currentPage(), wizard->themePage());
+            made = Archive::ObjectId(wizard->stations().find_first());
+            PreviewStationWidget *carousel = wizard->themePage()->carousel();
+            QToolButton *next = Hand::buttonFor(carousel->nextAction(), carousel);
+            ASSERT_NE(next, nullptr) << "the carousel's next arrow";
+            Hand::click(next);
+            theme = wizard->themeCoordinator()->themeId();
+            EXPECT_FALSE(theme.isNull()) << "a theme is chosen";
+            Hand::shot(shot("44_touch_station_theme_chosen"));
+            const auto *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
+            for (int step = 0; step < 8 && !finish->isVisible(); ++step)
+                Hand::press(wizard, "nextButton");
+            Hand::shot(shot("45_touch_station_last_step"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "placing the station showed the wizard and Finish ended it";
+    EXPECT_EQ(stations(), before + 1);
+    EXPECT_EQ(stack()->count(), stepsBefore + 1);
+    const auto stored = Archive::getObject<TouchStation>(made, uint32_t(app.project()->dbId()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->theme.first, theme);
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stations() == before; })) << "Ctrl+Z takes the station away";
 }
