@@ -17,6 +17,7 @@
 #include "orbisk/helpers/configure_integrations/transforms/assigned_value_transform_widgets.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/object_filter_models.h"
+#include "orbisk/models/object_list_models.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/card_button.h"
