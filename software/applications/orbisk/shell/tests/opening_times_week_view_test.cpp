@@ -3,6 +3,8 @@
 // either first day of the week; its actions, zoom keys and the commands its
 // mouse gestures push over a real opening-times tag set.
 #include "engine_edit_steps.h"
+#include "schedule_views_support.h"
+#include "shell_test_support.h"
 
 #include "orbisk/helpers/configure_tags/opening_times/opening_times_tags_widget.h"
 #include "orbisk/models/opening_times_model.h"
@@ -130,6 +132,21 @@ TEST_F(OpeningTimesView, ActionsKeysAndAMove)
     EXPECT_EQ(widget.action(0)->text(), "Add");
     EXPECT_FALSE(widget.action(1)->isEnabled());
     EXPECT_FALSE(widget.action(2)->isEnabled());
+    widget.grab().save(ShellTest::shotPath("opening_times_week.png"));
+    // The preset's periods, Monday to Friday 09:00-17:00, are drawn as
+    // blocks: their middle differs from the empty evening of the same day
+    // and from the closed Saturday.
+    {
+        const QImage shown = widget.view()->viewport()->grab().toImage();
+        const ScheduleViewTest::ViewMouse at(*widget.view());
+        const auto colourAt = [&](double column, int minute) { return shown.pixelColor(at.pixel(column, minute)); };
+        const QColor monday = colourAt(0.5, 13 * 60), empty = colourAt(0.5, 20 * 60);
+        EXPECT_NE(monday, empty) << "Monday's block is drawn";
+        EXPECT_EQ(colourAt(4.5, 13 * 60), monday) << "so is Friday's";
+        EXPECT_EQ(colourAt(5.5, 13 * 60), empty) << "Saturday is closed";
+    }
+    for (const auto &i : engine()->openingTimesModel()->items()) fprintf(stderr, "DBG %s %lld valid=%d ev=%u\n", qPrintable(i.start.toString(Qt::ISODate)), (long long)i.duration, int(i.valid), unsigned(i.eventId));
+    for (const auto &i : widget.view()->getItems()) fprintf(stderr, "DBG item %d,%d span %d\n", i->position.x(), i->position.y(), i->span);
     const double zoomed = widget.zoom()->zoom();
     EXPECT_EQ(widget.view()->dateMapper().dayCount(), 7);
 

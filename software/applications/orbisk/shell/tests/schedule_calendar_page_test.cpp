@@ -179,6 +179,11 @@ protected:
         ScheduledTags::SetUp();
         keptError = std::move(EditHooks::otherError());
         EditHooks::otherError() = [this](const QString &text) { failures << text; };
+        // The wizard opens inside the main window, which the program shows on
+        // start and an earlier test may have hidden.
+        engine()->gui()->resize(1300, 800);
+        engine()->gui()->show();
+        QCoreApplication::processEvents();
         wizard = std::make_unique<CalendarWizard>();
         page = new CalendarPage(wizard.get(), engine());
         wizard->addPage(0, page);

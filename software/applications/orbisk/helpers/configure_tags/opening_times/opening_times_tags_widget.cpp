@@ -204,7 +204,9 @@ void OpeningTimesTagsWidget::reloadItems()
     if (appEngine && appEngine->openingTimesModel())
         for (const Scheduling::EventInstance &instance : appEngine->openingTimesModel()->items())
             weekView->addInstance(instance);
-    weekView->relayout();
+    // A relayout here would empty the item cache again; the layout is set
+    // with the date mapper.
+    weekView->itemsChanged();
 }
 
 void OpeningTimesTagsWidget::updateActions()
