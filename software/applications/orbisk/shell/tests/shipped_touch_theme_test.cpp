@@ -13,6 +13,8 @@
 #include "touch_engine/appengine/theme_library.h"
 #include "touch_engine/models/schedule_view_state.h"
 
+#include <QFileInfo>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -182,6 +184,12 @@ TEST_F(ShippedTouchTheme, TheThemesFolderHoldsItWithTwoSkins)
     EXPECT_EQ(library.skinName(shippedTheme, 1), QStringLiteral("Dark"));
     EXPECT_EQ(theme->orientationOverride, Touch::Orientation::Landscape);
     EXPECT_TRUE(QFileInfo(library.resourceFilePath(shippedTheme)).isFile());
+    // The touch station wizard's carousel shows these pictures.
+    const Touch::ThemeLocation location = library.themeLocation(shippedTheme);
+    EXPECT_FALSE(QImage(Touch::ThemeLibrary::previewPath(location)).isNull()) << "the theme's preview";
+    ASSERT_EQ(location.skinPreviews.size(), 2u);
+    for (const auto &skin : location.skinPreviews)
+        EXPECT_FALSE(QImage(location.path + QLatin1Char('/') + skin.second).isNull()) << "skin " << int(skin.first);
 }
 
 // The spaces page: the rooms listed, the initial room's scenes as buttons;
