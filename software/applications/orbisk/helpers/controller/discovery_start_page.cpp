@@ -47,7 +47,7 @@ bool DiscoveryStartPage::isComplete() const
 void DiscoveryStartPage::retranslateUi()
 {
     updateStatus();
-    setNextButtonText(discoverText());
+    setNextButtonText(tr("Discover"));
 }
 
 void DiscoveryStartPage::updateStatus()
@@ -55,4 +55,28 @@ void DiscoveryStartPage::updateStatus()
     const Status now = status();
     m_header->setTitle(titleText(now == Ready));
     m_header->setSubtitle(statusText(now));
+}
+
+QString DiscoveryStartPage::statusText(Status status) const
+{
+    const QString name = m_watcher->displayName();
+    switch (status) {
+    case NoController:
+        return tr("An %1 has not been assigned to the project.").arg(m_watcher->modelName());
+    case NotOnline:
+        return tr("%1 is not online.").arg(name);
+    case CloudOnly:
+        return cloudOnlyText();
+    case Uninitialised:
+        return tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
+    case WrongNetwork:
+        return tr("%1 is on the wrong network.").arg(name);
+    case OtherFirmware:
+        return tr("%1 is running a different firmware version.").arg(name);
+    case Transferring:
+        return tr("%1 is currently performing a file transfer.").arg(name);
+    case Ready:
+        break;
+    }
+    return tr("Press Discover to start.");
 }

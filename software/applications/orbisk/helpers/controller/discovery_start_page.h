@@ -28,6 +28,8 @@ public:
 
     bool isComplete() const override;
     void retranslateUi() override;
+    // The subtitle of that status, with the controller's name filled in.
+    QString statusText(Status status) const;
     void updateStatus();
     Status status() const;
     LumekHeaderLabel *header() const { return m_header; }
@@ -36,9 +38,8 @@ protected:
     DiscoveryStartPage(QWidget *wizard, NodeWatcher *watcher, bool needsInitialised);
 
     virtual QString titleText(bool ready) const = 0;
-    // %1 already filled in.
-    virtual QString statusText(Status status) const = 0;
-    virtual QString discoverText() const = 0;
+    // Why the wizard's discovery cannot go through the cloud.
+    virtual QString cloudOnlyText() const = 0;
     NodeWatcher *watcher() const { return m_watcher; }
 
 private:

@@ -49,33 +49,9 @@ QString DaliDiscoveryStartPage::titleText(bool ready) const
     return ready ? tr("DALI discovery is ready to start.") : tr("DALI discovery cannot be started.");
 }
 
-QString DaliDiscoveryStartPage::discoverText() const
+QString DaliDiscoveryStartPage::cloudOnlyText() const
 {
-    return tr("Discover");
-}
-
-QString DaliDiscoveryStartPage::statusText(Status status) const
-{
-    const QString name = watcher()->displayName();
-    switch (status) {
-    case NoController:
-        return tr("An %1 has not been assigned to the project.").arg(watcher()->modelName());
-    case NotOnline:
-        return tr("%1 is not online.").arg(name);
-    case CloudOnly:
-        return tr("DALI discovery is not supported via cloud.");
-    case Uninitialised:
-        return tr("The security settings of %1 need to be initialised before it can be used.").arg(name);
-    case WrongNetwork:
-        return tr("%1 is on the wrong network.").arg(name);
-    case OtherFirmware:
-        return tr("%1 is running a different firmware version.").arg(name);
-    case Transferring:
-        return tr("%1 is currently performing a file transfer.").arg(name);
-    case Ready:
-        break;
-    }
-    return tr("Press Discover to start.");
+    return tr("DALI discovery is not supported via cloud.");
 }
 
 // --- Ballast delegate --------------------------------------------------------

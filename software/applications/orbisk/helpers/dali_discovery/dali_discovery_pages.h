@@ -31,8 +31,7 @@ public:
 
 protected:
     QString titleText(bool ready) const override;
-    QString statusText(Status status) const override;
-    QString discoverText() const override;
+    QString cloudOnlyText() const override;
 };
 
 class DiscoveredDaliBallastDelegate : public LumekItemDelegate, public CardActionEventHandler<const QModelIndex &>

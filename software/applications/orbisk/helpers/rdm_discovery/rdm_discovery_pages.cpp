@@ -188,32 +188,9 @@ QString RdmDiscoveryStartPage::titleText(bool ready) const
     return ready ? tr("RDM discovery is ready to start.") : tr("RDM discovery cannot be started.");
 }
 
-QString RdmDiscoveryStartPage::discoverText() const
+QString RdmDiscoveryStartPage::cloudOnlyText() const
 {
-    return tr("Discover");
-}
-
-QString RdmDiscoveryStartPage::statusText(Status status) const
-{
-    const QString name = watcher()->displayName();
-    switch (status) {
-    case NoController:
-        return tr("An %1 has not been assigned to the project.").arg(watcher()->modelName());
-    case NotOnline:
-    case Uninitialised:
-        return tr("%1 is not online.").arg(name);
-    case CloudOnly:
-        return tr("RDM discovery is not supported via cloud.");
-    case WrongNetwork:
-        return tr("%1 is on the wrong network.").arg(name);
-    case OtherFirmware:
-        return tr("%1 is running a different firmware version.").arg(name);
-    case Transferring:
-        return tr("%1 is currently performing a file transfer.").arg(name);
-    case Ready:
-        break;
-    }
-    return tr("Press Discover to start.");
+    return tr("RDM discovery is not supported via cloud.");
 }
 
 // --- Discovered devices ------------------------------------------------------------

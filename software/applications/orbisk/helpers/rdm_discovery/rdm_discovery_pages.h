@@ -98,8 +98,7 @@ public:
 
 protected:
     QString titleText(bool ready) const override;
-    QString statusText(Status status) const override;
-    QString discoverText() const override;
+    QString cloudOnlyText() const override;
 };
 
 class RdmDiscoveredDevicesPage : public HelperPage

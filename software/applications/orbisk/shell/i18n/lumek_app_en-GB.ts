@@ -2765,10 +2765,6 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
 <context>
     <name>DaliDiscoveryStartPage</name>
     <message>
-        <source>Discover</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>DALI discovery is ready to start.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2777,35 +2773,7 @@ You are advised to only disable the watchdog to troubleshoot a problem.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>An %1 has not been assigned to the project.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is not online.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>DALI discovery is not supported via cloud.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is on the wrong network.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is currently performing a file transfer.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Press Discover to start.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is running a different firmware version.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The security settings of %1 need to be initialised before it can be used.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3072,6 +3040,41 @@ Do you want to delete the unused media?</source>
     </message>
     <message>
         <source>Port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscoveryStartPage</name>
+    <message>
+        <source>Discover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The security settings of %1 need to be initialised before it can be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is on the wrong network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is currently performing a file transfer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Discover to start.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8742,35 +8745,7 @@ Please contact support if you need to continue using this project.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Discover</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>An %1 has not been assigned to the project.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is not online.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>RDM discovery is not supported via cloud.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is on the wrong network.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is running a different firmware version.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is currently performing a file transfer.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Press Discover to start.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
