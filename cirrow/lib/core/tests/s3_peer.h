@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/platform/OpenSSL/tls.h"
@@ -130,21 +133,40 @@ inline std::string jsonString(const std::string &json, const std::string &name)
     return out;
 }
 
+// The number after "name": in a flat JSON object; 0 when it is missing.
+inline int jsonPort(const std::string &json, const std::string &name)
+{
+    const std::string key = "\"" + name + "\":";
+    const size_t at = json.find(key);
+    return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + key.size());
+}
+
 class S3Peer {
 public:
-    S3Peer()
-        : signerPort_(freePort()), s3Port_(freePort()), log_(dir_.file("peer.log"))
+    S3Peer() : signerPort_(0), s3Port_(0), log_(dir_.file("peer.log"))
     {
         certificate_ = pki_.issue("s3", std::string("DNS:") + S3_TEST_SIGNER_HOST + ",DNS:" + S3_TEST_ENDPOINT);
         run({"mkdir", "-p", dir_.file("store")}, dir_.file("mkdir.log"));
         useNodeModules();
         node_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"node", std::string(TIRNEL_SOURCE_DIR) + "/cirrow/lib/core/tests/data/s3_peer.js", dir_.file("store"),
-                                     std::to_string(signerPort_), std::to_string(s3Port_), S3_TEST_ACCESS_KEY,
+                                     "0", "0", S3_TEST_ACCESS_KEY,
                                      S3_TEST_SECRET, S3_TEST_IDENTITY, S3_TEST_FINGERPRINT, S3_TEST_BUCKET,
-                                     pki_.file("ca.pem"), S3_TEST_ENDPOINT},
+                                     pki_.file("ca.pem"), S3_TEST_ENDPOINT, dir_.file("ports.json")},
             log_);
-        if (!waitForPort(signerPort_, 15000) || !waitForPort(s3Port_, 15000)) {
+        // The peer takes its ports from the system and names them once it
+        // listens on both: a port picked here first could be taken by a
+        // parallel run before the peer binds it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string ports = readFile(dir_.file("ports.json"));
+            signerPort_ = jsonPort(ports, "signer");
+            s3Port_ = jsonPort(ports, "s3");
+            if (signerPort_ > 0 && s3Port_ > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (signerPort_ <= 0 || s3Port_ <= 0 || !waitForPort(signerPort_, 15000) || !waitForPort(s3Port_, 15000)) {
             throw std::runtime_error("S3 peer did not start: " + readFile(log_));
         }
         startTls();

@@ -13,8 +13,18 @@ const { SignatureV4 } = require('@smithy/signature-v4');
 const { Hash } = require('@smithy/hash-node');
 const S3Object = require('s3rver/lib/models/object');
 
-const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerprint, bucket, caFile, s3Host] =
+const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerprint, bucket, caFile, s3Host, portsFile] =
   process.argv.slice(2);
+// Ports given as 0 are chosen by the system; the two taken are written to the
+// ports file once both listen, so that parallel runs never race for a port.
+const listening = {};
+function listened(name, server) {
+  listening[name] = server.address().port;
+  if (portsFile && listening.s3 !== undefined && listening.signer !== undefined) {
+    fs.writeFileSync(portsFile + '.tmp', JSON.stringify(listening));
+    fs.renameSync(portsFile + '.tmp', portsFile);
+  }
+}
 const credentials = { accessKeyId, secretAccessKey };
 // Injected failures and what was seen, read and set through /control on the signer port.
 const state = { fail503: 0, failSigner403: 0, truncateGets: 0, failPut400: 0, requests: [], signatures: 0, rejected: 0, aborted: 0 };
@@ -44,7 +54,7 @@ function referenceClient() {
   if (!reference) {
     sdk = require('@aws-sdk/client-s3');
     reference = new sdk.S3Client({
-      region: 'eu-west-2', endpoint: `http://127.0.0.1:${s3Port}`, forcePathStyle: true, credentials,
+      region: 'eu-west-2', endpoint: `http://127.0.0.1:${listening.s3}`, forcePathStyle: true, credentials,
       requestChecksumCalculation: 'WHEN_REQUIRED', responseChecksumValidation: 'WHEN_REQUIRED',
     });
   }
@@ -188,7 +198,7 @@ async function verified(req) {
   store = new S3rver({ directory: dir, silent: true, configureBuckets: [{ name: bucket }] });
   await store.configureBuckets();
   const handleStore = store.callback();
-  http.createServer((req, res) => {
+  const s3Server = http.createServer((req, res) => {
     state.requests.push({ method: req.method, url: req.url, range: req.headers.range || null });
     if (state.fail503 > 0) {
       state.fail503--;
@@ -228,11 +238,11 @@ async function verified(req) {
       res.setHeader('content-type', 'application/xml');
       res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>SignatureDoesNotMatch</Code><Message>signature</Message></Error>');
     });
-  }).listen(Number(s3Port), '127.0.0.1');
-  http.createServer((req, res) => {
+  }).listen(Number(s3Port), '127.0.0.1', () => listened('s3', s3Server));
+  const signerServer = http.createServer((req, res) => {
     handleSigner(req, res).catch((e) => {
       res.statusCode = 500;
       res.end(JSON.stringify({ error: String(e) }));
     });
-  }).listen(Number(signerPort), '127.0.0.1');
+  }).listen(Number(signerPort), '127.0.0.1', () => listened('signer', signerServer));
 })();
