@@ -324,13 +324,24 @@ public:
         }
         return true;
     }
+    // A round trip to the X server on the program's own connection (a
+    // one-pixel grab waits for its answer): every event the server sent
+    // before answering is then queued here, and is handled with what it
+    // posted.
+    static void settle()
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1);
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
     // One xdotool program, its effects settled; dialogs that open on the
-    // way run their own loops inside the wait.
+    // way run their own loops inside the wait. xdotool ends only once the
+    // server has taken its input, so the settle sees all of it.
     static void run(const QStringList &steps)
     {
         PointerRun pointer(steps);
         EXPECT_TRUE(pointer.finish(60000)) << steps.join(QLatin1Char(' ')).toStdString();
-        QTest::qWait(150);
+        settle();
     }
     static void clickAt(const QPoint &screen, int button = 1)
     {
@@ -411,15 +422,14 @@ public:
         ASSERT_TRUE(within([&] { return combo->view()->isVisible(); }, 5000)) << "the list opens";
         QAbstractItemView *list = combo->view();
         list->scrollTo(combo->model()->index(row, combo->modelColumn()));
-        QTest::qWait(100);
+        settle();
         click(list->viewport(), list->visualRect(combo->model()->index(row, combo->modelColumn())).center());
         EXPECT_EQ(combo->currentIndex(), row);
     }
     // The whole screen, saved for a look under the build tree.
     static void shot(const QString &path)
     {
-        QCoreApplication::processEvents();
-        QTest::qWait(200);
+        settle();
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         EXPECT_TRUE(screen.save(path)) << path.toStdString();
     }

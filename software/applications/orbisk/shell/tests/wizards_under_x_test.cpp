@@ -240,7 +240,7 @@ protected:
     {
         ASSERT_TRUE(row.isValid());
         view->scrollTo(row);
-        QTest::qWait(150);
+        Hand::settle();
         Hand::click(view->viewport(), view->visualRect(row).center());
     }
     // The type's row on a fixture library list, ticked by a click on it.
