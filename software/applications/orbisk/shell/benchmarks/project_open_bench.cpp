@@ -50,7 +50,16 @@ constexpr int BenchStations = 100;
 
 char g_openName[] = "orbisk_shell_bench";
 char *g_openArgv[] = {g_openName, nullptr};
-double g_shellSeconds = 0;
+// Open and close each timed on their own as well, so that each can be
+// held against the bare shell's.
+struct OpenCloseTimes
+{
+    double total = 0;
+    double open = 0;
+    double close = 0;
+};
+
+OpenCloseTimes g_shell;
 
 // The framework's pure hooks and nothing else.
 class BareShell : public TarnixApp
@@ -129,23 +138,28 @@ const QString &benchFile()
     return file;
 }
 
-double openAndClose(TarnixApp &app, benchmark::State &state)
+OpenCloseTimes openAndClose(TarnixApp &app, benchmark::State &state)
 {
     const QString &file = benchFile();
-    double total = 0;
+    OpenCloseTimes sum;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool opened = app.openProjectFile(file);
+        const auto middle = std::chrono::steady_clock::now();
         const bool closed = app.closeProject();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
         if (!opened || !closed) {
             state.SkipWithError("the project did not open and close");
-            return 0;
+            return sum;
         }
+        const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        sum.total += seconds;
+        sum.open += std::chrono::duration<double>(middle - start).count();
+        sum.close += std::chrono::duration<double>(end - middle).count();
     }
-    return total / double(state.iterations());
+    const double n = double(state.iterations());
+    return {sum.total / n, sum.open / n, sum.close / n};
 }
 
 // The time of each step of one run of the engine's step table.
@@ -179,7 +193,7 @@ void BM_BareShellOpenClose(benchmark::State &state)
     shellBenchEnvironment();
     int argc = 1;
     BareShell app(argc, g_openArgv);
-    g_shellSeconds = openAndClose(app, state);
+    g_shell = openAndClose(app, state);
 }
 BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -189,9 +203,12 @@ void BM_LumekAppOpenClose(benchmark::State &state)
     int argc = 1;
     ShellBenchApp app(argc, g_openArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
-    const double seconds = openAndClose(app, state);
-    if (g_shellSeconds > 0)
-        state.counters["ratio_to_shell"] = seconds / g_shellSeconds;
+    const OpenCloseTimes times = openAndClose(app, state);
+    if (g_shell.total > 0) {
+        state.counters["ratio_to_shell"] = times.total / g_shell.total;
+        state.counters["open_ratio"] = times.open / g_shell.open;
+        state.counters["close_ratio"] = times.close / g_shell.close;
+    }
 
     // Where the engine's own steps spend their time, once more outside the
     // timed loop.
