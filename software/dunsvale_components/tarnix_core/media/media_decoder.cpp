@@ -14,13 +14,15 @@ namespace Tarnix {
 
 namespace {
 
+using TarnixMedia::ff;
+
 const char mediaDecoderDroppedLine[] = "deprecated pixel format used, make sure you did set range correctly\n";
 
 void mediaDecoderLogFilter(void *context, int level, const char *format, va_list args)
 {
     if (format && std::strcmp(format, mediaDecoderDroppedLine) == 0)
         return;
-    av_log_default_callback(context, level, format, args);
+    ff().av_log_default_callback(context, level, format, args);
 }
 
 // Opens one named local file: no other protocol, and no demuxer that would
@@ -28,16 +30,18 @@ void mediaDecoderLogFilter(void *context, int level, const char *format, va_list
 int mediaOpenLocalInput(AVFormatContext **format, const QString &path, const AVInputFormat *forced,
                         bool literalName)
 {
+    if (!TarnixMedia::ffmpeg())
+        return AVERROR(ENOSYS);
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", TarnixMedia::permittedDemuxers(), 0);
+    ff().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ff().av_dict_set(&options, "format_whitelist", TarnixMedia::permittedDemuxers(), 0);
     if (literalName)
-        av_dict_set(&options, "pattern_type", "none", 0);
-    const int result = avformat_open_input(format, url.constData(), forced, &options);
-    av_dict_free(&options);
+        ff().av_dict_set(&options, "pattern_type", "none", 0);
+    const int result = ff().avformat_open_input(format, url.constData(), forced, &options);
+    ff().av_dict_free(&options);
     if (result >= 0 && (*format)->iformat && TarnixMedia::isRefusedDemuxer((*format)->iformat->name)) {
-        avformat_close_input(format);
+        ff().avformat_close_input(format);
         return AVERROR(EPERM);
     }
     return result;
@@ -46,9 +50,9 @@ int mediaOpenLocalInput(AVFormatContext **format, const QString &path, const AVI
 int mediaOpenCodec(AVCodecContext *context, const AVCodec *codec)
 {
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "threads", "auto", 0);
-    const int result = avcodec_open2(context, codec, &options);
-    av_dict_free(&options);
+    ff().av_dict_set(&options, "threads", "auto", 0);
+    const int result = ff().avcodec_open2(context, codec, &options);
+    ff().av_dict_free(&options);
     return result;
 }
 
@@ -166,7 +170,9 @@ bool MediaDecoder::fail()
 
 bool MediaDecoder::openInput(const QString &path, bool asImage)
 {
-    const AVInputFormat *forced = asImage ? av_find_input_format("image2") : nullptr;
+    if (!TarnixMedia::ffmpeg())
+        return false;
+    const AVInputFormat *forced = asImage ? ff().av_find_input_format("image2") : nullptr;
     if (asImage && !forced)
         return false;
     // A file that exists is meant by its own name, even when the name reads
@@ -189,7 +195,7 @@ bool MediaDecoder::open(const QString &path)
     if (std::strcmp(name, "png_pipe") == 0 || std::strcmp(name, "bmp_pipe") == 0 ||
         std::strcmp(name, "jpeg_pipe") == 0) {
         const AVCodecID codec = m_format->nb_streams == 1 ? m_format->streams[0]->codecpar->codec_id : AV_CODEC_ID_NONE;
-        avformat_close_input(&m_format);
+        ff().avformat_close_input(&m_format);
         if (!openInput(path, true))
             return fail();
         m_path = path;
@@ -225,7 +231,7 @@ bool MediaDecoder::open(const QString &path)
             parameters->format = format;
         }
     }
-    if (avformat_find_stream_info(m_format, nullptr) < 0 || m_format->duration == AV_NOPTS_VALUE)
+    if (ff().avformat_find_stream_info(m_format, nullptr) < 0 || m_format->duration == AV_NOPTS_VALUE)
         return fail();
 
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
@@ -242,19 +248,19 @@ bool MediaDecoder::open(const QString &path)
         return fail();
 
     AVStream *stream = m_format->streams[m_videoStream];
-    m_codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_codec = ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!m_codec)
         return fail();
-    m_codecContext = avcodec_alloc_context3(m_codec);
-    if (!m_codecContext || avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0 ||
+    m_codecContext = ff().avcodec_alloc_context3(m_codec);
+    if (!m_codecContext || ff().avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0 ||
         m_codecContext->pix_fmt == AV_PIX_FMT_NONE)
         return fail();
     m_codecContext->pkt_timebase = stream->time_base;
     if (mediaOpenCodec(m_codecContext, m_codec) < 0)
         return fail();
 
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_frame = ff().av_frame_alloc();
+    m_packet = ff().av_packet_alloc();
     if (!m_frame || !m_packet)
         return fail();
     m_state = Opened;
@@ -270,7 +276,9 @@ bool MediaDecoder::open(const QString &path)
 
 void MediaDecoder::freeScaler()
 {
-    sws_freeContext(m_scaler);
+    // A scaler exists only once media has opened, FFmpeg loaded.
+    if (m_scaler)
+        ff().sws_freeContext(m_scaler);
     m_scaler = nullptr;
     m_sourceWidth = 0;
     m_sourceHeight = 0;
@@ -280,19 +288,22 @@ void MediaDecoder::freeScaler()
 void MediaDecoder::close()
 {
     freeScaler();
-    av_frame_free(&m_outputFrame);
-    av_freep(&m_outputBuffer);
+    // Before FFmpeg's first use there is nothing of it to free.
+    if (TarnixMedia::loadedFfmpeg()) {
+        ff().av_frame_free(&m_outputFrame);
+        ff().av_freep(&m_outputBuffer);
+        if (m_format) {
+            for (unsigned i = 0; i < m_format->nb_streams; ++i)
+                m_format->streams[i]->discard = AVDISCARD_ALL;
+        }
+        ff().avcodec_free_context(&m_codecContext);
+        ff().avformat_close_input(&m_format);
+        ff().av_packet_free(&m_packet);
+        ff().av_frame_free(&m_frame);
+    }
     m_scaledSize = QSize();
     m_image = Image();
-    if (m_format) {
-        for (unsigned i = 0; i < m_format->nb_streams; ++i)
-            m_format->streams[i]->discard = AVDISCARD_ALL;
-    }
-    avcodec_free_context(&m_codecContext);
     m_codec = nullptr;
-    avformat_close_input(&m_format);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
     m_videoStream = -1;
     m_audioStream = -1;
     m_lastDelivered = NoTime;
@@ -322,7 +333,7 @@ int64_t MediaDecoder::durationMs() const
         return 0;
     const AVStream *stream = m_format->streams[m_videoStream];
     if (stream->duration != AV_NOPTS_VALUE)
-        return av_rescale(stream->duration * 1000, stream->time_base.num, stream->time_base.den);
+        return ff().av_rescale(stream->duration * 1000, stream->time_base.num, stream->time_base.den);
     return mediaHasDuration(m_format) ? m_format->duration / 1000 : 0;
 }
 
@@ -341,18 +352,18 @@ bool MediaDecoder::buildScaler(int width, int height, int pixelFormat)
     freeScaler();
     if (width <= 0 || height <= 0 || pixelFormat < 0 || !m_scaledSize.isValid())
         return false;
-    av_log_set_callback(mediaDecoderLogFilter);
-    m_scaler = sws_getContext(width, height, AVPixelFormat(pixelFormat), m_scaledSize.width(), m_scaledSize.height(),
+    ff().av_log_set_callback(mediaDecoderLogFilter);
+    m_scaler = ff().sws_getContext(width, height, AVPixelFormat(pixelFormat), m_scaledSize.width(), m_scaledSize.height(),
                               AV_PIX_FMT_BGRA, SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
                               nullptr);
-    av_log_set_callback(av_log_default_callback);
+    ff().av_log_set_callback(ff().av_log_default_callback);
     if (!m_scaler)
         return false;
     AVColorSpace space = m_codecContext->colorspace;
     if (space == AVCOL_SPC_UNSPECIFIED)
         space = AVColorSpace(guessColourSpace(width, height));
     const int sourceFull = m_codecContext->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    sws_setColorspaceDetails(m_scaler, sws_getCoefficients(space), sourceFull, sws_getCoefficients(SWS_CS_ITU601), 1,
+    ff().sws_setColorspaceDetails(m_scaler, ff().sws_getCoefficients(space), sourceFull, ff().sws_getCoefficients(SWS_CS_ITU601), 1,
                              0, 1 << 16, 1 << 16);
     m_sourceWidth = width;
     m_sourceHeight = height;
@@ -363,20 +374,20 @@ bool MediaDecoder::buildScaler(int width, int height, int pixelFormat)
 bool MediaDecoder::buildOutput(const QSize &size)
 {
     freeScaler();
-    av_frame_free(&m_outputFrame);
-    av_freep(&m_outputBuffer);
+    ff().av_frame_free(&m_outputFrame);
+    ff().av_freep(&m_outputBuffer);
     m_image = Image();
     m_scaledSize = QSize();
     if (!m_codecContext || size.width() <= 0 || size.height() <= 0)
         return false;
-    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_BGRA, size.width(), size.height(), 1);
+    const int bytes = ff().av_image_get_buffer_size(AV_PIX_FMT_BGRA, size.width(), size.height(), 1);
     if (bytes <= 0)
         return false;
-    m_outputFrame = av_frame_alloc();
-    m_outputBuffer = static_cast<uint8_t *>(av_malloc(size_t(bytes)));
+    m_outputFrame = ff().av_frame_alloc();
+    m_outputBuffer = static_cast<uint8_t *>(ff().av_malloc(size_t(bytes)));
     if (!m_outputFrame || !m_outputBuffer)
         return false;
-    av_image_fill_arrays(m_outputFrame->data, m_outputFrame->linesize, m_outputBuffer, AV_PIX_FMT_BGRA, size.width(),
+    ff().av_image_fill_arrays(m_outputFrame->data, m_outputFrame->linesize, m_outputBuffer, AV_PIX_FMT_BGRA, size.width(),
                          size.height(), 1);
     m_scaledSize = size;
     if (!buildScaler(m_codecContext->width, m_codecContext->height, m_codecContext->pix_fmt)) {
@@ -392,12 +403,12 @@ bool MediaDecoder::convert(AVFrame *frame, const FrameCallback &callback)
         if (!buildScaler(frame->width, frame->height, frame->format))
             return false;
     }
-    sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, m_outputFrame->data, m_outputFrame->linesize);
+    ff().sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, m_outputFrame->data, m_outputFrame->linesize);
     m_image = Image(m_outputFrame->data[0], m_scaledSize.width(), m_scaledSize.height(), OutputFormat);
     if (callback) {
         const AVRational base = m_format->streams[m_videoStream]->time_base;
         const int64_t stamp = frame->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame->best_effort_timestamp;
-        callback(av_rescale(stamp, int64_t(base.num) * 1000, base.den), m_image);
+        callback(ff().av_rescale(stamp, int64_t(base.num) * 1000, base.den), m_image);
     }
     return true;
 }
@@ -405,7 +416,7 @@ bool MediaDecoder::convert(AVFrame *frame, const FrameCallback &callback)
 int64_t MediaDecoder::msToTicks(int64_t ms) const
 {
     const AVStream *stream = m_format->streams[m_videoStream];
-    int64_t ticks = av_rescale(ms, stream->time_base.den, stream->time_base.num);
+    int64_t ticks = ff().av_rescale(ms, stream->time_base.den, stream->time_base.num);
     if (ticks == INT64_MIN)
         return NoTime;
     ticks /= 1000;
@@ -417,12 +428,12 @@ int64_t MediaDecoder::msToTicks(int64_t ms) const
 bool MediaDecoder::seek(int64_t ticks)
 {
     ++m_seekCount;
-    if (avformat_seek_file(m_format, m_videoStream, INT64_MIN, ticks, INT64_MAX, 0) < 0) {
+    if (ff().avformat_seek_file(m_format, m_videoStream, INT64_MIN, ticks, INT64_MAX, 0) < 0) {
         m_state = Broken;
         return false;
     }
     m_state = Reading;
-    avcodec_flush_buffers(m_codecContext);
+    ff().avcodec_flush_buffers(m_codecContext);
     return true;
 }
 
@@ -450,7 +461,7 @@ bool MediaDecoder::decode(int64_t startMs, int64_t endMs, bool single, const QSi
     const AVStream *stream = m_format->streams[m_videoStream];
     const int64_t startTicks = msToTicks(startMs);
     const int64_t endTicks = endMs == NoTime ? NoTime : msToTicks(endMs);
-    const int64_t jump = av_rescale(3, stream->time_base.den, stream->time_base.num);
+    const int64_t jump = ff().av_rescale(3, stream->time_base.den, stream->time_base.num);
 
     switch (m_state) {
     case Opened:
@@ -484,8 +495,8 @@ bool MediaDecoder::decode(int64_t startMs, int64_t endMs, bool single, const QSi
     for (;;) {
         if (abortFlag && abortFlag->load(std::memory_order_relaxed))
             return true;
-        av_frame_unref(m_frame);
-        const int received = avcodec_receive_frame(m_codecContext, m_frame);
+        ff().av_frame_unref(m_frame);
+        const int received = ff().avcodec_receive_frame(m_codecContext, m_frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
             if (m_state == Draining) {
                 m_state = Exhausted;
@@ -493,24 +504,24 @@ bool MediaDecoder::decode(int64_t startMs, int64_t endMs, bool single, const QSi
             }
             if (m_state == Reading) {
                 for (;;) {
-                    if (av_read_frame(m_format, m_packet) < 0) {
-                        av_packet_unref(m_packet);
+                    if (ff().av_read_frame(m_format, m_packet) < 0) {
+                        ff().av_packet_unref(m_packet);
                         m_state = Draining;
-                        if (avcodec_send_packet(m_codecContext, nullptr) < 0)
+                        if (ff().avcodec_send_packet(m_codecContext, nullptr) < 0)
                             return false;
                         break;
                     }
                     if (m_packet->stream_index != m_videoStream) {
-                        av_packet_unref(m_packet);
+                        ff().av_packet_unref(m_packet);
                         continue;
                     }
-                    const int sent = avcodec_send_packet(m_codecContext, m_packet);
-                    av_packet_unref(m_packet);
+                    const int sent = ff().avcodec_send_packet(m_codecContext, m_packet);
+                    ff().av_packet_unref(m_packet);
                     if (sent < 0)
                         return false;
                     break;
                 }
-            } else if (avcodec_send_packet(m_codecContext, nullptr) < 0) {
+            } else if (ff().avcodec_send_packet(m_codecContext, nullptr) < 0) {
                 return false;
             }
             continue;
@@ -552,11 +563,11 @@ bool AudioDecoder::open(const QString &path)
     std::vector<AVDictionary *> options(m_format->nb_streams, nullptr);
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
         if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            av_dict_set(&options[i], "max_pixels", "1", 0);
+            ff().av_dict_set(&options[i], "max_pixels", "1", 0);
     }
-    const int found = avformat_find_stream_info(m_format, options.empty() ? nullptr : options.data());
+    const int found = ff().avformat_find_stream_info(m_format, options.empty() ? nullptr : options.data());
     for (AVDictionary *&streamOptions : options)
-        av_dict_free(&streamOptions);
+        ff().av_dict_free(&streamOptions);
     if (found < 0)
         return fail();
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
@@ -568,21 +579,21 @@ bool AudioDecoder::open(const QString &path)
     if (m_audioStream < 0)
         return fail();
     const AVStream *stream = m_format->streams[m_audioStream];
-    m_codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_codec = ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!m_codec)
         return fail();
-    m_codecContext = avcodec_alloc_context3(m_codec);
-    if (!m_codecContext || avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0)
+    m_codecContext = ff().avcodec_alloc_context3(m_codec);
+    if (!m_codecContext || ff().avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0)
         return fail();
     m_codecContext->pkt_timebase = stream->time_base;
     if (m_codecContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && m_codecContext->ch_layout.nb_channels > 0) {
         const int channels = m_codecContext->ch_layout.nb_channels;
-        av_channel_layout_uninit(&m_codecContext->ch_layout);
-        av_channel_layout_default(&m_codecContext->ch_layout, channels);
+        ff().av_channel_layout_uninit(&m_codecContext->ch_layout);
+        ff().av_channel_layout_default(&m_codecContext->ch_layout, channels);
     }
     if (mediaOpenCodec(m_codecContext, m_codec) < 0)
         return fail();
-    m_frame = av_frame_alloc();
+    m_frame = ff().av_frame_alloc();
     if (!m_frame)
         return fail();
     return true;
@@ -590,14 +601,16 @@ bool AudioDecoder::open(const QString &path)
 
 void AudioDecoder::close()
 {
-    if (m_format) {
-        for (unsigned i = 0; i < m_format->nb_streams; ++i)
-            m_format->streams[i]->discard = AVDISCARD_ALL;
+    if (TarnixMedia::loadedFfmpeg()) {
+        if (m_format) {
+            for (unsigned i = 0; i < m_format->nb_streams; ++i)
+                m_format->streams[i]->discard = AVDISCARD_ALL;
+        }
+        ff().avcodec_free_context(&m_codecContext);
+        ff().avformat_close_input(&m_format);
+        ff().av_frame_free(&m_frame);
     }
-    avcodec_free_context(&m_codecContext);
     m_codec = nullptr;
-    avformat_close_input(&m_format);
-    av_frame_free(&m_frame);
     m_audioStream = -1;
 }
 
@@ -612,7 +625,7 @@ int64_t AudioDecoder::durationMs() const
     const AVStream *stream = m_format->streams[m_audioStream];
     if (stream->time_base.den == 0 || stream->duration == AV_NOPTS_VALUE)
         return 0;
-    return av_rescale(stream->duration * 1000, stream->time_base.num, stream->time_base.den);
+    return ff().av_rescale(stream->duration * 1000, stream->time_base.num, stream->time_base.den);
 }
 
 QString AudioDecoder::codecName() const

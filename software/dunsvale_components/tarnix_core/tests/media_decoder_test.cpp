@@ -1,4 +1,5 @@
 #include "tarnix_core/media/media_decoder.h"
+#include "tarnix_core/media/ffmpeg_compat.h"
 
 #include "qt_test_app.h"
 #include "resident_memory.h"
@@ -202,6 +203,38 @@ double mediaMeanDifference(const Image &image, const QByteArray &reference)
         sum += std::abs(int(a[i]) - int(uint8_t(reference[i])));
     }
     return sum / (bytes * 3 / 4);
+}
+
+// A program that never opens media never loads FFmpeg: decoders made,
+// closed and destroyed unopened load nothing; the first open loads it.
+bool ffmpegMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libavcodec");
+}
+
+TEST(MediaDecoder, FfmpegIsLoadedWhenMediaFirstOpens)
+{
+    const QString clip = mediaFixtures().path("saw.mp4");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (ffmpegMapped() || TarnixMedia::loadedFfmpeg())
+                std::_Exit(2);
+            {
+                MediaDecoder video;
+                AudioDecoder audio;
+                video.close();
+                audio.close();
+            }
+            if (ffmpegMapped() || TarnixMedia::loadedFfmpeg())
+                std::_Exit(3);
+            MediaDecoder decoder;
+            if (!decoder.open(clip))
+                std::_Exit(4);
+            std::_Exit(ffmpegMapped() && TarnixMedia::loadedFfmpeg() ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MediaDecoder, OpensClipsAndReportsWhatFfprobeSees)
