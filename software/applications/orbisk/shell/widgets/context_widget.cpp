@@ -62,7 +62,6 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
 {
     setObjectName(QStringLiteral("pSelectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
-    // The pages come with their package; until then each holds its place.
     const char *const pages[TabCount] = {"HomeWidget", "PatchWidget", "ControlContextWidget", "SystemContextWidget"};
     for (int tab = 0; tab < TabCount; ++tab) {
         const QString name = QString::fromLatin1(pages[tab]);

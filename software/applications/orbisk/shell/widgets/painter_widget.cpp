@@ -178,7 +178,7 @@ QWidget *PainterWidget::libraryPage(const QString &libraryName, const QString &l
         library->setParent(page);
         layout->addWidget(library, 1);
     } else {
-        // The libraries come with their package; until then each holds its place.
+        // A library that cannot be made holds its place under its name.
         layout->addWidget(new PanelPlaceholder(libraryName, libraryClass, page), 1);
     }
     return page;

@@ -157,7 +157,8 @@ QWidget *PropertiesStackedWidget::currentEditor() const
 
 QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
 {
-    // One case per page that exists; the others keep a placeholder.
+    // Without an engine (a widget test of the panel alone) a page that
+    // needs one keeps a placeholder.
     switch (which) {
     case FixtureOrder:
         return new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->fixturePropertyModel());
@@ -205,8 +206,8 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack, 1);
-    // The property editors come with their package; until then each page
-    // holds its editor's place under the editor's class name.
+    // A page whose editor cannot be made holds its place under the
+    // editor's class name.
     static const struct
     {
         const char *name;
