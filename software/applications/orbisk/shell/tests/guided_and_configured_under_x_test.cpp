@@ -9,6 +9,7 @@
 #include "wizards_under_x.h"
 
 #include "engine_edit_steps.h"
+#include "simulation_test_support.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
 
@@ -33,6 +34,8 @@
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
+#include "lx_engine/playback/group_fader.h"
+#include "lx_engine/playback/playback_api.h"
 #include "lx_gui/operations/tag_set_builder.h"
 
 #include "lx_objects/display_names.h"
@@ -229,6 +232,7 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureFromItsSuggestionWithARealDrag)
     contextTab(SelectionContextWidget::HomeTab);
     EXPECT_TRUE(Hand::within([&] { return suggestionRow().data(SuggestionLibrary::StateRole).toInt() == 1; }))
         << "the suggestion shows done";
+    suggestions->scrollTo(suggestionRow());
     Hand::shot(shot("53_patch_a_fixture_done"));
 
     Hand::keys(gui(), {QStringLiteral("ctrl+z")});
@@ -383,6 +387,15 @@ TEST_F(GuidedAndConfiguredUnderX, TwoInteractionsMadeByHandFromTheControlTab)
     }
     EXPECT_TRUE(toggled) << "the toggle turns the second scene on";
     EXPECT_TRUE(levelStored) << "the typed level is stored for the tag as a fraction";
+
+    // What was set up plays: the tag taken by the engine sets the hall's
+    // master to the typed level.
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    PlaybackAPI::activateTag(levelled, PlaybackAPI::currentTime());
+    EXPECT_TRUE(Hand::within(
+        [&] { return PlaybackAPI::groupFaderPercent(GroupFaderKey::spaceKey(quint32(hall))) == 40; }))
+        << "the hall's master at " << PlaybackAPI::groupFaderPercent(GroupFaderKey::spaceKey(quint32(hall))) << "%";
+    ShellTest::stopSimulation(engine());
     Hand::keys(gui(), {QStringLiteral("ctrl+z")});
     EXPECT_TRUE(Hand::within([&] { return bindings() == 0; })) << "Ctrl+Z takes both away";
 }
