@@ -88,6 +88,114 @@ protected:
         return {};
     }
     int bindings() const { return int(Archive::arrayObjectCount(IntegrationBinding::ARRAY_ID, db())); }
+
+    WalkthroughExecutor *executor() const { return engine()->walkthroughExecutor(); }
+    QGraphicsView *plan() const { return gui()->planView(); }
+    quint32 placed() const { return Archive::arrayObjectCount(FixtureInstance::ARRAY_ID, db()); }
+    int patchedRecords() const
+    {
+        int n = 0;
+        for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
+            n += Archive::ObjectId(record.fixtureId) == fixture;
+        return n;
+    }
+    // The patch page on a DMX universe of the new project, a type it takes
+    // brought in, and one fixture of it placed by a click on the plan while
+    // the type is painted.
+    void placePatchableFixture()
+    {
+        executor()->finish();
+        auto *patch = gui()->findChild<PatchWidget *>();
+        ASSERT_NE(patch, nullptr);
+        grid = patch->patchView();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->objectName(), QStringLiteral("patchView"));
+        contextTab(SelectionContextWidget::PatchTab);
+        QComboBox *chooser = patch->universeChooser();
+        if (engine()->patchModel()->universeKind() != UniverseKey::Dmx) {
+            int dmx = -1;
+            for (int row = 0; row < chooser->count() && dmx < 0; ++row)
+                if (const auto universe = Archive::getObject<Universe>(
+                        chooser->itemData(row, PatchUniverseProxyModel::ObjectIdRole).toUInt(), db());
+                    universe && universe->key().kind == UniverseKey::Dmx)
+                    dmx = row;
+            ASSERT_GE(dmx, 0) << "a DMX universe in the new project";
+            Hand::chooseRow(chooser, dmx);
+        }
+        ASSERT_TRUE(Hand::within([&] { return engine()->patchModel()->universeKind() == UniverseKey::Dmx; }));
+
+        FixtureModelKey type;
+        for (std::set<quint32> tried; !type.isValid();) {
+            const FixtureModelKey next = freshGenericType(tried);
+            ASSERT_TRUE(next.isValid()) << "a generic type a DMX universe takes";
+            tried.insert(next.word());
+            ASSERT_TRUE(push(std::make_unique<AddAndRemoveFixtureModelsCommand>(QList<FixtureModelKey>{next},
+                                                                                QList<FixtureModelKey>{}, engine())));
+            if (grid->isFixtureModelCompatible(next))
+                type = next;
+            else
+                engine()->undoManager()->undo();
+        }
+        static_cast<Tarnix::PlanView *>(plan())->zoomToFit();
+        engine()->fixturePainter()->paintFromLibrary(type, false);
+        Hand::click(plan(), plan()->rect().center());
+        ASSERT_TRUE(Hand::within([&] { return placed() == 1; })) << "a fixture placed";
+        engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
+        ASSERT_TRUE(Hand::within([&] { return in("Select"); }));
+        for (auto it = Archive::objects<FixtureInstance>(db()); it.next();) {
+            instance = it.current()->objectId();
+            fixture = Archive::ObjectId(it.current()->fixture);
+        }
+        ASSERT_NE(fixture, Archive::INVALID_OBJECT);
+        ASSERT_EQ(patchedRecords(), 0);
+    }
+    // The Home tab's "Patch a fixture" card, clicked.
+    void startPatchAFixture()
+    {
+        contextTab(SelectionContextWidget::HomeTab);
+        auto *home = gui()->findChild<HomeWidget *>();
+        ASSERT_NE(home, nullptr);
+        suggestions = home->suggestionsWidget()->view();
+        ASSERT_TRUE(Hand::within([&] { return suggestionRow().isValid(); })) << "the suggestion is listed";
+        EXPECT_NE(suggestionRow().data(SuggestionLibrary::StateRole).toInt(), 1) << "not done yet";
+        clickRow(suggestions, suggestionRow());
+        ASSERT_TRUE(Hand::within([&] { return executor()->sequence() != nullptr; })) << "the walkthrough started";
+        ASSERT_TRUE(stepStarts("Click and drag the fixture")) << executor()->prompt().toStdString();
+        EXPECT_EQ(executor()->target(), plan());
+    }
+    QModelIndex suggestionRow() const
+    {
+        static const QUuid patchFixture(QStringLiteral("{6BB33B3E-13DC-4AB2-BE8A-475D75E75BC0}"));
+        return rowWhere(suggestions, [&](const QModelIndex &index) {
+            return index.data(SuggestionLibrary::WalkthroughRole).toUuid() == patchFixture;
+        });
+    }
+    bool stepStarts(const char *prompt) const
+    {
+        return Hand::within(
+            [&] { return executor()->sequence() && executor()->prompt().startsWith(QLatin1String(prompt)); });
+    }
+    // The placed fixture where the plan shows it now, clicked: it is
+    // selected and the patch page comes up for it.
+    QPoint selectPlacedFixture()
+    {
+        auto *scene = static_cast<LumekPlanScene *>(engine()->planScene());
+        EXPECT_NE(scene->fixtureItem(instance), nullptr);
+        if (!scene->fixtureItem(instance))
+            return {};
+        const QPoint at =
+            plan()->viewport()->mapToGlobal(plan()->mapFromScene(scene->fixtureItem(instance)->sceneBoundingRect().center()));
+        EXPECT_FALSE(gui()->walkthroughOverlay()->toolTipRect().contains(gui()->mapFromGlobal(at)))
+            << "the fixture lies under the walkthrough's bubble";
+        Hand::clickAt(at);
+        EXPECT_TRUE(Hand::within([&] { return grid->isVisible(); })) << "the patch page shows for the fixture";
+        EXPECT_TRUE(executor()->sequence()) << "a click on the fixture keeps the walkthrough";
+        return at;
+    }
+
+    PatchView *grid = nullptr;
+    QListView *suggestions = nullptr;
+    Archive::ObjectId instance = Archive::INVALID_OBJECT, fixture = Archive::INVALID_OBJECT;
 };
 
 } // namespace
@@ -100,99 +208,19 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureFromItsSuggestionWithARealDrag)
 {
     if (!inChild())
         return;
-    const QUuid patchFixture(QStringLiteral("{6BB33B3E-13DC-4AB2-BE8A-475D75E75BC0}"));
-    WalkthroughExecutor *executor = engine()->walkthroughExecutor();
-    executor->finish();
-    auto *patch = gui()->findChild<PatchWidget *>();
-    ASSERT_NE(patch, nullptr);
-    PatchView *grid = patch->patchView();
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->objectName(), QStringLiteral("patchView"));
-
-    // The patch page on a DMX universe of the new project.
-    contextTab(SelectionContextWidget::PatchTab);
-    QComboBox *chooser = patch->universeChooser();
-    if (engine()->patchModel()->universeKind() != UniverseKey::Dmx) {
-        int dmx = -1;
-        for (int row = 0; row < chooser->count() && dmx < 0; ++row)
-            if (const auto universe = Archive::getObject<Universe>(
-                    chooser->itemData(row, PatchUniverseProxyModel::ObjectIdRole).toUInt(), db());
-                universe && universe->key().kind == UniverseKey::Dmx)
-                dmx = row;
-        ASSERT_GE(dmx, 0) << "a DMX universe in the new project";
-        Hand::chooseRow(chooser, dmx);
-    }
-    ASSERT_TRUE(Hand::within([&] { return engine()->patchModel()->universeKind() == UniverseKey::Dmx; }));
-
-    // A type the patch takes, brought in, and one fixture of it placed by a
-    // click on the plan while it is painted.
-    FixtureModelKey type;
-    for (std::set<quint32> tried; !type.isValid();) {
-        const FixtureModelKey next = freshGenericType(tried);
-        ASSERT_TRUE(next.isValid()) << "a generic type a DMX universe takes";
-        tried.insert(next.word());
-        ASSERT_TRUE(push(std::make_unique<AddAndRemoveFixtureModelsCommand>(QList<FixtureModelKey>{next},
-                                                                            QList<FixtureModelKey>{}, engine())));
-        if (grid->isFixtureModelCompatible(next))
-            type = next;
-        else
-            engine()->undoManager()->undo();
-    }
-    const auto placed = [&] { return Archive::arrayObjectCount(FixtureInstance::ARRAY_ID, db()); };
-    QWidget *planWidget = gui()->planView();
-    static_cast<Tarnix::PlanView *>(planWidget)->zoomToFit();
-    engine()->fixturePainter()->paintFromLibrary(type, false);
-    Hand::click(planWidget, planWidget->rect().center());
-    ASSERT_TRUE(Hand::within([&] { return placed() == 1; })) << "a fixture placed";
-    engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
-    ASSERT_TRUE(Hand::within([&] { return in("Select"); }));
-    Archive::ObjectId instance = Archive::INVALID_OBJECT, fixture = Archive::INVALID_OBJECT;
-    for (auto it = Archive::objects<FixtureInstance>(db()); it.next();) {
-        instance = it.current()->objectId();
-        fixture = Archive::ObjectId(it.current()->fixture);
-    }
-    ASSERT_NE(fixture, Archive::INVALID_OBJECT);
-    const auto patchedRecords = [&] {
-        int n = 0;
-        for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
-            n += Archive::ObjectId(record.fixtureId) == fixture;
-        return n;
-    };
-    ASSERT_EQ(patchedRecords(), 0);
+    placePatchableFixture();
+    if (HasFatalFailure())
+        return;
     const int stepsBefore = stack()->count();
-
-    contextTab(SelectionContextWidget::HomeTab);
-    auto *home = gui()->findChild<HomeWidget *>();
-    ASSERT_NE(home, nullptr);
-    QListView *suggestions = home->suggestionsWidget()->view();
-    const auto suggestionRow = [&] {
-        return rowWhere(suggestions, [&](const QModelIndex &index) {
-            return index.data(SuggestionLibrary::WalkthroughRole).toUuid() == patchFixture;
-        });
-    };
-    ASSERT_TRUE(Hand::within([&] { return suggestionRow().isValid(); })) << "the suggestion is listed";
-    EXPECT_NE(suggestionRow().data(SuggestionLibrary::StateRole).toInt(), 1) << "not done yet";
-    clickRow(suggestions, suggestionRow());
-    ASSERT_TRUE(Hand::within([&] { return executor->sequence() != nullptr; })) << "the walkthrough started";
-    const auto stepStarts = [&](const char *prompt) {
-        return Hand::within([&] { return executor->sequence() && executor->prompt().startsWith(QLatin1String(prompt)); });
-    };
-    ASSERT_TRUE(stepStarts("Click and drag the fixture")) << executor->prompt().toStdString();
-    EXPECT_EQ(executor->target(), planWidget);
+    startPatchAFixture();
+    if (HasFatalFailure())
+        return;
     Hand::shot(shot("50_patch_a_fixture_1"));
 
     // The walkthrough fitted the plan to the window: the fixture is read
-    // where it shows now. A click on it selects it and brings the patch up.
-    auto *view = static_cast<QGraphicsView *>(planWidget);
-    auto *scene = static_cast<LumekPlanScene *>(engine()->planScene());
-    ASSERT_NE(scene->fixtureItem(instance), nullptr);
-    const QPoint onPlan = view->viewport()->mapToGlobal(
-        view->mapFromScene(scene->fixtureItem(instance)->sceneBoundingRect().center()));
-    ASSERT_FALSE(gui()->walkthroughOverlay()->toolTipRect().contains(gui()->mapFromGlobal(onPlan)))
-        << "the fixture lies under the walkthrough's bubble";
-    Hand::clickAt(onPlan);
-    ASSERT_TRUE(Hand::within([&] { return grid->isVisible(); })) << "the patch page shows for the fixture";
-    ASSERT_TRUE(executor->sequence()) << "a click on the fixture keeps the walkthrough";
+    // where it shows now.
+    const QPoint onPlan = selectPlacedFixture();
+    ASSERT_FALSE(HasFailure());
     const PatchView::Geometry &cells = grid->geometry();
     ASSERT_GT(cells.columns, 4);
     const int channel = 4;
@@ -208,10 +236,10 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureFromItsSuggestionWithARealDrag)
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (executor->sequence() && executor->sequence()->stepIndex() == 1 && !sawDropStep) {
+        if (executor()->sequence() && executor()->sequence()->stepIndex() == 1 && !sawDropStep) {
             sawDropStep = true;
-            dropPrompt = executor->prompt();
-            EXPECT_EQ(executor->target(), grid->viewport());
+            dropPrompt = executor()->prompt();
+            EXPECT_EQ(executor()->target(), grid->viewport());
             Hand::shot(shot("51_patch_a_fixture_2"));
         }
     });
@@ -220,7 +248,7 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureFromItsSuggestionWithARealDrag)
     watch.stop();
     EXPECT_TRUE(sawDropStep) << "the drop step came while the fixture was carried";
     EXPECT_TRUE(dropPrompt.startsWith(QLatin1String("Drop the fixture"))) << dropPrompt.toStdString();
-    EXPECT_TRUE(Hand::within([&] { return executor->sequence() == nullptr; })) << "the walkthrough ended";
+    EXPECT_TRUE(Hand::within([&] { return executor()->sequence() == nullptr; })) << "the walkthrough ended";
     ASSERT_TRUE(Hand::within([&] { return patchedRecords() > 0; })) << "the fixture is patched";
     ASSERT_EQ(stack()->count(), stepsBefore + 1) << "the drop is one step";
     qint32 first = -1;
@@ -238,6 +266,43 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureFromItsSuggestionWithARealDrag)
     Hand::keys(gui(), {QStringLiteral("ctrl+z")});
     EXPECT_TRUE(Hand::within([&] { return patchedRecords() == 0; })) << "Ctrl+Z unpatches it";
     EXPECT_EQ(placed(), 1u) << "the fixture stays placed";
+}
+
+// "Patch a fixture" with the carried fixture let go on the plan instead of
+// the patch: the walkthrough ends inside that drop, which it takes, so the
+// fixture neither moves nor is patched, and nothing is added to undo.
+TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureDroppedOnThePlanEndsItAndChangesNothing)
+{
+    if (!inChild())
+        return;
+    placePatchableFixture();
+    if (HasFatalFailure())
+        return;
+    const int stepsBefore = stack()->count();
+    const QPointF where = Archive::getObject<FixtureInstance>(instance, db())->location.position;
+    startPatchAFixture();
+    if (HasFatalFailure())
+        return;
+    const QPoint onPlan = selectPlacedFixture();
+    ASSERT_FALSE(HasFailure());
+    const QPoint elsewhere = onPlan + QPoint(plan()->width() / 5, plan()->height() / 8);
+    ASSERT_TRUE(plan()->viewport()->rect().contains(plan()->viewport()->mapFromGlobal(elsewhere)));
+    bool sawDropStep = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        sawDropStep = sawDropStep || (executor()->sequence() && executor()->sequence()->stepIndex() == 1);
+    });
+    watch.start();
+    Hand::run(RealXDrag::heldDragSteps(onPlan, elsewhere, false, 0.8));
+    watch.stop();
+    EXPECT_TRUE(sawDropStep) << "the drop step came while the fixture was carried";
+    EXPECT_TRUE(Hand::within([&] { return executor()->sequence() == nullptr; })) << "the walkthrough ended";
+    EXPECT_TRUE(Hand::within([&] { return in("Select"); })) << "the drag is over";
+    Hand::shot(shot("54_patch_a_fixture_dropped_elsewhere"));
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(instance, db())->location.position, where) << "not moved";
+    EXPECT_EQ(patchedRecords(), 0) << "not patched";
+    EXPECT_EQ(stack()->count(), stepsBefore) << "no step";
 }
 
 // "Configure Interactions..." on the Control tab: the controller's push
