@@ -522,6 +522,15 @@ TEST_F(GuidedAndConfiguredUnderX, EditInterfaceFromTheStationPageThenUndoneByKey
             EXPECT_TRUE(wizard->stations().testBit(uint32_t(station)));
             EXPECT_EQ(wizard->stations().count(), 1u);
             Hand::shot(shot("71_station_pages"));
+            // Theme stays reachable: Back goes to it, and Next twice comes
+            // back through Skin.
+            using Page = ConfigureTouchStationHelper::Page;
+            Hand::press(wizard, "backButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPageId() == Page::ThemePage; }));
+            Hand::press(wizard, "nextButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPageId() == Page::SkinPage; }));
+            Hand::press(wizard, "nextButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPageId() == Page::SpacePagesPage; }));
             Hand::press(wizard, "nextButton");
             ASSERT_TRUE(Hand::within(
                 [&] { return wizard->currentPageId() == ConfigureTouchStationHelper::ProjectPagesPage; }));
