@@ -193,8 +193,28 @@ protected:
         return at;
     }
 
+    // Placed, the walkthrough started from its card (shot when named) and
+    // the fixture selected: where it shows on the screen, the steps counted
+    // before the walkthrough in stepsBefore.
+    QPoint readyToCarry(const char *firstStepShot = nullptr)
+    {
+        placePatchableFixture();
+        if (HasFatalFailure())
+            return {};
+        stepsBefore = stack()->count();
+        startPatchAFixture();
+        if (HasFatalFailure())
+            return {};
+        if (firstStepShot)
+            Hand::shot(shot(firstStepShot));
+        // The walkthrough fitted the plan to the window: the fixture is read
+        // where it shows now.
+        return selectPlacedFixture();
+    }
+
     PatchView *grid = nullptr;
     QListView *suggestions = nullptr;
+    int stepsBefore = 0;
     Archive::ObjectId instance = Archive::INVALID_OBJECT, fixture = Archive::INVALID_OBJECT;
 };
 
@@ -208,18 +228,7 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureFromItsSuggestionWithARealDrag)
 {
     if (!inChild())
         return;
-    placePatchableFixture();
-    if (HasFatalFailure())
-        return;
-    const int stepsBefore = stack()->count();
-    startPatchAFixture();
-    if (HasFatalFailure())
-        return;
-    Hand::shot(shot("50_patch_a_fixture_1"));
-
-    // The walkthrough fitted the plan to the window: the fixture is read
-    // where it shows now.
-    const QPoint onPlan = selectPlacedFixture();
+    const QPoint onPlan = readyToCarry("50_patch_a_fixture_1");
     ASSERT_FALSE(HasFailure());
     const PatchView::Geometry &cells = grid->geometry();
     ASSERT_GT(cells.columns, 4);
@@ -275,16 +284,9 @@ TEST_F(GuidedAndConfiguredUnderX, PatchAFixtureDroppedOnThePlanEndsItAndChangesN
 {
     if (!inChild())
         return;
-    placePatchableFixture();
-    if (HasFatalFailure())
-        return;
-    const int stepsBefore = stack()->count();
-    const QPointF where = Archive::getObject<FixtureInstance>(instance, db())->location.position;
-    startPatchAFixture();
-    if (HasFatalFailure())
-        return;
-    const QPoint onPlan = selectPlacedFixture();
+    const QPoint onPlan = readyToCarry();
     ASSERT_FALSE(HasFailure());
+    const QPointF where = Archive::getObject<FixtureInstance>(instance, db())->location.position;
     const QPoint elsewhere = onPlan + QPoint(plan()->width() / 5, plan()->height() / 8);
     ASSERT_TRUE(plan()->viewport()->rect().contains(plan()->viewport()->mapFromGlobal(elsewhere)));
     bool sawDropStep = false;
