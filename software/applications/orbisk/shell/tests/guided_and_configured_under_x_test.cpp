@@ -28,6 +28,9 @@
 #include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/patch_view.h"
 #include "orbisk/helpers/touch_station/project_pages_pages.h"
+#include "orbisk/helpers/touch_station/station_settings_page.h"
+#include "orbisk/widgets/password_widget.h"
+#include "orbisk/widgets/switch_control.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
@@ -492,6 +495,8 @@ TEST_F(GuidedAndConfiguredUnderX, EditInterfaceFromTheStationPageThenUndoneByKey
     ASSERT_TRUE(Archive::getObject<TouchStation>(station, db()));
     const auto pagesOf = [&] { return Archive::getObject<TouchStation>(station, db())->pageSets; };
     const QList<PageSet> pagesBefore = pagesOf();
+    const auto codeBefore = std::make_pair(Archive::getObject<TouchStation>(station, db())->accessCodeRequired,
+                                           Archive::getObject<TouchStation>(station, db())->accessCodeText());
 
     // The station chosen on the plan by a click, as a person picks it.
     engine()->selectionManager()->clear(Station::ARRAY_ID);
@@ -551,13 +556,31 @@ TEST_F(GuidedAndConfiguredUnderX, EditInterfaceFromTheStationPageThenUndoneByKey
             const auto *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
             for (int step = 0; step < 8 && !finish->isVisible(); ++step)
                 Hand::press(wizard, "nextButton");
+            ASSERT_EQ(wizard->currentPageId(), Page::SettingsPage) << "a class 0 station ends on its settings";
+            // An unlock code: the switch shows the field with the keyboard
+            // in it, and only the digits typed are taken.
+            StationSettingsWidget *settings = wizard->settingsPage()->settings();
+            EXPECT_FALSE(settings->accessCodeContainer()->isVisible());
+            Hand::click(settings->requiredSwitch());
+            ASSERT_TRUE(Hand::within([&] { return settings->accessCodeContainer()->isVisible(); }));
+            EXPECT_TRUE(Hand::within([&] { return settings->accessCodeField()->lineEdit()->hasFocus(); }))
+                << "the code field takes the keyboard";
+            Hand::type(wizard, QStringLiteral("12ab34"));
+            EXPECT_EQ(settings->accessCodeField()->text(), QStringLiteral("1234"));
+            EXPECT_TRUE(finish->isEnabled());
             Hand::shot(shot("73_station_last_step"));
             Hand::press(wizard, "finishButton");
         });
     ASSERT_TRUE(ended) << "\"Edit interface...\" showed the wizard and Finish ended it";
     ASSERT_EQ(stack()->count(), stepsBefore + 1) << "one step for the whole wizard";
     EXPECT_FALSE(pagesOf() == pagesBefore) << "the ticked page is stored";
+    const auto codeOf = [&] {
+        const auto stored = Archive::getObject<TouchStation>(station, db());
+        return std::make_pair(stored->accessCodeRequired, stored->accessCodeText());
+    };
+    EXPECT_EQ(codeOf(), std::make_pair(true, QStringLiteral("1234")));
     Hand::keys(gui(), {QStringLiteral("ctrl+z")});
     EXPECT_TRUE(Hand::within([&] { return pagesOf() == pagesBefore; })) << "Ctrl+Z gives the pages back";
+    EXPECT_EQ(codeOf(), codeBefore) << "and the code";
     EXPECT_TRUE(Archive::getObject<TouchStation>(station, db())) << "the station stays";
 }
