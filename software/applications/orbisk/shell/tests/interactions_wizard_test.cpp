@@ -550,6 +550,38 @@ TEST_F(InteractionsWizard, SceneNumbersAreTypedWithDigitsAndLevelsStoredAsFracti
     EXPECT_FALSE(tags->isEnabled());
 }
 
+// A level typed as a person types it: the second digit lands beside the
+// first, not after the decimals the box always shows.
+TEST_F(InteractionsWizard, ALevelTypedDigitByDigitKeepsEveryDigit)
+{
+    IntegrationBindingEditor editor(engine());
+    editor.setSource(key(IntegrationProperties::ActiveTag, 46, occupancy));
+    editor.setSink(key(IntegrationProperties::IntensityMaster, 45, hall));
+    editor.setTransform(std::make_unique<TagFractionTransformDefinition>());
+    editor.beginTransformEdit();
+    QWidget host;
+    host.resize(700, 600);
+    auto *levels = new TagFractionTransformWidget(engine(), &host);
+    levels->resize(700, 600);
+    levels->loadTransform(&editor);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QListView *tags = levels->list();
+    const QModelIndex first = tags->model()->index(0, 0, tags->rootIndex());
+    ASSERT_TRUE(first.isValid());
+    tags->setCurrentIndex(first);
+    QTest::keyClick(tags, Qt::Key_4);
+    ASSERT_TRUE(levels->dialog()->isVisible());
+    EXPECT_DOUBLE_EQ(levels->dialog()->spinBox()->value(), 4);
+    QTest::keyClick(levels->dialog()->spinBox(), Qt::Key_0);
+    EXPECT_DOUBLE_EQ(levels->dialog()->spinBox()->value(), 40) << levels->dialog()->spinBox()->text().toStdString();
+    levels->dialog()->accept();
+    auto fractions = std::dynamic_pointer_cast<TagFractionTransformDefinition>(editor.transform());
+    const auto level = fractions->levelOf(first.data(Qt::UserRole).toUInt());
+    ASSERT_TRUE(level);
+    EXPECT_DOUBLE_EQ(*level, 0.4);
+}
+
 // From the Control tab's interactions card through the wizard's own modal
 // loop: a toggle made, Finish, and one undo step that takes it away.
 TEST_F(InteractionsWizard, TheControlTabsCardRunsTheWizardToTheEnd)

@@ -309,6 +309,15 @@ void FractionInputDialog::setValue(double fraction, InputDialogSelection selecti
 {
     m_spin->setValue(fraction * 100);
     place(m_spin, selection);
+    // The box always shows its decimals: after a typed digit the cursor
+    // stays before them, or the next digit would land past the last one
+    // allowed and be refused.
+    if (selection == InputDialogSelection::CursorAtEnd)
+        if (QLineEdit *edit = m_spin->findChild<QLineEdit *>()) {
+            const int point = edit->text().indexOf(m_spin->locale().decimalPoint());
+            if (point >= 0)
+                edit->setCursorPosition(point);
+        }
 }
 
 void FractionInputDialog::setSubtitle(const QString &text)
