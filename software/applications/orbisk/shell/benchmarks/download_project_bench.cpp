@@ -59,24 +59,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool writeRandomFile(const QString &path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::mt19937_64 random(38);
-    std::vector<quint64> block(1 << 17);
-    for (qint64 written = 0; written < size;) {
-        for (quint64 &word : block)
-            word = random();
-        const qint64 n = std::min<qint64>(size - written, qint64(block.size() * sizeof(quint64)));
-        if (file.write(reinterpret_cast<const char *>(block.data()), n) != n)
-            return false;
-        written += n;
-    }
-    return true;
-}
-
 // Every byte one connection to the sender brings, read as it arrives.
 qint64 readPlain(quint16 port)
 {
@@ -107,8 +89,9 @@ void BM_DownloadFiftyMegabyteProject(benchmark::State &state)
     int argc = 1;
     QApplication app(argc, g_downloadBenchArgv);
     QTemporaryDir folder;
+    std::mt19937_64 random(38);
     const QString source = folder.filePath(QStringLiteral("served.kmproj"));
-    if (!folder.isValid() || !writeRandomFile(source, PROJECT_BYTES)) {
+    if (!folder.isValid() || !writeRandomBenchFile(source, PROJECT_BYTES, random)) {
         state.SkipWithError("no room for the project");
         return;
     }

@@ -218,8 +218,9 @@ TEST_F(AddToCloudSiteWizard, OnASignedInSiteTheControllerGetsTheDeviceKey)
                 ASSERT_TRUE(ShellTest::pressFrameButton(open, "finishButton"));
             });
         ASSERT_TRUE(ran) << "the controller page's action showed the wizard";
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(title, QString::fromLatin1(c.title).arg(model));
+        }
         // The service was asked for the named device on the project's site.
         const QStringList asked = front.log().filter(QStringLiteral("/logical_devices/connection_data"));
         if (c.cancelWhileWaiting) {

@@ -43,7 +43,8 @@ inline QJsonObject siteRoutes(const QJsonObject &answer = {})
     };
 }
 
-inline void joinSite(LumekAppEngine *engine, const CloudTest::CloudFront &front)
+// Logged in to the stub, on "site-1".
+inline std::shared_ptr<CloudConnection> loggedIn(const CloudTest::CloudFront &front)
 {
     auto connection = std::make_shared<CloudConnection>();
     connection->setOriginDomain(CloudTest::PORTAL);
@@ -52,17 +53,20 @@ inline void joinSite(LumekAppEngine *engine, const CloudTest::CloudFront &front)
     bool done = false;
     auto login = connection->login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
     login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
-    ASSERT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
-    ASSERT_TRUE(connection->isConnected());
+    EXPECT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
+    EXPECT_TRUE(connection->isConnected());
     connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    return connection;
+}
+
+inline void joinSite(LumekAppEngine *engine, const CloudTest::CloudFront &front)
+{
+    const std::shared_ptr<CloudConnection> connection = loggedIn(front);
+    ASSERT_TRUE(connection->isConnected());
     ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(connection, engine)));
     ASSERT_TRUE(CloudTest::waitFor(
         [&] { return engine->cloudFacade()->state() == LumekCloudFacade::ConnectedToSite; }))
-        << "state " << engine->cloudFacade()->state() << " connection "
-        << (engine->cloudFacade()->connection() ? engine->cloudFacade()->connection()->siteId().toStdString() + "/" +
-                                                      engine->cloudFacade()->connection()->userId().toStdString()
-                                                : std::string("none"))
-        << "\n" << front.log().join('\n').toStdString();
+        << "state " << engine->cloudFacade()->state() << "\n" << front.log().join('\n').toStdString();
 }
 
 // The texts the fake was sent as device keys, from event `from` on.
