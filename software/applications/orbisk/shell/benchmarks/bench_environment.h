@@ -7,8 +7,13 @@
 #include "orbisk/shell/lumek_project_initialiser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 inline void shellBenchEnvironment()
 {
@@ -39,3 +44,22 @@ public:
         return std::make_unique<LumekProjectInitialiser>();
     }
 };
+
+// A file of random bytes, as compressed media or a project package are to
+// every reader and packer.
+inline bool writeRandomBenchFile(const QString &path, qint64 size, std::mt19937_64 &random)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::vector<quint64> block(1 << 17);
+    for (qint64 written = 0; written < size;) {
+        for (quint64 &word : block)
+            word = random();
+        const qint64 n = std::min<qint64>(size - written, qint64(block.size() * sizeof(quint64)));
+        if (file.write(reinterpret_cast<const char *>(block.data()), n) != n)
+            return false;
+        written += n;
+    }
+    return true;
+}

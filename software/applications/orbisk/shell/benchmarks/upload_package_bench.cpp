@@ -37,23 +37,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool writeRandomFile(const QString &path, qint64 size, std::mt19937_64 &random)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::vector<quint64> block(1 << 17);
-    for (qint64 written = 0; written < size;) {
-        for (quint64 &word : block)
-            word = random();
-        const qint64 n = std::min<qint64>(size - written, qint64(block.size() * sizeof(quint64)));
-        if (file.write(reinterpret_cast<const char *>(block.data()), n) != n)
-            return false;
-        written += n;
-    }
-    return true;
-}
-
 // The reference: every clip appended to one file in 1 MiB reads.
 bool copyInto(const QStringList &sources, const QString &target)
 {
@@ -92,7 +75,7 @@ void BM_PackageWithTwoHundredMegabytesOfClips(benchmark::State &state)
             Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
         for (int i = 0; i < CLIPS; ++i) {
             const QString path = folder.filePath(QStringLiteral("clip%1.mp4").arg(i));
-            if (!writeRandomFile(path, CLIP_BYTES, random)) {
+            if (!writeRandomBenchFile(path, CLIP_BYTES, random)) {
                 state.SkipWithError("no room for the clips");
                 return;
             }

@@ -2,6 +2,7 @@
 // controllers appear while the login lasts, the edit undoes and redoes, and
 // what is saved and set afterwards holds neither the password nor the token.
 #include "cloud_test_support.h"
+#include "remote_site_steps.h"
 #include "shell_test_support.h"
 #include "app_test_support.h"
 #include "unanswered_modals.h"
@@ -76,21 +77,7 @@ QJsonObject siteRoutes()
     };
 }
 
-// Logs in to the stub and picks the site.
-std::shared_ptr<CloudConnection> loggedIn(const CloudTest::CloudFront &front)
-{
-    auto connection = std::make_shared<CloudConnection>();
-    connection->setOriginDomain(CloudTest::PORTAL);
-    // The test certificate names the loopback address: no name lookup here.
-    connection->setApiHost(QStringLiteral("127.0.0.1"));
-    bool done = false;
-    auto login = connection->login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
-    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
-    EXPECT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
-    EXPECT_TRUE(connection->isConnected());
-    connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
-    return connection;
-}
+using RemoteSiteSteps::loggedIn;
 
 // Files under the folder whose bytes hold the text, as paths.
 QStringList filesHolding(const QString &folder, const QByteArray &text)

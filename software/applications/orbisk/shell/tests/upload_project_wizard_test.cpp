@@ -7,6 +7,7 @@
 
 #include "cloud_test_support.h"
 #include "cloud_upload_test_support.h"
+#include "remote_site_steps.h"
 #include "s3_test_support.h"
 #include "shown_window_fixture.h"
 #include "orbisk/widgets/tests/helper_test_wizard.h"
@@ -572,15 +573,8 @@ void UploadProjectWizard::joinSite(CloudTest::CloudFront &front)
         controller->setNameFor(0, QString::fromLatin1(Serial.constData()));
         edit.commit();
     }
-    auto connection = std::make_shared<CloudConnection>();
-    connection->setOriginDomain(CloudTest::PORTAL);
-    // The test certificate names the loopback address: no name lookup here.
-    connection->setApiHost(QStringLiteral("127.0.0.1"));
-    bool done = false;
-    auto login = connection->login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
-    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
-    ASSERT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
-    connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    const std::shared_ptr<CloudConnection> connection = RemoteSiteSteps::loggedIn(front);
+    ASSERT_TRUE(connection->isConnected());
     ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(connection, engine())));
     ASSERT_TRUE(CloudTest::waitFor(
         [&] {

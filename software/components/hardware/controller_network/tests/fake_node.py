@@ -704,7 +704,13 @@ class Fake:
 
     def send_download(self, session):
         spec = session.node.spec
-        content = bytes.fromhex(spec.get("download", ""))
+        if spec.get("download_path"):
+            # Large projects come from a file: a hex text of tens of
+            # megabytes would be decoded again at every request.
+            with open(spec["download_path"], "rb") as source:
+                content = source.read()
+        else:
+            content = bytes.fromhex(spec.get("download", ""))
         block = spec.get("download_block", 1000)
         offset = 0
         first = True
