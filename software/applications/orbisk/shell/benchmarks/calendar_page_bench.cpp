@@ -163,6 +163,7 @@ void BM_CalendarNextWeekAgainstTheOccurrenceQuery(benchmark::State &state)
     // The same weeks, each listed event by event.
     double reference = 0;
     int listed = 0;
+    const int computedBefore = sun.computeCount();
     for (int week = 1; week <= Weeks; ++week) {
         const QDate from = g_firstMonday.addDays(7 * week);
         const auto start = std::chrono::steady_clock::now();
@@ -171,21 +172,28 @@ void BM_CalendarNextWeekAgainstTheOccurrenceQuery(benchmark::State &state)
         reference += calendarBenchSeconds(start);
     }
     reference /= Weeks;
+    const int computedByQuery = sun.computeCount() - computedBefore;
+    const int computedBeforePage = sun.computeCount();
     int week = 0;
-    double total = 0;
+    double total = 0, paint = 0;
     for (auto _ : state) {
         const QDate to = g_firstMonday.addDays(7 * (++week));
         const auto start = std::chrono::steady_clock::now();
         bench.page->goToDate(to);
         QCoreApplication::processEvents();
+        const auto painted = std::chrono::steady_clock::now();
         bench.paint(bench.page->weekView());
         const double seconds = calendarBenchSeconds(start);
+        paint += calendarBenchSeconds(painted);
         state.SetIterationTime(seconds);
         total += seconds;
     }
     state.counters["items"] = double(bench.page->weekView()->getItems().size());
+    state.counters["sun_days_query"] = double(computedByQuery) / Weeks;
+    state.counters["sun_days_page"] = double(sun.computeCount() - computedBeforePage) / double(state.iterations());
     state.counters["occurrences"] = double(listed) / Weeks;
     state.counters["query_ms"] = reference * 1e3;
+    state.counters["paint_ms"] = paint / double(state.iterations()) * 1e3;
     state.counters["x_ref"] = total / double(state.iterations()) / reference;
 }
 BENCHMARK(BM_CalendarNextWeekAgainstTheOccurrenceQuery)
