@@ -83,10 +83,7 @@ std::vector<Archive::ObjectId> addCalendarEvents(uint32_t db, const std::vector<
             event->extent.startDate = QDate(2025, 3, 1).addDays(i % 90);
             break;
         }
-        Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, db);
-        events.push_back(id);
+        events.push_back(addBenchEvent(db, event));
     }
     edit.commit();
     return events;

@@ -6,6 +6,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
+#include "lx_objects/util/scheduling_event.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -42,4 +43,13 @@ addBenchTagSets(uint32_t db, int count, int tagsPerSet = 1)
     }
     edit.commit();
     return {sets, tags};
+}
+
+// Inside the caller's transaction; the archive takes the event.
+inline Archive::ObjectId addBenchEvent(uint32_t db, Lumek::SchedulingEvent *event)
+{
+    Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, db);
+    return id;
 }

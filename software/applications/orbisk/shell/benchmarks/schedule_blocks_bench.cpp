@@ -71,10 +71,7 @@ std::vector<Archive::ObjectId> addTagEvents(uint32_t db)
         event->extent.duration = 3600;
         if (i % 2)
             event->recurrence.setDaily(1);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, db);
-        events.push_back(id);
+        events.push_back(addBenchEvent(db, event));
     }
     edit.commit();
     return events;
