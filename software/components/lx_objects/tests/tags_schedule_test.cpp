@@ -435,6 +435,12 @@ TEST(AstronomicalEvents, SunTimesCacheAndPolarDays)
     EXPECT_EQ(calc.computeCount(), before);
     calc.sunset(QDateTime(noon.date().addDays(1), QTime(0, 1), Qt::UTC));
     EXPECT_EQ(calc.computeCount(), before + 1);
+    // Days asked for in turn, as a calendar's events ask: each computed once.
+    for (int round = 0; round < 3; ++round)
+        for (int day = 0; day < 5; ++day)
+            EXPECT_EQ(calc.sunrise(QDateTime(noon.date().addDays(day), QTime(9, 0), Qt::UTC)).date(),
+                      noon.date().addDays(day));
+    EXPECT_EQ(calc.computeCount(), before + 4);
 
     // The zone's offset moves the local times, and daylight saving one hour more.
     LocationData zoned = location(0, 0, 0, 120);

@@ -47,6 +47,7 @@ void AstronomicalEventCalculator::setLocation(const LocationData &location)
     m_tanLatitude = qint32(std::tan(latitude * 0.017453292f) * 65536.0f);
     m_longitude = fixedDegreesOf(location.longitude);
     m_cachedDate = QDate();
+    m_days.clear();
     const TimeZoneRules zone = location.timeZone();
     if (zone.isValid())
         m_zoneRules = zone;
@@ -66,6 +67,7 @@ void AstronomicalEventCalculator::clearLocation()
     m_zoneRules.reset();
     m_cachedDate = QDate();
     m_events.fill(QDateTime());
+    m_days.clear();
 }
 
 QDateTime AstronomicalEventCalculator::astroEvent(Scheduling::AstroType type, const QDateTime &reference)
@@ -102,6 +104,11 @@ void AstronomicalEventCalculator::update(const QDateTime &reference)
     const QDate date = reference.date();
     if (date == m_cachedDate)
         return;
+    if (const auto known = m_days.find(date); known != m_days.end()) {
+        m_events = known->second;
+        m_cachedDate = date;
+        return;
+    }
     ++m_computeCount;
 
     const QDate rowDate = date.addDays(1);
@@ -145,4 +152,7 @@ void AstronomicalEventCalculator::update(const QDateTime &reference)
         m_events[pairs[i][1]] = toNaiveLocal(((noon + 0x8000 + h) >> 16) * 60);
     }
     m_cachedDate = date;
+    if (m_days.size() >= MAX_CACHED_DAYS)
+        m_days.clear();
+    m_days.emplace(date, m_events);
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <array>
+#include <map>
 #include <optional>
 
 // The sun and twilight events of a day at the project's location, as naive
@@ -63,5 +64,10 @@ private:
     std::optional<TimeZoneRules> m_zoneRules;
     QDate m_cachedDate;
     std::array<QDateTime, EVENT_COUNT> m_events;
+    // Every day computed since the location was set: a calendar asks for the
+    // days of many events in turn, and one remembered day would be computed
+    // again at nearly every question.
+    static constexpr size_t MAX_CACHED_DAYS = 1024;
+    std::map<QDate, std::array<QDateTime, EVENT_COUNT>> m_days;
     int m_computeCount = 0;
 };

@@ -21,6 +21,7 @@
 #include "tarnix_core/io/archive_project.h"
 
 #include "bench_environment.h"
+#include "schedule_bench_project.h"
 
 #include <QApplication>
 #include <QImage>
@@ -57,24 +58,9 @@ double scheduleBenchSeconds(std::chrono::steady_clock::time_point start)
 // other event repeats daily.
 std::vector<Archive::ObjectId> addTagEvents(uint32_t db)
 {
-    std::vector<Archive::ObjectId> tags, events;
+    const std::vector<Archive::ObjectId> tags = addBenchTagSets(db, 20).second;
+    std::vector<Archive::ObjectId> events;
     Archive::EditTransaction edit(db);
-    for (quint32 i = 0; i < 20; ++i) {
-        auto *set = new CustomTagSet;
-        set->id = UserObjectId(300 + i, QStringLiteral("Set %1").arg(i));
-        Archive::ObjectPtr<Archive::ObjectBase> setHandle(set, 0, 0);
-        Archive::ObjectId setId = Archive::INVALID_OBJECT;
-        Archive::addObject(TagSet::ARRAY_ID, setId, setHandle, db);
-        UsageTracker::addTagSet(*set, db);
-        auto *tag = new Tag;
-        tag->id = UserObjectId(400 + i, QStringLiteral("Tag %1").arg(i));
-        Archive::ObjectPtr<Archive::ObjectBase> tagHandle(tag, 0, 0);
-        Archive::ObjectId tagId = Archive::INVALID_OBJECT;
-        Archive::addObject(Tag::ARRAY_ID, tagId, tagHandle, db);
-        Archive::editObject<TagSet>(setId, db)->insertTag(qint32(tagId), -1);
-        UsageTracker::addTag(*tag, setId, db);
-        tags.push_back(tagId);
-    }
     for (int i = 0; i < 1000; ++i) {
         auto *event = new Lumek::SchedulingEvent;
         event->targetArray = Lumek::SchedulingEvent::TAG_ARRAY;
@@ -85,10 +71,7 @@ std::vector<Archive::ObjectId> addTagEvents(uint32_t db)
         event->extent.duration = 3600;
         if (i % 2)
             event->recurrence.setDaily(1);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Lumek::SchedulingEvent::ARRAY_ID, id, handle, db);
-        events.push_back(id);
+        events.push_back(addBenchEvent(db, event));
     }
     edit.commit();
     return events;

@@ -113,6 +113,35 @@ protected:
     void TearDown() override { ShellTest::closeProjectUnsaved(); }
 };
 
+// The view narrows the widget's zoom range of 0 to 400 % to what fits its
+// size, never beyond it: a tall view alone would allow far more than 400 %.
+TEST_F(OpeningTimesView, ZoomStaysInsideTheWidgetsRangeAtEverySize)
+{
+    OpeningTimesTagsWidget widget(engine());
+    Tarnix::PlanTransformController *zoom = widget.zoom();
+    for (const QSize size : {QSize(500, 300), QSize(900, 600), QSize(900, 1400)}) {
+        SCOPED_TRACE(size.height());
+        widget.resize(size);
+        widget.show();
+        QTRY_VERIFY_WITH_TIMEOUT(widget.view()->isVisible(), 5000);
+        QCoreApplication::processEvents();
+        EXPECT_GE(zoom->minimumZoom(), 0.0);
+        EXPECT_LE(zoom->maximumZoom(), 400.0);
+        EXPECT_LE(zoom->minimumZoom(), zoom->maximumZoom());
+        ASSERT_TRUE(zoom->zoomInAction()->isEnabled()) << "the smallest zoom can grow";
+        for (int step = 0; step < 100 && zoom->zoomInAction()->isEnabled(); ++step)
+            zoom->zoomInAction()->trigger();
+        EXPECT_FALSE(zoom->zoomInAction()->isEnabled());
+        EXPECT_LE(zoom->zoom(), 400.0);
+        EXPECT_EQ(zoom->zoom(), zoom->maximumZoom());
+        for (int step = 0; step < 100 && zoom->zoomOutAction()->isEnabled(); ++step)
+            zoom->zoomOutAction()->trigger();
+        EXPECT_GE(zoom->zoom(), 0.0);
+        EXPECT_EQ(zoom->zoom(), zoom->minimumZoom());
+        widget.hide();
+    }
+}
+
 // The actions and keys of the widget, and a moved block as one command.
 TEST_F(OpeningTimesView, ActionsKeysAndAMove)
 {
@@ -145,8 +174,6 @@ TEST_F(OpeningTimesView, ActionsKeysAndAMove)
         EXPECT_EQ(colourAt(4.5, 13 * 60), monday) << "so is Friday's";
         EXPECT_EQ(colourAt(5.5, 13 * 60), empty) << "Saturday is closed";
     }
-    for (const auto &i : engine()->openingTimesModel()->items()) fprintf(stderr, "DBG %s %lld valid=%d ev=%u\n", qPrintable(i.start.toString(Qt::ISODate)), (long long)i.duration, int(i.valid), unsigned(i.eventId));
-    for (const auto &i : widget.view()->getItems()) fprintf(stderr, "DBG item %d,%d span %d\n", i->position.x(), i->position.y(), i->span);
     const double zoomed = widget.zoom()->zoom();
     EXPECT_EQ(widget.view()->dateMapper().dayCount(), 7);
 

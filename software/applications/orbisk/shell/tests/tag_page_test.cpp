@@ -12,6 +12,7 @@
 #include "orbisk/widgets/util/helper/helper_widget.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_gui/operations/capacity_warning.h"
 #include "lx_gui/operations/tag_set_builder.h"
 #include "lx_objects/display_names.h"
 #include "lx_objects/util/scheduling_event.h"
@@ -198,6 +199,57 @@ TEST_F(TagPage, AFullSetGetsNoNewTag)
     EXPECT_EQ(tagsOf(set).size(), 10u);
     EXPECT_EQ(page->currentWidget(), nullptr);
     EXPECT_EQ(ConfigureTagPage::createTagOfKind(TagSet::Occupancy, set), Archive::INVALID_OBJECT);
+}
+
+// The tags array holds 200 tags: the 200th is made as any other, past it the
+// page shows the capacity box and makes nothing. The filler set holds more
+// than a user could put in one set, only to reach the total cheaply.
+TEST_F(TagPage, TheTwoHundredthTagIsTheLast)
+{
+    ASSERT_EQ(Archive::arrayCapacity(Tag::ARRAY_ID, 0), 200u);
+    const Archive::ObjectId set = makeSet(TagSet::Custom);
+    const Archive::ObjectId filler = makeSet(TagSet::Custom);
+    const auto tagCount = [] { return Archive::arrayObjectCount(Tag::ARRAY_ID, 0); };
+    const auto fillTo = [&](quint32 count) {
+        // The count moves at the commit, not with each add.
+        Archive::EditTransaction edit(0);
+        for (quint32 n = tagCount(); n < count; ++n)
+            ConfigureTagPage::createTagOfKind(TagSet::Custom, filler);
+        edit.commit();
+        QCoreApplication::processEvents();
+    };
+    std::vector<CapacityWarningText> warnings;
+    struct SinkScope
+    {
+        WarningTextSink previous;
+        ~SinkScope() { setWarningSink(previous); }
+    } sink{setWarningSink([&warnings](const CapacityWarningText &w) { warnings.push_back(w); })};
+
+    fillTo(199);
+    const size_t before = tagsOf(set).size();
+    ASSERT_LT(before, 10u);
+    open();
+    create(set);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_NE(page->currentWidget(), nullptr);
+    EXPECT_EQ(tagCount(), 200u);
+    EXPECT_EQ(tagsOf(set).size(), before + 1);
+    press("cancelButton");
+    EXPECT_EQ(tagCount(), 199u);
+    delete wizard.data();
+
+    fillTo(200);
+    const TagDump full = dump();
+    const int steps = stack()->count();
+    open();
+    create(set);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].text.startsWith("There is insufficient capacity to create")) << warnings[0].text.toStdString();
+    EXPECT_EQ(page->currentWidget(), nullptr);
+    EXPECT_TRUE(dump() == full) << "nothing was made";
+    press("cancelButton");
+    EXPECT_TRUE(dump() == full);
+    EXPECT_EQ(stack()->count(), steps);
 }
 
 // Editing names the step after the tag and its set; the custom editor's

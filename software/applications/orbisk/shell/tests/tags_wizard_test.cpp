@@ -26,9 +26,12 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_gui/operations/tag_set_builder.h"
 #include "lx_objects/display_names.h"
+#include "lx_gui/operations/schedule_builder.h"
 #include "lx_objects/tag_set.h"
+#include "lx_objects/util/scheduling_event.h"
 
 #include <QAbstractItemView>
+#include <QPointer>
 #include <QAction>
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -37,6 +40,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 namespace {
 
@@ -207,6 +212,97 @@ TEST_F(TagsWizard, TheLimitsOfTagSets)
     EXPECT_TRUE(full.answered);
     EXPECT_EQ(full.title, "The tags couldn't be created.");
     EXPECT_TRUE(full.text.contains("20")) << full.text.toStdString();
+}
+
+// The scheduled-events array holds 1000 events: with one place left a new
+// open period opens its page and takes it; with none the wizard says so and
+// stays on the tag-set page, adding nothing.
+TEST_F(TagsWizard, OpenPeriodsStopAtTheLimitOfScheduledEvents)
+{
+    const Archive::ObjectId opening = makeSet(TagSet::OpeningTimes);
+    const Archive::ObjectId custom = makeSet(TagSet::Custom);
+    const std::vector<quint32> tags = Archive::getLatestObject<TagSet>(custom, 0)->tagIds;
+    ASSERT_FALSE(tags.empty());
+    ASSERT_EQ(Archive::arrayCapacity(ScheduleBuilder::EVENT_ARRAY, 0), 1000u);
+    const auto eventCount = [] { return Archive::arrayObjectCount(ScheduleBuilder::EVENT_ARRAY, 0); };
+    const auto fillTo = [&](quint32 count) {
+        // The count moves at the commit, not with each add.
+        Archive::EditTransaction edit(0);
+        for (quint32 n = eventCount(); n < count; ++n) {
+            auto *event = new Lumek::SchedulingEvent;
+            event->targetArray = Lumek::SchedulingEvent::TAG_ARRAY;
+            event->targetId = tags.front();
+            event->extent.startDate = QDate(2026, 3, 2);
+            event->extent.startTime = QTime(int(n % 24), 0);
+            Archive::ObjectPtr<Archive::ObjectBase> handle(event, 0, 0);
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::addObject(ScheduleBuilder::EVENT_ARRAY, id, handle, 0);
+        }
+        edit.commit();
+        QCoreApplication::processEvents();
+    };
+    const auto periodCount = [opening] {
+        return Archive::getLatestObject<OpeningTimesTagSet>(opening, 0)->openPeriods.size();
+    };
+    const size_t preset = periodCount();
+    const auto openTheSet = [&](ConfigureTagsHelper *wizard) {
+        QAbstractItemView *view = wizard->tagSetList()->view();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data(256).toUInt() == opening)
+                emit view->doubleClicked(index);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(wizard->currentPage(), wizard->tagSetPage());
+    };
+    const auto askForAPeriod = [](ConfigureTagsHelper *wizard) {
+        auto *week = qobject_cast<OpeningTimesTagsWidget *>(wizard->tagSetPage()->currentTagsEditor());
+        ASSERT_NE(week, nullptr);
+        week->action(0)->trigger();
+        QCoreApplication::processEvents();
+    };
+
+    // Cancel through every level, discarding wherever a level asks.
+    std::deque<OverlayAnswer> discards;
+    const auto cancelAll = [&](ConfigureTagsHelper *wizard) {
+        const QPointer<ConfigureTagsHelper> open(wizard);
+        for (int level = 0; level < 5 && open && open->isVisible(); ++level) {
+            discards.emplace_back().arm(wizard, QStringLiteral("Discard"));
+            pressFrameButton(wizard, "cancelButton");
+            QCoreApplication::processEvents();
+        }
+    };
+
+    fillTo(999);
+    EXPECT_TRUE(run([&](ConfigureTagsHelper *wizard) {
+        openTheSet(wizard);
+        askForAPeriod(wizard);
+        EXPECT_EQ(wizard->currentPage(), wizard->openPeriodPage()) << "one place left";
+        EXPECT_EQ(eventCount(), 1000u);
+        EXPECT_EQ(periodCount(), preset + 1);
+        cancelAll(wizard);
+    }));
+    EXPECT_EQ(eventCount(), 999u) << "Cancel gave the place back";
+    EXPECT_EQ(periodCount(), preset);
+
+    fillTo(1000);
+    const int steps = projectStack()->count();
+    OverlayAnswer full;
+    EXPECT_TRUE(run([&](ConfigureTagsHelper *wizard) {
+        openTheSet(wizard);
+        full.arm(wizard, QStringLiteral("Ok"));
+        askForAPeriod(wizard);
+        QTRY_VERIFY_WITH_TIMEOUT(full.answered, 10000);
+        EXPECT_EQ(wizard->currentPage(), wizard->tagSetPage());
+        EXPECT_EQ(eventCount(), 1000u);
+        EXPECT_EQ(periodCount(), preset);
+        cancelAll(wizard);
+    }));
+    EXPECT_EQ(full.title, "Not enough capcity to add new open period");
+    EXPECT_TRUE(full.text.startsWith("The maximum number of 1000 scheduled event")) << full.text.toStdString();
+    EXPECT_EQ(eventCount(), 1000u);
+    EXPECT_EQ(periodCount(), preset);
+    EXPECT_EQ(projectStack()->count(), steps) << "nothing else happened";
 }
 
 // The list's question names one set or speaks of several; Cancel deletes

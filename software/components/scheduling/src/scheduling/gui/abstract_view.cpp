@@ -95,6 +95,8 @@ void AbstractView::setZoomController(Tarnix::PlanTransformController *controller
         disconnect(m_zoom, nullptr, this, nullptr);
     m_zoom = controller;
     if (m_zoom) {
+        m_ownerZoomMinimum = m_zoom->minimumZoom();
+        m_ownerZoomMaximum = m_zoom->maximumZoom();
         connect(m_zoom, &Tarnix::PlanTransformController::zoomLevelChanged, this, &AbstractView::zoomChanged);
         connect(m_zoom, &Tarnix::PlanTransformController::centerChanged, this, &AbstractView::centreOn);
     }
@@ -396,7 +398,8 @@ void AbstractView::updateZoomLimits()
         low = std::min(lowX, lowY);
         high = std::min(highX, highY);
     }
-    m_zoom->setZoomLimits(low * 100, high * 100);
+    const double lowest = std::min(std::max(low * 100, m_ownerZoomMinimum), m_ownerZoomMaximum);
+    m_zoom->setZoomLimits(lowest, std::max(std::min(high * 100, m_ownerZoomMaximum), lowest));
 }
 
 void AbstractView::updateVisibleLaneCount()

@@ -150,6 +150,10 @@ private:
     bool m_decorationsDirty = true;
     std::unique_ptr<AbstractRenderer> m_renderer;
     QPointer<Tarnix::PlanTransformController> m_zoom;
+    // The limits the controller came with: the view's own limits only narrow
+    // them, so an owner's bounds hold at every size.
+    double m_ownerZoomMinimum = 0;
+    double m_ownerZoomMaximum = 0;
 };
 
 } // namespace Scheduling
