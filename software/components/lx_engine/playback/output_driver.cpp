@@ -481,14 +481,10 @@ uint16_t ArtNetOutputDriver::kind() const
 
 bool ArtNetOutputDriver::output()
 {
-    // The bytes are computed even while nothing goes out live, in the
-    // same order.
-    if (OutputLive::isActive()) {
+    // Bytes only matter in a packet: while nothing goes out live no one
+    // reads them, and the slots give the same bytes the moment it starts.
+    if (OutputLive::isActive())
         postPackets(DRIVER_MAX_SLOTS);
-    } else {
-        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-            it->second.computeBytes(m_bytes, DRIVER_MAX_SLOTS);
-    }
     return !m_entries.empty();
 }
 
@@ -548,8 +544,6 @@ bool DmxOutputDriver::output()
         }
         if (OutputLive::isActive())
             postPacket(uint32_t(port), it->second, m_slotCount);
-        else
-            it->second.computeBytes(m_bytes, size_t(m_slotCount));
     }
     return true;
 }
