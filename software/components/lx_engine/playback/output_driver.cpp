@@ -606,10 +606,13 @@ KinetOutputDriver::Entry *KinetOutputDriver::entryToBind(const Universe &univers
 
 bool KinetOutputDriver::output()
 {
+    // The supplies are read only for packets that go out.
+    if (!OutputLive::isActive())
+        return !m_entries.empty();
     for (const auto &[key, entry] : m_entries) {
         const uint16_t supplyId = uint16_t(key >> 16);
         const Archive::ObjectPtr<KinetPowerSupply> supply = Archive::getObject<KinetPowerSupply>(supplyId, 0);
-        if (!supply.isValid() || !OutputLive::isActive())
+        if (!supply.isValid())
             continue;
         OutputLive::Packet packet = OutputLive::allocatePacket();
         OutputLive::initPacket(packet.get(), kind(), false);
