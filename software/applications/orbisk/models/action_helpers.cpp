@@ -5,8 +5,12 @@
 #include "tarnix_widgets/dpi.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
+#include <QThread>
 
 QString actionToolTip(const QString &title, const QKeySequence &shortcut, const QString &description)
 {
@@ -33,7 +37,9 @@ QString themeIconPath(const QString &name)
     return QStringLiteral("tnrl:/icons/") + name + QStringLiteral(".svg");
 }
 
-QIcon themeIcon(const QString &name)
+namespace {
+
+QIcon loadThemeIcon(const QString &name)
 {
     struct Variant
     {
@@ -52,6 +58,37 @@ QIcon themeIcon(const QString &name)
             icon.addFile(path, QSize(), variant.mode, variant.state);
     }
     return icon;
+}
+
+// Lists build a card or row per object, each asking for the same few icons;
+// reading their files every time was most of the cost of a long list. A
+// theme switch changes the search paths, which are part of the key, so a
+// switched theme is read afresh.
+QHash<QString, QIcon> *g_themeIcons = nullptr;
+
+void dropThemeIcons()
+{
+    delete g_themeIcons;
+    g_themeIcons = nullptr;
+}
+
+} // namespace
+
+QIcon themeIcon(const QString &name)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return loadThemeIcon(name);
+    if (!g_themeIcons) {
+        g_themeIcons = new QHash<QString, QIcon>;
+        // Icons must go while the application that made them still exists.
+        qAddPostRoutine(dropThemeIcons);
+    }
+    const QString key = QDir::searchPaths(QStringLiteral("tnrl")).join(QLatin1Char('\n')) + QLatin1Char('\0') + name;
+    auto it = g_themeIcons->constFind(key);
+    if (it == g_themeIcons->constEnd())
+        it = g_themeIcons->insert(key, loadThemeIcon(name));
+    return it.value();
 }
 
 QPixmap arrowPixmap(Qt::ArrowType arrow, QPalette::ColorGroup group, int size, double devicePixelRatio,

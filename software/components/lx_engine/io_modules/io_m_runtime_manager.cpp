@@ -120,6 +120,7 @@ void IoMRuntimeManager::initialise(const QString &modulesFolder, const QString &
 {
     m_runtime.reset();
     m_runtime = std::make_unique<IoMRuntime>();
+    m_needsRefresh.store(true, std::memory_order_release);
     m_runtime->modulesFolder = modulesFolder;
     m_runtime->certificatePath = certificatePath;
     m_runtime->privateKeyPath = privateKeyPath;
@@ -173,6 +174,11 @@ void IoMRuntimeManager::createModule(Archive::ObjectId id)
     auto runtimeModule = std::make_unique<IoMRuntimeModule>(id, modulePath(*module), m_runtime->limits);
     if (!runtimeModule->isValid())
         return;
+    // Frames stop refreshing an empty runtime: the module's first script
+    // must still see the engine's clock of now.
+    if (!m_needsRefresh.load(std::memory_order_acquire))
+        m_runtime->engineTime = m_latestEngineTime.load(std::memory_order_acquire);
+    m_needsRefresh.store(true, std::memory_order_release);
     if (const IoMStateHook &hook = ioMStateHookForTests())
         hook(runtimeModule->state(), id);
     if (!module->package.moduleMain.isEmpty()) {
@@ -305,6 +311,7 @@ bool IoMRuntimeManager::event(QEvent *event)
         ioMFacilitiesRefresh(*m_runtime, refresh->time);
         for (const auto &module : m_runtime->modules)
             module.second->collectStep();
+        m_needsRefresh.store(!m_runtime->modules.empty(), std::memory_order_release);
         refresh->promise.set_value(0);
         return true;
     }

@@ -156,6 +156,14 @@ public:
     QThread *initialisedOn() const { return m_initialisedOn.load(); }
     int synchroniseCount() const { return m_synchroniseCount.load(); }
     int matchCount() const { return m_matchCount.load(); }
+    // Whether a frame's refresh has anything to do: false once a refresh
+    // ran with no module loaded (nothing left to flush or time), until a
+    // module is created.
+    bool needsRefresh() const { return m_needsRefresh.load(std::memory_order_acquire); }
+    // The engine's latest clock, kept while refreshes are skipped so that a
+    // module created meanwhile starts at the current time.
+    void noteEngineTime(int64_t time) { m_latestEngineTime.store(time, std::memory_order_release); }
+    int64_t latestEngineTime() const { return m_latestEngineTime.load(std::memory_order_acquire); }
 
     void createModule(Archive::ObjectId id);
     void createInstance(Archive::ObjectId id);
@@ -183,4 +191,6 @@ private:
     std::atomic<QThread *> m_initialisedOn{nullptr};
     std::atomic<int> m_synchroniseCount{0};
     std::atomic<int> m_matchCount{0};
+    std::atomic<bool> m_needsRefresh{true};
+    std::atomic<int64_t> m_latestEngineTime{0};
 };

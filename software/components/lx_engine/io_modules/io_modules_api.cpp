@@ -123,6 +123,11 @@ bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, TriggerEve
 int IoModulesAPI::refresh(int64_t engineTime)
 {
     TARNIX_ASSERT(_pRuntimeManager);
+    // A project without IO modules would otherwise cost the engine a round
+    // trip to the module thread on every frame for nothing.
+    _pRuntimeManager->noteEngineTime(engineTime);
+    if (_pRuntimeManager->isInitialised() && !_pRuntimeManager->needsRefresh())
+        return 0;
     std::promise<int> promise;
     std::future<int> answer = promise.get_future();
     ioModulesPost(new IoMRefreshEvent(engineTime, std::move(promise)));
@@ -153,7 +158,9 @@ QString IoModulesAPI::privateKeyPath()
 }
 int64_t IoModulesAPI::engineTime()
 {
-    return _pRuntimeManager->state().engineTime;
+    // While frames skip the empty runtime, its own copy is not kept up.
+    const IoMRuntimeManager &manager = *_pRuntimeManager;
+    return manager.needsRefresh() ? manager.state().engineTime : manager.latestEngineTime();
 }
 bool IoModulesAPI::cloudConnected()
 {

@@ -481,14 +481,10 @@ uint16_t ArtNetOutputDriver::kind() const
 
 bool ArtNetOutputDriver::output()
 {
-    // The bytes are computed even while nothing goes out live, in the
-    // same order.
-    if (OutputLive::isActive()) {
+    // Bytes only matter in a packet: while nothing goes out live no one
+    // reads them, and the slots give the same bytes the moment it starts.
+    if (OutputLive::isActive())
         postPackets(DRIVER_MAX_SLOTS);
-    } else {
-        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-            it->second.computeBytes(m_bytes, DRIVER_MAX_SLOTS);
-    }
     return !m_entries.empty();
 }
 
@@ -548,8 +544,6 @@ bool DmxOutputDriver::output()
         }
         if (OutputLive::isActive())
             postPacket(uint32_t(port), it->second, m_slotCount);
-        else
-            it->second.computeBytes(m_bytes, size_t(m_slotCount));
     }
     return true;
 }
@@ -612,10 +606,13 @@ KinetOutputDriver::Entry *KinetOutputDriver::entryToBind(const Universe &univers
 
 bool KinetOutputDriver::output()
 {
+    // The supplies are read only for packets that go out.
+    if (!OutputLive::isActive())
+        return !m_entries.empty();
     for (const auto &[key, entry] : m_entries) {
         const uint16_t supplyId = uint16_t(key >> 16);
         const Archive::ObjectPtr<KinetPowerSupply> supply = Archive::getObject<KinetPowerSupply>(supplyId, 0);
-        if (!supply.isValid() || !OutputLive::isActive())
+        if (!supply.isValid())
             continue;
         OutputLive::Packet packet = OutputLive::allocatePacket();
         OutputLive::initPacket(packet.get(), kind(), false);

@@ -259,9 +259,6 @@ public:
 
 protected:
     bool accepts(uint32_t key) const override { return key < 0x8000; }
-
-private:
-    uint8_t m_bytes[512] = {};
 };
 
 class SacnOutputDriver : public UniverseBasedOutputDriver
@@ -296,7 +293,6 @@ protected:
 private:
     int m_portCount = 0;
     int m_slotCount = 512;
-    uint8_t m_bytes[512] = {};
 };
 
 class KinetOutputDriver : public CellOutputDriver

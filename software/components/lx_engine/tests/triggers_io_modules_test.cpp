@@ -257,6 +257,20 @@ TEST_F(TriggersIoModules, TheEngineClockIsHandedOverEachFrameWhileARuntimeRuns)
     triggersOnIoThread([] { EXPECT_EQ(IoModulesAPI::engineTime(), 42); });
 }
 
+// A project without IO modules: one refresh flushes the empty runtime, then
+// frames no longer wait on the module thread, yet its clock stays current.
+TEST_F(TriggersIoModules, AnEmptyRuntimeIsRefreshedOnceAndKeepsTheClock)
+{
+    IoModulesAPI::start("m", "", "");
+    IoMRuntimeManager *runtime = IoModulesAPI::runtime();
+    EXPECT_TRUE(runtime->needsRefresh()) << "before its first refresh";
+    EXPECT_EQ(IoModulesAPI::refresh(5), 0);
+    EXPECT_FALSE(runtime->needsRefresh());
+    IoModuleRefreshClock clock;
+    clock.setEngineClock(9);
+    triggersOnIoThread([] { EXPECT_EQ(IoModulesAPI::engineTime(), 9); });
+}
+
 using TriggersIoModulesDeathTest = TriggersIoModules;
 
 TEST_F(TriggersIoModulesDeathTest, RequestsWithoutARuntimeAndASecondStartStopTheProgram)

@@ -96,6 +96,34 @@ TEST(ActionHelpers, ThemeIconsComeFromUpToFourFiles)
     QDir::setSearchPaths(QStringLiteral("tnrl"), before);
 }
 
+// Icons are kept once read; a theme switch must still show the new theme's.
+TEST(ActionHelpers, ThemeIconsFollowASwitchedTheme)
+{
+    OperationsTestSupport::widgetApplication();
+    QTemporaryDir light, dark;
+    ASSERT_TRUE(light.isValid() && dark.isValid());
+    const auto write = [](const QTemporaryDir &theme, const char *colour) {
+        ASSERT_TRUE(QDir(theme.path()).mkpath(QStringLiteral("icons")));
+        QFile file(theme.path() + QStringLiteral("/icons/switch_probe.svg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                              "<rect width=\"16\" height=\"16\" fill=\"") +
+                   colour + "\"/></svg>");
+    };
+    write(light, "#ff0000");
+    write(dark, "#0000ff");
+    const QStringList before = QDir::searchPaths(QStringLiteral("tnrl"));
+    const auto colourIn = [](const QTemporaryDir &theme) {
+        QDir::setSearchPaths(QStringLiteral("tnrl"), {theme.path()});
+        return themeIcon(QStringLiteral("switch_probe")).pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    EXPECT_EQ(colourIn(light), QColor(Qt::red));
+    EXPECT_EQ(colourIn(dark), QColor(Qt::blue));
+    EXPECT_EQ(colourIn(light), QColor(Qt::red)) << "back to the first theme";
+    QDir::setSearchPaths(QStringLiteral("tnrl"), before);
+    EXPECT_TRUE(themeIcon(QStringLiteral("switch_probe")).isNull()) << "no theme of the program has it";
+}
+
 TEST(ActionHelpers, ArrowsDrawAChevronInTheirBox)
 {
     OperationsTestSupport::widgetApplication();
