@@ -10,6 +10,7 @@
 #include "orbisk/helpers/schedule/flag_check_boxes.h"
 #include "orbisk/helpers/schedule/recurrence_edit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -91,6 +91,7 @@
 #include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/tarnix_app/tarnix_app.h"
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
