@@ -372,6 +372,16 @@ TEST_F(DeviceWizardsUnderX, ControllerFirmwareFromTheControllerPageRetriedToFini
                got.readAll() == image.bytes() + QCryptographicHash::hash(image.bytes(), QCryptographicHash::Md5);
     };
     using Wizard = ReloadControllerFirmwareHelper;
+    // The wait for the reboot, ended by the controller's next report unless
+    // one came in already; then the outcome.
+    const auto rebooted = [&](Wizard *wizard) {
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->rebootPage() ||
+                                              wizard->currentPage() == wizard->finishPage(); }))
+            << "at page " << (wizard->pageHistory().empty() ? -1 : int(wizard->pageHistory().back().id));
+        fake.command(QJsonObject{{"cmd", "push_config"}, {"serial", ShellTest::FakeControllerSerial}});
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->finishPage(); }, 30000));
+        EXPECT_EQ(wizard->firmwarePage()->result, 0);
+    };
     const bool ended = Hand::throughWizard<Wizard>(
         [&] { Hand::click(opener); },
         [&](Wizard *wizard) {
@@ -388,13 +398,12 @@ TEST_F(DeviceWizardsUnderX, ControllerFirmwareFromTheControllerPageRetriedToFini
             size_t from = fake.events().size();
             Hand::press(wizard, "nextButton");
             ASSERT_TRUE(sent(from)) << "the installed image reached the controller whole";
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->rebootPage(); }));
             EXPECT_EQ(wizard->rebootPage()->text,
                       QStringLiteral("Waiting for %1 to reboot...").arg(ShellTest::FakeControllerSerial));
-            // Back from its reboot, still on the old version.
-            fake.command(QJsonObject{{"cmd", "push_config"}, {"serial", ShellTest::FakeControllerSerial}});
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->finishPage(); }, 30000));
             ReloadControllerFirmwareFinishPage *finish = wizard->finishPage();
+            // Back from its reboot, still on the old version.
+            rebooted(wizard);
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(finish->header()->title(), QStringLiteral("Upload Succeeded"));
             EXPECT_EQ(finish->header()->subtitle(), QStringLiteral("However, the firmware versions don't match."));
             EXPECT_TRUE(finish->comparisonBox()->isVisible());
@@ -408,9 +417,9 @@ TEST_F(DeviceWizardsUnderX, ControllerFirmwareFromTheControllerPageRetriedToFini
             from = fake.events().size();
             Hand::press(wizard, "nextButton");
             ASSERT_TRUE(sent(from)) << "Retry sends the image again";
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->rebootPage(); }));
-            fake.command(QJsonObject{{"cmd", "push_config"}, {"serial", ShellTest::FakeControllerSerial}});
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->finishPage() && usable(wizard, "finishButton"); }, 30000))
+            rebooted(wizard);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(Hand::within([&] { return usable(wizard, "finishButton"); }))
                 << finish->header()->subtitle().toStdString();
             EXPECT_EQ(finish->header()->title(), QStringLiteral("Upload Succeeded"));
             EXPECT_FALSE(finish->comparisonBox()->isVisible()) << "the same firmware";
