@@ -243,4 +243,56 @@ TEST_F(UploadUnderX, LoginTypedAndClockSetThenUploaded)
     EXPECT_EQ(uploadBegins(), 1u);
 }
 
+// The connection dropped half way: "Upload Failed" with code 2 and Retry;
+// once the controller takes transfers whole again, Retry sends the same
+// package and ends on "Upload Succeeded".
+TEST_F(UploadUnderX, ADroppedConnectionRetriedByHand)
+{
+    if (!inChild())
+        return;
+    freshProject("5EED03");
+    ASSERT_FALSE(HasFatalFailure());
+    QJsonObject s = spec(0);
+    s["ack"] = "reset";
+    s["reset_after"] = 1;
+    startFake(s);
+    ASSERT_FALSE(HasFatalFailure());
+    controllerPage();
+    ASSERT_FALSE(HasFailure());
+    NodeController *nodes = engine()->nodeController();
+    QByteArray packed;
+    const bool ended = Hand::throughWizard<UploadProjectHelper>(
+        [&] { Hand::keys(gui(), {QStringLiteral("ctrl+u")}); },
+        [&](UploadProjectHelper *wizard) {
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->startPage() &&
+                                                  wizard->startPage()->isComplete(); }));
+            Hand::press(wizard, "nextButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->finishedPage(); }, 90000));
+            UploadFinishedPage *result = wizard->finishedPage();
+            EXPECT_EQ(result->header()->title(), QStringLiteral("Upload Failed"));
+            EXPECT_EQ(result->result(), 2);
+            EXPECT_EQ(result->header()->subtitle(), QStringLiteral("The connection failed."));
+            EXPECT_FALSE(frameButton(wizard, "finishButton")->isVisible());
+            const QString first = wizard->progressPage()->packedFile()->fileName();
+            // The controller takes transfers whole again and is back online.
+            fake.command(spec(0));
+            ASSERT_TRUE(Hand::within([&] { return wizard->watcher()->isReachable() &&
+                                                  (nodes->nodeInfo(key()).flags & NodeInfo::NODE_CONNECTED) &&
+                                                  frameButton(wizard, "nextButton")->isEnabled(); },
+                                     30000));
+            EXPECT_EQ(frameButton(wizard, "nextButton")->text(), QStringLiteral("Retry"));
+            Hand::shot(shot("66_upload_result_2"));
+            Hand::press(wizard, "nextButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->finishedPage() && result->result() == 0; },
+                                     90000));
+            EXPECT_EQ(wizard->progressPage()->packedFile()->fileName(), first) << "packed once";
+            packed = fileBytes(first);
+            Hand::press(wizard, "finishButton");
+        });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(uploadBegins(), 2u);
+    ASSERT_FALSE(packed.isEmpty());
+    EXPECT_EQ(sha256(fileBytes(uploads.filePath(QStringLiteral("received.bin")))), sha256(packed));
+}
+
 } // namespace upload_under_x
