@@ -6,6 +6,7 @@
 // xdotool; what came of them is read from the fake and the project.
 
 #include "engine_edit_steps.h"
+#include "rdm_line_fixtures.h"
 #include "wizards_under_x.h"
 
 #include "orbisk/appengine/lumek_context_manager.h"
@@ -45,34 +46,12 @@ namespace device_wizards_under_x {
 
 namespace {
 
-constexpr int Maker = 0x4A50, WashModel = 0x0C01, BarModel = 0x0999, Personality = 2;
-
-// One responder of the fake's table: manufacturer, sub-device, device id,
-// model, personality, personality count, footprint, start address, flags.
-QJsonArray responder(qint64 id, int start, int model = WashModel, int footprint = 12)
-{
-    return QJsonArray{Maker, 0, id, model, Personality, 3, footprint, start, 0};
-}
-
-FixtureModel libraryModel(const FixtureModelKey &key, const char *name, int cells, int channels,
-                          const std::set<RdmKey> &rdm)
-{
-    FixtureModel model;
-    model.spec.key = key;
-    model.spec.name = QString::fromLatin1(name);
-    model.spec.uuid = QUuid::createUuid();
-    model.spec.elementWidth = 40;
-    model.spec.elementHeight = 40;
-    model.spec.rdmKeys = rdm;
-    model.spec.modelClass = 1;
-    for (quint16 cell = 0; cell < cells; ++cell) {
-        FixtureModelElement element;
-        element.index = cell;
-        element.patchPoints.append(PatchPointData{0, quint16(channels)});
-        model.elements.append(element);
-    }
-    return model;
-}
+using RdmLine::Maker;
+using RdmLine::WashModel;
+using RdmLine::BarModel;
+using RdmLine::Personality;
+using RdmLine::responder;
+using RdmLine::libraryModel;
 
 // A firmware image where the program looks for its installed files (the
 // folder above the program's, as in a build tree), removed again after the
@@ -185,8 +164,9 @@ protected:
 // "Discover..." on the patch page of a DMX universe that holds a patch of
 // its own: three devices found, two of them clashing and one of a type the
 // library does not know, that type chosen from the library, the non-RDM
-// patch kept, the clash readdressed on the wire and all patched as one
-// "Commit Discovered Fixtures" step; Ctrl+Z leaves the old patch alone.
+// patch kept, the line packed by best fit and readdressed on the wire, and
+// all patched as one "Commit Discovered Fixtures" step; Ctrl+Z leaves the
+// old patch alone.
 TEST_F(DeviceWizardsUnderX, RdmDiscoveryFromThePatchPageThenUndoneByKey)
 {
     if (!inChild())
