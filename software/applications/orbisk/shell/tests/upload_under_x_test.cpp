@@ -8,7 +8,9 @@
 
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/helpers/controller/configure_node_checklist_page.h"
 #include "orbisk/helpers/controller/helper_login_widget.h"
+#include "orbisk/helpers/controller/prepare_controller_helper_module.h"
 #include "orbisk/helpers/controller/node_login_page.h"
 #include "orbisk/helpers/controller/set_node_clock_page.h"
 #include "orbisk/helpers/controller/upload_finished_page.h"
@@ -20,6 +22,7 @@
 #include "orbisk/widgets/password_widget.h"
 
 #include "hardware/controller_network/net_message.h"
+#include "hardware/controller_network/node_configuration_checklist.h"
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_objects/controller.h"
@@ -293,6 +296,42 @@ TEST_F(UploadUnderX, ADroppedConnectionRetriedByHand)
     EXPECT_EQ(uploadBegins(), 2u);
     ASSERT_FALSE(packed.isEmpty());
     EXPECT_EQ(sha256(fileBytes(uploads.filePath(QStringLiteral("received.bin")))), sha256(packed));
+}
+
+// A controller on other firmware is not ready: Ctrl+U opens on its
+// checklist with the firmware card pending and Next refused; Cancel sends
+// nothing.
+TEST_F(UploadUnderX, AControllerOnOtherFirmwareOpensOnItsChecklist)
+{
+    if (!inChild())
+        return;
+    freshProject("5EED04");
+    ASSERT_FALSE(HasFatalFailure());
+    QJsonObject s = spec(0);
+    s["version"] = "1.0.2";
+    NodeController *nodes = engine()->nodeController();
+    nodes->setLoginConstants(NetTest::testLoginConstants());
+    ASSERT_TRUE(fake.startPeer());
+    fake.command(s);
+    ASSERT_TRUE(Hand::within([&] { return !nodes->nodeInfo(key()).address.ip().isNull(); }, 30000));
+    controllerPage();
+    ASSERT_FALSE(HasFailure());
+    const bool ended = Hand::throughWizard<UploadProjectHelper>(
+        [&] { Hand::keys(gui(), {QStringLiteral("ctrl+u")}); },
+        [&](UploadProjectHelper *wizard) {
+            ConfigureNodeChecklistPage *checklist = wizard->module()->checklistPage();
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == checklist; }));
+            EXPECT_EQ(checklist->header()->title(),
+                      QStringLiteral("%1 needs configuring").arg(wizard->watcher()->displayName()));
+            EXPECT_TRUE(checklist->card(UpdateFirmware)->isVisible());
+            EXPECT_EQ(checklist->card(UpdateFirmware)->text(), QStringLiteral("The firmware needs updating."));
+            EXPECT_FALSE(checklist->card(InitialiseSecurity)->isVisible());
+            EXPECT_FALSE(frameButton(wizard, "nextButton")->isEnabled()) << "not ready";
+            Hand::shot(shot("67_upload_checklist"));
+            Hand::press(wizard, "cancelButton");
+        });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(uploadBegins(), 0u);
 }
 
 } // namespace upload_under_x
