@@ -1,6 +1,7 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -22,6 +23,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +211,44 @@ TEST_F(LaunchActions, TheSpaceAndStationPagesStartTheirWizardsThroughTheLauncher
             EXPECT_EQ(argument.toUInt(), row.argument.toUInt());
     }
     engine->selectionManager()->clear(Station::ARRAY_ID);
+}
+
+// A pass in the theme the pictures came from keeps them; a switch builds
+// them anew from the other theme's folders, and the way back gives the first
+// ones again.
+TEST_F(LaunchActions, ThePicturesFollowAThemeSwitchAndSurviveARepeatedPass)
+{
+    LumekPreferences *preferences = ShellTest::app().engine()->preferences();
+    const QVariant theme = preferences->value(LumekPreferences::Theme);
+    const auto pictures = [&] {
+        std::vector<QImage> out;
+        for (int i = 0; i < HelperLaunchActions::ActionCount; ++i)
+            out.push_back(actions->action(i)->icon().pixmap(QSize(32, 32)).toImage());
+        return out;
+    };
+    const auto keys = [&] {
+        std::vector<qint64> out;
+        for (int i = 0; i < HelperLaunchActions::ActionCount; ++i)
+            out.push_back(actions->action(i)->icon().cacheKey());
+        return out;
+    };
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    const std::vector<qint64> built = keys();
+    const std::vector<QImage> dark = pictures();
+    actions->updateIcons();
+    EXPECT_EQ(keys(), built) << "the same theme keeps its pictures";
+
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("light"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(keys(), built) << "built anew from the light theme's folders";
+    const std::vector<QImage> light = pictures();
+    for (size_t i = 0; i < light.size(); ++i)
+        EXPECT_EQ(light[i].isNull(), dark[i].isNull()) << "action " << i << " keeps a picture";
+
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pictures(), dark);
+    preferences->setValue(LumekPreferences::Theme, theme);
+    QCoreApplication::processEvents();
 }

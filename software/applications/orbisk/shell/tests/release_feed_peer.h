@@ -15,10 +15,14 @@ namespace ShellTest {
 class ReleaseFeedPeer
 {
 public:
-    ReleaseFeedPeer()
+    // Serves for a minute unless told how many seconds.
+    explicit ReleaseFeedPeer(int seconds = 0)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(TIRNEL_FEED_SERVER), m_dir.path()});
+        QStringList arguments{QStringLiteral(TIRNEL_FEED_SERVER), m_dir.path()};
+        if (seconds > 0)
+            arguments << QString::number(seconds);
+        m_process.start(QStringLiteral("python3"), arguments);
         if (m_process.waitForStarted(30000) && m_process.waitForReadyRead(30000))
             m_port = m_process.readLine().trimmed().toInt();
     }

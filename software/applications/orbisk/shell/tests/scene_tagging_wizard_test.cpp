@@ -14,6 +14,7 @@
 #include "orbisk/helpers/scene_tagging/scene_tagging_models.h"
 #include "orbisk/helpers/scene_tagging/scene_tagging_widget.h"
 #include "orbisk/models/object_filter_models.h"
+#include "orbisk/models/object_list_models.h"
 #include "orbisk/models/scene_tagging_delegate.h"
 #include "orbisk/widgets/util/helper/helper_undo_manager.h"
 

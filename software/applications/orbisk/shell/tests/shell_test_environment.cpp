@@ -5,9 +5,11 @@
 // every host name the run asks for is recorded and sent to a closed loopback
 // proxy, so that no name is looked up and one that should not be fails the run.
 #include "os/tests/network_namespace_reexec.h"
+#include "child_launch_variables.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
@@ -161,15 +163,25 @@ public:
         }
         g_proxyFactory = new HostRecordingProxyFactory;
         QNetworkProxyFactory::setApplicationProxyFactory(g_proxyFactory);
-        static int argc = 2;
         static std::string name = "orbisk_shell_tests";
+        static std::string developer = "--developer";
         static std::string project = (root + QStringLiteral("/first.kmproj")).toStdString();
-        static char *argv[] = {name.data(), project.data(), nullptr};
-        g_shellState->app = new ShellTestApp(argc, argv);
+        static std::vector<char *> argv{name.data(), project.data()};
+        // A child on a test X server whose suite reaches what only a
+        // developer's launch shows is started as a developer starts it.
+        if (qEnvironmentVariableIsSet(ShellTest::DeveloperLaunchVariable))
+            argv.insert(argv.begin() + 1, developer.data());
+        static int argc = int(argv.size());
+        argv.push_back(nullptr);
+        g_shellState->app = new ShellTestApp(argc, argv.data());
         // The settings exist once the application has its name; the engine
         // reads them at the launch.
         for (const auto &setting : ShellTest::loopbackServiceSettings())
             VersionedSettings::instance().setValue(setting.first, setting.second);
+        // A release feed the parent started on loopback for its child.
+        const QString feed = qEnvironmentVariable(ShellTest::ReleaseFeedServerVariable);
+        if (!feed.isEmpty())
+            VersionedSettings::instance().setValue(QLatin1String(OnlineNotificationMonitor::FeedServerSetting), feed);
 
         // What the constructor posted, held back, then the launch itself.
         ShellTestRecorder recorder;

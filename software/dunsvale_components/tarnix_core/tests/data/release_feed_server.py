@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Serves release feeds from a folder on 127.0.0.1 for the feed checker tests.
 
-Prints the port, then serves until its standard input closes or 60 s pass.
-Paths: /feeds/<name> a file of the folder, /redirect/<name> a 302 to it,
+Prints the port, then serves until its standard input closes or 60 s pass
+(or as many seconds as a second argument gives).
+Paths: /feeds/<name> a file of the folder, /<name> the same (where a
+program looks for its feed at the server's root), /redirect/<name> a 302 to it,
 /short a reply cut short, /big 5 MB, /endless a feed that goes on until the
 client leaves or the server stops, /elsewhere/<scheme> a 302 to an address
 of that scheme.
@@ -75,6 +77,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", target)
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif self.path.count("/") == 1 and os.path.isfile(os.path.join(folder, self.path[1:])):
+            with open(os.path.join(folder, self.path[1:]), "rb") as f:
+                self.send_body(f.read())
         else:
             self.send_response(404)
             self.send_header("Content-Length", "0")
@@ -87,6 +92,6 @@ print(server.server_port, flush=True)
 threading.Thread(target=server.serve_forever, daemon=True).start()
 done = threading.Event()
 threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
-done.wait(60)
+done.wait(float(sys.argv[2]) if len(sys.argv) > 2 else 60)
 stopping.set()
 server.shutdown()
