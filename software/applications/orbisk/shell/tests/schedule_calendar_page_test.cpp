@@ -28,6 +28,7 @@
 #include "scheduling/gui/calendar_widget.h"
 #include "scheduling/gui/model_view_helper.h"
 
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/plan_transform_controller.h"
@@ -39,6 +40,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 namespace {
@@ -216,6 +218,14 @@ protected:
         bits.setBit(quint32(eventId), true);
         emit page->weekView()->selectionChanged(bits);
         QCoreApplication::processEvents();
+    }
+
+    static QModelIndex rowWithId(QListView *list, int role, ObjectId id)
+    {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data(role).toUInt() == id)
+                return list->model()->index(row, 0);
+        return QModelIndex();
     }
 
     std::unique_ptr<CalendarWizard> wizard;
@@ -493,6 +503,74 @@ TEST_F(CalendarPageTest, TheFilterSplitReopensAsLeftAndJunkLeavesTheDefault)
     const QList<int> moved = splitter->sizes();
     ASSERT_NE(moved, standard);
     EXPECT_EQ(reopened().second, moved);
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// The view mode, both filter sets and the filter split are kept in the
+// project: saved, closed and opened again, a new page shows them as left.
+TEST_F(CalendarPageTest, TheViewStateSurvivesSaveAndReopen)
+{
+    LumekSegmentedControl *modes = page->viewModeControl();
+    QTest::mouseClick(modes, Qt::LeftButton, {}, QPoint(modes->width() * 5 / 6, modes->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(state().viewSetting, ScheduleViewState::GridView);
+    page->setTagSetVisible(openingSet, false);
+    page->setSpaceVisible(foyer, false);
+    page->setSpaceVisible(hall, true);
+    QSplitter *splitter = page->eventFilter()->splitter();
+    const QList<int> standard = splitter->sizes();
+    const int total = standard.value(0) + standard.value(1);
+    splitter->setSizes({total / 3, total - total / 3});
+    emit splitter->splitterMoved(total / 3, 1);
+    QCoreApplication::processEvents();
+    const QList<int> moved = splitter->sizes();
+    ASSERT_NE(moved, standard);
+    const ScheduleViewState left = state();
+    EXPECT_FALSE(left.isTagSetVisible(openingSet));
+    EXPECT_FALSE(left.isSpaceVisible(foyer));
+    EXPECT_TRUE(left.isSpaceVisible(hall));
+    EXPECT_EQ(stack->count(), 0) << "the view state is no undo step";
+
+    wizard.reset();
+    page = nullptr;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("view_state.kmproj"));
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app.saveProjectAsNew();
+        ASSERT_TRUE(script.finished());
+    }
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+
+    const ScheduleViewState reopened = state();
+    EXPECT_EQ(reopened.viewSetting, ScheduleViewState::GridView);
+    EXPECT_EQ(reopened.visibleTagSets, left.visibleTagSets);
+    EXPECT_EQ(reopened.visibleSpaces, left.visibleSpaces);
+    EXPECT_EQ(reopened.savedState, left.savedState);
+    EXPECT_FALSE(reopened.shownDate.isValid()) << "the shown date lasts only while the program runs";
+
+    wizard = std::make_unique<CalendarWizard>();
+    page = new CalendarPage(wizard.get(), engine());
+    wizard->addPage(0, page);
+    wizard->resize(1300, 800);
+    wizard->show();
+    wizard->setCurrentPage(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->monthView()->isVisible()) << "month mode again";
+    EXPECT_EQ(page->eventFilter()->splitter()->sizes(), moved);
+    const QModelIndex openingRow = rowWithId(page->eventFilter()->tagSetList(), 256, openingSet);
+    ASSERT_TRUE(openingRow.isValid());
+    EXPECT_EQ(openingRow.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    const QModelIndex hallRow = rowWithId(page->eventFilter()->spaceList(), 257, hall);
+    const QModelIndex foyerRow = rowWithId(page->eventFilter()->spaceList(), 257, foyer);
+    ASSERT_TRUE(hallRow.isValid() && foyerRow.isValid());
+    EXPECT_EQ(hallRow.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(foyerRow.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_TRUE(failures.isEmpty());
 }
 
