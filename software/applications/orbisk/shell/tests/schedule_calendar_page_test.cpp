@@ -41,6 +41,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace {
@@ -504,6 +505,36 @@ TEST_F(CalendarPageTest, TheFilterSplitReopensAsLeftAndJunkLeavesTheDefault)
     ASSERT_NE(moved, standard);
     EXPECT_EQ(reopened().second, moved);
     EXPECT_TRUE(failures.isEmpty());
+}
+
+// The tool bar shows Edit and Delete, or their choices for a recurring
+// event, never both: each button hides with its action.
+TEST_F(CalendarPageTest, EditAndDeleteGiveWayToTheirChoicesOnTheToolBar)
+{
+    page->setTagSetVisible(openingSet, true);
+    page->setSpaceVisible(hall, true);
+    page->goToDate(QDate(2026, 3, 23));
+    QCoreApplication::processEvents();
+    const auto buttonOf = [&](QAction *action) -> QWidget * {
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() == action)
+                return button;
+        return nullptr;
+    };
+    QWidget *edit = buttonOf(page->editAction());
+    QWidget *remove = buttonOf(page->deleteAction());
+    QWidget *editChoices = buttonOf(page->editChoicesAction());
+    QWidget *deleteChoices = buttonOf(page->deleteChoicesAction());
+    ASSERT_TRUE(edit && remove && editChoices && deleteChoices);
+    const auto shown = [&] {
+        return std::vector<bool>{edit->isVisibleTo(page), remove->isVisibleTo(page), editChoices->isVisibleTo(page),
+                                 deleteChoices->isVisibleTo(page)};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false})) << "nothing selected";
+    select(opening, QDate(2026, 3, 25));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, true})) << "a daily series";
+    select(noon, QDate(2026, 3, 23));
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false})) << "a single event";
 }
 
 // The view mode, both filter sets and the filter split are kept in the
