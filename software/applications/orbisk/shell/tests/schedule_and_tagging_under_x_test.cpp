@@ -384,6 +384,11 @@ TEST_F(ScheduleAndTaggingUnderX, AnEventDrawnRepeatedWeeklyLosesAnOccurrenceThen
             ASSERT_GE(on.x(), 0);
             Hand::click(week->viewport(), on);
             ASSERT_TRUE(Hand::within([&] { return calendar->selectedEvents().test(added); }));
+            // A recurring event: the choices stand in for Edit and Delete.
+            EXPECT_EQ(Hand::buttonFor(calendar->editAction(), calendar), nullptr);
+            EXPECT_EQ(Hand::buttonFor(calendar->deleteAction(), calendar), nullptr);
+            EXPECT_NE(Hand::buttonFor(calendar->editChoicesAction(), calendar), nullptr);
+            EXPECT_NE(Hand::buttonFor(calendar->deleteChoicesAction(), calendar), nullptr);
             Hand::shot(shotOf("03_calendar_occurrence_selected"));
             Hand::keys(week, {QStringLiteral("Delete")});
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->deletePage(); }))
@@ -498,6 +503,8 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
             EXPECT_EQ(calendar->deleteAction()->text(), QStringLiteral("Delete"));
             EXPECT_FALSE(calendar->deleteAction()->isEnabled());
             EXPECT_EQ(calendar->addAction()->objectName(), QStringLiteral("newEventAction"));
+            EXPECT_NE(Hand::buttonFor(calendar->editAction(), calendar), nullptr);
+            EXPECT_EQ(Hand::buttonFor(calendar->editChoicesAction(), calendar), nullptr);
             {
                 const Scheduling::ViewHeaderPtr header = week->header(Qt::Horizontal);
                 ASSERT_TRUE(header);
