@@ -28,7 +28,6 @@
 #include "scheduling/gui/calendar_widget.h"
 #include "scheduling/gui/model_view_helper.h"
 
-#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/plan_transform_controller.h"
@@ -187,6 +186,12 @@ protected:
         engine()->gui()->resize(1300, 800);
         engine()->gui()->show();
         QCoreApplication::processEvents();
+        openPage();
+        stack = engine()->undoManager()->projectStack();
+    }
+    // The page in a test wizard of its own, shown.
+    void openPage()
+    {
         wizard = std::make_unique<CalendarWizard>();
         page = new CalendarPage(wizard.get(), engine());
         wizard->addPage(0, page);
@@ -194,7 +199,6 @@ protected:
         wizard->show();
         wizard->setCurrentPage(0);
         QCoreApplication::processEvents();
-        stack = engine()->undoManager()->projectStack();
     }
     void TearDown() override
     {
@@ -566,17 +570,7 @@ TEST_F(CalendarPageTest, TheViewStateSurvivesSaveAndReopen)
     page = nullptr;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("view_state.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        app.saveProjectAsNew();
-        ASSERT_TRUE(script.finished());
-    }
-    app.setProjectModified(false);
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
-    db = Archive::currentDatabaseId();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(path));
 
     const ScheduleViewState reopened = state();
     EXPECT_EQ(reopened.viewSetting, ScheduleViewState::GridView);
@@ -585,13 +579,7 @@ TEST_F(CalendarPageTest, TheViewStateSurvivesSaveAndReopen)
     EXPECT_EQ(reopened.savedState, left.savedState);
     EXPECT_FALSE(reopened.shownDate.isValid()) << "the shown date lasts only while the program runs";
 
-    wizard = std::make_unique<CalendarWizard>();
-    page = new CalendarPage(wizard.get(), engine());
-    wizard->addPage(0, page);
-    wizard->resize(1300, 800);
-    wizard->show();
-    wizard->setCurrentPage(0);
-    QCoreApplication::processEvents();
+    openPage();
     EXPECT_TRUE(page->monthView()->isVisible()) << "month mode again";
     EXPECT_EQ(page->eventFilter()->splitter()->sizes(), moved);
     const QModelIndex openingRow = rowWithId(page->eventFilter()->tagSetList(), 256, openingSet);
