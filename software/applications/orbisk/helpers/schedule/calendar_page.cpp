@@ -60,12 +60,23 @@ QWidget *calendarSpacer(QWidget *parent)
     return spacer;
 }
 
-QToolButton *calendarToolButton(QAction *action, QWidget *parent)
+// A widget placed in a layout does not follow its action's visibility as a
+// tool bar's would: Edit and Delete give way to their choices for a
+// recurring event only if their buttons hide with them.
+QWidget *followingVisibility(QAction *action, QWidget *widget)
+{
+    widget->setVisible(action->isVisible());
+    QObject::connect(action, &QAction::changed, widget,
+                     [action, widget] { widget->setVisible(action->isVisible()); });
+    return widget;
+}
+
+QWidget *calendarToolButton(QAction *action, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return button;
+    return followingVisibility(action, button);
 }
 
 } // namespace
@@ -261,7 +272,7 @@ QWidget *CalendarPage::createToolBar()
     for (QAction *action : {m_addAction, m_editAction, static_cast<QAction *>(m_editChoicesAction), m_deleteAction,
                             static_cast<QAction *>(m_deleteChoicesAction)}) {
         if (auto *popover = qobject_cast<PopoverWidgetAction *>(action))
-            row->addWidget(popover->requestWidget(bar));
+            row->addWidget(followingVisibility(popover, popover->requestWidget(bar)));
         else
             row->addWidget(calendarToolButton(action, bar));
     }

@@ -537,4 +537,73 @@ TEST_F(SceneTaggingWizard, AClickWithNoSceneChosenChangesNothingAndF1OpensItsTop
     EXPECT_EQ(pages, std::vector<QUrl>{HelpCenter::topicUrl(QStringLiteral("scene_tagging"))});
 }
 
+// What the wizard gives is what a tag switch recalls: the foyer has no scene
+// for "Closed" until Welcome gets it on the page, after which closing time
+// plays Welcome there; undone, closing plays the foyer's Off scene again.
+class SceneTaggingAndTagSwitches : public ScheduledTags
+{
+protected:
+    void build() override
+    {
+        ScheduledTags::build();
+        welcome = addScene(foyer, foyerDimmer, 40, QPointF(250, 400));
+        engine()->undoManager()->projectStack()->clear();
+    }
+    ObjectId welcome = 0;
+};
+
+TEST_F(SceneTaggingAndTagSwitches, ATagGivenOnThePageChangesWhatClosingRecalls)
+{
+    engine()->gui()->resize(1280, 800);
+    engine()->gui()->show();
+    // A day of the opening without the hall's one-off events.
+    const QDate day(2026, 3, 24);
+    const auto playAt = [&](const QTime &time) {
+        setClock(day, time);
+        if (simulation().stateMachine().state() != SimulatorState::Playing)
+            play();
+        for (int i = 0; i < 5 && clock()->rate() < 60u; ++i)
+            clockWidget()->increaseAction()->trigger();
+        ASSERT_EQ(clock()->rate(), 60u);
+    };
+    playAt(QTime(18, 0));
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "closed: the foyer has no scene for it");
+
+    bitvector chosen(SceneTagging::SceneBits);
+    chosen.set(welcome);
+    engine()->selectionManager()->selectScenes(chosen, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const bool ran = ShellTest::runWizardWhenShown<HelperWidget>(
+        engine()->gui(),
+        [&] { engine()->helperLaunchActions()->action(HelperLaunchActions::TagSelectedScenes)->trigger(); },
+        [&](HelperWidget *shown) {
+            auto *wizard = dynamic_cast<SceneTaggingHelper *>(shown);
+            ASSERT_NE(wizard, nullptr);
+            TagsView *view = wizard->tagsView();
+            const QRect chip = view->visualRect(wizard->engine()->models()->tagIndex(closed));
+            ASSERT_TRUE(chip.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, chip.center());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(ShellTest::pressFrameButton(wizard, "finishButton"));
+        });
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(Archive::getObject<Scene>(welcome, db)->hasTag(qint32(closed)));
+
+    playAt(QTime(16, 58));
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "open before five");
+    EXPECT_EQ(activeTag(), open);
+    pass(3000);
+    expectPlaying({hallClosed, 25, welcome, 40}, "closing recalls the newly tagged scene");
+    EXPECT_EQ(activeTag(), closed);
+
+    undo();
+    ASSERT_FALSE(Archive::getObject<Scene>(welcome, db)->hasTag(qint32(closed)));
+    playAt(QTime(10, 0));
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "open again");
+    playAt(QTime(18, 0));
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "closing without the tag recalls the foyer's Off scene");
+    EXPECT_EQ(activeTag(), closed);
+    engine()->gui()->hide();
+}
+
 } // namespace scheduled_days

@@ -39,6 +39,8 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace {
@@ -184,6 +186,12 @@ protected:
         engine()->gui()->resize(1300, 800);
         engine()->gui()->show();
         QCoreApplication::processEvents();
+        openPage();
+        stack = engine()->undoManager()->projectStack();
+    }
+    // The page in a test wizard of its own, shown.
+    void openPage()
+    {
         wizard = std::make_unique<CalendarWizard>();
         page = new CalendarPage(wizard.get(), engine());
         wizard->addPage(0, page);
@@ -191,7 +199,6 @@ protected:
         wizard->show();
         wizard->setCurrentPage(0);
         QCoreApplication::processEvents();
-        stack = engine()->undoManager()->projectStack();
     }
     void TearDown() override
     {
@@ -216,6 +223,14 @@ protected:
         bits.setBit(quint32(eventId), true);
         emit page->weekView()->selectionChanged(bits);
         QCoreApplication::processEvents();
+    }
+
+    static QModelIndex rowWithId(QListView *list, int role, ObjectId id)
+    {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data(role).toUInt() == id)
+                return list->model()->index(row, 0);
+        return QModelIndex();
     }
 
     std::unique_ptr<CalendarWizard> wizard;
@@ -493,6 +508,88 @@ TEST_F(CalendarPageTest, TheFilterSplitReopensAsLeftAndJunkLeavesTheDefault)
     const QList<int> moved = splitter->sizes();
     ASSERT_NE(moved, standard);
     EXPECT_EQ(reopened().second, moved);
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// The tool bar shows Edit and Delete, or their choices for a recurring
+// event, never both: each button hides with its action.
+TEST_F(CalendarPageTest, EditAndDeleteGiveWayToTheirChoicesOnTheToolBar)
+{
+    page->setTagSetVisible(openingSet, true);
+    page->setSpaceVisible(hall, true);
+    page->goToDate(QDate(2026, 3, 23));
+    QCoreApplication::processEvents();
+    const auto buttonOf = [&](QAction *action) -> QWidget * {
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() == action)
+                return button;
+        return nullptr;
+    };
+    QWidget *edit = buttonOf(page->editAction());
+    QWidget *remove = buttonOf(page->deleteAction());
+    QWidget *editChoices = buttonOf(page->editChoicesAction());
+    QWidget *deleteChoices = buttonOf(page->deleteChoicesAction());
+    ASSERT_TRUE(edit && remove && editChoices && deleteChoices);
+    const auto shown = [&] {
+        return std::vector<bool>{edit->isVisibleTo(page), remove->isVisibleTo(page), editChoices->isVisibleTo(page),
+                                 deleteChoices->isVisibleTo(page)};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false})) << "nothing selected";
+    select(opening, QDate(2026, 3, 25));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, true})) << "a daily series";
+    select(noon, QDate(2026, 3, 23));
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false})) << "a single event";
+}
+
+// The view mode, both filter sets and the filter split are kept in the
+// project: saved, closed and opened again, a new page shows them as left.
+TEST_F(CalendarPageTest, TheViewStateSurvivesSaveAndReopen)
+{
+    LumekSegmentedControl *modes = page->viewModeControl();
+    QTest::mouseClick(modes, Qt::LeftButton, {}, QPoint(modes->width() * 5 / 6, modes->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(state().viewSetting, ScheduleViewState::GridView);
+    page->setTagSetVisible(openingSet, false);
+    page->setSpaceVisible(foyer, false);
+    page->setSpaceVisible(hall, true);
+    QSplitter *splitter = page->eventFilter()->splitter();
+    const QList<int> standard = splitter->sizes();
+    const int total = standard.value(0) + standard.value(1);
+    splitter->setSizes({total / 3, total - total / 3});
+    emit splitter->splitterMoved(total / 3, 1);
+    QCoreApplication::processEvents();
+    const QList<int> moved = splitter->sizes();
+    ASSERT_NE(moved, standard);
+    const ScheduleViewState left = state();
+    EXPECT_FALSE(left.isTagSetVisible(openingSet));
+    EXPECT_FALSE(left.isSpaceVisible(foyer));
+    EXPECT_TRUE(left.isSpaceVisible(hall));
+    EXPECT_EQ(stack->count(), 0) << "the view state is no undo step";
+
+    wizard.reset();
+    page = nullptr;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("view_state.kmproj"));
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(path));
+
+    const ScheduleViewState reopened = state();
+    EXPECT_EQ(reopened.viewSetting, ScheduleViewState::GridView);
+    EXPECT_EQ(reopened.visibleTagSets, left.visibleTagSets);
+    EXPECT_EQ(reopened.visibleSpaces, left.visibleSpaces);
+    EXPECT_EQ(reopened.savedState, left.savedState);
+    EXPECT_FALSE(reopened.shownDate.isValid()) << "the shown date lasts only while the program runs";
+
+    openPage();
+    EXPECT_TRUE(page->monthView()->isVisible()) << "month mode again";
+    EXPECT_EQ(page->eventFilter()->splitter()->sizes(), moved);
+    const QModelIndex openingRow = rowWithId(page->eventFilter()->tagSetList(), 256, openingSet);
+    ASSERT_TRUE(openingRow.isValid());
+    EXPECT_EQ(openingRow.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    const QModelIndex hallRow = rowWithId(page->eventFilter()->spaceList(), 257, hall);
+    const QModelIndex foyerRow = rowWithId(page->eventFilter()->spaceList(), 257, foyer);
+    ASSERT_TRUE(hallRow.isValid() && foyerRow.isValid());
+    EXPECT_EQ(hallRow.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(foyerRow.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_TRUE(failures.isEmpty());
 }
 

@@ -191,17 +191,7 @@ TEST_F(ScheduleWizard, AWholeSessionIsOneStep)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("schedule.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        app.saveProjectAsNew();
-        ASSERT_TRUE(script.finished());
-    }
-    app.setProjectModified(false);
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
-    db = Archive::currentDatabaseId();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(path));
     ASSERT_TRUE(event(added));
     EXPECT_EQ(event(added)->targetId, bar);
     EXPECT_TRUE(event(evening)->isExcluded(QDate(2026, 3, 10)));

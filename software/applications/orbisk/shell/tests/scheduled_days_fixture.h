@@ -47,6 +47,7 @@
 #include "os/tests/scoped_environment.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QAction>
@@ -404,6 +405,22 @@ protected:
         editor->timeEdit()->setTime(time);
         editor->commitAction()->trigger();
         editor->hide();
+        QCoreApplication::processEvents();
+    }
+
+    // The project saved as a new file at the path, closed and opened again.
+    void saveAndReopen(const QString &path)
+    {
+        {
+            AppTestSupport::ModalScript script;
+            script.pick(path);
+            app.saveProjectAsNew();
+            ASSERT_TRUE(script.finished());
+        }
+        app.setProjectModified(false);
+        ASSERT_TRUE(app.closeProject());
+        ASSERT_TRUE(app.openProjectFile(path));
+        db = Archive::currentDatabaseId();
         QCoreApplication::processEvents();
     }
 

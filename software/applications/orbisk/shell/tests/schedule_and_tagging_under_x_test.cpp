@@ -1,0 +1,603 @@
+// The schedule wizard and the scene tagging wizard in the program's window
+// on a real X server, reached from the Control tab and driven by presses,
+// drags and keys from xdotool: an event drawn on the week view, given a
+// scene and a weekly repeat, one occurrence deleted, Finish as one step and
+// Ctrl+Z; a tag given to a scene, Finish and Ctrl+Z; and the calendar's own
+// moves, a block dragged to another day, and an occurrence of a series a
+// tag's rules made deleted by the Delete key.
+
+#include "wizards_under_x.h"
+
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/helpers/scene_tagging/display_data_cache.h"
+#include "orbisk/helpers/scene_tagging/scene_tagging_helper.h"
+#include "orbisk/helpers/scene_tagging/scene_tagging_models.h"
+#include "orbisk/helpers/scene_tagging/scene_tagging_widget.h"
+#include "orbisk/helpers/schedule/calendar_page.h"
+#include "orbisk/helpers/schedule/date_move_actions.h"
+#include "orbisk/helpers/schedule/delete_recurring_event_page.h"
+#include "orbisk/helpers/schedule/edit_event_time_page.h"
+#include "orbisk/helpers/schedule/edit_recurrences_widget.h"
+#include "orbisk/helpers/schedule/event_summary_page.h"
+#include "orbisk/helpers/schedule/recurrence_edit.h"
+#include "orbisk/helpers/schedule/schedule_helper.h"
+#include "orbisk/helpers/schedule/select_event_object_page.h"
+#include "orbisk/models/scene_tagging_delegate.h"
+#include "orbisk/widgets/schedule/lumek_schedule_column_view.h"
+#include "orbisk/widgets/schedule/lumek_schedule_grid_view.h"
+#include "tarnix_widgets/plan_transform_controller.h"
+#include "orbisk/widgets/tags_view.h"
+
+#include "lx_gui/operations/schedule_builder.h"
+#include "lx_gui/operations/tag_set_builder.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
+#include "lx_objects/util/scheduling_event.h"
+
+#include "scheduling/gui/calendar_widget.h"
+
+#include "tarnix_widgets/semi_scroll_area.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+
+#include <QPointer>
+#include <QScrollBar>
+
+using namespace wizards_under_x;
+using Archive::ObjectId;
+
+namespace {
+
+class ScheduleAndTaggingUnderX : public WizardsUnderX
+{
+protected:
+    // The hall with Stage and Bar, the foyer with Door; the schedulable
+    // custom set "Mood" (Calm, Lively) and a season set, whose rules
+    // schedule its tags.
+    void buildVenue()
+    {
+        db = uint32_t(app.project()->dbId());
+        hall = addSpace(QPointF(100, 100));
+        foyer = addSpace(QPointF(1000, 100));
+        stage = addScene(hall, QPointF(150, 150));
+        bar = addScene(hall, QPointF(250, 150));
+        door = addScene(foyer, QPointF(1100, 150));
+        {
+            Archive::EditTransaction edit(db);
+            auto *set = new CustomTagSet;
+            set->id = UserObjectId(90, QStringLiteral("Mood"));
+            set->allowScheduleEdits = true;
+            mood = add(TagSet::ARRAY_ID, set);
+            UsageTracker::addTagSet(*set, db);
+            for (auto [number, name, tag] : {std::tuple{91, "Calm", &calm}, std::tuple{92, "Lively", &lively}}) {
+                auto *t = new Tag;
+                t->id = UserObjectId(quint32(number), QString::fromLatin1(name));
+                *tag = add(Tag::ARRAY_ID, t);
+                Archive::editObject<TagSet>(mood, db)->insertTag(qint32(*tag), -1);
+                UsageTracker::addTag(*t, mood, db);
+            }
+            season = createTagSet(TagSet::Season, engine()->flavour());
+            ScheduleBuilder(db).rebuildTagSet(season);
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        stack()->clear();
+        for (Archive::ArrayId array : {Scene::ARRAY_ID, Space::ARRAY_ID})
+            engine()->selectionManager()->clearSelection(array);
+        QCoreApplication::processEvents();
+    }
+    ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object)
+    {
+        ObjectId id = Archive::INVALID_OBJECT;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db);
+        return id;
+    }
+    ObjectId addSpace(const QPointF &at)
+    {
+        auto command = std::make_unique<CreateSpaceCommand>(
+            0, at, QPolygonF({{0, 0}, {800, 0}, {800, 500}, {0, 500}, {0, 0}}), engine());
+        CreateSpaceCommand *made = command.get();
+        EXPECT_TRUE(engine()->undoManager()->push(std::move(command)));
+        return ObjectId(made->spaceId());
+    }
+    ObjectId addScene(ObjectId space, const QPointF &at)
+    {
+        auto command =
+            std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), at}, false, engine());
+        CreateSceneCommand *made = command.get();
+        EXPECT_TRUE(engine()->undoManager()->push(std::move(command)));
+        return ObjectId(made->sceneId());
+    }
+
+    Archive::ObjectPtr<Lumek::SchedulingEvent> event(ObjectId id) const
+    {
+        return Archive::findObject<Lumek::SchedulingEvent>(id, db);
+    }
+    std::set<ObjectId> eventIds() const
+    {
+        std::set<ObjectId> ids;
+        for (auto it = Archive::objects<Lumek::SchedulingEvent>(db); it.next();)
+            ids.insert(it.current()->objectId());
+        return ids;
+    }
+    bool hasTag(ObjectId scene, ObjectId tag) const { return Archive::getObject<Scene>(scene, db)->hasTag(qint32(tag)); }
+
+    // The Control tab raised by pointer and one of its cards.
+    CardButton *controlCard(int which)
+    {
+        contextTab(SelectionContextWidget::ControlTab);
+        auto *control = gui()->findChild<ControlContextWidget *>();
+        return control ? control->card(which) : nullptr;
+    }
+
+    // The week view's column of the weekday (1 Monday .. 7 Sunday).
+    static int columnOf(LumekScheduleColumnView *view, int weekday)
+    {
+        for (int column = 0; column < 7; ++column)
+            if (view->firstDate().addDays(column).dayOfWeek() == weekday)
+                return column;
+        return -1;
+    }
+    // The viewport pixel of a column (fraction) and minute of the day.
+    static QPoint pixel(Scheduling::AbstractView *view, double column, double minute)
+    {
+        const auto &t = *view->viewTransform();
+        return (t.transform.map(QPointF(column, minute)) + QPointF(t.contentOrigin())).toPoint();
+    }
+    // The minutes brought into sight, as a person scrolls to them.
+    static void scrollToMinutes(Scheduling::AbstractView *view, double from, double to)
+    {
+        const int top = pixel(view, 0, from).y(), bottom = pixel(view, 0, to).y();
+        if (top >= 0 && bottom < view->viewport()->height())
+            return;
+        QScrollBar *bar = view->verticalScrollBar();
+        bar->setValue(bar->value() + top - view->viewport()->height() / 4);
+        Hand::settle();
+    }
+    // The block of the event's occurrence on the date in a column view.
+    static const Scheduling::Views::Item *blockOf(Scheduling::AbstractView *view, ObjectId eventId, const QDate &date)
+    {
+        for (const auto &item : view->getItems())
+            if (item->instance && ObjectId(item->state.eventId) == eventId && item->instance->start.date() == date)
+                return item.get();
+        return nullptr;
+    }
+    // A point of the view's viewport that hits the block.
+    static QPoint pointOn(Scheduling::AbstractView *view, const Scheduling::Views::Item *item)
+    {
+        const double column = item->position.x() + 0.5;
+        for (int step = 1; step < 20; ++step) {
+            const QPoint p = pixel(view, column, item->position.y() + item->span * step / 20.0);
+            if (view->selectionHandler().hitTest(p) == item && view->viewport()->rect().contains(p))
+                return p;
+        }
+        return QPoint(-1, -1);
+    }
+    // A one-off event of the scene, stored as the calendar stores one.
+    ObjectId scheduleOnce(ObjectId scene, const QDate &date, const QTime &at, qint64 seconds)
+    {
+        auto *made = new Lumek::SchedulingEvent;
+        made->extent.startDate = date;
+        made->extent.startTime = at;
+        made->extent.endType = Scheduling::EventEndType::Duration;
+        made->extent.duration = seconds;
+        made->targetArray = Lumek::SchedulingEvent::SCENE_ARRAY;
+        made->targetId = scene;
+        Archive::EditTransaction edit(db);
+        const ObjectId id = add(Lumek::SchedulingEvent::ARRAY_ID, made);
+        UsageTracker::addSceneEventUse(id, scene, db);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return id;
+    }
+    // A day-or-night set whose "Day" tag scheduled its own daily event, at
+    // 07:00 for an hour from the date: a series the tag's rules made.
+    ObjectId addGeneratedDays(const QDate &from)
+    {
+        ObjectId day = 0;
+        Archive::EditTransaction edit(db);
+        auto *set = new DayNightTagSet;
+        set->id = UserObjectId(85, QStringLiteral("Day or night"));
+        daySet = add(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*set, db);
+        auto *night = new AstroOrActualTimeTag;
+        night->id = UserObjectId(86, QStringLiteral("Night"));
+        const ObjectId nightId = add(Tag::ARRAY_ID, night);
+        Archive::editObject<TagSet>(daySet, db)->insertTag(qint32(nightId), -1);
+        UsageTracker::addTag(*night, daySet, db);
+        auto *t = new AstroOrActualTimeTag;
+        t->id = UserObjectId(87, QStringLiteral("Day"));
+        day = add(Tag::ARRAY_ID, t);
+        Archive::editObject<TagSet>(daySet, db)->insertTag(qint32(day), -1);
+        UsageTracker::addTag(*t, daySet, db);
+        auto *made = new Lumek::SchedulingEvent;
+        made->extent.startDate = from;
+        made->extent.startTime = QTime(7, 0);
+        made->extent.endType = Scheduling::EventEndType::Duration;
+        made->extent.duration = 3600;
+        Scheduling::Recurrence daily;
+        daily.setDaily(1);
+        made->setRecurrence(daily);
+        made->targetArray = Lumek::SchedulingEvent::TAG_ARRAY;
+        made->targetId = day;
+        const ObjectId id = add(Lumek::SchedulingEvent::ARRAY_ID, made);
+        bitvector tags(200);
+        tags.setBit(day, true);
+        UsageTracker::addEventToTags(tags, id, db);
+        Archive::editObject<AstroOrActualTimeTag>(day, db)->scheduledEventId = id;
+        edit.commit();
+        QCoreApplication::processEvents();
+        return id;
+    }
+    // A day of the small calendar, clicked where the calendar draws it.
+    static void pickDay(Scheduling::CalendarWidget *calendar, const QDate &date)
+    {
+        const QPoint cell = calendar->page().layout().cellOf(date);
+        QWidget *view = calendar->pageView();
+        for (int y = 2; y < view->height(); y += 3)
+            for (int x = 2; x < view->width(); x += 3) {
+                const std::optional<QPoint> at = calendar->page().cellAt(QPointF(x, y) + QPointF(6, 6));
+                if (at && *at == cell && calendar->page().cellAt(QPointF(x, y)) == at &&
+                    calendar->page().cellAt(QPointF(x + 12, y + 12)) == at) {
+                    Hand::click(view, QPoint(x + 6, y + 6));
+                    return;
+                }
+            }
+        ADD_FAILURE() << "no cell of the small calendar shows " << date.toString().toStdString();
+    }
+    static QModelIndex rowWithId(QAbstractItemView *view, uint id)
+    {
+        return rowWhere(view, [&](const QModelIndex &index) { return index.data(257).toUInt() == id; });
+    }
+    static QString shotOf(const char *name)
+    {
+        return ShellTest::shotPath((std::string("schedule_and_tagging_under_x_") + name + ".png").c_str());
+    }
+
+    // A wizard run as Hand::throughWizard runs it; when a failed step left
+    // the wizard open with changes, its discard question is answered, so
+    // the case ends instead of waiting on the question.
+    template <class Wizard>
+    bool through(const std::function<void()> &open, const std::function<void(Wizard *)> &steps)
+    {
+        std::unique_ptr<RealXDrag::ClickWhenShown> discard;
+        const bool ended = Hand::throughWizard<Wizard>(open, [&](Wizard *wizard) {
+            steps(wizard);
+            if (!HasFailure())
+                return;
+            QPointer<QWidget> shown(wizard);
+            discard = std::make_unique<RealXDrag::ClickWhenShown>(
+                RealXDrag::ClickWhenShown::on([shown]() -> QWidget * {
+                    LumekMessageOverlayDialog *overlay = shown ? ShellTest::shownOverlay(shown) : nullptr;
+                    if (overlay)
+                        for (QAbstractButton *button : overlay->buttonBox()->buttons())
+                            if (button->text() == QStringLiteral("Discard"))
+                                return button;
+                    return nullptr;
+                }));
+        });
+        return ended;
+    }
+
+    uint32_t db = 0;
+    ObjectId hall = 0, foyer = 0, stage = 0, bar = 0, door = 0;
+    ObjectId mood = 0, calm = 0, lively = 0, season = 0, daySet = 0;
+};
+
+} // namespace
+
+// "Configure Schedule..." on the Control tab: 09:00 to 10:30 drawn on
+// Wednesday, "Scene" and Bar chosen, weekly, "Add Event"; next week's
+// occurrence selected and deleted with the Delete key answered "Delete this
+// event only"; Finish as one "Configure schedule" step, and Ctrl+Z takes it
+// all back.
+TEST_F(ScheduleAndTaggingUnderX, AnEventDrawnRepeatedWeeklyLosesAnOccurrenceThenUndoneByKey)
+{
+    if (!inChild())
+        return;
+    buildVenue();
+    const std::set<ObjectId> before = eventIds();
+    const int stepsBefore = stack()->count();
+    CardButton *opener = controlCard(ControlContextWidget::ScheduleCard);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->objectName(), QStringLiteral("scheduleButton"));
+    EXPECT_EQ(opener->text(), QStringLiteral("Configure Schedule..."));
+    ObjectId added = Archive::INVALID_OBJECT;
+    QDate wednesday;
+    const bool ended = through<ScheduleHelper>(
+        [&] { Hand::click(opener); },
+        [&](ScheduleHelper *wizard) {
+            ASSERT_EQ(wizard->currentPage(), wizard->calendarPage());
+            EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Configure Schedule"));
+            CalendarPage *calendar = wizard->calendarPage();
+            LumekScheduleColumnView *week = calendar->weekView();
+            ASSERT_TRUE(Hand::within([&] { return week->isVisible(); })) << "a new project opens in week mode";
+            const int column = columnOf(week, 3);
+            ASSERT_GE(column, 0);
+            wednesday = week->firstDate().addDays(column);
+
+            // The range drawn by the pointer.
+            scrollToMinutes(week, 540, 630);
+            Hand::drag(week->viewport(), pixel(week, column + 0.5, 540.5), pixel(week, column + 0.5, 629.5));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->objectPage(); }))
+                << "the drawn range opens the object page";
+            EXPECT_EQ(wizard->mode(), ScheduleHelper::AddingEvent);
+            added = wizard->eventId();
+            const auto drawn = event(added);
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->extent.startDate, wednesday);
+            // Pixels fall on minutes only to within a few.
+            EXPECT_LE(std::abs(drawn->extent.startTime.secsTo(QTime(9, 0))), 240)
+                << drawn->extent.startTime.toString().toStdString();
+            EXPECT_LE(std::abs(drawn->extent.duration - 5400), 240) << drawn->extent.duration;
+
+            SelectEventObjectPage *object = wizard->objectPage();
+            EXPECT_EQ(object->buttonMask(), 10);
+            EXPECT_TRUE(object->tagItem()->isEnabled()) << "Mood is schedulable";
+            clickRow(object->kindView(), object->kindView()->model()->index(1, 0, object->kindView()->rootIndex()));
+            EXPECT_EQ(object->kindView()->currentIndex().data().toString(), QStringLiteral("Scene"));
+            clickRow(object->spaceView(), rowWithId(object->spaceView(), hall));
+            ASSERT_TRUE(Hand::within([&] { return rowWithId(object->sceneView(), bar).isValid(); }));
+            EXPECT_FALSE(rowWithId(object->sceneView(), door).isValid()) << "the hall's scenes only";
+            clickRow(object->sceneView(), rowWithId(object->sceneView(), bar));
+            EXPECT_TRUE(object->isComplete());
+            Hand::shot(shotOf("01_object_page"));
+            Hand::press(wizard, "nextButton");
+
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->timePage(); }));
+            EXPECT_EQ(wizard->timePage()->buttonMask(), 13);
+            QComboBox *repeat = wizard->timePage()->recurrenceEditor()->recurrenceEdit()->typeEdit();
+            const int weekly = repeat->findData(int(Scheduling::RecurrenceType::Weekly));
+            ASSERT_GE(weekly, 0);
+            // The editor column scrolls; the repeat box is brought into sight first.
+            wizard->timePage()->editorColumn()->ensureWidgetVisible(repeat, 20);
+            Hand::settle();
+            Hand::chooseRow(repeat, weekly);
+            ASSERT_TRUE(Hand::within([&] { return event(added)->getRecurrence().type == Scheduling::RecurrenceType::Weekly; }))
+                << "the repeat reaches the event";
+            EXPECT_EQ(event(added)->getRecurrence().getWeekdays(), 1 << 2) << "on Wednesdays";
+            Hand::shot(shotOf("02_time_page_weekly"));
+            QPushButton *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
+            EXPECT_EQ(finish->text(), QStringLiteral("Add Event"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+            EXPECT_EQ(wizard->mode(), ScheduleHelper::Browsing);
+            ASSERT_TRUE(Hand::within([&] { return blockOf(week, added, wednesday) != nullptr; }))
+                << "the calendar shows the new event";
+            EXPECT_EQ(event(added)->targetArray, Lumek::SchedulingEvent::SCENE_ARRAY);
+            EXPECT_EQ(event(added)->targetId, bar);
+
+            // Next week, by the arrow of the tool bar.
+            Hand::click(Hand::buttonFor(calendar->dateMoveActions()->nextAction(), calendar));
+            const QDate next = wednesday.addDays(7);
+            ASSERT_TRUE(Hand::within([&] { return week->firstDate().addDays(column) == next; }));
+            const Scheduling::Views::Item *block = nullptr;
+            ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, added, next)) != nullptr; }));
+            scrollToMinutes(week, 540, 630);
+            const QPoint on = pointOn(week, block);
+            ASSERT_GE(on.x(), 0);
+            Hand::click(week->viewport(), on);
+            ASSERT_TRUE(Hand::within([&] { return calendar->selectedEvents().test(added); }));
+            // A recurring event: the choices stand in for Edit and Delete.
+            EXPECT_EQ(Hand::buttonFor(calendar->editAction(), calendar), nullptr);
+            EXPECT_EQ(Hand::buttonFor(calendar->deleteAction(), calendar), nullptr);
+            EXPECT_NE(Hand::buttonFor(calendar->editChoicesAction(), calendar), nullptr);
+            EXPECT_NE(Hand::buttonFor(calendar->deleteChoicesAction(), calendar), nullptr);
+            Hand::shot(shotOf("03_calendar_occurrence_selected"));
+            Hand::keys(week, {QStringLiteral("Delete")});
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->deletePage(); }))
+                << "Delete on a recurring occurrence asks how much to delete";
+            EXPECT_EQ(wizard->deletePage()->occurrenceDate(), next);
+            Hand::shot(shotOf("04_delete_page"));
+            card(wizard->deletePage(), QVariant::fromValue(DeleteRecurringEventPage::DeleteThis));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+            EXPECT_TRUE(event(added)->isExcluded(next));
+            EXPECT_FALSE(event(added)->isExcluded(wednesday));
+            EXPECT_TRUE(Hand::within([&] { return blockOf(week, added, next) == nullptr; }))
+                << "the occurrence left the calendar";
+            Hand::shot(shotOf("05_calendar_after_delete"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "the card showed the wizard and Finish ended it";
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure schedule"));
+    ASSERT_TRUE(event(added));
+    EXPECT_TRUE(event(added)->isExcluded(wednesday.addDays(7)));
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stack()->index() == stepsBefore; })) << "Ctrl+Z undid one step";
+    EXPECT_EQ(eventIds(), before) << "the event and its exception are gone in one step";
+}
+
+// "Tag Scenes..." on the Control tab: Bar chosen in the list, Lively clicked,
+// Finish as one step; Ctrl+Z takes the tag back.
+TEST_F(ScheduleAndTaggingUnderX, ATagGivenToAChosenSceneThenUndoneByKey)
+{
+    if (!inChild())
+        return;
+    buildVenue();
+    const int stepsBefore = stack()->count();
+    CardButton *opener = controlCard(ControlContextWidget::TagScenesCard);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->objectName(), QStringLiteral("tagScenesButton"));
+    EXPECT_EQ(opener->text(), QStringLiteral("Tag Scenes..."));
+    const bool ended = through<SceneTaggingHelper>(
+        [&] { Hand::click(opener); },
+        [&](SceneTaggingHelper *wizard) {
+            EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Tag Scenes"));
+            QPushButton *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
+            ASSERT_NE(finish, nullptr);
+            EXPECT_EQ(finish->text(), QStringLiteral("Commit"));
+            EXPECT_FALSE(finish->isEnabled()) << "nothing to keep yet";
+            QListView *scenes = wizard->sceneView();
+            ASSERT_TRUE(Hand::within([&] { return rowWithId(scenes, bar).isValid(); }));
+            clickRow(scenes, rowWithId(scenes, bar));
+            ASSERT_TRUE(Hand::within([&] { return scenes->selectionModel()->isSelected(rowWithId(scenes, bar)); }));
+            TagsView *tags = wizard->tagsView();
+            const QModelIndex chip = wizard->engine()->models()->tagIndex(lively);
+            ASSERT_TRUE(chip.isValid());
+            EXPECT_EQ(Qt::CheckState(chip.data(SceneTaggingDelegate::CheckStateRole).toInt()), Qt::Unchecked);
+            Hand::click(tags->viewport(), tags->visualRect(chip).center());
+            ASSERT_TRUE(Hand::within([&] { return hasTag(bar, lively); })) << "the click gave Bar the tag";
+            EXPECT_FALSE(hasTag(stage, lively));
+            EXPECT_FALSE(hasTag(door, lively));
+            EXPECT_EQ(Qt::CheckState(wizard->engine()->models()->tagIndex(lively).data(SceneTaggingDelegate::CheckStateRole).toInt()),
+                      Qt::Checked);
+            EXPECT_TRUE(finish->isEnabled());
+            Hand::shot(shotOf("06_scene_tagging_lively"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "the card showed the wizard and Commit ended it";
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    // The page's scope carries no undo text of its own.
+    EXPECT_TRUE(hasTag(bar, lively));
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stack()->index() == stepsBefore; })) << "Ctrl+Z undid one step";
+    EXPECT_FALSE(hasTag(bar, lively));
+}
+
+// The calendar page in the program: its actions and header in week mode,
+// the arrows, Ctrl+= and a day picked on the small calendar moving the
+// views; the door's event dragged from Tuesday to Thursday; the Delete key
+// on an occurrence of a series the Day tag's rules made, where only "Delete
+// this event only" is offered; month mode; Finish and Ctrl+Z.
+TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGeneratedOccurrenceDeleted)
+{
+    if (!inChild())
+        return;
+    buildVenue();
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const ObjectId doorEvent = scheduleOnce(door, monday.addDays(1), QTime(14, 0), 3600);
+    const ObjectId generated = addGeneratedDays(monday.addDays(-14));
+    ASSERT_TRUE(event(generated)->isGeneratedFromTagRules(db));
+    stack()->clear();
+    const int stepsBefore = stack()->count();
+    CardButton *opener = controlCard(ControlContextWidget::ScheduleCard);
+    ASSERT_NE(opener, nullptr);
+    const bool ended = through<ScheduleHelper>(
+        [&] { Hand::click(opener); },
+        [&](ScheduleHelper *wizard) {
+            CalendarPage *calendar = wizard->calendarPage();
+            LumekScheduleColumnView *week = calendar->weekView();
+            ASSERT_TRUE(Hand::within([&] { return week->isVisible(); }));
+            // Both series show once their sets and spaces are ticked.
+            calendar->setTagSetVisible(daySet, true);
+            calendar->setSpaceVisible(foyer, true);
+            Hand::settle();
+            const auto expectWeekOf = [&](const QDate &date, const char *step) {
+                const QDate first = date.addDays(1 - date.dayOfWeek());
+                EXPECT_TRUE(Hand::within([&] { return week->firstDate() == first; }))
+                    << step << ": the week of " << week->firstDate().toString().toStdString();
+            };
+            expectWeekOf(today, "opens on today");
+            EXPECT_EQ(calendar->addAction()->text(), QStringLiteral("Add..."));
+            EXPECT_TRUE(calendar->addAction()->isEnabled());
+            EXPECT_EQ(calendar->editAction()->text(), QStringLiteral("Edit..."));
+            EXPECT_FALSE(calendar->editAction()->isEnabled()) << "nothing selected";
+            EXPECT_EQ(calendar->deleteAction()->text(), QStringLiteral("Delete"));
+            EXPECT_FALSE(calendar->deleteAction()->isEnabled());
+            EXPECT_EQ(calendar->addAction()->objectName(), QStringLiteral("newEventAction"));
+            EXPECT_NE(Hand::buttonFor(calendar->editAction(), calendar), nullptr);
+            EXPECT_EQ(Hand::buttonFor(calendar->editChoicesAction(), calendar), nullptr);
+            {
+                const Scheduling::ViewHeaderPtr header = week->header(Qt::Horizontal);
+                ASSERT_TRUE(header);
+                ASSERT_EQ(header->sections().size(), 7u);
+                for (int day = 0; day < 7; ++day)
+                    EXPECT_EQ(header->sections()[size_t(day)].labels.at(0).text.text(),
+                              QString::number(week->firstDate().addDays(day).day()))
+                        << "the day of the month over its weekday";
+            }
+            Hand::shot(shotOf("07_calendar_week"));
+
+            DateMoveActions *moves = calendar->dateMoveActions();
+            Hand::click(Hand::buttonFor(moves->nextAction(), calendar));
+            expectWeekOf(today.addDays(7), "Next");
+            Hand::click(Hand::buttonFor(moves->previousAction(), calendar));
+            Hand::click(Hand::buttonFor(moves->previousAction(), calendar));
+            expectWeekOf(today.addDays(-7), "Previous twice");
+            Hand::click(Hand::buttonFor(moves->todayAction(), calendar));
+            expectWeekOf(today, "Today");
+
+            // Ctrl+= from the smallest zoom, where zooming out cannot go.
+            const double zoom = calendar->zoomController()->zoom();
+            EXPECT_FALSE(calendar->zoomController()->zoomOutAction()->isEnabled());
+            Hand::click(week->viewport(), QPoint(4, week->viewport()->height() - 4));
+            Hand::keys(week, {QStringLiteral("ctrl+equal")});
+            EXPECT_TRUE(Hand::within([&] { return calendar->zoomController()->zoom() > zoom; })) << "Ctrl+= zooms in";
+
+            // A day three weeks on, from the small calendar.
+            Scheduling::CalendarWidget *small = calendar->calendar();
+            const QDate later = today.addDays(21);
+            if (later.month() != today.month())
+                Hand::click(Hand::buttonFor(small->navigationBar()->nextAction(), small));
+            pickDay(small, later);
+            expectWeekOf(later, "a day of the small calendar");
+            EXPECT_EQ(small->selection().selectedDate(), later);
+            Hand::click(Hand::buttonFor(moves->todayAction(), calendar));
+            expectWeekOf(today, "Today again");
+            EXPECT_TRUE(Hand::within([&] { return small->selection().selectedDate() == today; }));
+            Hand::shot(shotOf("08_small_calendar_today"));
+
+            // The door's hour dragged from Tuesday to Thursday.
+            const Scheduling::Views::Item *block = nullptr;
+            ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, doorEvent, monday.addDays(1))) != nullptr; }));
+            scrollToMinutes(week, 840, 900);
+            block = blockOf(week, doorEvent, monday.addDays(1));
+            const QPoint from = pointOn(week, block);
+            ASSERT_GE(from.x(), 0);
+            const QPoint to = from + (pixel(week, 3, 0) - pixel(week, 1, 0));
+            Hand::drag(week->viewport(), from, to, 0.4);
+            ASSERT_TRUE(Hand::within([&] { return event(doorEvent)->extent.startDate == monday.addDays(3); }))
+                << "the block moved to Thursday: " << event(doorEvent)->extent.startDate.toString().toStdString();
+            EXPECT_EQ(event(doorEvent)->extent.startTime, QTime(14, 0));
+
+            // Delete on the Day series' Wednesday occurrence.
+            const QDate wednesday = monday.addDays(2);
+            scrollToMinutes(week, 420, 480);
+            ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, generated, wednesday)) != nullptr; }));
+            const QPoint on = pointOn(week, block);
+            ASSERT_GE(on.x(), 0);
+            Hand::click(week->viewport(), on);
+            ASSERT_TRUE(Hand::within([&] { return calendar->selectedEvents().test(generated); }));
+            Hand::shot(shotOf("09_calendar_generated_selected"));
+            Hand::keys(week, {QStringLiteral("Delete")});
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->deletePage(); }));
+            DeleteRecurringEventPage *deletion = wizard->deletePage();
+            const auto option = [&](DeleteRecurringEventPage::Option o) {
+                return deletion->findItem(QVariant::fromValue(o));
+            };
+            EXPECT_FALSE(option(DeleteRecurringEventPage::DeleteAll)->isEnabled());
+            EXPECT_FALSE(option(DeleteRecurringEventPage::DeleteThisAndFuture)->isEnabled());
+            EXPECT_TRUE(option(DeleteRecurringEventPage::DeleteThis)->isEnabled());
+            Hand::shot(shotOf("10_delete_page_generated"));
+            card(deletion, QVariant::fromValue(DeleteRecurringEventPage::DeleteThis));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+            EXPECT_TRUE(event(generated)->isExcluded(wednesday));
+            EXPECT_FALSE(event(generated)->isExcluded(wednesday.addDays(1)));
+
+            // Month mode: zoom has nothing to do there.
+            LumekSegmentedControl *modes = calendar->viewModeControl();
+            Hand::click(modes, QPoint(modes->width() * 5 / 6, modes->height() / 2));
+            ASSERT_TRUE(Hand::within([&] { return calendar->monthView()->isVisible(); })) << "month mode";
+            EXPECT_FALSE(calendar->zoomController()->zoomInAction()->isEnabled());
+            EXPECT_FALSE(calendar->zoomController()->zoomOutAction()->isEnabled());
+            Hand::shot(shotOf("11_calendar_month"));
+            Hand::click(modes, QPoint(modes->width() / 2, modes->height() / 2));
+            ASSERT_TRUE(Hand::within([&] { return week->isVisible(); })) << "back to week mode";
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure schedule"));
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stack()->index() == stepsBefore; }));
+    EXPECT_EQ(event(doorEvent)->extent.startDate, monday.addDays(1)) << "the door's event back on Tuesday";
+    EXPECT_FALSE(event(generated)->isExcluded(monday.addDays(2)));
+}
