@@ -1,10 +1,11 @@
 // Three roads through the main window on a real X server, as a person takes
 // them: the "Patch a fixture" walkthrough from its Home tab suggestion, the
 // fixture dragged from the plan onto the patch by a real drag; the
-// interactions wizard from the Control tab, one interaction made by clicks
-// and a second whose tag level is typed by digits; and "Edit
-// interface..." on a touch station's page. Each ends checked in the project:
-// its undo step, the stored objects, and Ctrl+Z.
+// interactions wizard from the Control tab, interactions made by clicks,
+// a tag level and a DALI group's scene numbers typed by digits, and a
+// stored interaction listed with its problem; and "Edit interface..." on a
+// touch station's page. Each ends checked in the project: its undo step,
+// the stored objects, and Ctrl+Z.
 
 #include "wizards_under_x.h"
 
