@@ -1,10 +1,11 @@
 // Three roads through the main window on a real X server, as a person takes
 // them: the "Patch a fixture" walkthrough from its Home tab suggestion, the
 // fixture dragged from the plan onto the patch by a real drag; the
-// interactions wizard from the Control tab, one interaction made by clicks
-// and a second whose tag level is typed by digits; and "Edit
-// interface..." on a touch station's page. Each ends checked in the project:
-// its undo step, the stored objects, and Ctrl+Z.
+// interactions wizard from the Control tab, interactions made by clicks,
+// a tag level and a DALI group's scene numbers typed by digits, and a
+// stored interaction listed with its problem; and "Edit interface..." on a
+// touch station's page. Each ends checked in the project: its undo step,
+// the stored objects, and Ctrl+Z.
 
 #include "wizards_under_x.h"
 
@@ -21,6 +22,7 @@
 #include "orbisk/helpers/configure_integrations/integration_transform_card_button.h"
 #include "orbisk/helpers/configure_integrations/integration_transform_pages.h"
 #include "orbisk/helpers/configure_integrations/transforms/assigned_value_transform_widgets.h"
+#include "orbisk/models/object_list_models.h"
 #include "orbisk/models/patch_model.h"
 #include "orbisk/models/patch_universe_proxy_model.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
@@ -41,6 +43,7 @@
 #include "lx_engine/playback/playback_api.h"
 #include "lx_gui/operations/tag_set_builder.h"
 
+#include "lx_objects/dali_interface.h"
 #include "lx_objects/display_names.h"
 #include "lx_objects/integrations/integration_binding.h"
 #include "lx_objects/integrations/integration_property_registry.h"
@@ -53,6 +56,8 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_widgets/plan_view.h"
+
+#include "lumek_style/lumek_style.h"
 
 #include <QGraphicsView>
 #include <QScrollBar>
@@ -215,6 +220,84 @@ protected:
         return selectPlacedFixture();
     }
 
+    // A hall drawn on the plan with three scenes placed in it, and an
+    // occupancy tag set: what the interactions are made of.
+    void hallWithScenesAndOccupancy()
+    {
+        hall = drawSpace(QPointF(100, 100));
+        ASSERT_NE(hall, Archive::INVALID_OBJECT);
+        for (int i = 0; i < 3; ++i)
+            scenes.push_back(placeScene(Scene::Static, hall, QPointF(100 + 200 * i, 400)));
+        {
+            Archive::EditTransaction edit(db());
+            occupancy = createTagSet(TagSet::Occupancy, nullptr);
+            edit.commit();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_NE(occupancy, Archive::INVALID_OBJECT);
+        ASSERT_EQ(bindings(), 0);
+    }
+    // "Configure Interactions..." on the Control tab, pressed; the body
+    // drives the wizard.
+    bool interactionsWizard(const std::function<void(ConfigureIntegrationBindingsHelper *)> &body)
+    {
+        contextTab(SelectionContextWidget::ControlTab);
+        auto *control = gui()->findChild<ControlContextWidget *>();
+        EXPECT_NE(control, nullptr);
+        CardButton *opener = control ? control->card(ControlContextWidget::InteractionsCard) : nullptr;
+        EXPECT_NE(opener, nullptr);
+        if (!opener)
+            return false;
+        EXPECT_EQ(opener->text(), QStringLiteral("Configure Interactions..."));
+        return Hand::throughWizard<ConfigureIntegrationBindingsHelper>([&] { Hand::click(opener); }, body);
+    }
+    // The list's Add button: the summary of a new interaction.
+    static void addInteraction(ConfigureIntegrationBindingsHelper *wizard)
+    {
+        QToolButton *button =
+            Hand::buttonFor(wizard->listPage()->objectView()->action(ObjectViewWidget::AddAction), wizard);
+        ASSERT_NE(button, nullptr) << "the list's Add button";
+        Hand::click(button);
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->summaryPage(); }));
+    }
+    // Card, property row, provider row (the first when none is named):
+    // back on the summary. The provider page is shot when named.
+    static void chooseEnd(ConfigureIntegrationBindingsHelper *wizard, CardButton *card, const QString &property,
+                          const QString &provider, const char *providerShot = nullptr)
+    {
+        Hand::click(card);
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->propertyPage(); }));
+        clickText(wizard->propertyPage(), property);
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->providerPage(); }))
+            << property.toStdString();
+        if (providerShot)
+            Hand::shot(shot(providerShot));
+        if (provider.isEmpty()) {
+            const QModelIndex first = firstRow(wizard->providerPage());
+            ASSERT_TRUE(first.isValid()) << "a provider of " << property.toStdString();
+            clickText(wizard->providerPage(), first.data().toString());
+        } else {
+            clickText(wizard->providerPage(), provider);
+        }
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->summaryPage(); }));
+    }
+    // How many pixels of a row, as the list paints it, are near a colour.
+    static int pixelsNear(QAbstractItemView *view, const QModelIndex &row, const QColor &colour)
+    {
+        const QImage image = view->viewport()->grab(view->visualRect(row)).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                         std::abs(c.blue() - colour.blue()) <=
+                     24;
+            }
+        return n;
+    }
+
+    Archive::ObjectId hall = Archive::INVALID_OBJECT, occupancy = Archive::INVALID_OBJECT;
+    std::vector<Archive::ObjectId> scenes;
     PatchView *grid = nullptr;
     QListView *suggestions = nullptr;
     int stepsBefore = 0;
@@ -320,58 +403,20 @@ TEST_F(GuidedAndConfiguredUnderX, TwoInteractionsMadeByHandFromTheControlTab)
     if (!inChild())
         return;
     using Helper = ConfigureIntegrationBindingsHelper;
-    const Archive::ObjectId hall = drawSpace(QPointF(100, 100));
-    ASSERT_NE(hall, Archive::INVALID_OBJECT);
-    std::vector<Archive::ObjectId> scenes;
-    for (int i = 0; i < 3; ++i)
-        scenes.push_back(placeScene(Scene::Static, hall, QPointF(100 + 200 * i, 400)));
-    Archive::ObjectId occupancy = Archive::INVALID_OBJECT;
-    {
-        Archive::EditTransaction edit(db());
-        occupancy = createTagSet(TagSet::Occupancy, nullptr);
-        edit.commit();
-        QCoreApplication::processEvents();
-    }
-    ASSERT_NE(occupancy, Archive::INVALID_OBJECT);
-    ASSERT_EQ(bindings(), 0);
+    hallWithScenesAndOccupancy();
+    ASSERT_FALSE(HasFatalFailure());
     const int stepsBefore = stack()->count();
-    contextTab(SelectionContextWidget::ControlTab);
-    auto *control = gui()->findChild<ControlContextWidget *>();
-    ASSERT_NE(control, nullptr);
-    CardButton *opener = control->card(ControlContextWidget::InteractionsCard);
-    ASSERT_NE(opener, nullptr);
-    EXPECT_EQ(opener->text(), QStringLiteral("Configure Interactions..."));
     quint32 levelled = 0;
     const QString hallName = DisplayNames::spaceName(qint32(hall));
-    const bool ended = Hand::throughWizard<Helper>(
-        [&] { Hand::click(opener); },
-        [&](Helper *wizard) {
+    const bool ended = interactionsWizard([&](Helper *wizard) {
             IntegrationBindingsListPage *list = wizard->listPage();
             IntegrationBindingSummaryPage *summary = wizard->summaryPage();
             ASSERT_EQ(wizard->currentPage(), list);
             EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Configure Interactions"));
             EXPECT_EQ(list->header()->text(), QStringLiteral("There are no interactions."));
-            const auto add = [&] {
-                QToolButton *button = Hand::buttonFor(list->objectView()->action(ObjectViewWidget::AddAction), wizard);
-                ASSERT_NE(button, nullptr) << "the list's Add button";
-                Hand::click(button);
-                ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
-            };
-            // Card, property row, provider row: back on the summary.
+            const auto add = [&] { addInteraction(wizard); };
             const auto end = [&](CardButton *card, const QString &property, const QString &provider) {
-                Hand::click(card);
-                ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->propertyPage(); }));
-                clickText(wizard->propertyPage(), property);
-                ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->providerPage(); }))
-                    << property.toStdString();
-                if (provider.isEmpty()) {
-                    const QModelIndex first = firstRow(wizard->providerPage());
-                    ASSERT_TRUE(first.isValid()) << "a provider of " << property.toStdString();
-                    clickText(wizard->providerPage(), first.data().toString());
-                } else {
-                    clickText(wizard->providerPage(), provider);
-                }
-                ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
+                chooseEnd(wizard, card, property, provider);
             };
 
             // The push button toggles the hall between its first two scenes.
@@ -384,6 +429,16 @@ TEST_F(GuidedAndConfiguredUnderX, TwoInteractionsMadeByHandFromTheControlTab)
             Hand::click(summary->transformCard());
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->transformPage(); }));
             Hand::shot(shot("60_interactions_transforms"));
+            {
+                QStringList offered;
+                for (QListView *view : wizard->transformPage()->findChildren<QListView *>())
+                    if (view->isVisible())
+                        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                            offered << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                offered.sort();
+                EXPECT_EQ(offered, QStringList({QStringLiteral("Advance"), QStringLiteral("Toggle")}))
+                    << "On/Off to Scene";
+            }
             clickText(wizard->transformPage(), QStringLiteral("Toggle"));
             IntegrationTransformPropertiesPage *properties = wizard->transformPropertiesPage();
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == properties; }));
@@ -468,6 +523,150 @@ TEST_F(GuidedAndConfiguredUnderX, TwoInteractionsMadeByHandFromTheControlTab)
     ShellTest::stopSimulation(engine());
     Hand::keys(gui(), {QStringLiteral("ctrl+z")});
     EXPECT_TRUE(Hand::within([&] { return bindings() == 0; })) << "Ctrl+Z takes both away";
+}
+
+// The interactions wizard from the Control tab over a stored interaction
+// that cannot work (the occupancy's tags to a DALI group's scene, with
+// nothing between): its row shows the problem in the Negative colour. By
+// hand, the same ends are refused on the summary; the input changed to the
+// hall's scenes, they are numbered for the group with digit keys; and the
+// push button drives a digital output. Finish is one step and Ctrl+Z takes
+// the two new interactions away.
+TEST_F(GuidedAndConfiguredUnderX, ASceneNumberMapTypedByDigitsBesideAProblemRow)
+{
+    if (!inChild())
+        return;
+    using Helper = ConfigureIntegrationBindingsHelper;
+    hallWithScenesAndOccupancy();
+    ASSERT_FALSE(HasFatalFailure());
+    Archive::ObjectId dali = Archive::INVALID_OBJECT;
+    for (auto it = Archive::objects<DaliInterface>(db()); it.next();)
+        dali = it.current()->objectId();
+    ASSERT_NE(dali, Archive::INVALID_OBJECT) << "a new project's DALI line";
+    {
+        Archive::EditTransaction edit(db());
+        const Archive::ObjectPtr<IntegrationBinding> stored = Archive::addNewObject<IntegrationBinding>(db());
+        stored->source = {IntegrationProperties::ActiveTag, TagSet::ARRAY_ID, quint32(occupancy), 0};
+        stored->target = {IntegrationProperties::DaliScene, DaliInterface::ARRAY_ID, quint32(dali), 0};
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(bindings(), 1);
+    const int stepsBefore = stack()->count();
+    const QString hallName = DisplayNames::spaceName(qint32(hall));
+    const bool ended = interactionsWizard([&](Helper *wizard) {
+        IntegrationBindingsListPage *list = wizard->listPage();
+        IntegrationBindingSummaryPage *summary = wizard->summaryPage();
+        ASSERT_EQ(wizard->currentPage(), list);
+        EXPECT_EQ(list->header()->text(), QStringLiteral("Interactions"));
+        const auto *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
+
+        // A tag cannot drive a number: the summary says so, offers no
+        // transform and no way to make it.
+        addInteraction(wizard);
+        EXPECT_EQ(summary->sourceCard()->text(), QStringLiteral("Select an input..."));
+        EXPECT_EQ(summary->sinkCard()->text(), QStringLiteral("Select an output..."));
+        EXPECT_FALSE(summary->transformCard()->isVisible());
+        EXPECT_FALSE(summary->errorLabel()->isVisible());
+        EXPECT_EQ(finish->text(), QStringLiteral("Create interaction"));
+        EXPECT_FALSE(finish->isEnabled()) << "nothing to create yet";
+        Hand::shot(shot("65_interactions_new_summary"));
+        chooseEnd(wizard, summary->sourceCard(), QStringLiteral("Active Tag"),
+                  DisplayNames::tagSetName(qint32(occupancy)));
+        chooseEnd(wizard, summary->sinkCard(), QStringLiteral("DALI Scene"), QString(), "66_interactions_dali_groups");
+        EXPECT_TRUE(summary->errorLabel()->isVisible());
+        EXPECT_EQ(summary->errorLabel()->text(), QStringLiteral("It is not possible to connect Tag to Number"));
+        EXPECT_FALSE(summary->transformCard()->isVisible());
+        EXPECT_FALSE(finish->isEnabled()) << "no interaction that cannot work";
+        Hand::shot(shot("67_interactions_not_possible"));
+
+        // The hall's scenes numbered for the group instead: the second
+        // scene's number typed as 1 then 2 on its row.
+        chooseEnd(wizard, summary->sourceCard(), QStringLiteral("Active Scene"), hallName);
+        EXPECT_FALSE(summary->errorLabel()->isVisible());
+        EXPECT_EQ(summary->transformCard()->text(), QStringLiteral("Edit the properties for Scene to Number..."));
+        Hand::click(summary->transformCard());
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->transformPage(); }));
+        clickText(wizard->transformPage(), QStringLiteral("Number"));
+        IntegrationTransformPropertiesPage *properties = wizard->transformPropertiesPage();
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == properties; }));
+        auto *numbers = qobject_cast<SceneNumberTransformWidget *>(properties->stack()->currentWidget());
+        ASSERT_NE(numbers, nullptr) << "the scene number editor";
+        QListView *rows = numbers->list();
+        const QModelIndex second = rowWhere(rows, [&](const QModelIndex &index) {
+            return index.data(Qt::UserRole + 1).toUInt() == scenes[1];
+        });
+        ASSERT_TRUE(second.isValid()) << "the hall's second scene listed";
+        EXPECT_FALSE(second.data(SceneNumberProxyModel::AssignedValueRole).isValid()) << "unassigned at first";
+        clickRow(rows, second);
+        Hand::type(wizard, QStringLiteral("1"));
+        ASSERT_TRUE(Hand::within([&] { return numbers->dialog()->isVisible(); })) << "a digit opens the dialog";
+        EXPECT_EQ(numbers->dialog()->spinBox()->value(), 1) << "with the digit typed";
+        EXPECT_EQ(numbers->dialog()->spinBox()->minimum(), 0) << "a DALI group's scenes";
+        EXPECT_EQ(numbers->dialog()->spinBox()->maximum(), 15);
+        Hand::type(wizard, QStringLiteral("2"));
+        EXPECT_EQ(numbers->dialog()->spinBox()->value(), 12) << "the second digit lands in the box";
+        Hand::shot(shot("68_interactions_scene_number_dialog"));
+        Hand::keys(wizard, {QStringLiteral("Return")});
+        ASSERT_TRUE(Hand::within([&] { return !numbers->dialog()->isVisible(); })) << "Return takes the number";
+        EXPECT_EQ(second.data(SceneNumberProxyModel::AssignedValueRole).toInt(), 12);
+        Hand::shot(shot("69_interactions_scene_number_set"));
+        Hand::press(wizard, "finishButton");
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
+        EXPECT_EQ(summary->transformCard()->text(), QStringLiteral("Number"));
+        Hand::press(wizard, "finishButton");
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == list; }));
+        ASSERT_EQ(bindings(), 2);
+
+        // The push button to the first digital output: nothing between.
+        addInteraction(wizard);
+        chooseEnd(wizard, summary->sourceCard(), QStringLiteral("Push Button"), QString());
+        chooseEnd(wizard, summary->sinkCard(), QStringLiteral("Digital Output"), QString());
+        EXPECT_FALSE(summary->transformCard()->isVisible());
+        EXPECT_FALSE(summary->errorLabel()->isVisible());
+        Hand::press(wizard, "finishButton");
+        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == list; }));
+        ASSERT_EQ(bindings(), 3);
+
+        // The list: the impossible one shows its problem in the Negative
+        // colour, the sound ones show none of it.
+        QAbstractItemView *view = list->objectView()->view();
+        ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 3);
+        const QModelIndex problem = rowWhere(view, [](const QModelIndex &index) {
+            return !index.data(LumekItemModels::IntegrationBindings::SoundRole).toBool();
+        });
+        const QModelIndex sound = rowWhere(view, [](const QModelIndex &index) {
+            return index.data(LumekItemModels::IntegrationBindings::SoundRole).toBool();
+        });
+        ASSERT_TRUE(problem.isValid() && sound.isValid());
+        EXPECT_EQ(problem.data(LumekItemModels::IntegrationBindings::ProblemTextRole).toString(),
+                  QStringLiteral("Missing properties."));
+        view->scrollTo(problem);
+        Hand::settle();
+        const auto *lumek = qobject_cast<const LumekStyle *>(view->style());
+        const QColor negative =
+            (lumek ? lumek->palette() : LumekStyle::installedPalette()).colour(LumekStyle::Negative);
+        EXPECT_GT(pixelsNear(view, problem, negative), 40) << "the problem row in " << negative.name().toStdString();
+        EXPECT_EQ(pixelsNear(view, sound, negative), 0) << "a sound row without it";
+        Hand::shot(shot("70_interactions_list_with_problem"));
+        Hand::press(wizard, "finishButton");
+    });
+    ASSERT_TRUE(ended) << "the Control tab's card showed the wizard and Finish ended it";
+    ASSERT_EQ(stack()->count(), stepsBefore + 1) << "one step for the whole wizard";
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure Interactions"));
+    ASSERT_EQ(bindings(), 3);
+    bool numbered = false;
+    for (auto it = Archive::objects<IntegrationBinding>(db()); it.next();)
+        if (auto map = std::dynamic_pointer_cast<SceneNumberTransformDefinition>(it.current()->transform)) {
+            EXPECT_EQ(map->minimum, 0);
+            EXPECT_EQ(map->maximum, 15);
+            EXPECT_EQ(it.current()->target.propertyId, IntegrationProperties::DaliScene);
+            numbered = map->numberOf(quint32(scenes[1])) == std::optional<qint32>(12) &&
+                       !map->numberOf(quint32(scenes[0]));
+        }
+    EXPECT_TRUE(numbered) << "the typed number is stored for the second scene alone";
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return bindings() == 1; })) << "Ctrl+Z takes the two new ones away";
 }
 
 // A touch station on the plan, selected: "Edit interface..." on its page
