@@ -47,6 +47,8 @@
 
 #include <QPointer>
 #include <QScrollBar>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
 using namespace wizards_under_x;
 using Archive::ObjectId;
