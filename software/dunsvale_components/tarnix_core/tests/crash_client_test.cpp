@@ -335,7 +335,12 @@ TEST(CrashClient, WithoutMonitorItSaysSoAndDumpsItself)
     settings.monitorExecutable = "/tirnel_monitor";
     settings.servicesName = "TestCrashServices";
     testing::internal::CaptureStderr();
+    QElapsedTimer started;
+    started.start();
     CrashClient client(CrashClient::REGISTER, settings);
+    // No monitor can say it is ready: the start does not wait for one (the
+    // wait for a started monitor is two seconds).
+    EXPECT_LT(started.elapsed(), 2000);
     const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(client.monitorStarted());
     EXPECT_FALSE(client.registeredWithServer());

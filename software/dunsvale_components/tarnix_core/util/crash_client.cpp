@@ -217,9 +217,11 @@ void CrashClient::startMonitor()
         Tarnix::debugPrintf("Could not start the crash monitor %s\n", program.toUtf8().constData());
     }
 
+    // Only a started monitor can say it is ready; without one, waiting only
+    // holds up the program's start.
     const std::string semaphore = crashSemaphoreName(servicesName, processId).toStdString();
     Os::NamedSemaphore ready;
-    if (ready.open(semaphore, 0)) {
+    if (m_monitorStarted && ready.open(semaphore, 0)) {
         ready.wait(SEMAPHORE_WAIT_MS);
         ready.close();
         Os::NamedSemaphore::unlink(semaphore);
