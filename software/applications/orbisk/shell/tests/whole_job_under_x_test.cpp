@@ -15,12 +15,16 @@
 
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/helpers/controller/upload_finished_page.h"
+#include "orbisk/helpers/touch_station/select_pages_for_space_page.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_pages.h"
 #include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
 #include "lx_objects/display_names.h"
+#include "lx_objects/remote_device.h"
+
+#include "touch_engine/qml/touch_qml_enums.h"
 
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
@@ -40,6 +44,7 @@
 #include "orbisk/widgets/scene/static_scene_context_widget.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -195,6 +200,14 @@ protected:
         return look;
     }
     QPointF sceneAt(ObjectId scene) const { return PlanByHand::sceneAt(engine(), db(), scene); }
+    // The devices beside the controllers: their kind and controller names.
+    std::map<ObjectId, std::pair<int, QString>> devices() const
+    {
+        std::map<ObjectId, std::pair<int, QString>> found;
+        for (auto it = Archive::objects<RemoteDevice>(db()); it.next();)
+            found[it->objectId()] = {it->key().type * 256 + it->key().variant, it->nameFor(0)};
+        return found;
+    }
     // The run controls' button of a simulator action pressed.
     void press(int simulatorAction)
     {
@@ -386,7 +399,9 @@ void WholeJobUnderX::outputsAndPatch()
 {
     ASSERT_TRUE(received.isValid());
     ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db(),
-                                                 QJsonObject{{"upload_path", received.filePath("upload.bin")}}))
+                                                 QJsonObject{{"upload_path", received.filePath("upload.bin")},
+                                                             {"config", QJsonObject{{"clockSeconds", double(QDateTime::currentSecsSinceEpoch())},
+                                                                                    {"utcOffsetMinutes", QDateTime::currentDateTime().offsetFromUtc() / 60}}}}))
         << "the fake controller found on its link";
     contextTab(SelectionContextWidget::PatchTab);
     QToolButton *opener = Hand::buttonFor(launch(HelperLaunchActions::ConfigureOutputs), gui());
@@ -484,13 +499,23 @@ void WholeJobUnderX::simulation()
     QQuickWidget *view = window->quickWidget();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
     const auto root = [&] { return view->rootObject(); };
-    ASSERT_TRUE(Hand::within([&] { return root() && !TouchTest::named(root(), QStringLiteral("spaceButton")).isEmpty(); }))
-        << "the theme shows the rooms";
+    // Tapped once laid out: until the first frame the buttons lie on top of
+    // each other.
+    ASSERT_TRUE(Hand::within([&] {
+        if (!root())
+            return false;
+        std::set<qreal> rows;
+        const QList<QQuickItem *> buttons = TouchTest::named(root(), QStringLiteral("spaceButton"));
+        for (QQuickItem *button : buttons)
+            rows.insert(button->mapToScene(QPointF()).y());
+        return buttons.size() >= 3 && rows.size() == size_t(buttons.size());
+    })) << "the theme shows the rooms";
     const auto tap = [&](QQuickItem *item) {
         ASSERT_NE(item, nullptr);
         Hand::clickAt(view->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()));
     };
     const QString foyerName = DisplayNames::spaceName(qint32(foyer));
+    const QString foyerSceneName = DisplayNames::sceneName(qint32(foyerScene));
     QStringList rooms;
     QQuickItem *foyerButton = nullptr;
     for (QQuickItem *button : TouchTest::named(root(), QStringLiteral("spaceButton"))) {
@@ -501,20 +526,30 @@ void WholeJobUnderX::simulation()
     EXPECT_TRUE(rooms.contains(DisplayNames::spaceName(qint32(hall)))) << rooms.join(", ").toStdString();
     ASSERT_NE(foyerButton, nullptr) << "the foyer among " << rooms.join(", ").toStdString();
     tap(foyerButton);
+    EXPECT_TRUE(Hand::within([&] {
+        return TouchTest::named(root(), QStringLiteral("spaceTitle")).value(0)->property("text").toString() == foyerName;
+    })) << "the tap on the foyer's button shows the foyer";
     QQuickItem *sceneButton = nullptr;
     ASSERT_TRUE(Hand::within([&] {
         for (QQuickItem *button : TouchTest::named(root(), QStringLiteral("sceneButton")))
             if (button->isVisible() && button->property("scene").value<QObject *>() &&
-                button->property("scene").value<QObject *>()->property("sceneId").toUInt() == foyerScene)
+                button->property("scene").value<QObject *>()->property("name").toString() == foyerSceneName)
                 sceneButton = button;
         return sceneButton != nullptr;
-    })) << "the foyer's scene as a button";
+    })) << "the foyer's scene as a button among " << [&] {
+        QStringList shown;
+        for (QQuickItem *button : TouchTest::named(root(), QStringLiteral("sceneButton")))
+            if (QObject *scene = button->property("scene").value<QObject *>())
+                shown << QStringLiteral("%1%2").arg(scene->property("name").toString()).arg(button->isVisible() ? "" : " (hidden)");
+        Hand::shot(shot("07_station_window"));
+        return shown.join(QStringLiteral(", ")).toStdString();
+    }() << "; the foyer's is " << foyerSceneName.toStdString();
     Hand::shot(shot("07_station_window"));
     EXPECT_FALSE(near(pixelAt(foyerOnScreen), 0)) << "nothing plays before the tap";
     tap(sceneButton);
     QQuickItem *state = TouchTest::named(sceneButton, QStringLiteral("sceneState")).value(0);
     ASSERT_NE(state, nullptr);
-    EXPECT_TRUE(Hand::within([&] { return state->property("text").toString() == QStringLiteral("Active"); }))
+    EXPECT_TRUE(Hand::within([&] { return state->property("text").toString() == QStringLiteral("Playing"); }))
         << "the scene's state reads " << state->property("text").toString().toStdString();
     Hand::shot(shot("07_station_scene_tapped"));
     window->close();
@@ -535,6 +570,7 @@ void WholeJobUnderX::saveCloseReopen()
                                   [&] { Hand::shot(shot("08_save_dialog")); });
     ASSERT_TRUE(Hand::within([&] { return QFileInfo::exists(file); })) << "nothing saved at " << file.toStdString();
     const ShellTest::ProjectImage saved = ShellTest::imageOf(db());
+    const auto savedDevices = devices();
     Hand::keys(gui(), {QStringLiteral("ctrl+w")});
     ASSERT_TRUE(Hand::within([&] { return !(app.project() && app.project()->dbId() >= 0); }))
         << "Ctrl+W left the project open";
@@ -544,7 +580,15 @@ void WholeJobUnderX::saveCloseReopen()
         << "the saved project did not open";
     Hand::settle();
     const ShellTest::ProjectImage reopened = ShellTest::imageOf(db());
-    EXPECT_EQ(ShellTest::differences(saved, reopened), "");
+    // The reader gives a device without assignments the empty one of its
+    // first controller: the devices are compared by what they hold.
+    const auto withoutDevices = [](ShellTest::ProjectImage image) {
+        for (auto it = image.begin(); it != image.end();)
+            it = it->first.first == RemoteDevice::ARRAY_ID ? image.erase(it) : std::next(it);
+        return image;
+    };
+    EXPECT_EQ(ShellTest::differences(withoutDevices(saved), withoutDevices(reopened)), "");
+    EXPECT_EQ(devices(), savedDevices);
     EXPECT_EQ(PlanByHand::rooms(db()), (std::vector<ObjectId>{hall, foyer}));
     Hand::shot(shot("08_reopened"));
 }
@@ -594,6 +638,25 @@ void WholeJobUnderX::touchStation()
             theme = wizard->themeCoordinator()->themeId();
             ASSERT_EQ(theme, ShippedTheme) << "the shipped theme in the carousel";
             Hand::shot(shot("06_touch_station_theme"));
+            Hand::press(wizard, "nextButton");
+            ASSERT_EQ(wizard->currentPageId(), ConfigureTouchStationHelper::SkinPage);
+            Hand::press(wizard, "nextButton");
+            ASSERT_EQ(wizard->currentPageId(), ConfigureTouchStationHelper::SpacePagesPage);
+            // Each room's scenes offered on the station: the room picked from
+            // the tree, its scene page switched on.
+            auto *pages = static_cast<SelectPagesForSpacePage *>(wizard->currentPage());
+            for (ObjectId room : {hall, foyer}) {
+                QTreeView *spaces = pages->spaces()->view();
+                clickRow(spaces, rowWhere(spaces, [&](const QModelIndex &index) {
+                             return index.data().toString() == DisplayNames::spaceName(qint32(room));
+                         }));
+                LumekSegmentedControl *recall = pages->properties()->pageControl(Touch::SceneRecall);
+                ASSERT_TRUE(Hand::within([&] { return recall->isVisible() && recall->isEnabled(); }))
+                    << "the scene page's switch for " << DisplayNames::spaceName(qint32(room)).toStdString();
+                Hand::click(recall, QPoint(recall->width() * 3 / 4, recall->height() / 2));
+                EXPECT_EQ(recall->currentIndex(), 1) << "scenes on for " << DisplayNames::spaceName(qint32(room)).toStdString();
+            }
+            Hand::shot(shot("06_touch_station_space_pages"));
             const auto *finish = wizard->findChild<QPushButton *>(QStringLiteral("finishButton"));
             for (int step = 0; step < 8 && !finish->isVisible(); ++step)
                 Hand::press(wizard, "nextButton");
@@ -617,6 +680,7 @@ void WholeJobUnderX::upload()
     const bool ended = Hand::throughWizard<UploadProjectHelper>(
         [&] { fromMainMenu(entry); },
         [&](UploadProjectHelper *wizard) {
+            Hand::shot(shot("09_upload_opened"));
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->startPage(); }, 30000));
             Hand::shot(shot("09_upload_start"));
             Hand::press(wizard, "nextButton");
