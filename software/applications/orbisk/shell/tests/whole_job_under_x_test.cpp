@@ -265,12 +265,7 @@ protected:
 // astronomical times, "Create Project".
 void WholeJobUnderX::newProject()
 {
-    ShellTest::closeProjectUnsaved();
-    ShellTest::setNewProjectWizardShown(true);
-    struct Reset
-    {
-        ~Reset() { ShellTest::setNewProjectWizardShown(false); }
-    } reset;
+    NewProjectWizardShown shown;
     const auto landingCard = [&] { return newProjectCard(); };
     ASSERT_TRUE(Hand::within([&] { return landingCard() != nullptr; })) << "the landing page's new-project card";
     LocationData site;

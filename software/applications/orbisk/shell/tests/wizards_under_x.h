@@ -255,6 +255,17 @@ protected:
         clickRow(list, row);
     }
 
+    // The project closed, and the new-project wizard shown by the landing
+    // page's card while the guard lives.
+    struct NewProjectWizardShown
+    {
+        NewProjectWizardShown()
+        {
+            ShellTest::closeProjectUnsaved();
+            ShellTest::setNewProjectWizardShown(true);
+        }
+        ~NewProjectWizardShown() { ShellTest::setNewProjectWizardShown(false); }
+    };
     // The landing page's new-project card, once it shows.
     QAbstractButton *newProjectCard() const
     {

@@ -328,12 +328,7 @@ TEST_F(WizardsUnderX, NewProjectThroughItsCheckpointsThenOneCancelled)
     const FixtureModelKey first = freshGenericType();
     const FixtureModelKey second = freshGenericType({first.word()});
     ASSERT_TRUE(first.isValid() && second.isValid());
-    ShellTest::closeProjectUnsaved();
-    ShellTest::setNewProjectWizardShown(true);
-    struct Reset
-    {
-        ~Reset() { ShellTest::setNewProjectWizardShown(false); }
-    } reset;
+    NewProjectWizardShown shown;
     const auto landingCard = [&] { return newProjectCard(); };
     ASSERT_TRUE(Hand::within([&] { return landingCard() != nullptr; })) << "the landing page's new-project card";
     const bool made = Hand::throughWizard<NewProjectHelper>(
