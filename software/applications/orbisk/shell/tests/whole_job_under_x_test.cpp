@@ -23,6 +23,7 @@
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/remote_device.h"
+#include "lx_objects/programming/timeline.h"
 
 #include "touch_engine/qml/touch_qml_enums.h"
 
@@ -42,7 +43,12 @@
 #include "orbisk/widgets/scene/scene_editor_context_widget.h"
 #include "orbisk/widgets/scene/scene_library_widget.h"
 #include "orbisk/widgets/scene/static_scene_context_widget.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
+#include "orbisk/widgets/scene_editor/timeline_element_painter.h"
+#include "orbisk/widgets/timeline/time_position_mapper.h"
+#include "orbisk/widgets/timeline/timeline_context_widget.h"
+#include "orbisk/widgets/timeline/timeline_widget.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -200,6 +206,12 @@ protected:
         return look;
     }
     QPointF sceneAt(ObjectId scene) const { return PlanByHand::sceneAt(engine(), db(), scene); }
+    // The timeline the timeline scene plays.
+    ObjectId contentOfTimeline() const
+    {
+        const auto scene = Archive::getObject<Scene>(timelineScene, db());
+        return scene ? ObjectId(scene->contentId) : Archive::INVALID_OBJECT;
+    }
     // The devices beside the controllers: their kind and controller names.
     std::map<ObjectId, std::pair<int, QString>> devices() const
     {
@@ -255,6 +267,7 @@ protected:
     PlanByHand::Placed hallRgb;
     std::vector<PlanByHand::Placed> foyerRow;
     ObjectId hallScene = Archive::INVALID_OBJECT, foyerScene = Archive::INVALID_OBJECT;
+    ObjectId timelineScene = Archive::INVALID_OBJECT;
     QString file;
     ObjectId station = Archive::INVALID_OBJECT;
     QTemporaryDir received;
@@ -453,6 +466,55 @@ void WholeJobUnderX::scenes()
     ASSERT_NE(hallScene, Archive::INVALID_OBJECT);
     foyerScene = colourScene(foyer, 0.7, 0.6, 0, "04_foyer_scene_red");
     ASSERT_NE(foyerScene, Archive::INVALID_OBJECT);
+
+    // A timeline scene in the hall, an element drawn on the hall's row with
+    // the element painter, committed.
+    addPanelCard(PainterWidget::ScenesAction);
+    auto *library = gui()->painterWidget()->findChild<SceneLibraryWidget *>();
+    ASSERT_TRUE(library && Hand::within([&] { return library->view()->isVisible(); }));
+    clickRow(library->view(), rowWhere(library->view(), [](const QModelIndex &index) {
+                 return index.data(SceneLibraryWidget::SceneTypeRole).toInt() == Scene::TimelineScene;
+             }));
+    Hand::clickAt(canvasAt(0.2, 0.62));
+    for (int i = 0; i < 2 && !in("Select") && engine()->sceneEditor()->currentScene() == Archive::INVALID_OBJECT; ++i)
+        Hand::keys(gui(), {QStringLiteral("Escape")});
+    const std::vector<ObjectId> timelines = PlanByHand::scenesIn(db(), hall, Scene::TimelineScene);
+    ASSERT_EQ(timelines.size(), 1u) << "one timeline scene in the hall";
+    timelineScene = timelines[0];
+    if (engine()->sceneEditor()->currentScene() != timelineScene) {
+        const QPoint at = onScreen(sceneAt(timelineScene));
+        Hand::run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                   QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("--repeat"),
+                   QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1"),
+                   QStringLiteral("sleep"), QStringLiteral("0.3")});
+    }
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), timelineScene) << "the timeline opens in its editor";
+    TimelineContextWidget *panel = nullptr;
+    ASSERT_TRUE(Hand::within([&] {
+        for (TimelineContextWidget *each : gui()->findChildren<TimelineContextWidget *>())
+            if (each->isVisible())
+                panel = each;
+        return panel != nullptr;
+    })) << "the timeline panel";
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    Hand::click(Hand::buttonFor(painter->addAction(), gui()));
+    ASSERT_TRUE(Hand::within([&] { return painter->mode() == TimelineElementPainter::Waiting; }));
+    TimelineWidget *area = panel->elementArea();
+    const int editsBefore = engine()->sceneEditor()->undoStack()->count();
+    const int row = engine()->sceneEditor()->rowModel()->rowIndexOf(LumekTimelineRowModel::spaceRowKey(quint32(hall))).second;
+    const int y = row * panel->rowHeight() + panel->rowHeight() / 2 - area->scrollOffset();
+    const QPoint from(int(area->mapper().timeToPos(1000)), y), to(int(area->mapper().timeToPos(6000)), y);
+    Hand::run(RealXDrag::heldDragSteps(area->mapToGlobal(from), area->mapToGlobal(to), false, 0.3));
+    ASSERT_TRUE(Hand::within([&] { return engine()->sceneEditor()->undoStack()->count() > editsBefore; }))
+        << "an element drawn on the hall's row";
+    Hand::shot(shot("04_timeline_element"));
+    if (painter->addAction()->isChecked())
+        Hand::keys(gui(), {QStringLiteral("Escape")});
+    Hand::click(Hand::buttonFor(engine()->sceneEditor()->commitAction(), gui()));
+    ASSERT_TRUE(Hand::within([&] { return engine()->sceneEditor()->currentScene() == Archive::INVALID_OBJECT; }));
+    const auto stored = Archive::getObject<Timeline>(contentOfTimeline(), db());
+    ASSERT_TRUE(stored);
+    EXPECT_GE(stored->elementIds().count(), 1u) << "the committed timeline holds the element";
     Hand::shot(shot("04_scenes"));
 }
 
@@ -566,6 +628,10 @@ void WholeJobUnderX::saveCloseReopen()
     ASSERT_TRUE(Hand::within([&] { return QFileInfo::exists(file); })) << "nothing saved at " << file.toStdString();
     const ShellTest::ProjectImage saved = ShellTest::imageOf(db());
     const auto savedDevices = devices();
+    const auto savedTimeline = Archive::getObject<Timeline>(contentOfTimeline(), db());
+    ASSERT_TRUE(savedTimeline);
+    const bitvector savedElements = savedTimeline->elementIds();
+    const qint32 savedLength = savedTimeline->properties().getLength();
     Hand::keys(gui(), {QStringLiteral("ctrl+w")});
     ASSERT_TRUE(Hand::within([&] { return !(app.project() && app.project()->dbId() >= 0); }))
         << "Ctrl+W left the project open";
@@ -575,15 +641,20 @@ void WholeJobUnderX::saveCloseReopen()
         << "the saved project did not open";
     Hand::settle();
     const ShellTest::ProjectImage reopened = ShellTest::imageOf(db());
-    // The reader gives a device without assignments the empty one of its
-    // first controller: the devices are compared by what they hold.
+    // The reader gives a device or a timeline without an entry for the
+    // first controller an empty one: those are compared by what they hold.
     const auto withoutDevices = [](ShellTest::ProjectImage image) {
         for (auto it = image.begin(); it != image.end();)
-            it = it->first.first == RemoteDevice::ARRAY_ID ? image.erase(it) : std::next(it);
+            it = it->first.first == RemoteDevice::ARRAY_ID || it->first.first == Timeline::ARRAY_ID ? image.erase(it)
+                                                                                                   : std::next(it);
         return image;
     };
     EXPECT_EQ(ShellTest::differences(withoutDevices(saved), withoutDevices(reopened)), "");
     EXPECT_EQ(devices(), savedDevices);
+    const auto timeline = Archive::getObject<Timeline>(contentOfTimeline(), db());
+    ASSERT_TRUE(timeline);
+    EXPECT_TRUE(timeline->elementIds() == savedElements) << "the timeline's elements";
+    EXPECT_EQ(timeline->properties().getLength(), savedLength);
     EXPECT_EQ(PlanByHand::rooms(db()), (std::vector<ObjectId>{hall, foyer}));
     Hand::shot(shot("08_reopened"));
 }
