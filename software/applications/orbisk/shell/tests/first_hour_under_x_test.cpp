@@ -5,6 +5,7 @@
 // dimmer placed, one patched by hand, a room's scene made blue, played on
 // the plan, saved, closed and opened again through the file dialogs.
 
+#include "plan_by_hand.h"
 #include "real_x_drag.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
@@ -158,57 +159,9 @@ protected:
              QStringLiteral("key"), QStringLiteral("--clearmodifiers"), sequence, QStringLiteral("sleep"),
              QStringLiteral("0.3")});
     }
-    // The shortcut that opens a file dialog pressed; once the dialog shows
-    // (its own loop runs inside the wait) it is photographed, the path is
-    // typed into it and Return pressed ("type" takes every word after it, so
-    // the key is a program of its own). A dialog left unanswered is closed.
     void throughFileDialog(const QString &shortcut, const QString &title, const QString &path, const char *shotName)
     {
-        std::unique_ptr<WidgetTestSupport::TiedProcess> typist, accept;
-        int returns = 0;
-        QElapsedTimer sinceReturn;
-        QElapsedTimer shown;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->windowTitle() != title || !modal->isVisible())
-                return;
-            if (!typist) {
-                // Keys reach the dialog once it holds the keyboard.
-                if (!modal->isActiveWindow())
-                    return;
-                shown.start();
-                typist = std::make_unique<WidgetTestSupport::TiedProcess>();
-                shot(shotName);
-                typist->start(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("0.3"),
-                                                          QStringLiteral("type"), QStringLiteral("--delay"),
-                                                          QStringLiteral("5"), path});
-            } else if (typist->state() == QProcess::NotRunning &&
-                       (!accept || (accept->state() == QProcess::NotRunning && returns < 3 &&
-                                    sinceReturn.elapsed() > 3000))) {
-                // On a slow run the name field's completer may take the first
-                // Return; a dialog still shown seconds later gets another.
-                ++returns;
-                sinceReturn.start();
-                accept = std::make_unique<WidgetTestSupport::TiedProcess>();
-                accept->start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-            } else if (shown.elapsed() > 30000) {
-                ADD_FAILURE() << "the dialog took no path: " << title.toStdString();
-                modal->close();
-            }
-        });
-        watcher.start(100);
-        keys(shortcut);
-        EXPECT_TRUE(within([&] { return accept && !QApplication::activeModalWidget(); }, 40000))
-            << "no dialog, or one still open: " << title.toStdString();
-        watcher.stop();
-        for (auto *process : {typist.get(), accept.get()}) {
-            if (process && !process->waitForFinished(10000))
-                process->kill();
-            if (process) {
-                EXPECT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
-            }
-        }
+        PlanByHand::throughFileDialog(gui(), shortcut, title, path, [&] { shot(shotName); });
         settle();
     }
     void shot(const char *name)
@@ -228,17 +181,9 @@ protected:
                 return button;
         return nullptr;
     }
-    QPoint onScreen(const QPointF &planPoint) const
-    {
-        return plan()->viewport()->mapToGlobal(plan()->mapFromScene(planPoint));
-    }
-    // A point of the project's canvas, as fractions of its width and height.
-    QPoint viewAt(double x, double y) const
-    {
-        const auto layout = Archive::getObject<Layout>(0, uint32_t(app.project()->dbId()));
-        const QSizeF canvas = layout ? QSizeF(layout->canvas.size) : QSizeF();
-        return onScreen(QPointF(canvas.width() * x, canvas.height() * y));
-    }
+    QPoint onScreen(const QPointF &planPoint) const { return PlanByHand::onScreen(plan(), planPoint); }
+    QPoint viewAt(double x, double y) const { return PlanByHand::canvasAt(plan(), db(), x, y); }
+    uint32_t db() const { return uint32_t(app.project()->dbId()); }
     QPointF planAt(const QPoint &screenPoint) const
     {
         return plan()->mapToScene(plan()->viewport()->mapFromGlobal(screenPoint));
@@ -285,53 +230,16 @@ protected:
         settle();
         clickOn(view->viewport(), view->visualRect(index).center());
     }
+    using Placed = PlanByHand::Placed;
     // The project's fixture of the model, if one was placed.
-    struct Placed
-    {
-        ObjectId fixture = Archive::INVALID_OBJECT;
-        ObjectId instance = Archive::INVALID_OBJECT;
-        ObjectId space = Archive::INVALID_OBJECT;
-        QPointF at;
-    };
     Placed placedOf(const FixtureModelKey &key) const
     {
-        Placed found;
-        const uint32_t db = uint32_t(app.project()->dbId());
-        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();) {
-            const auto fixture = Archive::getObject<Fixture>(instances->fixture, db);
-            if (!fixture)
-                continue;
-            const auto model = Archive::getObject<FixtureModel>(fixture->fixtureModelId(), db);
-            if (model && model->spec.key == key) {
-                found.fixture = fixture->objectId();
-                found.instance = instances->objectId();
-                found.space = instances->location.spaceId;
-                found.at = engine()->spaceTransformCache()->mapToPlan(instances->location);
-            }
-        }
-        return found;
+        const std::vector<Placed> found = PlanByHand::placedOf(engine(), db(), key);
+        return found.empty() ? Placed() : found.back();
     }
-    std::vector<ObjectId> rooms() const
-    {
-        std::vector<ObjectId> found;
-        for (auto spaces = Archive::objects<Space>(uint32_t(app.project()->dbId())); spaces.next();)
-            if (spaces->location.spaceId != 0xFFFFFFFF)
-                found.push_back(spaces->objectId());
-        return found;
-    }
-    std::vector<ObjectId> staticScenesIn(ObjectId space) const
-    {
-        std::vector<ObjectId> found;
-        for (auto scenes = Archive::objects<Scene>(uint32_t(app.project()->dbId())); scenes.next();)
-            if (scenes->type == Scene::Static && scenes->location.spaceId == space)
-                found.push_back(scenes->objectId());
-        return found;
-    }
-    QPointF sceneAt(ObjectId scene) const
-    {
-        const auto found = Archive::getObject<Scene>(scene, uint32_t(app.project()->dbId()));
-        return found ? engine()->spaceTransformCache()->mapToPlan(found->location) : QPointF();
-    }
+    std::vector<ObjectId> rooms() const { return PlanByHand::rooms(db()); }
+    std::vector<ObjectId> staticScenesIn(ObjectId space) const { return PlanByHand::scenesIn(db(), space); }
+    QPointF sceneAt(ObjectId scene) const { return PlanByHand::sceneAt(engine(), db(), scene); }
     // The patch page of the context panel, shown from its tab.
     PatchWidget *patchPage() const
     {

@@ -94,8 +94,15 @@ inline bool connectFakeController(LumekAppEngine *engine, NetTest::FakeNode &fak
     config["uuid"] = project.toString();
     spec["config"] = config;
     spec["groups"] = 4;
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        spec[it.key()] = it.value();
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        if (it.key() != QLatin1String("config"))
+            spec[it.key()] = it.value();
+    }
+    // Settings of the fake's own (its clock, say) join the project's uuid.
+    const QJsonObject ownConfig = extra.value(QStringLiteral("config")).toObject();
+    for (auto it = ownConfig.begin(); it != ownConfig.end(); ++it)
+        config[it.key()] = it.value();
+    spec["config"] = config;
     if (!fake.startPeer())
         return false;
     fake.command(spec);

@@ -256,6 +256,58 @@ protected:
         clickRow(list, row);
     }
 
+    // The project closed, and the new-project wizard shown by the landing
+    // page's card while the guard lives.
+    struct NewProjectWizardShown
+    {
+        NewProjectWizardShown()
+        {
+            ShellTest::closeProjectUnsaved();
+            ShellTest::setNewProjectWizardShown(true);
+        }
+        ~NewProjectWizardShown() { ShellTest::setNewProjectWizardShown(false); }
+    };
+    // The landing page's new-project card, once it shows.
+    QAbstractButton *newProjectCard() const
+    {
+        QAction *newProject = app.fileAction(TarnixApp::NewAction);
+        for (CardButton *button : gui()->landingPage()->findChildren<CardButton *>())
+            if (button->defaultAction() == newProject && button->isVisible())
+                return button;
+        return nullptr;
+    }
+    // A touch station of the model placed on the plan: the add panel's
+    // station library, the model's row, then a click on the plan.
+    void placeStation(const StationModel *model, const QPoint &screen)
+    {
+        PainterWidget *panel = gui()->painterWidget();
+        if (!panel->isVisible()) {
+            QToolButton *add = Hand::buttonFor(gui()->painterAction(), gui());
+            ASSERT_NE(add, nullptr) << "the tool bar's add button";
+            Hand::click(add);
+        }
+        if (!panel->button(PainterWidget::StationsAction)->isVisible())
+            Hand::click(Hand::buttonFor(panel->action(PainterWidget::BackAction), panel));
+        Hand::click(panel->button(PainterWidget::StationsAction));
+        auto *library = panel->findChild<StationLibraryWidget *>();
+        ASSERT_TRUE(library && Hand::within([&] { return library->isVisible(); })) << "the station library";
+        StationLibraryView *rows = library->view();
+        // The row's model key, as the library view stores it.
+        constexpr int StationLibraryKeyRole = 257;
+        const QModelIndex row = rowWhere(
+            rows, [&](const QModelIndex &index) { return index.data(StationLibraryKeyRole).toUuid() == model->modelId; });
+        clickRow(rows, row);
+        Hand::clickAt(screen);
+    }
+    // A touch station model of the library.
+    const StationModel *touchStationModel() const
+    {
+        for (int i = 0; i < engine()->stationLibrary()->count(); ++i)
+            if (engine()->stationLibrary()->at(i)->modelClass < 100)
+                return engine()->stationLibrary()->at(i);
+        return nullptr;
+    }
+
     LumekApp &app = ShellTest::app();
 };
 

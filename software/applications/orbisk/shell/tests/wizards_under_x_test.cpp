@@ -328,19 +328,8 @@ TEST_F(WizardsUnderX, NewProjectThroughItsCheckpointsThenOneCancelled)
     const FixtureModelKey first = freshGenericType();
     const FixtureModelKey second = freshGenericType({first.word()});
     ASSERT_TRUE(first.isValid() && second.isValid());
-    ShellTest::closeProjectUnsaved();
-    ShellTest::setNewProjectWizardShown(true);
-    struct Reset
-    {
-        ~Reset() { ShellTest::setNewProjectWizardShown(false); }
-    } reset;
-    QAction *newProject = app.fileAction(TarnixApp::NewAction);
-    const auto landingCard = [&]() -> QAbstractButton * {
-        for (CardButton *button : gui()->landingPage()->findChildren<CardButton *>())
-            if (button->defaultAction() == newProject && button->isVisible())
-                return button;
-        return nullptr;
-    };
+    NewProjectWizardShown shown;
+    const auto landingCard = [&] { return newProjectCard(); };
     ASSERT_TRUE(Hand::within([&] { return landingCard() != nullptr; })) << "the landing page's new-project card";
     const bool made = Hand::throughWizard<NewProjectHelper>(
         [&] { Hand::click(landingCard()); },
@@ -616,34 +605,11 @@ TEST_F(WizardsUnderX, TouchStationsPlacedOnThePlanCancelledThenFinished)
 {
     if (!inChild())
         return;
-    const StationModel *model = nullptr;
-    for (int i = 0; i < engine()->stationLibrary()->count() && !model; ++i)
-        if (engine()->stationLibrary()->at(i)->modelClass < 100)
-            model = engine()->stationLibrary()->at(i);
+    const StationModel *model = touchStationModel();
     ASSERT_NE(model, nullptr) << "a touch station model in the library";
-    // The row's model key, as the library view stores it.
-    constexpr int StationLibraryKeyRole = 257;
     const auto stations = [&] { return Archive::arrayObjectCount(Station::ARRAY_ID, uint32_t(app.project()->dbId())); };
-    PainterWidget *panel = gui()->painterWidget();
     QWidget *plan = gui()->planView();
-    // The model armed from the library, then the plan clicked.
-    const auto place = [&](const QPoint &at) {
-        if (!panel->isVisible()) {
-            QToolButton *add = Hand::buttonFor(gui()->painterAction(), gui());
-            ASSERT_NE(add, nullptr) << "the tool bar's add button";
-            Hand::click(add);
-        }
-        if (!panel->button(PainterWidget::StationsAction)->isVisible())
-            Hand::click(Hand::buttonFor(panel->action(PainterWidget::BackAction), panel));
-        Hand::click(panel->button(PainterWidget::StationsAction));
-        auto *library = panel->findChild<StationLibraryWidget *>();
-        ASSERT_TRUE(library && Hand::within([&] { return library->isVisible(); })) << "the station library";
-        StationLibraryView *rows = library->view();
-        const QModelIndex row =
-            rowWhere(rows, [&](const QModelIndex &index) { return index.data(StationLibraryKeyRole).toUuid() == model->modelId; });
-        clickRow(rows, row);
-        Hand::click(plan, at);
-    };
+    const auto place = [&](const QPoint &at) { placeStation(model, plan->mapToGlobal(at)); };
 
     const quint32 before = stations();
     int stepsBefore = stack()->count();
