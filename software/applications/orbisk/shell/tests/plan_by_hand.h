@@ -8,6 +8,7 @@
 #include "real_x_drag.h"
 #include "test_x_server.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
