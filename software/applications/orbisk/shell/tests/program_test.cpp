@@ -1501,6 +1501,9 @@ TEST(OrbiskProgram, CtrlUUploadsTheProjectToItsController)
     ASSERT_NE(window, 0u) << run.output().toStdString();
     // The program has found the controller and holds a session with it.
     ASSERT_FALSE(fake.waitForEvent("connected", 30000).isEmpty()) << run.output().toStdString();
+    // Until the controller's configuration report is in, the program knows
+    // no clock of the controller's and the wizard opens on the clock question.
+    ASSERT_FALSE(fake.waitForEvent("config_reported", 30000).isEmpty()) << run.output().toStdString();
 
     programKeys(server.display(), window, QStringLiteral("ctrl+u"));
     // The wizard's card covers the window's middle, its Next ("Upload
