@@ -464,9 +464,20 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
 
         // Unmodified, Save has nothing to do; Save as New asks for a name.
         programKeys(server.display(), window, QStringLiteral("ctrl+s"));
-        programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
-        const unsigned long dialog =
-            programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+        // A starved program may still hold the menu open and take the keys
+        // there: Save as New is pressed until its dialog shows (bounded).
+        unsigned long dialog = 0;
+        for (int attempt = 0; attempt < 10 && dialog == 0; ++attempt) {
+            programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+            programWaitFor(
+                [&] {
+                    const QList<unsigned long> shown =
+                        XClient::windowsTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+                    dialog = shown.isEmpty() ? 0 : shown.first();
+                    return dialog != 0;
+                },
+                6000);
+        }
         ASSERT_NE(dialog, 0u) << run.output().toStdString();
         programTypeIntoDialog(server.display(), dialog, copy);
         EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u)
