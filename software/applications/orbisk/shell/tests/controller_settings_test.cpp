@@ -4,6 +4,7 @@
 // what the project stores and what the controllers' copy carries.
 
 #include "engine_edit_steps.h"
+#include "live_controller_support.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -79,12 +80,7 @@ protected:
 TEST_F(ControllerSettings, AssignmentFollowsUndoAndRedoOnThePage)
 {
     NETTEST_IN_NAMESPACE();
-    // A fake controller of this serial that an earlier suite of the run
-    // reached stays listed until it has gone silent for long enough.
-    NodeController *nodes = engine()->nodeController();
-    const NodeKey fake{7, QStringLiteral("C0FFEE")};
-    ASSERT_TRUE(NetTest::waitUntil([&] { return nodes->nodeInfo(fake).address.ip().isNull(); },
-                                   int(NodeController::STALE_MS) * 6))
+    ASSERT_TRUE(ShellTest::waitUntilUnlisted(engine()->nodeController(), NodeKey{7, QStringLiteral("C0FFEE")}))
         << "C0FFEE is still listed";
     ControllerPropertyWidget page(engine()->controllerPropertyModel());
     page.resize(320, 480);

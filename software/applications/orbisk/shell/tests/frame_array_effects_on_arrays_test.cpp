@@ -29,6 +29,7 @@
 #include <limits>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace editing_while_simulated {
 
@@ -156,6 +157,14 @@ protected:
         control(SimulatorActions::Pause);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         QCoreApplication::processEvents();
+        // On a starved machine the engine takes the pause later than that:
+        // the held moment is the one its clock stays at over whole frames.
+        qint64 held = PlaybackAPI::currentTime();
+        EXPECT_TRUE(within([&] {
+            ShellTest::engineFrames(2);
+            const qint64 now = PlaybackAPI::currentTime();
+            return std::exchange(held, now) == now;
+        })) << step << ": the clock runs on after the pause";
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
         const int frames = frameCount(loopMs), near = frameAt(inLoop, loopMs);
         std::string wrong;

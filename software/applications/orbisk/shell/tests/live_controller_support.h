@@ -19,6 +19,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/clocks.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -71,6 +72,24 @@ inline bool waitForLiveOutput(LiveOutputManager *live)
         20000);
 }
 
+// A fake of this serial that an earlier case of the run reached stays
+// listed, at its old address, until it has been silent for the table's
+// stale age. Its process is gone by now, so the table's clock is moved on
+// past that age and the table aged, rather than the age waited out in real
+// time; the clock only ever moves forward, as after a long pause.
+inline bool waitUntilUnlisted(NodeController *nodes, const NodeKey &key)
+{
+    const auto unlisted = [&] { return nodes->nodeInfo(key).address.ip().isNull(); };
+    if (!unlisted()) {
+        static int64_t ahead = 0;
+        ahead += NodeController::STALE_MS + 1;
+        nodes->setClock([] { return int64_t(Tarnix::tickCount64()) + ahead; });
+        nodes->tick();
+    }
+    // A transfer keeps an entry however old: then it is waited for.
+    return NetTest::waitUntil(unlisted, int(NodeController::STALE_MS) * 6);
+}
+
 // The fake started as the project's controller, its login granting the
 // access groups Live Output needs, bound to the open project, and Live
 // Output available. `extra` adds to the fake's description (its RDM
@@ -83,11 +102,7 @@ inline bool connectFakeController(LumekAppEngine *engine, NetTest::FakeNode &fak
     if (!live || !nodes)
         return false;
     nodes->setLoginConstants(NetTest::testLoginConstants());
-    // A fake of this serial that an earlier suite of the run reached stays
-    // listed, at its old address, until it has gone silent for long enough.
-    const NodeKey key{7, QString::fromLatin1(FakeControllerSerial)};
-    if (!NetTest::waitUntil([&] { return nodes->nodeInfo(key).address.ip().isNull(); },
-                            int(NodeController::STALE_MS) * 6))
+    if (!waitUntilUnlisted(nodes, NodeKey{7, QString::fromLatin1(FakeControllerSerial)}))
         return false;
     QJsonObject spec = NetTest::nodeSpec(FakeControllerSerial);
     QJsonObject config = spec["config"].toObject();

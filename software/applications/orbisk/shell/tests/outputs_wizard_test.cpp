@@ -66,7 +66,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +81,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace outputs_wizard {
@@ -756,10 +756,18 @@ TEST_F(OutputsWizard, DiscoveryOverEveryAdapterAddsOnlyTheTickedSupplies)
                  {QStringLiteral("-n"), QStringLiteral("sleep"), QStringLiteral("300")});
     ASSERT_TRUE(silent.waitForStarted(5000));
     const QString pid = QString::number(silent.processId());
-    const auto ownNamespace = [] { return QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget(); };
+    // The link's own text ("net:[inode]"): a resolved path names the process
+    // and never equals ours, so the link would be made before the namespace.
+    const auto netNamespace = [](const std::string &process) {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/" + process + "/ns/net", error).string();
+    };
+    const std::string ownNamespace = netNamespace("self");
+    ASSERT_FALSE(ownNamespace.empty());
     ASSERT_TRUE(NetTest::waitUntil(
         [&] {
-            return QFileInfo(QStringLiteral("/proc/%1/ns/net").arg(pid)).symLinkTarget() != ownNamespace();
+            const std::string theirs = netNamespace(pid.toStdString());
+            return !theirs.empty() && theirs != ownNamespace;
         },
         10000));
     ASSERT_EQ(NetNamespace::run("ip link add d0 type veth peer name d1 netns " + pid.toStdString() +

@@ -464,9 +464,20 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
 
         // Unmodified, Save has nothing to do; Save as New asks for a name.
         programKeys(server.display(), window, QStringLiteral("ctrl+s"));
-        programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
-        const unsigned long dialog =
-            programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+        // A starved program may still hold the menu open and take the keys
+        // there: Save as New is pressed until its dialog shows (bounded).
+        unsigned long dialog = 0;
+        for (int attempt = 0; attempt < 10 && dialog == 0; ++attempt) {
+            programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+            programWaitFor(
+                [&] {
+                    const QList<unsigned long> shown =
+                        XClient::windowsTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+                    dialog = shown.isEmpty() ? 0 : shown.first();
+                    return dialog != 0;
+                },
+                6000);
+        }
         ASSERT_NE(dialog, 0u) << run.output().toStdString();
         programTypeIntoDialog(server.display(), dialog, copy);
         EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u)
@@ -1501,6 +1512,9 @@ TEST(OrbiskProgram, CtrlUUploadsTheProjectToItsController)
     ASSERT_NE(window, 0u) << run.output().toStdString();
     // The program has found the controller and holds a session with it.
     ASSERT_FALSE(fake.waitForEvent("connected", 30000).isEmpty()) << run.output().toStdString();
+    // Until the controller's configuration report is in, the program knows
+    // no clock of the controller's and the wizard opens on the clock question.
+    ASSERT_FALSE(fake.waitForEvent("config_reported", 30000).isEmpty()) << run.output().toStdString();
 
     programKeys(server.display(), window, QStringLiteral("ctrl+u"));
     // The wizard's card covers the window's middle, its Next ("Upload

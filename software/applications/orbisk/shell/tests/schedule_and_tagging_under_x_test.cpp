@@ -27,6 +27,7 @@
 #include "orbisk/models/scene_tagging_delegate.h"
 #include "orbisk/widgets/schedule/lumek_schedule_column_view.h"
 #include "orbisk/widgets/schedule/lumek_schedule_grid_view.h"
+#include "orbisk/widgets/schedule/lumek_calendar_widget_renderer.h"
 #include "tarnix_widgets/plan_transform_controller.h"
 #include "orbisk/widgets/tags_view.h"
 
@@ -252,6 +253,34 @@ protected:
                 }
             }
         ADD_FAILURE() << "no cell of the small calendar shows " << date.toString().toStdString();
+    }
+    // The small calendar's cell of the date, where its page draws it.
+    static QRect cellRect(Scheduling::CalendarWidget *calendar, const QDate &date)
+    {
+        const QPoint cell = calendar->page().layout().cellOf(date);
+        if (cell.x() < 0)
+            return QRect();
+        const auto &t = calendar->page().viewTransform();
+        const QPointF origin(t.contentOrigin());
+        return QRectF(t.transform.map(QPointF(cell)) + origin, t.transform.map(QPointF(cell + QPoint(1, 1))) + origin)
+            .toRect();
+    }
+    // Whether the top of the cell's middle column has a ring of the colour
+    // and the fill below the ring, above the day's number.
+    static bool near(const QColor &a, const QColor &b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 30;
+    }
+    static bool hasRing(const QImage &image, const QRect &cell, const QColor &ring)
+    {
+        for (int y = cell.top(); y < cell.top() + cell.height() / 5; ++y)
+            if (near(image.pixelColor(cell.center().x(), y), ring))
+                return true;
+        return false;
+    }
+    static QColor fillOf(const QImage &image, const QRect &cell)
+    {
+        return image.pixelColor(cell.center().x(), cell.top() + cell.height() / 5);
     }
     static QModelIndex rowWithId(QAbstractItemView *view, uint id)
     {
@@ -542,10 +571,37 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
             pickDay(small, later);
             expectWeekOf(later, "a day of the small calendar");
             EXPECT_EQ(small->selection().selectedDate(), later);
+            {
+                // Another day picked: today keeps only its ring.
+                const QImage grab = small->pageView()->grab().toImage();
+                const QPalette palette = small->palette();
+                const QRect picked = cellRect(small, later), ringed = cellRect(small, today);
+                ASSERT_TRUE(picked.isValid());
+                EXPECT_TRUE(near(fillOf(grab, picked), palette.color(QPalette::Highlight)));
+                if (ringed.isValid()) {
+                    EXPECT_TRUE(hasRing(grab, ringed, palette.color(QPalette::Highlight)));
+                    EXPECT_TRUE(near(fillOf(grab, ringed), palette.color(QPalette::Base)))
+                        << fillOf(grab, ringed).name().toStdString();
+                }
+            }
             Hand::click(Hand::buttonFor(moves->todayAction(), calendar));
             expectWeekOf(today, "Today again");
             EXPECT_TRUE(Hand::within([&] { return small->selection().selectedDate() == today; }));
             Hand::shot(shotOf("08_small_calendar_today"));
+            {
+                // The cells as the renderer sizes them; today, selected,
+                // ringed and filled with the palette's highlight.
+                EXPECT_EQ(small->page().cellSize(), calendarCellSize());
+                const QRect cell = cellRect(small, today);
+                ASSERT_TRUE(cell.isValid());
+                EXPECT_GE(cell.width(), calendarCellSize().width());
+                EXPECT_GE(cell.height(), calendarCellSize().height());
+                const QImage grab = small->pageView()->grab().toImage();
+                grab.save(shotOf("08b_small_calendar_grab"));
+                const QColor highlight = small->palette().color(QPalette::Highlight);
+                EXPECT_TRUE(hasRing(grab, cell, highlight));
+                EXPECT_TRUE(near(fillOf(grab, cell), highlight)) << fillOf(grab, cell).name().toStdString();
+            }
 
             // The door's hour dragged from Tuesday to Thursday.
             const Scheduling::Views::Item *block = nullptr;
@@ -583,6 +639,51 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
             EXPECT_TRUE(event(generated)->isExcluded(wednesday));
             EXPECT_FALSE(event(generated)->isExcluded(wednesday.addDays(1)));
+
+            // Thursday's occurrence dragged onto the excluded Wednesday: the
+            // move is refused by a question, answered "Cancel".
+            {
+                ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, generated, wednesday.addDays(1))) != nullptr; }));
+                const QPoint thursday = pointOn(week, block);
+                ASSERT_GE(thursday.x(), 0);
+                QString title, text;
+                std::map<QString, int> buttons;
+                bool seen = false;
+                RealXDrag::ClickWhenShown answer([&]() -> std::optional<QPoint> {
+                    LumekMessageOverlayDialog *overlay = ShellTest::shownOverlay(wizard);
+                    if (!overlay)
+                        return std::nullopt;
+                    if (!seen) {
+                        seen = true;
+                        title = overlay->header()->title();
+                        text = overlay->header()->subtitle();
+                        for (QAbstractButton *b : overlay->buttonBox()->buttons())
+                            buttons[b->text()] = int(overlay->buttonBox()->buttonRole(b));
+                        Hand::shot(shotOf("12_refusal_question"));
+                        return std::nullopt;
+                    }
+                    for (QAbstractButton *b : overlay->buttonBox()->buttons())
+                        if (b->text() == QStringLiteral("Cancel") && b->isVisible())
+                            return b->mapToGlobal(b->rect().center());
+                    return std::nullopt;
+                });
+                const std::set<ObjectId> events = eventIds();
+                Hand::drag(week->viewport(), thursday, thursday - (pixel(week, 1, 0) - pixel(week, 0, 0)), 0.4);
+                ASSERT_TRUE(Hand::within([&] { return answer.clicked() && !ShellTest::shownOverlay(wizard); }))
+                    << "the drop onto an exception date asks";
+                EXPECT_EQ(title, QStringLiteral("You cannot modify an event instance to begin on an exception date"));
+                EXPECT_EQ(text, QStringLiteral("%1 is marked as an exception for this event. Please edit the recurrence "
+                                               "exceptions for this event series and then try again.")
+                                    .arg(QLocale().toString(wednesday, QLocale::ShortFormat)));
+                // The overlay's reject (3) and accept (2) buttons.
+                const std::map<QString, int> offered{{QStringLiteral("Cancel"), QDialogButtonBox::RejectRole},
+                                                     {QStringLiteral("Edit event recurrence"), QDialogButtonBox::AcceptRole}};
+                EXPECT_EQ(buttons, offered);
+                EXPECT_EQ(wizard->currentPage(), calendar);
+                EXPECT_EQ(eventIds(), events);
+                EXPECT_FALSE(event(generated)->isExcluded(wednesday.addDays(1))) << "Thursday's occurrence stays";
+                EXPECT_EQ(event(generated)->extent.startTime, QTime(7, 0));
+            }
 
             // Month mode: zoom has nothing to do there.
             LumekSegmentedControl *modes = calendar->viewModeControl();

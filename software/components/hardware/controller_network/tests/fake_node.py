@@ -568,6 +568,9 @@ class Fake:
                 session.sock.sendall(message(RESOURCE_LIST, bytes([count, part.get("more", 0)]) + uuids))
         if reply is not None and not node.spec.get("mute"):
             session.sock.sendall(reply)
+            if kind == CONFIG_REQUEST:
+                # Sent: a test can wait for the program to hold the node's clock.
+                emit(event="config_reported", serial=node.serial)
 
     def set_password(self, node, whole):
         user = field_text(whole[13:41])
