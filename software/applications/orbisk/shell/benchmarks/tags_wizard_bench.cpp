@@ -29,6 +29,7 @@
 #include "tarnix_core/io/archive_project.h"
 
 #include "bench_environment.h"
+#include "tag_set_fixtures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -68,14 +69,7 @@ struct TagsBench
         app.closeProject();
     }
     LumekAppEngine *engine() const { return app.engine(); }
-    Archive::ObjectId makeSet(quint8 kind)
-    {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, engine()->flavour());
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
-    }
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, engine()->flavour()); }
 
     int argc = 1;
     ShellBenchApp app;
@@ -187,7 +181,10 @@ void BM_OpeningTimesWeekReloadAgainstRoundedRects(benchmark::State &state)
     state.counters["empty_week_us"] = empty * 1e6;
     state.counters["x_ref"] = total / double(state.iterations()) / reference;
 }
-BENCHMARK(BM_OpeningTimesWeekReloadAgainstRoundedRects)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpeningTimesWeekReloadAgainstRoundedRects)
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The wizard's edits, each one transaction: a custom set made, ten tags made
 // and renamed four times, 50 periods added to the opening-times set and moved
@@ -219,7 +216,8 @@ struct WizardEdits
             });
             for (int rename = 0; rename < 4; ++rename)
                 edit([&] {
-                    Archive::editObject<Tag>(tag, 0)->id.setName(QStringLiteral("Tag %1.%2.%3").arg(round).arg(n).arg(rename));
+                    Archive::editObject<Tag>(tag, 0)->id.setName(
+                        QStringLiteral("Tag %1.%2.%3").arg(round).arg(n).arg(rename));
                 });
             leaveChildPage();
         }
@@ -235,10 +233,16 @@ struct WizardEdits
                 made = quint32(builder.createdEvents().find_first());
             });
             if (n < 49) {
-                edit([&] { LumekOperations::moveOpenPeriod(made, n % 7, QTime(3 * (n / 7), 30), openingTimes); });
-                edit([&] { LumekOperations::moveOpenPeriod(made, n % 7, QTime(3 * (n / 7), 0), openingTimes); });
+                edit([&] {
+                    LumekOperations::moveOpenPeriod(made, n % 7, QTime(3 * (n / 7), 30), openingTimes);
+                });
+                edit([&] {
+                    LumekOperations::moveOpenPeriod(made, n % 7, QTime(3 * (n / 7), 0), openingTimes);
+                });
             } else {
-                edit([&] { LumekOperations::moveOpenPeriod(made, n % 7, QTime(3 * (n / 7), 30), openingTimes); });
+                edit([&] {
+                    LumekOperations::moveOpenPeriod(made, n % 7, QTime(3 * (n / 7), 30), openingTimes);
+                });
             }
             leaveChildPage();
         }
@@ -311,7 +315,10 @@ void BM_TagsWizardFinishAgainstPlainTransactions(benchmark::State &state)
     state.counters["plain_ms"] = reference * 1e3;
     state.counters["x_ref"] = total / double(state.iterations()) / reference;
 }
-BENCHMARK(BM_TagsWizardFinishAgainstPlainTransactions)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagsWizardFinishAgainstPlainTransactions)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TagPageEnterAgainstOnePlainTag(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 // manager, mergeable edits fold into one step, loading pushes nothing and
 // without an undo manager nothing changes.
 #include "engine_edit_steps.h"
+#include "tag_set_fixtures.h"
 
 #include "orbisk/helpers/configure_tags/form_component.h"
 #include "orbisk/widgets/switch_control.h"
@@ -18,16 +19,16 @@
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
 #include "tarnix_widgets/shrink_wrapped_views.h"
 
-#include <QFocusEvent>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
-#include <QSignalSpy>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -50,14 +51,7 @@ protected:
         ShellTest::closeProjectUnsaved();
     }
 
-    Archive::ObjectId makeSet(quint8 kind)
-    {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, nullptr);
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
-    }
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, nullptr); }
     // Placed through a grid builder into the test's form, bound to the object.
     template <class Component> Component &place(Component &component, Archive::ObjectId id)
     {
@@ -299,7 +293,8 @@ TEST_F(FormComponents, TheStartTimeChoiceFollowsItsModeAndTheTag)
         int mode;
         QStringList texts;
     } modes[] = {
-        {0, {"Fixed time", "Nautical dawn", "Civil dawn", "Sunrise", "Sunset", "Civil dusk", "Nautical dusk"}},
+        {0,
+         {"Fixed time", "Nautical dawn", "Civil dawn", "Sunrise", "Sunset", "Civil dusk", "Nautical dusk"}},
         {1, {"Fixed time", "Nautical dawn", "Civil dawn", "Sunrise"}},
         {2, {"Fixed time", "Sunset", "Civil dusk", "Nautical dusk"}},
         {7, {"Fixed time"}},

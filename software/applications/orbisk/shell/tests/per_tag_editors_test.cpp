@@ -2,6 +2,7 @@
 // take, the name and default rules, weekdays moved between the type-of-day
 // tags and given back, and a season start whose day follows the month.
 #include "engine_edit_steps.h"
+#include "tag_set_fixtures.h"
 
 #include "orbisk/helpers/configure_tags/configure_tag_widget.h"
 #include "orbisk/helpers/configure_tags/day_check_box_widget.h"
@@ -48,15 +49,11 @@ protected:
         QLocale::setDefault(saved);
         ShellTest::closeProjectUnsaved();
     }
-    Archive::ObjectId makeSet(quint8 kind)
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, nullptr); }
+    std::vector<quint32> tagsOf(Archive::ObjectId set) const
     {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, nullptr);
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
+        return Archive::getObject<TagSet>(set, 0)->tagIds;
     }
-    std::vector<quint32> tagsOf(Archive::ObjectId set) const { return Archive::getObject<TagSet>(set, 0)->tagIds; }
     QStringList dayTexts(const DaysOfWeekTagWidget &w) const
     {
         QStringList texts;
@@ -93,8 +90,8 @@ TEST_F(PerTagEditors, WeekdaysMoveBetweenTheTypeOfDayTagsAndGoBack)
     }
     QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
     DaysOfWeekTagWidget days(engine());
-    EXPECT_EQ(dayTexts(days), QStringList({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-                                           "Sunday"}));
+    EXPECT_EQ(dayTexts(days),
+              QStringList({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}));
     EXPECT_EQ(days.questionLabel()->text(), "On which days of the week is this tag active?");
 
     days.loadTag(working);

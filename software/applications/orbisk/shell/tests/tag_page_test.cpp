@@ -3,6 +3,7 @@
 // Finish leaves one step with the page's text, Cancel leaves the tag sets,
 // tags and events as they were.
 #include "engine_edit_steps.h"
+#include "tag_set_fixtures.h"
 
 #include "orbisk/helpers/configure_tags/configure_tag_page.h"
 #include "orbisk/helpers/configure_tags/configure_tag_widget.h"
@@ -15,9 +16,9 @@
 #include "lx_gui/operations/capacity_warning.h"
 #include "lx_gui/operations/tag_set_builder.h"
 #include "lx_objects/display_names.h"
-#include "lx_objects/util/scheduling_event.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
+#include "lx_objects/util/scheduling_event.h"
 
 #include <QPushButton>
 #include <QUndoStack>
@@ -64,14 +65,7 @@ protected:
         engine()->gui()->hide();
         ShellTest::closeProjectUnsaved();
     }
-    Archive::ObjectId makeSet(quint8 kind)
-    {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, nullptr);
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
-    }
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, nullptr); }
     // A start page and the tag page, without a scope of the wizard's own,
     // so the page's step lands on the project's stack.
     void open()
@@ -101,7 +95,10 @@ protected:
         b->click();
         QCoreApplication::processEvents();
     }
-    std::vector<quint32> tagsOf(Archive::ObjectId set) const { return Archive::getObject<TagSet>(set, 0)->tagIds; }
+    std::vector<quint32> tagsOf(Archive::ObjectId set) const
+    {
+        return Archive::getObject<TagSet>(set, 0)->tagIds;
+    }
     QUndoStack *stack() const { return engine()->undoManager()->projectStack(); }
 
     QPointer<HelperWidget> wizard;
@@ -126,7 +123,8 @@ TEST_F(TagPage, ANewCustomTagIsOneStepNamedForItsSet)
     EXPECT_EQ(wizard->findChild<QPushButton *>(QStringLiteral("finishButton"))->text(), "Create");
     EXPECT_TRUE(Archive::getObject<Tag>(made, 0)->id.name().isEmpty()) << "a new tag has no name";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tag_page_custom_tag") + QStringLiteral(".png")));
+    EXPECT_TRUE(
+        engine()->gui()->grab().save(ShellTest::shotPath("tag_page_custom_tag") + QStringLiteral(".png")));
     press("finishButton");
     EXPECT_EQ(stack()->count(), steps + 1);
     EXPECT_EQ(stack()->undoText(), QStringLiteral("Create tag for %1").arg(setName));
@@ -244,7 +242,8 @@ TEST_F(TagPage, TheTwoHundredthTagIsTheLast)
     open();
     create(set);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(warnings[0].text.startsWith("There is insufficient capacity to create")) << warnings[0].text.toStdString();
+    EXPECT_TRUE(warnings[0].text.startsWith("There is insufficient capacity to create"))
+        << warnings[0].text.toStdString();
     EXPECT_EQ(page->currentWidget(), nullptr);
     EXPECT_TRUE(dump() == full) << "nothing was made";
     press("cancelButton");
@@ -266,9 +265,9 @@ TEST_F(TagPage, EditingATagAndMakingItTheDefault)
     EXPECT_EQ(wizard->findChild<QPushButton *>(QStringLiteral("finishButton"))->text(), "Commit");
     const QString kind = DisplayNames::tagSetKindName(TagSet::Custom).toLower();
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Configure the %1 tag").arg(kind));
-    EXPECT_EQ(page->undoManager()->undoText,
-              QStringLiteral("Configure %1 in %2")
-                  .arg(DisplayNames::tagName(qint32(tags[1])).toLower(), DisplayNames::tagSetName(qint32(set)).toLower()));
+    EXPECT_EQ(page->undoManager()->undoText, QStringLiteral("Configure %1 in %2")
+                                                 .arg(DisplayNames::tagName(qint32(tags[1])).toLower(),
+                                                      DisplayNames::tagSetName(qint32(set)).toLower()));
     page->setTagAsDefault();
     QCoreApplication::processEvents();
     EXPECT_EQ(tagsOf(set).front(), tags[1]);

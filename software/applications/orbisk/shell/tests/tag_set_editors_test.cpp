@@ -3,6 +3,7 @@
 // day-or-night rule, the tag list with its details, limits and edits, and
 // the tags widgets that pass the list's requests on.
 #include "engine_edit_steps.h"
+#include "tag_set_fixtures.h"
 
 #include "orbisk/helpers/configure_tags/configure_tag_page.h"
 #include "orbisk/helpers/configure_tags/day_or_night_tags_widget.h"
@@ -15,9 +16,9 @@
 
 #include "lx_gui/models/tag_model.h"
 #include "lx_gui/operations/tag_set_builder.h"
+#include "lx_objects/display_names.h"
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/tag.h"
-#include "lx_objects/display_names.h"
 #include "lx_objects/tag_set.h"
 
 #include "tarnix_widgets/input/natural_time_edit_widget.h"
@@ -51,14 +52,7 @@ protected:
         ShellTest::closeProjectUnsaved();
     }
 
-    Archive::ObjectId makeSet(quint8 kind)
-    {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, engine()->flavour());
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
-    }
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, engine()->flavour()); }
     template <class Set> void editSet(Archive::ObjectId id, const std::function<void(Set &)> &change)
     {
         Archive::EditTransaction edit(0);
@@ -113,9 +107,11 @@ TEST_F(TagSetEditors, PropertyColumnsOfEveryKindLoadTheirStoredValues)
     const Case cases[] = {
         {TagSet::Custom, [](LumekAppEngine *e) { return new CustomTagsPropertiesWidget(e); }, 7, 6},
         {TagSet::DayNight, [](LumekAppEngine *e) { return new DayOrNightTagsPropertiesWidget(e); }, 4, 3},
-        {TagSet::TwentyFourHourRhythm, [](LumekAppEngine *e) { return new TwentyFourHourRhythmTagsPropertiesWidget(e); }, 4, 3},
+        {TagSet::TwentyFourHourRhythm,
+         [](LumekAppEngine *e) { return new TwentyFourHourRhythmTagsPropertiesWidget(e); }, 4, 3},
         {TagSet::TypeOfDay, [](LumekAppEngine *e) { return new TypeOfDayTagsPropertiesWidget(e); }, 3, 3},
-        {TagSet::OpeningTimes, [](LumekAppEngine *e) { return new OpeningTimesTagsPropertiesWidget(e); }, 5, 4},
+        {TagSet::OpeningTimes, [](LumekAppEngine *e) { return new OpeningTimesTagsPropertiesWidget(e); }, 5,
+         4},
         {TagSet::Emergency, [](LumekAppEngine *e) { return new EmergencyTagsPropertiesWidget(e); }, 4, 4},
         {TagSet::Season, [](LumekAppEngine *e) { return new SeasonTagsPropertiesWidget(e); }, 5, 4},
         {TagSet::RotaryDial, [](LumekAppEngine *e) { return new RotaryDialTagsPropertiesWidget(e); }, 2, 2},
@@ -162,7 +158,8 @@ TEST_F(TagSetEditors, ConvertedValuesAndTheDeveloperRow)
     normal.assignTagSet(custom);
     normal.resize(600, 700);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(normal.grab().save(ShellTest::shotPath("custom_tag_set_properties") + QStringLiteral(".png")));
+    EXPECT_TRUE(
+        normal.grab().save(ShellTest::shotPath("custom_tag_set_properties") + QStringLiteral(".png")));
     EXPECT_EQ(normal.fadeTime->control()->time(), 2500);
     EXPECT_EQ(normal.timeout->control()->time(), 90000) << "the hidden row is loaded";
     EXPECT_TRUE(normal.timeout->captionLabel()->isHidden());
@@ -216,7 +213,8 @@ TEST_F(TagSetEditors, DayOrNightRefusesNightNotAfterDay)
 {
     const Archive::ObjectId set = makeSet(TagSet::DayNight);
     for (quint32 index : {0u, 1u})
-        editTag<AstroOrActualTimeTag>(tagAt(set, index), [](AstroOrActualTimeTag &t) { t.setActualTime(QTime(7, 0)); });
+        editTag<AstroOrActualTimeTag>(tagAt(set, index),
+                                      [](AstroOrActualTimeTag &t) { t.setActualTime(QTime(7, 0)); });
     DayOrNightTagsWidget widget(engine());
     QSignalSpy validity(&widget, &ConfigureTagSetWidget::validityChanged);
     EXPECT_FALSE(widget.isValid()) << "no validator before a tag set";
@@ -234,7 +232,8 @@ TEST_F(TagSetEditors, DayOrNightRefusesNightNotAfterDay)
     EXPECT_FALSE(widget.validateForCommit());
     EXPECT_FALSE(widget.dayStart()->messageText()->isHidden());
     EXPECT_EQ(widget.dayStart()->messageText()->text(), "Night-time start must be later than Daytime start");
-    EXPECT_TRUE(widget.grab().save(ShellTest::shotPath("day_or_night_tags_refused") + QStringLiteral(".png")));
+    EXPECT_TRUE(
+        widget.grab().save(ShellTest::shotPath("day_or_night_tags_refused") + QStringLiteral(".png")));
     EXPECT_TRUE(widget.nightStart()->editorWidget()->isAncestorOf(QApplication::focusWidget()))
         << "focus in the night row stays";
     widget.rules()->setFocus();
@@ -258,7 +257,8 @@ TEST_F(TagSetEditors, DayOrNightRefusesNightNotAfterDay)
     EXPECT_TRUE(widget.isValid()) << "shown again: inactive";
 
     // An edit made elsewhere reloads only the row of its tag.
-    editTag<AstroOrActualTimeTag>(tagAt(set, 1), [](AstroOrActualTimeTag &t) { t.setActualTime(QTime(5, 30)); });
+    editTag<AstroOrActualTimeTag>(tagAt(set, 1),
+                                  [](AstroOrActualTimeTag &t) { t.setActualTime(QTime(5, 30)); });
     widget.tagChanged(tagAt(set, 1));
     EXPECT_EQ(widget.dayStart()->timeEdit()->time(), QTime(5, 30));
 }
@@ -288,10 +288,12 @@ TEST_F(TagSetEditors, TagListShowsNumbersNamesAndDetails)
         t.setAstroOffset(30);
     });
     list.setTagSet(rhythm);
-    EXPECT_EQ(rowTexts(list, Qt::DisplayRole), QStringList({"1: Morning", "2: Afternoon", "3: Evening", "4: Overnight"}));
-    EXPECT_EQ(rowTexts(list, TagModel::ArrayIdRole),
-              QStringList({"Sunset - 15min", QLocale::system().toString(QTime(12, 0), QLocale::ShortFormat),
-                           "Sunrise + 30min", QLocale::system().toString(QTime(0, 0), QLocale::ShortFormat)}));
+    EXPECT_EQ(rowTexts(list, Qt::DisplayRole),
+              QStringList({"1: Morning", "2: Afternoon", "3: Evening", "4: Overnight"}));
+    EXPECT_EQ(
+        rowTexts(list, TagModel::ArrayIdRole),
+        QStringList({"Sunset - 15min", QLocale::system().toString(QTime(12, 0), QLocale::ShortFormat),
+                     "Sunrise + 30min", QLocale::system().toString(QTime(0, 0), QLocale::ShortFormat)}));
 
     const Archive::ObjectId days = makeSet(TagSet::TypeOfDay);
     list.setTagSet(days);
@@ -309,7 +311,8 @@ TEST_F(TagSetEditors, TagListShowsNumbersNamesAndDetails)
     EXPECT_TRUE(list.grab().save(ShellTest::shotPath("season_tag_list") + QStringLiteral(".png")));
     const QString next = rowTexts(list, TagModel::ArrayIdRole).front();
     EXPECT_TRUE(next.startsWith("Next: 29 February ")) << next.toStdString();
-    EXPECT_EQ(list.proxyModel()->detailText(seasons, tagAt(seasons, 0), QDate(2097, 1, 1)), "Next: 29 February 2104");
+    EXPECT_EQ(list.proxyModel()->detailText(seasons, tagAt(seasons, 0), QDate(2097, 1, 1)),
+              "Next: 29 February 2104");
     EXPECT_EQ(list.proxyModel()->detailText(seasons, tagAt(days, 0), QDate(2097, 1, 1)), "")
         << "a tag of another kind of set gives nothing";
 
@@ -323,7 +326,8 @@ TEST_F(TagSetEditors, TagListShowsNumbersNamesAndDetails)
     list.setTagSet(dial);
     const RotaryDialProperties &positions = engine()->flavour()->rotaryDialProperties();
     const int listed = list.proxyModel()->rowCount(list.rootIndex());
-    EXPECT_EQ(listed, int(Archive::getObject<TagSet>(dial, 0)->tagIds.size()) - 1) << "the run position is not listed";
+    EXPECT_EQ(listed, int(Archive::getObject<TagSet>(dial, 0)->tagIds.size()) - 1)
+        << "the run position is not listed";
     if (listed > 0) {
         EXPECT_EQ(rowTexts(list, TagModel::ArrayIdRole).front(), positions.programPositionName(0));
     }
@@ -405,7 +409,8 @@ TEST_F(TagSetEditors, TagsWidgetsForwardAndTypeOfDayCoversTheWeek)
 {
     SeasonTagsWidget season(engine());
     CustomTagsWidget custom(engine());
-    EXPECT_EQ(season.tagList()->descriptionLabel()->text(), "A schedule will be automatically created based on these rules:");
+    EXPECT_EQ(season.tagList()->descriptionLabel()->text(),
+              "A schedule will be automatically created based on these rules:");
     EXPECT_TRUE(custom.tagList()->descriptionLabel()->text().isEmpty());
     QSignalSpy asked(&custom, &CustomTagsWidget::createNewTag);
     custom.tagList()->action(ObjectViewWidget::AddAction)->trigger();
@@ -419,7 +424,8 @@ TEST_F(TagSetEditors, TagsWidgetsForwardAndTypeOfDayCoversTheWeek)
     EXPECT_FALSE(rotary.tagList()->action(ObjectViewWidget::DeleteAction)->isEnabled());
     QSignalSpy dialEdits(&rotary, &RotaryDialTagsWidget::editTag);
     rotary.tagList()->view()->selectionModel()->select(
-        rotary.tagList()->proxyModel()->index(0, 0, rotary.tagList()->rootIndex()), QItemSelectionModel::ClearAndSelect);
+        rotary.tagList()->proxyModel()->index(0, 0, rotary.tagList()->rootIndex()),
+        QItemSelectionModel::ClearAndSelect);
     rotary.tagList()->action(ObjectViewWidget::EditAction)->trigger();
     EXPECT_EQ(dialEdits.count(), 1);
     EXPECT_TRUE(rotary.validateForCommit());

@@ -2,6 +2,7 @@
 // few kinds registered: which areas show, the titles and undo text from the
 // names, the Finish check with its message, a second editor of a kind.
 #include "engine_edit_steps.h"
+#include "tag_set_fixtures.h"
 
 #include "orbisk/helpers/configure_tags/configure_tag_set_page.h"
 #include "orbisk/helpers/configure_tags/configure_tag_set_widget.h"
@@ -94,14 +95,7 @@ protected:
             page->addPropertiesWidget(std::move(editor));
         return raw;
     }
-    Archive::ObjectId makeSet(quint8 kind)
-    {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, nullptr);
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
-    }
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, nullptr); }
     void show(Archive::ObjectId set)
     {
         page->setTagSet(set);
@@ -110,12 +104,16 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-    QPushButton *button(const char *name) const { return wizard->findChild<QPushButton *>(QLatin1String(name)); }
+    QPushButton *button(const char *name) const
+    {
+        return wizard->findChild<QPushButton *>(QLatin1String(name));
+    }
 
     QPointer<HelperWidget> wizard;
     HelperPage *start = nullptr;
     ConfigureTagSetPage *page = nullptr;
-    KindEditor *occupancy = nullptr, *dayNightTags = nullptr, *dayNightProperties = nullptr, *typeOfDay = nullptr;
+    KindEditor *occupancy = nullptr, *dayNightTags = nullptr, *dayNightProperties = nullptr,
+               *typeOfDay = nullptr;
 };
 
 // Properties alone hide the switch on the Properties area; both areas show
@@ -130,7 +128,8 @@ TEST_F(TagSetPage, TheAreasAndTitlesFollowTheKind)
     EXPECT_TRUE(page->areaSwitch()->isHidden());
     EXPECT_EQ(page->areaStack()->currentIndex(), ConfigureTagSetPage::PropertiesArea);
     EXPECT_EQ(page->titleLabel()->text(),
-              QStringLiteral("Configure the %1 tag set").arg(DisplayNames::tagSetKindName(TagSet::Occupancy).toLower()));
+              QStringLiteral("Configure the %1 tag set")
+                  .arg(DisplayNames::tagSetKindName(TagSet::Occupancy).toLower()));
     EXPECT_EQ(button("finishButton")->text(), "Commit");
 
     const Archive::ObjectId dayNight = makeSet(TagSet::DayNight);
@@ -154,7 +153,8 @@ TEST_F(TagSetPage, TheAreasAndTitlesFollowTheKind)
     EXPECT_EQ(page->nameComponent()->control()->placeholderText(), display);
     EXPECT_EQ(page->undoManager()->undoText, QStringLiteral("Configure %1").arg(display.toLower()));
     EXPECT_TRUE(page->areaSwitch()->isHidden()) << "no editor of the custom kind here";
-    EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tag_set_page_custom") + QStringLiteral(".png")));
+    EXPECT_TRUE(
+        engine()->gui()->grab().save(ShellTest::shotPath("tag_set_page_custom") + QStringLiteral(".png")));
 
     // Renamed through a command: the field and the undo text follow.
     page->nameComponent()->control()->setText(QStringLiteral("Foyer"));
@@ -177,7 +177,8 @@ TEST_F(TagSetPage, FinishChecksTheEditorsFirst)
     typeOfDay->valid = true;
 
     typeOfDay->commitOk = false;
-    typeOfDay->message = {QStringLiteral("Unassigned days"), QStringLiteral("All days must have an assigned tag.")};
+    typeOfDay->message = {QStringLiteral("Unassigned days"),
+                          QStringLiteral("All days must have an assigned tag.")};
     QString title, pressed;
     QObject guard;
     std::function<void(int)> answer = [&](int tries) {

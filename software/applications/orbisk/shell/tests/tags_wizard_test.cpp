@@ -4,6 +4,7 @@
 // total limits, deletion with its question, help, and the Control tab's
 // button that opens it.
 #include "engine_edit_steps.h"
+#include "tag_set_fixtures.h"
 #include "wizard_run.h"
 
 #include "orbisk/appengine/help_center.h"
@@ -18,23 +19,23 @@
 #include "orbisk/helpers/configure_tags/tag_sets_page.h"
 #include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/shell/lumek_gui.h"
-#include "orbisk/widgets/util/helper/helper_undo_manager.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_header_label.h"
 #include "orbisk/widgets/lumek_tab_widget.h"
+#include "orbisk/widgets/util/helper/helper_undo_manager.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_gui/operations/schedule_builder.h"
 #include "lx_gui/operations/tag_set_builder.h"
 #include "lx_objects/display_names.h"
-#include "lx_gui/operations/schedule_builder.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/scheduling_event.h"
 
 #include <QAbstractItemView>
-#include <QPointer>
 #include <QAction>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QUndoStack>
@@ -66,19 +67,13 @@ protected:
     }
     QUndoStack *projectStack() const { return engine()->undoManager()->projectStack(); }
     static quint32 tagSetCount() { return Archive::arrayObjectCount(TagSet::ARRAY_ID, 0); }
-    Archive::ObjectId makeSet(quint8 kind)
-    {
-        Archive::EditTransaction edit(0);
-        const Archive::ObjectId id = createTagSet(kind, engine()->flavour());
-        edit.commit();
-        QCoreApplication::processEvents();
-        return id;
-    }
+    Archive::ObjectId makeSet(quint8 kind) { return ShellTest::committedTagSet(kind, engine()->flavour()); }
     // Runs the wizard as the launcher does and hands it to the steps.
     bool run(const std::function<void(ConfigureTagsHelper *)> &steps)
     {
         return ShellTest::runWizardWhenShown<ConfigureTagsHelper>(
-            engine()->gui(), [this] { WizardLauncher::exec(engine(), QStringLiteral("ConfigureTagsHelper")); }, steps);
+            engine()->gui(),
+            [this] { WizardLauncher::exec(engine(), QStringLiteral("ConfigureTagsHelper")); }, steps);
     }
     static void chooseBehaviour(ConfigureTagsHelper *wizard, TagSet::Type kind)
     {
@@ -125,13 +120,15 @@ TEST_F(TagsWizard, AddedTagSetsBecomeOneProjectStep)
         CardButton *card = wizard->behaviourPage()->findItem(QVariant::fromValue(TagSet::Season));
         EXPECT_FALSE(card->isEnabled());
         EXPECT_EQ(card->cardStyle.subtitle, "Already added to the project");
-        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_behaviour_page") + QStringLiteral(".png")));
+        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_behaviour_page") +
+                                                 QStringLiteral(".png")));
         chooseBehaviour(wizard, TagSet::Custom);
         ASSERT_EQ(wizard->currentPage(), wizard->tagSetPage());
         ASSERT_TRUE(pressFrameButton(wizard, "finishButton"));
         ASSERT_EQ(wizard->currentPage(), wizard->tagSetsPage());
         EXPECT_EQ(wizard->tagSetList()->view()->model()->rowCount(), 2);
-        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_tag_sets") + QStringLiteral(".png")));
+        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_tag_sets") +
+                                                 QStringLiteral(".png")));
         finished = pressFrameButton(wizard, "finishButton");
     }));
     EXPECT_TRUE(finished);
@@ -299,7 +296,8 @@ TEST_F(TagsWizard, OpenPeriodsStopAtTheLimitOfScheduledEvents)
         cancelAll(wizard);
     }));
     EXPECT_EQ(full.title, "Not enough capcity to add new open period");
-    EXPECT_TRUE(full.text.startsWith("The maximum number of 1000 scheduled event")) << full.text.toStdString();
+    EXPECT_TRUE(full.text.startsWith("The maximum number of 1000 scheduled event"))
+        << full.text.toStdString();
     EXPECT_EQ(eventCount(), 1000u);
     EXPECT_EQ(periodCount(), preset);
     EXPECT_EQ(projectStack()->count(), steps) << "nothing else happened";
@@ -357,11 +355,11 @@ TEST_F(TagsWizard, DeletingAndOpeningFromTheList)
 TEST_F(TagsWizard, TagsAreMadeOnTheTagPageAndHelpOpensTheTopic)
 {
     std::vector<QUrl> shown;
-    HelpCenter::setWindowRunner([&](const QUrl &page, const QUrl &home) { shown.push_back(page.isEmpty() ? home : page); });
+    HelpCenter::setWindowRunner(
+        [&](const QUrl &page, const QUrl &home) { shown.push_back(page.isEmpty() ? home : page); });
     const Archive::ObjectId custom = makeSet(TagSet::Custom);
     EXPECT_TRUE(run([&](ConfigureTagsHelper *wizard) {
-        auto *tags = qobject_cast<CustomTagsWidget *>(
-            wizard->tagSetPage()->findChild<CustomTagsWidget *>());
+        auto *tags = qobject_cast<CustomTagsWidget *>(wizard->tagSetPage()->findChild<CustomTagsWidget *>());
         ASSERT_NE(tags, nullptr);
         emit tags->createNewTag();
         EXPECT_EQ(wizard->currentPage(), wizard->tagSetsPage()) << "ignored while the list is in front";
@@ -413,7 +411,9 @@ TEST_F(TagsWizard, OpenPeriodsOnTheirPage)
         auto *week = qobject_cast<OpeningTimesTagsWidget *>(wizard->tagSetPage()->currentTagsEditor());
         ASSERT_NE(week, nullptr);
         const Archive::ObjectId set = wizard->tagSetPage()->tagSetId();
-        const auto periods = [set] { return Archive::getLatestObject<OpeningTimesTagSet>(set, 0)->openPeriods; };
+        const auto periods = [set] {
+            return Archive::getLatestObject<OpeningTimesTagSet>(set, 0)->openPeriods;
+        };
         const size_t preset = periods().size();
 
         week->action(0)->trigger();
@@ -427,7 +427,8 @@ TEST_F(TagsWizard, OpenPeriodsOnTheirPage)
         EXPECT_EQ(editor->openingDay->itemData(0).toInt(), 1);
         EXPECT_EQ(editor->openingDay->itemData(6).toInt(), 0);
         EXPECT_EQ(periods().size(), preset + 1);
-        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_open_period_same_day") + QStringLiteral(".png")));
+        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_open_period_same_day") +
+                                                 QStringLiteral(".png")));
         editor->openingDay->selectDay(3);
         QCoreApplication::processEvents();
         EXPECT_EQ(periods().back().openDay, 3);
@@ -436,7 +437,8 @@ TEST_F(TagsWizard, OpenPeriodsOnTheirPage)
         ASSERT_TRUE(pressFrameButton(wizard, "finishButton"));
         ASSERT_EQ(wizard->currentPage(), wizard->tagSetPage());
         EXPECT_EQ(periods().size(), preset + 1);
-        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_opening_times_week") + QStringLiteral(".png")));
+        EXPECT_TRUE(engine()->gui()->grab().save(ShellTest::shotPath("tags_wizard_opening_times_week") +
+                                                 QStringLiteral(".png")));
 
         // An overnight period edited: Cancel after a change asks, Discard rolls it back.
         const OpenPeriod overnight = [] {
