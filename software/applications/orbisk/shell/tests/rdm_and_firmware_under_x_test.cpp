@@ -7,6 +7,8 @@
 
 #include "engine_edit_steps.h"
 #include "rdm_line_fixtures.h"
+#include "remote_site_steps.h"
+#include "test_messages.h"
 #include "wizards_under_x.h"
 
 #include "orbisk/appengine/lumek_context_manager.h"
@@ -490,6 +492,82 @@ TEST_F(RdmAndFirmwareUnderX, StationFirmwareFromTheStationPageWithoutALogin)
             Hand::press(wizard, "finishButton");
         });
     EXPECT_TRUE(ended);
+}
+
+// A controller that was on this network, told it was online on the Remote
+// Site and then left the network: still known through the site, the
+// controller page's "Reload firmware..." opens on a start page that names
+// the cloud as the reason and offers nothing to press; Cancel sends nothing.
+TEST_F(RdmAndFirmwareUnderX, ControllerFirmwareOfAControllerReachedOnlyThroughTheCloud)
+{
+    if (!inChild())
+        return;
+    freshProject();
+    ASSERT_FALSE(HasFatalFailure());
+    InstalledImage image(ControllerFirmwarePath, 5000);
+    ASSERT_TRUE(image.ready());
+    CloudTest::CloudFront front(RemoteSiteSteps::controllerOnSite(ShellTest::FakeControllerSerial));
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, uuid, db));
+    const NodeKey key = NetTest::controllerKey(ShellTest::FakeControllerSerial);
+    NodeController *nodes = engine()->nodeController();
+    // The controller's own word that it is online on the site.
+    fake.command(NetTest::sendTcp(ShellTest::FakeControllerSerial,
+                                  NetTest::Raw(NetMessage::CLOUD_STATUS, 13).at(12, {3}).bytes));
+    ASSERT_TRUE(Hand::within([&] { return nodes->nodeInfo(key).cloud.cloudStatus == 3; }));
+    RemoteSiteSteps::joinSite(engine(), front);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Hand::within([&] { return nodes->nodeInfo(key).cloud.deviceId == QLatin1String("dev-c"); }))
+        << front.log().join('\n').toStdString();
+    // Off the network: the site keeps it once its local address goes stale.
+    fake.stop();
+    ASSERT_TRUE(Hand::within(
+        [&] {
+            const NodeInfo info = nodes->nodeInfo(key);
+            return nodes->hasNode(key) && info.address.ip().isNull() && !info.cloud.deviceId.isNull();
+        },
+        60000))
+        << "kept through the site without its local address";
+
+    engine()->contextManager()->setContext(StationContext);
+    engine()->selectionManager()->selectController(0, SelectionManager::Replace);
+    QAction *reload =
+        engine()->controllerPropertyModel()->action(ControllerPropertyModel::ReloadFirmwareAction);
+    QToolButton *opener = nullptr;
+    ASSERT_TRUE(Hand::within([&] {
+        return reload->isEnabled() && (opener = Hand::buttonFor(reload, gui())) != nullptr;
+    })) << "\"Reload firmware...\" on the controller page";
+    using Wizard = ReloadControllerFirmwareHelper;
+    const bool ended = Hand::throughWizard<Wizard>(
+        [&] { Hand::click(opener); },
+        [&](Wizard *wizard) {
+            EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Reload Firmware"));
+            ReloadControllerFirmwareStartPage *start = wizard->startPage();
+            EXPECT_TRUE(wizard->watcher()->isReachable() && !wizard->watcher()->hasDirectAddress());
+            EXPECT_EQ(start->header()->title(), QStringLiteral("The firmware cannot be reloaded."));
+            EXPECT_EQ(start->header()->subtitle(),
+                      QStringLiteral("Firmware reload is not supported via cloud."));
+            EXPECT_FALSE(start->isComplete());
+            EXPECT_TRUE(start->versionBox()->isVisible()) << "the version the site reports";
+            const QStringList lines = [&] {
+                QStringList shown;
+                for (QLabel *label : start->versionBox()->findChildren<QLabel *>())
+                    if (label->isVisible())
+                        shown << label->text();
+                return shown;
+            }();
+            EXPECT_EQ(lines,
+                      (QStringList{
+                          QStringLiteral("%1 is running version").arg(wizard->watcher()->displayName()),
+                          QStringLiteral("1.0.1"), QStringLiteral("This is the correct firmware version.")}));
+            EXPECT_EQ(frameButton(wizard, "nextButton")->text(), QStringLiteral("Reload Firmware"));
+            EXPECT_FALSE(frameButton(wizard, "nextButton")->isEnabled());
+            EXPECT_TRUE(usable(wizard, "cancelButton"));
+            Hand::shot(shot("51_firmware_start_cloud_only"));
+            Hand::press(wizard, "cancelButton");
+        });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(fake.waitForEvent("upload_begin", 0).isEmpty()) << "nothing sent";
 }
 
 } // namespace rdm_and_firmware_under_x

@@ -18,6 +18,7 @@
 
 #include "network_test_support.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 
@@ -40,6 +41,25 @@ inline QJsonObject siteRoutes(const QJsonObject &answer = {})
         {"GET /projects/site-1/logical_devices", CloudUploadTest::serviceRoute(R"({"data":[]})")},
         {"POST /logical_devices/connection_data",
          answer.isEmpty() ? CloudUploadTest::serviceRoute(DeviceData) : answer},
+    };
+}
+
+// The service's answers that put a controller of that serial on "site-1"
+// as "dev-c", with the right to add files.
+inline QJsonObject controllerOnSite(const QByteArray &serial)
+{
+    const QString listing =
+        QStringLiteral(
+            R"({"data":[{"id":"dev-c","attributes":{"name":"Rack","model":"WOB","serialNumber":"%1","online":true}}]})")
+            .arg(QString::fromLatin1(serial));
+    return QJsonObject{
+        {"GET /projects/site-1/logical_devices",
+         QJsonObject{{"status", 200}, {"body", QJsonDocument::fromJson(listing.toUtf8()).object()}}},
+        {"GET /logical_devices/dev-c",
+         CloudUploadTest::serviceRoute(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-c",
+         CloudUploadTest::serviceRoute(
+             R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
     };
 }
 

@@ -546,22 +546,6 @@ TEST_F(UploadProjectWizard, TheControllerPageActionOpensTheWizard)
     EXPECT_TRUE(action->isEnabled());
 }
 
-// The service's answers that put the project's controller on "site-1" as
-// "dev-c", with the right to add files.
-QJsonObject siteRoutes(const QByteArray &serial)
-{
-    const QString listing =
-        QStringLiteral(R"({"data":[{"id":"dev-c","attributes":{"name":"Rack","model":"WOB","serialNumber":"%1","online":true}}]})")
-            .arg(QString::fromLatin1(serial));
-    return QJsonObject{
-        {"GET /projects/site-1/logical_devices",
-         QJsonObject{{"status", 200}, {"body", QJsonDocument::fromJson(listing.toUtf8()).object()}}},
-        {"GET /logical_devices/dev-c", CloudUploadTest::serviceRoute(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
-        {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-c",
-         CloudUploadTest::serviceRoute(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
-    };
-}
-
 // Logs in behind the front, makes "site-1" the project's site and waits for
 // the project's controller to appear there with its rights.
 void UploadProjectWizard::joinSite(CloudTest::CloudFront &front)
@@ -594,7 +578,7 @@ void UploadProjectWizard::joinSite(CloudTest::CloudFront &front)
 TEST_F(UploadProjectWizard, TheCloudRoadAsksForASlotUnderTheProjectsName)
 {
     NETTEST_IN_NAMESPACE();
-    QJsonObject routes = siteRoutes(Serial);
+    QJsonObject routes = RemoteSiteSteps::controllerOnSite(Serial);
     routes.insert("POST /logical_devices/dev-c/file_uploads",
                   CloudUploadTest::serviceRoute(R"({"errors":[{"detail":"not allowed"}]})", 403));
     CloudTest::CloudFront front(routes);
@@ -647,7 +631,7 @@ TEST_F(UploadProjectWizard, UploadOnlyStoresThePackageAndAsksForNoTransfer)
         return;
     ShellTest::allowLoopbackName(S3Test::bucketHost());
     const QString slot = QStringLiteral("sites/site-1/dev-c/") + UploadProjectProgressPage::cloudFileName();
-    QJsonObject routes = siteRoutes(Serial);
+    QJsonObject routes = RemoteSiteSteps::controllerOnSite(Serial);
     routes.insert("POST /logical_devices/dev-c/file_uploads",
                   CloudUploadTest::serviceRoute(
                       QStringLiteral(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"%1"}]}}})")

@@ -8,16 +8,18 @@
 
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/helpers/controller/configure_device_network_page.h"
 #include "orbisk/helpers/controller/configure_node_checklist_page.h"
 #include "orbisk/helpers/controller/helper_login_widget.h"
-#include "orbisk/helpers/controller/prepare_controller_helper_module.h"
 #include "orbisk/helpers/controller/node_login_page.h"
+#include "orbisk/helpers/controller/prepare_controller_helper_module.h"
 #include "orbisk/helpers/controller/set_node_clock_page.h"
 #include "orbisk/helpers/controller/upload_finished_page.h"
 #include "orbisk/helpers/controller/wait_for_predicate_page.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_pages.h"
 #include "orbisk/helpers/upload_project/upload_project_progress_page.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/widgets/password_widget.h"
 
@@ -28,6 +30,9 @@
 #include "lx_objects/controller.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_widgets/input/ip_address_edit.h"
+#include "tarnix_widgets/input/ip_configuration_widget.h"
+#include "tarnix_widgets/show_more_combo_box.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -104,6 +109,29 @@ protected:
             << "\"Upload project...\" on the controller page";
         EXPECT_EQ(upload->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
         return upload;
+    }
+    // An address typed over the one an address field holds, from its first
+    // octet on, as a person clicks into it and types.
+    static void typeAddress(IPAddressEdit *edit, const QString &address)
+    {
+        Hand::click(edit, QPoint(4, edit->height() / 2));
+        Hand::type(edit, address);
+    }
+    // A row of a combo box's short list, chosen by pointer.
+    static void chooseShortListed(ShowMoreComboBox *combo, const QString &text)
+    {
+        Hand::click(combo);
+        ASSERT_TRUE(Hand::within([&] { return combo->popup() && combo->popup()->isVisible(); }, 5000))
+            << "the list opens";
+        QAbstractItemView *list = combo->popup()->view();
+        clickRow(list, rowWhere(list, [&](const QModelIndex &row) { return row.data().toString() == text; }));
+        EXPECT_EQ(combo->currentText(), text);
+    }
+    // Whether a card shows the icon of that theme name.
+    static bool showsIcon(CardButton *card, const char *name)
+    {
+        const QSize size(32, 32);
+        return card->icon().pixmap(size).toImage() == themeIcon(QLatin1String(name)).pixmap(size).toImage();
     }
     static QPushButton *frameButton(QWidget *wizard, const char *name)
     {
@@ -328,6 +356,97 @@ TEST_F(UploadUnderX, AControllerOnOtherFirmwareOpensOnItsChecklist)
             EXPECT_FALSE(checklist->card(InitialiseSecurity)->isVisible());
             EXPECT_FALSE(frameButton(wizard, "nextButton")->isEnabled()) << "not ready";
             Hand::shot(shot("67_upload_checklist"));
+            Hand::press(wizard, "cancelButton");
+        });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(uploadBegins(), 0u);
+}
+
+// A controller whose mask leaves it off this network, on other firmware:
+// Ctrl+U opens on its checklist with both tasks pending; the network card
+// leads to its settings, where a loopback address typed is refused with
+// the address field focused; the right address and mask go out over the
+// multicast path, and once the controller announces itself on this network
+// the checklist shows that task done and the firmware still pending.
+TEST_F(UploadUnderX, TheNetworkCardOfTheChecklistRefusesALoopbackAddress)
+{
+    if (!inChild())
+        return;
+    freshProject("5EED05");
+    ASSERT_FALSE(HasFatalFailure());
+    QJsonObject s = spec(0);
+    s["version"] = "1.0.2";
+    s["subnet"] = 31;
+    NodeController *nodes = engine()->nodeController();
+    nodes->setLoginConstants(NetTest::testLoginConstants());
+    ASSERT_TRUE(fake.startPeer());
+    fake.command(s);
+    ASSERT_TRUE(Hand::within([&] { return nodes->nodeInfo(key()).flags & NodeInfo::NODE_OFF_SUBNET; }, 30000))
+        << "found off this network";
+    controllerPage();
+    ASSERT_FALSE(HasFailure());
+    const QString peer = QString::fromLatin1(NetTest::FakeNode::PEER_ADDRESS);
+    const bool ended = Hand::throughWizard<UploadProjectHelper>(
+        [&] { Hand::keys(gui(), {QStringLiteral("ctrl+u")}); },
+        [&](UploadProjectHelper *wizard) {
+            ConfigureNodeChecklistPage *checklist = wizard->module()->checklistPage();
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == checklist; }));
+            CardButton *network = checklist->card(ConfigureNetwork);
+            CardButton *firmware = checklist->card(UpdateFirmware);
+            EXPECT_FALSE(checklist->card(InitialiseSecurity)->isVisible());
+            EXPECT_EQ(network->text(), QStringLiteral("The network settings need configuring."));
+            EXPECT_TRUE(showsIcon(network, "checkmark") && showsIcon(firmware, "checkmark"))
+                << "both pending";
+            Hand::click(network);
+
+            auto *page = wizard->findChild<ConfigureDeviceNetworkPage *>();
+            ASSERT_TRUE(page && Hand::within([&] { return wizard->currentPage() == page; }))
+                << "no login asked";
+            const IpConfigurationForm &form = page->addressFields()->form();
+            EXPECT_EQ(form.ipAddressEdit->text(), peer) << "the address the controller reports";
+            EXPECT_EQ(frameButton(wizard, "finishButton")->text(), QStringLiteral("Commit"));
+            typeAddress(form.ipAddressEdit, QStringLiteral("127.0.0.5"));
+            ASSERT_EQ(form.ipAddressEdit->text(), QStringLiteral("127.0.0.5"));
+            // The message runs its own loop inside the press on Commit.
+            QString title, text;
+            const size_t before = fake.eventCount();
+            RealXDrag::ClickWhenShown ok([&]() -> std::optional<QPoint> {
+                LumekMessageOverlayDialog *overlay = ShellTest::shownOverlay(wizard);
+                if (!overlay || overlay->buttonBox()->buttons().isEmpty())
+                    return std::nullopt;
+                if (title.isEmpty()) {
+                    title = overlay->header()->title();
+                    text = overlay->header()->subtitle();
+                    Hand::shot(shot("68_upload_network_loopback_refused"));
+                }
+                QAbstractButton *button = overlay->buttonBox()->buttons().front();
+                return button->mapToGlobal(button->rect().center());
+            });
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return ok.clicked() && !ShellTest::shownOverlay(wizard); }))
+                << "the message was not answered";
+            EXPECT_EQ(title, QStringLiteral("The settings are not valid."));
+            EXPECT_EQ(text, QStringLiteral("The IP address is a loopback address."));
+            EXPECT_EQ(QApplication::focusWidget(), form.ipAddressEdit) << "the address field focused";
+            EXPECT_EQ(wizard->currentPage(), page);
+            EXPECT_TRUE(fake.received("udp", NetMessage::ADDRESS_CONFIG).empty()) << "nothing sent";
+
+            typeAddress(form.ipAddressEdit, peer);
+            chooseShortListed(form.subnetMaskEdit, QStringLiteral("255.255.255.0"));
+            Hand::press(wizard, "finishButton");
+            const QByteArray sent =
+                NetTest::waitForMessage(fake, "udp", NetMessage::ADDRESS_CONFIG, before, 10000);
+            ASSERT_EQ(sent.size(), 46) << "one block over the multicast path, without a login";
+            EXPECT_EQ(sent.mid(34, 8).toHex(), QByteArray("0a260002ffffff00"));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == checklist; }, 30000))
+                << "back once the controller announces itself on this network";
+            EXPECT_EQ(network->text(), QStringLiteral("The network settings have been configured."));
+            EXPECT_EQ(firmware->text(), QStringLiteral("The firmware needs updating."));
+            EXPECT_TRUE(showsIcon(network, "checkmark_active")) << "done";
+            EXPECT_TRUE(showsIcon(firmware, "checkmark")) << "pending";
+            EXPECT_FALSE(showsIcon(network, "checkmark"));
+            EXPECT_FALSE(frameButton(wizard, "nextButton")->isEnabled()) << "the firmware is still to do";
+            Hand::shot(shot("69_upload_checklist_one_done"));
             Hand::press(wizard, "cancelButton");
         });
     EXPECT_TRUE(ended);

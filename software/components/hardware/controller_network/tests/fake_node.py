@@ -134,6 +134,13 @@ class Node:
         c["logLevel"] = whole[48]
         c["dnsServer1"], c["dnsServer2"] = struct.unpack_from(">II", whole, 49)
 
+    def set_address(self, data):
+        # Over the multicast path: the static mask becomes the prefix it announces;
+        # its address stays what the link gives it.
+        flags, _address, netmask = struct.unpack_from(">III", data, 30)
+        if not flags & 1:
+            self.spec["subnet"] = bin(netmask).count("1")
+
     def clock_seconds(self):
         if self.clock is None:
             return self.spec.get("config", {}).get("clockSeconds", 0)
@@ -761,6 +768,8 @@ class Fake:
             if len(data) == 106:
                 if not node.check_login(field_text(data[78:106]), data[46:78], node.spec.get("multicast_key", 0)):
                     code = 1
+            if code == 0:
+                node.set_address(data)
             reply = result(NETWORK_CONFIG, code)
         if reply is not None and not node.spec.get("mute"):
             node.udp.sendto(reply, sender)
