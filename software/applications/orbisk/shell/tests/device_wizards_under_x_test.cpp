@@ -4,6 +4,7 @@
 // "Change station..." and "Configure station..." against a fake panel;
 // what each leaves is checked on the devices and in the project.
 
+#include "project_station.h"
 #include "remote_site_steps.h"
 #include "wizards_under_x.h"
 
@@ -155,17 +156,8 @@ TEST_F(DeviceWizardsUnderX, StationAssignedThenConfiguredFromItsPage)
     startController(fake);
     if (HasFatalFailure())
         return;
-    Archive::ObjectId station = Archive::INVALID_OBJECT, device = Archive::INVALID_OBJECT;
-    {
-        VastelOperations::StationParameters request;
-        request.model = engine()->stationLibrary()->at(0);
-        request.userNumber = 1;
-        request.location.spaceId = 0;
-        Archive::EditTransaction edit(db);
-        station = VastelOperations::createStation(request);
-        device = VastelOperations::createStationRemoteDevice(request, station);
-        edit.commit();
-    }
+    const ShellTest::ProjectStation made = ShellTest::addProjectStation(engine(), db);
+    const Archive::ObjectId station = made.station, device = made.device;
     const quint8 type = deviceType(device, db);
     ASSERT_NE(type, 255);
     fake.command(QJsonObject{{"cmd", "node"},       {"serial", PanelSerial},  {"type", type == 111 ? "ZUN5" : type == 113 ? "ZUNA" : "ZUN8"},

@@ -7,6 +7,7 @@
 
 #include "engine_edit_steps.h"
 #include "rdm_line_fixtures.h"
+#include "project_station.h"
 #include "remote_site_steps.h"
 #include "test_messages.h"
 #include "wizards_under_x.h"
@@ -429,18 +430,7 @@ TEST_F(RdmAndFirmwareUnderX, StationFirmwareFromTheStationPageWithoutALogin)
     const QString serial = QStringLiteral("T8");
     Archive::ObjectId station = Archive::INVALID_OBJECT;
     quint8 deviceType = 0;
-    {
-        const StationModel *model = engine()->stationLibrary()->at(0);
-        Archive::EditTransaction edit(db);
-        VastelOperations::StationParameters request;
-        request.model = model;
-        request.userNumber = 1;
-        request.location.spaceId = 0;
-        station = VastelOperations::createStation(request);
-        VastelOperations::createStationRemoteDevice(request, station);
-        edit.commit();
-    }
-    QCoreApplication::processEvents();
+    station = ShellTest::addProjectStation(engine(), db).station;
     {
         const Archive::ObjectId device = UsageTracker::remoteDeviceFor(station, db);
         ASSERT_NE(device, Archive::INVALID_OBJECT);

@@ -4,6 +4,7 @@
 
 #include "engine_edit_steps.h"
 #include "live_controller_support.h"
+#include "project_station.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -70,21 +71,7 @@ protected:
             spec["mute"] = true;
         fake.command(spec);
     }
-    // A touch station of the library's first model, with its remote device.
-    Archive::ObjectId addProjectStation()
-    {
-        const StationModel *model = engine()->stationLibrary()->at(0);
-        Archive::EditTransaction edit(db);
-        VastelOperations::StationParameters request;
-        request.model = model;
-        request.userNumber = 1;
-        request.location.spaceId = 0;
-        const Archive::ObjectId station = VastelOperations::createStation(request);
-        VastelOperations::createStationRemoteDevice(request, station);
-        edit.commit();
-        QCoreApplication::processEvents();
-        return station;
-    }
+    Archive::ObjectId addProjectStation() { return ShellTest::addProjectStation(engine(), db).station; }
     void shoot(const char *name)
     {
         QCoreApplication::processEvents();
