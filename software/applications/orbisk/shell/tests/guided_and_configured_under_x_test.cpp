@@ -10,6 +10,7 @@
 #include "wizards_under_x.h"
 
 #include "engine_edit_steps.h"
+#include "interactions_by_hand.h"
 #include "simulation_test_support.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
@@ -64,6 +65,7 @@
 #include <QStackedWidget>
 
 using namespace wizards_under_x;
+using namespace InteractionsByHand;
 
 namespace {
 
@@ -76,25 +78,6 @@ protected:
     uint32_t db() const { return uint32_t(app.project()->dbId()); }
     bool in(const char *state) const { return engine()->stateMachine()->state(QLatin1String(state))->active(); }
 
-    // The visible list row whose text is that, clicked.
-    static void clickText(QWidget *page, const QString &text)
-    {
-        QListView *list = nullptr;
-        for (QListView *view : page->findChildren<QListView *>())
-            if (view->isVisible())
-                list = view;
-        ASSERT_NE(list, nullptr) << "a list on the page";
-        const QModelIndex row = rowWhere(list, [&](const QModelIndex &index) { return index.data().toString() == text; });
-        ASSERT_TRUE(row.isValid()) << "no row " << text.toStdString();
-        clickRow(list, row);
-    }
-    static QModelIndex firstRow(QWidget *page)
-    {
-        for (QListView *view : page->findChildren<QListView *>())
-            if (view->isVisible() && view->model()->rowCount(view->rootIndex()) > 0)
-                return view->model()->index(0, 0, view->rootIndex());
-        return {};
-    }
     int bindings() const { return int(Archive::arrayObjectCount(IntegrationBinding::ARRAY_ID, db())); }
 
     WalkthroughExecutor *executor() const { return engine()->walkthroughExecutor(); }
@@ -237,50 +220,6 @@ protected:
         ASSERT_NE(occupancy, Archive::INVALID_OBJECT);
         ASSERT_EQ(bindings(), 0);
     }
-    // "Configure Interactions..." on the Control tab, pressed; the body
-    // drives the wizard.
-    bool interactionsWizard(const std::function<void(ConfigureIntegrationBindingsHelper *)> &body)
-    {
-        contextTab(SelectionContextWidget::ControlTab);
-        auto *control = gui()->findChild<ControlContextWidget *>();
-        EXPECT_NE(control, nullptr);
-        CardButton *opener = control ? control->card(ControlContextWidget::InteractionsCard) : nullptr;
-        EXPECT_NE(opener, nullptr);
-        if (!opener)
-            return false;
-        EXPECT_EQ(opener->text(), QStringLiteral("Configure Interactions..."));
-        return Hand::throughWizard<ConfigureIntegrationBindingsHelper>([&] { Hand::click(opener); }, body);
-    }
-    // The list's Add button: the summary of a new interaction.
-    static void addInteraction(ConfigureIntegrationBindingsHelper *wizard)
-    {
-        QToolButton *button =
-            Hand::buttonFor(wizard->listPage()->objectView()->action(ObjectViewWidget::AddAction), wizard);
-        ASSERT_NE(button, nullptr) << "the list's Add button";
-        Hand::click(button);
-        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->summaryPage(); }));
-    }
-    // Card, property row, provider row (the first when none is named):
-    // back on the summary. The provider page is shot when named.
-    static void chooseEnd(ConfigureIntegrationBindingsHelper *wizard, CardButton *card, const QString &property,
-                          const QString &provider, const char *providerShot = nullptr)
-    {
-        Hand::click(card);
-        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->propertyPage(); }));
-        clickText(wizard->propertyPage(), property);
-        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->providerPage(); }))
-            << property.toStdString();
-        if (providerShot)
-            Hand::shot(shot(providerShot));
-        if (provider.isEmpty()) {
-            const QModelIndex first = firstRow(wizard->providerPage());
-            ASSERT_TRUE(first.isValid()) << "a provider of " << property.toStdString();
-            clickText(wizard->providerPage(), first.data().toString());
-        } else {
-            clickText(wizard->providerPage(), provider);
-        }
-        ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->summaryPage(); }));
-    }
     // How many pixels of a row, as the list paints it, are near a colour.
     static int pixelsNear(QAbstractItemView *view, const QModelIndex &row, const QColor &colour)
     {
@@ -408,9 +347,12 @@ TEST_F(GuidedAndConfiguredUnderX, TwoInteractionsMadeByHandFromTheControlTab)
     const int stepsBefore = stack()->count();
     quint32 levelled = 0;
     const QString hallName = DisplayNames::spaceName(qint32(hall));
-    const bool ended = interactionsWizard([&](Helper *wizard) {
+    CardButton *opener = controlCard(ControlContextWidget::InteractionsCard);
+    const bool ended =
+        InteractionsByHand::throughWizard(opener, [&](Helper *wizard) {
             IntegrationBindingsListPage *list = wizard->listPage();
             IntegrationBindingSummaryPage *summary = wizard->summaryPage();
+            IntegrationTransformPropertiesPage *properties = wizard->transformPropertiesPage();
             ASSERT_EQ(wizard->currentPage(), list);
             EXPECT_EQ(wizard->headerLabel()->text(), QStringLiteral("Configure Interactions"));
             EXPECT_EQ(list->header()->text(), QStringLiteral("There are no interactions."));
@@ -425,40 +367,8 @@ TEST_F(GuidedAndConfiguredUnderX, TwoInteractionsMadeByHandFromTheControlTab)
                       QStringLiteral("Create interaction"));
             end(summary->sourceCard(), QStringLiteral("Push Button"), QString());
             end(summary->sinkCard(), QStringLiteral("Active Scene"), hallName);
-            EXPECT_EQ(summary->transformCard()->text(), QStringLiteral("Edit the properties for On/Off to Scene..."));
-            Hand::click(summary->transformCard());
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->transformPage(); }));
-            Hand::shot(shot("60_interactions_transforms"));
-            {
-                QStringList offered;
-                for (QListView *view : wizard->transformPage()->findChildren<QListView *>())
-                    if (view->isVisible())
-                        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-                            offered << view->model()->index(row, 0, view->rootIndex()).data().toString();
-                offered.sort();
-                EXPECT_EQ(offered, QStringList({QStringLiteral("Advance"), QStringLiteral("Toggle")}))
-                    << "On/Off to Scene";
-            }
-            clickText(wizard->transformPage(), QStringLiteral("Toggle"));
-            IntegrationTransformPropertiesPage *properties = wizard->transformPropertiesPage();
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == properties; }));
-            QWidget *toggle = properties->stack()->currentWidget();
-            ASSERT_NE(toggle, nullptr);
-            // "Activate scene" when the input is on, then which scene.
-            QList<LumekSegmentedControl *> choices = toggle->findChildren<LumekSegmentedControl *>();
-            QList<QComboBox *> combos = toggle->findChildren<QComboBox *>();
-            ASSERT_GE(choices.size(), 2);
-            ASSERT_GE(combos.size(), 2);
-            EXPECT_FALSE(combos[1]->isEnabled()) << "no scene to pick while \"No change\"";
-            Hand::click(choices[1], QPoint(choices[1]->width() * 3 / 4, choices[1]->height() / 2));
-            ASSERT_TRUE(Hand::within([&] { return combos[1]->isEnabled(); })) << "\"Activate scene\" offers the scenes";
-            const int on = combos[1]->findData(scenes[1], Qt::UserRole + 1);
-            ASSERT_GE(on, 0) << "the second scene among the choices";
-            Hand::chooseRow(combos[1], on);
-            Hand::shot(shot("61_interactions_toggle"));
-            Hand::press(wizard, "finishButton");
-            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
-            EXPECT_EQ(summary->transformCard()->text(), QStringLiteral("Toggle"));
+            toggleToScene(wizard, scenes[1], shot("60_interactions_transforms"),
+                          shot("61_interactions_toggle"));
             Hand::press(wizard, "finishButton");
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == list; }));
             EXPECT_EQ(bindings(), 1);
@@ -554,7 +464,8 @@ TEST_F(GuidedAndConfiguredUnderX, ASceneNumberMapTypedByDigitsBesideAProblemRow)
     ASSERT_EQ(bindings(), 1);
     const int stepsBefore = stack()->count();
     const QString hallName = DisplayNames::spaceName(qint32(hall));
-    const bool ended = interactionsWizard([&](Helper *wizard) {
+    CardButton *opener = controlCard(ControlContextWidget::InteractionsCard);
+    const bool ended = InteractionsByHand::throughWizard(opener, [&](Helper *wizard) {
         IntegrationBindingsListPage *list = wizard->listPage();
         IntegrationBindingSummaryPage *summary = wizard->summaryPage();
         ASSERT_EQ(wizard->currentPage(), list);
@@ -573,7 +484,8 @@ TEST_F(GuidedAndConfiguredUnderX, ASceneNumberMapTypedByDigitsBesideAProblemRow)
         Hand::shot(shot("65_interactions_new_summary"));
         chooseEnd(wizard, summary->sourceCard(), QStringLiteral("Active Tag"),
                   DisplayNames::tagSetName(qint32(occupancy)));
-        chooseEnd(wizard, summary->sinkCard(), QStringLiteral("DALI Scene"), QString(), "66_interactions_dali_groups");
+        chooseEnd(wizard, summary->sinkCard(), QStringLiteral("DALI Scene"), QString(),
+                  shot("66_interactions_dali_groups"));
         EXPECT_TRUE(summary->errorLabel()->isVisible());
         EXPECT_EQ(summary->errorLabel()->text(), QStringLiteral("It is not possible to connect Tag to Number"));
         EXPECT_FALSE(summary->transformCard()->isVisible());

@@ -8,6 +8,8 @@
 
 #include "wizards_under_x.h"
 
+#include "schedule_by_hand.h"
+
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
@@ -42,16 +44,14 @@
 
 #include "scheduling/gui/calendar_widget.h"
 
-#include "tarnix_widgets/semi_scroll_area.h"
-
 #include "tarnix_core/archive/edit_transaction.h"
 
 #include <QPointer>
-#include <QScrollBar>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
 using namespace wizards_under_x;
+using namespace ScheduleByHand;
 using Archive::ObjectId;
 
 namespace {
@@ -131,57 +131,6 @@ protected:
     }
     bool hasTag(ObjectId scene, ObjectId tag) const { return Archive::getObject<Scene>(scene, db)->hasTag(qint32(tag)); }
 
-    // The Control tab raised by pointer and one of its cards.
-    CardButton *controlCard(int which)
-    {
-        contextTab(SelectionContextWidget::ControlTab);
-        auto *control = gui()->findChild<ControlContextWidget *>();
-        return control ? control->card(which) : nullptr;
-    }
-
-    // The week view's column of the weekday (1 Monday .. 7 Sunday).
-    static int columnOf(LumekScheduleColumnView *view, int weekday)
-    {
-        for (int column = 0; column < 7; ++column)
-            if (view->firstDate().addDays(column).dayOfWeek() == weekday)
-                return column;
-        return -1;
-    }
-    // The viewport pixel of a column (fraction) and minute of the day.
-    static QPoint pixel(Scheduling::AbstractView *view, double column, double minute)
-    {
-        const auto &t = *view->viewTransform();
-        return (t.transform.map(QPointF(column, minute)) + QPointF(t.contentOrigin())).toPoint();
-    }
-    // The minutes brought into sight, as a person scrolls to them.
-    static void scrollToMinutes(Scheduling::AbstractView *view, double from, double to)
-    {
-        const int top = pixel(view, 0, from).y(), bottom = pixel(view, 0, to).y();
-        if (top >= 0 && bottom < view->viewport()->height())
-            return;
-        QScrollBar *bar = view->verticalScrollBar();
-        bar->setValue(bar->value() + top - view->viewport()->height() / 4);
-        Hand::settle();
-    }
-    // The block of the event's occurrence on the date in a column view.
-    static const Scheduling::Views::Item *blockOf(Scheduling::AbstractView *view, ObjectId eventId, const QDate &date)
-    {
-        for (const auto &item : view->getItems())
-            if (item->instance && ObjectId(item->state.eventId) == eventId && item->instance->start.date() == date)
-                return item.get();
-        return nullptr;
-    }
-    // A point of the view's viewport that hits the block.
-    static QPoint pointOn(Scheduling::AbstractView *view, const Scheduling::Views::Item *item)
-    {
-        const double column = item->position.x() + 0.5;
-        for (int step = 1; step < 20; ++step) {
-            const QPoint p = pixel(view, column, item->position.y() + item->span * step / 20.0);
-            if (view->selectionHandler().hitTest(p) == item && view->viewport()->rect().contains(p))
-                return p;
-        }
-        return QPoint(-1, -1);
-    }
     // A one-off event of the scene, stored as the calendar stores one.
     ObjectId scheduleOnce(ObjectId scene, const QDate &date, const QTime &at, qint64 seconds)
     {
@@ -282,38 +231,9 @@ protected:
     {
         return image.pixelColor(cell.center().x(), cell.top() + cell.height() / 5);
     }
-    static QModelIndex rowWithId(QAbstractItemView *view, uint id)
-    {
-        return rowWhere(view, [&](const QModelIndex &index) { return index.data(257).toUInt() == id; });
-    }
     static QString shotOf(const char *name)
     {
         return ShellTest::shotPath((std::string("schedule_and_tagging_under_x_") + name + ".png").c_str());
-    }
-
-    // A wizard run as Hand::throughWizard runs it; when a failed step left
-    // the wizard open with changes, its discard question is answered, so
-    // the case ends instead of waiting on the question.
-    template <class Wizard>
-    bool through(const std::function<void()> &open, const std::function<void(Wizard *)> &steps)
-    {
-        std::unique_ptr<RealXDrag::ClickWhenShown> discard;
-        const bool ended = Hand::throughWizard<Wizard>(open, [&](Wizard *wizard) {
-            steps(wizard);
-            if (!HasFailure())
-                return;
-            QPointer<QWidget> shown(wizard);
-            discard = std::make_unique<RealXDrag::ClickWhenShown>(
-                RealXDrag::ClickWhenShown::on([shown]() -> QWidget * {
-                    LumekMessageOverlayDialog *overlay = shown ? ShellTest::shownOverlay(shown) : nullptr;
-                    if (overlay)
-                        for (QAbstractButton *button : overlay->buttonBox()->buttons())
-                            if (button->text() == QStringLiteral("Discard"))
-                                return button;
-                    return nullptr;
-                }));
-        });
-        return ended;
     }
 
     uint32_t db = 0;
@@ -354,8 +274,7 @@ TEST_F(ScheduleAndTaggingUnderX, AnEventDrawnRepeatedWeeklyLosesAnOccurrenceThen
             wednesday = week->firstDate().addDays(column);
 
             // The range drawn by the pointer.
-            scrollToMinutes(week, 540, 630);
-            Hand::drag(week->viewport(), pixel(week, column + 0.5, 540.5), pixel(week, column + 0.5, 629.5));
+            drawRange(week, column, 540, 630);
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->objectPage(); }))
                 << "the drawn range opens the object page";
             EXPECT_EQ(wizard->mode(), ScheduleHelper::AddingEvent);
@@ -371,25 +290,14 @@ TEST_F(ScheduleAndTaggingUnderX, AnEventDrawnRepeatedWeeklyLosesAnOccurrenceThen
             SelectEventObjectPage *object = wizard->objectPage();
             EXPECT_EQ(object->buttonMask(), 10);
             EXPECT_TRUE(object->tagItem()->isEnabled()) << "Mood is schedulable";
-            clickRow(object->kindView(), object->kindView()->model()->index(1, 0, object->kindView()->rootIndex()));
-            EXPECT_EQ(object->kindView()->currentIndex().data().toString(), QStringLiteral("Scene"));
-            clickRow(object->spaceView(), rowWithId(object->spaceView(), hall));
-            ASSERT_TRUE(Hand::within([&] { return rowWithId(object->sceneView(), bar).isValid(); }));
+            chooseScene(object, hall, bar);
             EXPECT_FALSE(rowWithId(object->sceneView(), door).isValid()) << "the hall's scenes only";
-            clickRow(object->sceneView(), rowWithId(object->sceneView(), bar));
-            EXPECT_TRUE(object->isComplete());
             Hand::shot(shotOf("01_object_page"));
             Hand::press(wizard, "nextButton");
 
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->timePage(); }));
             EXPECT_EQ(wizard->timePage()->buttonMask(), 13);
-            QComboBox *repeat = wizard->timePage()->recurrenceEditor()->recurrenceEdit()->typeEdit();
-            const int weekly = repeat->findData(int(Scheduling::RecurrenceType::Weekly));
-            ASSERT_GE(weekly, 0);
-            // The editor column scrolls; the repeat box is brought into sight first.
-            wizard->timePage()->editorColumn()->ensureWidgetVisible(repeat, 20);
-            Hand::settle();
-            Hand::chooseRow(repeat, weekly);
+            chooseRepeat(wizard->timePage(), Scheduling::RecurrenceType::Weekly);
             ASSERT_TRUE(Hand::within([&] { return event(added)->getRecurrence().type == Scheduling::RecurrenceType::Weekly; }))
                 << "the repeat reaches the event";
             EXPECT_EQ(event(added)->getRecurrence().getWeekdays(), 1 << 2) << "on Wednesdays";

@@ -8,22 +8,31 @@
 
 #include "wizards_under_x.h"
 
+#include "interactions_by_hand.h"
+#include "live_output_wire_support.h"
 #include "plan_by_hand.h"
 #include "project_image.h"
-#include "live_output_wire_support.h"
+#include "schedule_by_hand.h"
 #include "simulation_test_support.h"
 
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/helpers/controller/upload_finished_page.h"
+#include "orbisk/helpers/schedule/calendar_page.h"
+#include "orbisk/helpers/schedule/schedule_helper.h"
 #include "orbisk/helpers/touch_station/select_pages_for_space_page.h"
 #include "orbisk/helpers/upload_project/upload_project_helper.h"
 #include "orbisk/helpers/upload_project/upload_project_pages.h"
 #include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
+#include "lx_objects/controller.h"
 #include "lx_objects/display_names.h"
-#include "lx_objects/remote_device.h"
+#include "lx_objects/integrations/integration_binding.h"
+#include "lx_objects/integrations/integration_property_registry.h"
+#include "lx_objects/integrations/integration_transform_definition.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/remote_device.h"
+#include "lx_objects/util/scheduling_event.h"
 
 #include "touch_engine/qml/touch_qml_enums.h"
 
@@ -37,6 +46,7 @@
 #include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/models/patch_model.h"
 #include "orbisk/shell/browser.h"
+#include "orbisk/shell/integration_texts.h"
 #include "orbisk/widgets/colour/colour_editor_cards.h"
 #include "orbisk/widgets/patch_view.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -253,7 +263,10 @@ public:
     void fixturesInTwoRooms();
     void outputsAndPatch();
     void scenes();
+    void tagsScheduleAndInteraction();
     void tags();
+    void schedule();
+    void interaction();
     void touchStation();
     void simulation();
     void saveCloseReopen();
@@ -268,6 +281,7 @@ protected:
     std::vector<PlanByHand::Placed> foyerRow;
     ObjectId hallScene = Archive::INVALID_OBJECT, foyerScene = Archive::INVALID_OBJECT;
     ObjectId timelineScene = Archive::INVALID_OBJECT;
+    ObjectId weekdayEvenings = Archive::INVALID_OBJECT, binding = Archive::INVALID_OBJECT;
     QString file;
     ObjectId station = Archive::INVALID_OBJECT;
     QTemporaryDir received;
@@ -627,6 +641,10 @@ void WholeJobUnderX::saveCloseReopen()
                                   [&] { Hand::shot(shot("08_save_dialog")); });
     ASSERT_TRUE(Hand::within([&] { return QFileInfo::exists(file); })) << "nothing saved at " << file.toStdString();
     const ShellTest::ProjectImage saved = ShellTest::imageOf(db());
+    EXPECT_EQ(saved.count({Lumek::SchedulingEvent::ARRAY_ID, quint32(weekdayEvenings)}), 1u)
+        << "the weekday evenings among the objects compared";
+    EXPECT_EQ(saved.count({IntegrationBinding::ARRAY_ID, quint32(binding)}), 1u)
+        << "the interaction among the objects compared";
     const auto savedDevices = devices();
     const auto savedTimeline = Archive::getObject<Timeline>(contentOfTimeline(), db());
     ASSERT_TRUE(savedTimeline);
@@ -659,14 +677,24 @@ void WholeJobUnderX::saveCloseReopen()
     Hand::shot(shot("08_reopened"));
 }
 
+// The Control tab's wizards one after another: the tags, the schedule and
+// the interactions.
+void WholeJobUnderX::tagsScheduleAndInteraction()
+{
+    tags();
+    if (HasFatalFailure())
+        return;
+    schedule();
+    if (HasFatalFailure())
+        return;
+    interaction();
+}
+
 // "Configure Tags..." on the Control tab: a day-or-night tag set.
 void WholeJobUnderX::tags()
 {
     const quint32 before = UsageTracker::tagSetCountOfKind(TagSet::DayNight, 0);
-    contextTab(SelectionContextWidget::ControlTab);
-    auto *control = gui()->findChild<ControlContextWidget *>();
-    ASSERT_NE(control, nullptr);
-    CardButton *opener = control->card(ControlContextWidget::TagsCard);
+    CardButton *opener = controlCard(ControlContextWidget::TagsCard);
     ASSERT_NE(opener, nullptr);
     const bool ended = Hand::throughWizard<ConfigureTagsHelper>(
         [&] { Hand::click(opener); },
@@ -683,6 +711,135 @@ void WholeJobUnderX::tags()
         });
     ASSERT_TRUE(ended);
     EXPECT_EQ(UsageTracker::tagSetCountOfKind(TagSet::DayNight, 0), before + 1);
+}
+
+// "Configure Schedule..." on the Control tab: 19:00 to 23:00 drawn on
+// Monday, the hall's timeline scene chosen, repeated weekly on Monday to
+// Friday by the weekday boxes, "Add Event", then Finish.
+void WholeJobUnderX::schedule()
+{
+    using namespace ScheduleByHand;
+    constexpr quint8 MondayToFriday = 0x1F;
+    const auto event = [&] { return Archive::findObject<Lumek::SchedulingEvent>(weekdayEvenings, db()); };
+    const int stepsBefore = stack()->count();
+    CardButton *opener = controlCard(ControlContextWidget::ScheduleCard);
+    ASSERT_NE(opener, nullptr);
+    const bool ended = through<ScheduleHelper>(
+        [&] { Hand::click(opener); },
+        [&](ScheduleHelper *wizard) {
+            ASSERT_EQ(wizard->currentPage(), wizard->calendarPage());
+            LumekScheduleColumnView *week = wizard->calendarPage()->weekView();
+            ASSERT_TRUE(Hand::within([&] { return week->isVisible(); }));
+            const int monday = columnOf(week, 1);
+            ASSERT_GE(monday, 0);
+            drawRange(week, monday, 19 * 60, 23 * 60);
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->objectPage(); }))
+                << "the drawn evening opens the object page";
+            weekdayEvenings = wizard->eventId();
+            ASSERT_TRUE(event());
+            chooseScene(wizard->objectPage(), hall, timelineScene);
+            Hand::shot(shot("05_schedule_timeline_scene"));
+            Hand::press(wizard, "nextButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->timePage(); }));
+            chooseRepeat(wizard->timePage(), Scheduling::RecurrenceType::Weekly);
+            const auto repeat = [&] { return event()->getRecurrence(); };
+            ASSERT_TRUE(Hand::within([&] { return repeat().type == Scheduling::RecurrenceType::Weekly; }))
+                << "the repeat reaches the event";
+            tickWeekdays(wizard->timePage(), MondayToFriday);
+            EXPECT_TRUE(Hand::within([&] { return repeat().getWeekdays() == MondayToFriday; }))
+                << "on the weekdays: " << int(repeat().getWeekdays());
+            Hand::shot(shot("05_schedule_weekdays"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->calendarPage(); }));
+            const QDate friday = week->firstDate().addDays(columnOf(week, 5));
+            EXPECT_TRUE(Hand::within([&] { return blockOf(week, weekdayEvenings, friday) != nullptr; }))
+                << "the calendar shows Friday's evening";
+            EXPECT_EQ(blockOf(week, weekdayEvenings, friday.addDays(1)), nullptr) << "and no Saturday's";
+            Hand::shot(shot("05_schedule_week"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure schedule"));
+
+    // What the project holds: one series of the timeline scene, on the
+    // weekdays' evenings.
+    std::vector<Archive::ObjectPtr<Lumek::SchedulingEvent>> ofTimeline;
+    for (auto it = Archive::objects<Lumek::SchedulingEvent>(db()); it.next();)
+        if (it->targetArray == Lumek::SchedulingEvent::SCENE_ARRAY && ObjectId(it->targetId) == timelineScene)
+            ofTimeline.push_back(Archive::findObject<Lumek::SchedulingEvent>(it->objectId(), db()));
+    ASSERT_EQ(ofTimeline.size(), 1u) << "one series of the timeline scene";
+    const auto &stored = *ofTimeline[0];
+    EXPECT_EQ(stored.objectId(), weekdayEvenings);
+    EXPECT_EQ(stored.getRecurrence().type, Scheduling::RecurrenceType::Weekly);
+    EXPECT_EQ(stored.getRecurrence().getWeekdays(), MondayToFriday);
+    EXPECT_EQ(stored.extent.startDate.dayOfWeek(), 1) << "from a Monday";
+    // Pixels fall on minutes only to within a few.
+    EXPECT_LE(std::abs(stored.extent.startTime.secsTo(QTime(19, 0))), 240)
+        << stored.extent.startTime.toString().toStdString();
+    EXPECT_EQ(stored.extent.endType, Scheduling::EventEndType::Duration);
+    EXPECT_LE(std::abs(stored.extent.duration - 4 * 3600), 240) << stored.extent.duration;
+}
+
+// "Configure Interactions..." on the Control tab: the controller's first
+// contact closure (a digital input where it has none) toggling the hall to
+// its scene.
+void WholeJobUnderX::interaction()
+{
+    using namespace InteractionsByHand;
+    const auto controller = Archive::getObject<Controller>(0, db());
+    ASSERT_TRUE(controller);
+    // The controller's two inputs: analog (0), digital (1) or contact
+    // closure (2).
+    constexpr quint8 Analog = 0, ContactClosure = 2;
+    int port = -1;
+    for (int each = 0; each < 2 && port < 0; ++each)
+        if (controller->gpioInputPort(each).type == ContactClosure)
+            port = each;
+    for (int each = 0; each < 2 && port < 0; ++each)
+        if (controller->gpioInputPort(each).type != Analog)
+            port = each;
+    ASSERT_GE(port, 0) << "a digital input on the controller";
+    const IntegrationPropertyKey input{IntegrationProperties::DigitalInput, Controller::ARRAY_ID, 0,
+                                       quint32(port)};
+    const QString inputName = integrationOutputDescription(input, *engine()->flavour());
+    const QString hallName = DisplayNames::spaceName(qint32(hall));
+    const int stepsBefore = stack()->count();
+    const bool ended = InteractionsByHand::throughWizard(
+        controlCard(ControlContextWidget::InteractionsCard), [&](ConfigureIntegrationBindingsHelper *wizard) {
+            IntegrationBindingSummaryPage *summary = wizard->summaryPage();
+            ASSERT_EQ(wizard->currentPage(), wizard->listPage());
+            addInteraction(wizard);
+            chooseEnd(wizard, summary->sourceCard(), QStringLiteral("Digital Input"), inputName,
+                      shot("05_interaction_inputs"));
+            chooseEnd(wizard, summary->sinkCard(), QStringLiteral("Active Scene"), hallName);
+            toggleToScene(wizard, hallScene, shot("05_interaction_transforms"),
+                          shot("05_interaction_toggle"));
+            Hand::shot(shot("05_interaction_summary"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->listPage(); }));
+            Hand::shot(shot("05_interaction_list"));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_EQ(stack()->text(stepsBefore), QStringLiteral("Configure Interactions"));
+
+    // The stored interaction: the controller's input drives the hall, whose
+    // scene it starts.
+    std::vector<ObjectId> made;
+    for (auto it = Archive::objects<IntegrationBinding>(db()); it.next();)
+        made.push_back(it->objectId());
+    ASSERT_EQ(made.size(), 1u) << "one interaction";
+    binding = made[0];
+    const auto stored = Archive::getObject<IntegrationBinding>(binding, db());
+    EXPECT_TRUE(stored->source == input) << "the input " << inputName.toStdString();
+    EXPECT_TRUE(stored->target == (IntegrationPropertyKey{IntegrationProperties::ActiveScene, Space::ARRAY_ID,
+                                                          quint32(hall), 0}))
+        << "the hall's active scene";
+    const auto toggle = std::dynamic_pointer_cast<ScenePairTransformDefinition>(stored->transform);
+    ASSERT_TRUE(toggle) << "a toggle between scenes";
+    EXPECT_EQ(ObjectId(toggle->onId), hallScene) << "the hall's scene when the input closes";
 }
 
 // A touch station placed between the rooms, the shipped theme taken from
@@ -825,9 +982,10 @@ TEST_F(WholeJobUnderX, ANewProjectToAControllerThatPlaysIt)
     } steps[] = {
         {"1. new project through its wizard", &WholeJobUnderX::newProject},
         {"2. library types placed in two rooms", &WholeJobUnderX::fixturesInTwoRooms},
-        {"3. outputs on the controller found on the network, fixtures patched", &WholeJobUnderX::outputsAndPatch},
+        {"3. outputs on the controller found on the network, fixtures patched",
+         &WholeJobUnderX::outputsAndPatch},
         {"4. a coloured scene per room", &WholeJobUnderX::scenes},
-        {"5. tags", &WholeJobUnderX::tags},
+        {"5. tags, schedule and an interaction", &WholeJobUnderX::tagsScheduleAndInteraction},
         {"6. a touch station with the shipped theme", &WholeJobUnderX::touchStation},
         {"7. simulation", &WholeJobUnderX::simulation},
         {"8. save, close and reopen", &WholeJobUnderX::saveCloseReopen},

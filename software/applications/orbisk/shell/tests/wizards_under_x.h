@@ -98,18 +98,23 @@
 #include "tarnix_widgets/popover_widget_action.h"
 #include "tarnix_widgets/search_field.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QTreeView>
 #include <QTabBar>
+#include <QTreeView>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace wizards_under_x {
@@ -117,6 +122,36 @@ namespace wizards_under_x {
 using RealXDrag::Hand;
 
 inline const char *const WizardsUnderXMarker = "TIRNEL_WIZARDS_UNDER_X";
+
+// The first row of a list or tree, at any depth, that matches.
+inline QModelIndex rowWhere(QAbstractItemView *view, const std::function<bool(const QModelIndex &)> &matches)
+{
+    QModelIndex found;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int r = 0; r < view->model()->rowCount(parent) && !found.isValid(); ++r) {
+            const QModelIndex index = view->model()->index(r, 0, parent);
+            if (matches(index))
+                found = index;
+            else
+                walk(index);
+        }
+    };
+    walk(view->rootIndex());
+    return found;
+}
+// The row of an object, by the id the object lists keep in role 257.
+inline QModelIndex rowWithId(QAbstractItemView *view, uint id)
+{
+    return rowWhere(view, [&](const QModelIndex &index) { return index.data(257).toUInt() == id; });
+}
+// A row brought into sight, as a person scrolls to it, and clicked.
+inline void clickRow(QAbstractItemView *view, const QModelIndex &row)
+{
+    ASSERT_TRUE(row.isValid());
+    view->scrollTo(row);
+    Hand::settle();
+    Hand::click(view->viewport(), view->visualRect(row).center());
+}
 
 class WizardsUnderX : public ::testing::Test
 {
@@ -175,14 +210,43 @@ protected:
         ASSERT_TRUE(Hand::within([&] { return gui()->contextWidget()->selectionContext()->page(tab)->isVisible(); }))
             << "tab " << tab;
     }
-    // "Set Location..." on the Control tab, the tab raised by pointer.
-    CardButton *locationCard()
+    // The Control tab raised by pointer and one of its cards.
+    CardButton *controlCard(int which)
     {
         contextTab(SelectionContextWidget::ControlTab);
         auto *control = gui()->findChild<ControlContextWidget *>();
-        CardButton *card = control ? control->card(ControlContextWidget::LocationCard) : nullptr;
+        return control ? control->card(which) : nullptr;
+    }
+    // "Set Location..." on the Control tab.
+    CardButton *locationCard()
+    {
+        CardButton *card = controlCard(ControlContextWidget::LocationCard);
         EXPECT_TRUE(card && card->text() == QStringLiteral("Set Location..."));
         return card;
+    }
+    // A wizard run as Hand::throughWizard runs it; when a failed step left
+    // the wizard open with changes, its discard question is answered, so
+    // the case ends instead of waiting on the question.
+    template <class Wizard>
+    bool through(const std::function<void()> &open, const std::function<void(Wizard *)> &steps)
+    {
+        std::unique_ptr<RealXDrag::ClickWhenShown> discard;
+        const bool ended = Hand::throughWizard<Wizard>(open, [&](Wizard *wizard) {
+            steps(wizard);
+            if (!HasFailure())
+                return;
+            QPointer<QWidget> shown(wizard);
+            discard = std::make_unique<RealXDrag::ClickWhenShown>(
+                RealXDrag::ClickWhenShown::on([shown]() -> QWidget * {
+                    LumekMessageOverlayDialog *overlay = shown ? ShellTest::shownOverlay(shown) : nullptr;
+                    if (overlay)
+                        for (QAbstractButton *button : overlay->buttonBox()->buttons())
+                            if (button->text() == QStringLiteral("Discard"))
+                                return button;
+                    return nullptr;
+                }));
+        });
+        return ended;
     }
     // An entry of the main menu, from the menu button of the window.
     void fromMainMenu(QAction *entry)
@@ -220,30 +284,6 @@ protected:
                 !besides.count(entry->key.word()))
                 return entry->key;
         return FixtureModelKey();
-    }
-    // The first row of a list or tree, at any depth, that matches.
-    static QModelIndex rowWhere(QAbstractItemView *view, const std::function<bool(const QModelIndex &)> &matches)
-    {
-        QModelIndex found;
-        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-            for (int r = 0; r < view->model()->rowCount(parent) && !found.isValid(); ++r) {
-                const QModelIndex index = view->model()->index(r, 0, parent);
-                if (matches(index))
-                    found = index;
-                else
-                    walk(index);
-            }
-        };
-        walk(view->rootIndex());
-        return found;
-    }
-    // A row brought into sight, as a person scrolls to it, and clicked.
-    static void clickRow(QAbstractItemView *view, const QModelIndex &row)
-    {
-        ASSERT_TRUE(row.isValid());
-        view->scrollTo(row);
-        Hand::settle();
-        Hand::click(view->viewport(), view->visualRect(row).center());
     }
     // The type's row on a fixture library list, ticked by a click on it.
     static void tickType(QAbstractItemView *list, FixtureModelKey type)
