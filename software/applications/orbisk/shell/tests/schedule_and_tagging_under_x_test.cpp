@@ -20,6 +20,7 @@
 #include "orbisk/helpers/schedule/delete_recurring_event_page.h"
 #include "orbisk/helpers/schedule/edit_event_time_page.h"
 #include "orbisk/helpers/schedule/edit_recurrences_widget.h"
+#include "orbisk/helpers/schedule/event_choice_widgets.h"
 #include "orbisk/helpers/schedule/event_summary_page.h"
 #include "orbisk/helpers/schedule/recurrence_edit.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
@@ -386,6 +387,20 @@ void doubleClick(QWidget *on, const QPoint &at)
                QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("--repeat"),
                QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1"),
                QStringLiteral("sleep"), QStringLiteral("0.3")});
+}
+// A choice of the popover that the action's tool button opens, clicked once
+// it shows.
+void chooseFromPopover(CalendarPage *calendar, QAction *opener, QWidget *choices, const QString &text)
+{
+    RealXDrag::ClickWhenShown pick(RealXDrag::ClickWhenShown::on([choices, text]() -> QWidget * {
+        for (CardButton *b : choices->findChildren<CardButton *>())
+            if (b->text() == text && b->isVisible())
+                return b;
+        return nullptr;
+    }));
+    Hand::click(Hand::buttonFor(opener, calendar));
+    EXPECT_TRUE(Hand::within([&] { return pick.clicked(); })) << "the popover offers " << text.toStdString();
+    Hand::settle();
 }
 // The summary's rows as shown: label, value and whether a click opens it.
 struct SummaryRow
@@ -798,9 +813,10 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
     EXPECT_FALSE(event(generated)->isExcluded(monday.addDays(2)));
 }
 
-// The summaries: a new event's by a double click on its block; a season
-// event's, whose blocks take no press, and one occurrence's, opened as the
-// calendar's edits open them. The new event comes from "Add..." in a
+// The summaries: a new event's by a double click on its block, one
+// occurrence's from the edit choices of its selected block, and a season
+// event's, whose blocks take no press, opened as the calendar's edit opens
+// it. The new event comes from "Add..." in a
 // project whose only custom set schedules nothing, so the object page offers
 // scenes alone.
 TEST_F(ScheduleAndTaggingUnderX, TheSummariesOfASeasonANewEventAndAnOccurrenceAsShown)
@@ -940,11 +956,21 @@ TEST_F(ScheduleAndTaggingUnderX, TheSummariesOfASeasonANewEventAndAnOccurrenceAs
             Hand::press(wizard, "finishButton");
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
 
-            // Next week's occurrence alone, opened as "Edit this event only"
-            // opens it: its own date, the series' task and repeat not its to
-            // change.
+            // Next week's occurrence alone, from the edit choices of its
+            // selected block: its own date, the series' task and repeat not
+            // its to change.
+            Hand::click(Hand::buttonFor(calendar->dateMoveActions()->nextAction(), calendar));
             const QDate next = first.addDays(7);
-            wizard->onEditEventInstance(added, next);
+            ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, added, next)) != nullptr; }));
+            scrollToMinutes(week, 720, 780);
+            block = blockOf(week, added, next);
+            const QPoint onNext = pointOn(week, block);
+            ASSERT_GE(onNext.x(), 0);
+            Hand::click(week->viewport(), onNext);
+            ASSERT_TRUE(Hand::within([&] { return calendar->selectedEvents().test(added); }));
+            EXPECT_FALSE(calendar->editChoices()->isVisible()) << "the choices wait for their button";
+            chooseFromPopover(calendar, calendar->editChoicesAction(), calendar->editChoices(),
+                              QStringLiteral("Edit this event only"));
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
             rows = summaryRows(summary);
             ASSERT_EQ(rows.size(), 4u);
