@@ -85,6 +85,10 @@ CalendarPage::CalendarPage(QWidget *wizard, LumekAppEngine *appEngine)
     : HelperPage(wizard), m_selectedEvents(EventLimit), m_eventColours(appEngine->spaceMetaData()),
       m_deleteChoices(new DeleteEventWidget(this)), m_editChoices(new EditEventWidget(this)), m_appEngine(appEngine)
 {
+    // The choices show only in their popovers, which refuse a content that
+    // is shown already; as children of the page they would show at once.
+    m_deleteChoices->hide();
+    m_editChoices->hide();
     Tarnix::secondsMetaType();
     createActions();
     m_dateMoveActions = new DateMoveActions(this);

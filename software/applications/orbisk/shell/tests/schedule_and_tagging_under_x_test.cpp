@@ -22,6 +22,7 @@
 #include "orbisk/helpers/schedule/delete_recurring_event_page.h"
 #include "orbisk/helpers/schedule/edit_event_time_page.h"
 #include "orbisk/helpers/schedule/edit_recurrences_widget.h"
+#include "orbisk/helpers/schedule/event_choice_widgets.h"
 #include "orbisk/helpers/schedule/event_summary_page.h"
 #include "orbisk/helpers/schedule/recurrence_edit.h"
 #include "orbisk/helpers/schedule/schedule_helper.h"
@@ -32,10 +33,13 @@
 #include "orbisk/widgets/schedule/lumek_calendar_widget_renderer.h"
 #include "tarnix_widgets/plan_transform_controller.h"
 #include "orbisk/widgets/tags_view.h"
+#include "orbisk/shell/browser.h"
+#include "lumek_style/lumek_style.h"
 
 #include "lx_gui/operations/schedule_builder.h"
 #include "lx_gui/operations/tag_set_builder.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/display_names.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/tag.h"
@@ -240,6 +244,110 @@ protected:
     ObjectId hall = 0, foyer = 0, stage = 0, bar = 0, door = 0;
     ObjectId mood = 0, calm = 0, lively = 0, season = 0, daySet = 0;
 };
+
+} // namespace
+
+namespace {
+
+// The screen as the server shows it, once what is queued is drawn.
+QImage screenImage()
+{
+    Hand::settle();
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+// The pixels of a rectangle of the widget, on the screen's image, that are
+// within a small distance of the colour.
+int pixelsNear(const QImage &screen, QWidget *on, const QRect &rect, const QColor &colour, int distance = 30)
+{
+    const QRect shown(on->mapToGlobal(rect.topLeft()), rect.size());
+    int n = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <=
+                distance)
+                ++n;
+        }
+    return n;
+}
+// The colour the style outlines related cards with.
+QColor positiveColour(QWidget *on)
+{
+    const auto *style = qobject_cast<const LumekStyle *>(on->style());
+    return (style ? style->palette() : LumekStyle::installedPalette()).colour(LumekStyle::Positive);
+}
+// A click with Ctrl held, which adds a row to a list's selection.
+void ctrlClick(QWidget *on, const QPoint &at)
+{
+    const QPoint screen = on->mapToGlobal(at);
+    Hand::run({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+               QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("keydown"),
+               QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
+               QStringLiteral("ctrl"), QStringLiteral("sleep"), QStringLiteral("0.3")});
+}
+// A point of the view's viewport where a block of the event is drawn, found
+// as the pointer would find it.
+QPoint anyBlockOf(Scheduling::AbstractView *view, ObjectId eventId)
+{
+    QWidget *port = view->viewport();
+    for (int y = 4; y < port->height() - 4; y += 6)
+        for (int x = 4; x < port->width() - 4; x += 8) {
+            const Scheduling::Views::Item *item = view->selectionHandler().hitTest(QPoint(x, y));
+            if (item && ObjectId(item->state.eventId) == eventId)
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+// Two presses at a point of the widget, quick enough to be one double click.
+void doubleClick(QWidget *on, const QPoint &at)
+{
+    const QPoint screen = on->mapToGlobal(at);
+    Hand::run({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+               QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("--repeat"),
+               QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1"),
+               QStringLiteral("sleep"), QStringLiteral("0.3")});
+}
+// A choice of the popover that the action's tool button opens, clicked once
+// it shows.
+void chooseFromPopover(CalendarPage *calendar, QAction *opener, QWidget *choices, const QString &text)
+{
+    RealXDrag::ClickWhenShown pick(RealXDrag::ClickWhenShown::on([choices, text]() -> QWidget * {
+        for (CardButton *b : choices->findChildren<CardButton *>())
+            if (b->text() == text && b->isVisible())
+                return b;
+        return nullptr;
+    }));
+    Hand::click(Hand::buttonFor(opener, calendar));
+    EXPECT_TRUE(Hand::within([&] { return pick.clicked(); })) << "the popover offers " << text.toStdString();
+    Hand::settle();
+}
+// The summary's rows as shown: label, value and whether a click opens it.
+struct SummaryRow
+{
+    QString label, value;
+    bool enabled;
+};
+std::vector<SummaryRow> summaryRows(EventSummaryPage *page)
+{
+    std::vector<SummaryRow> rows;
+    QAbstractItemModel *model = page->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        rows.push_back({index.data(Scheduling::EventSummaryModel::LabelRole).toString(),
+                        index.data(Scheduling::EventSummaryModel::ValueRole).toString(),
+                        bool(model->flags(index) & Qt::ItemIsEnabled)});
+    }
+    return rows;
+}
+// Which summary rows open a page, Task to Recurrence.
+std::vector<bool> enabledRows(const std::vector<SummaryRow> &rows)
+{
+    std::vector<bool> enabled;
+    for (const SummaryRow &row : rows)
+        enabled.push_back(row.enabled);
+    return enabled;
+}
 
 } // namespace
 
@@ -611,4 +719,352 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
     EXPECT_TRUE(Hand::within([&] { return stack()->index() == stepsBefore; }));
     EXPECT_EQ(event(doorEvent)->extent.startDate, monday.addDays(1)) << "the door's event back on Tuesday";
     EXPECT_FALSE(event(generated)->isExcluded(monday.addDays(2)));
+}
+
+// The summaries: a new event's by a double click on its block, one
+// occurrence's from the edit choices of its selected block, and a season
+// event's, whose blocks take no press, opened as the calendar's edit opens
+// it. The new event comes from "Add..." in a
+// project whose only custom set schedules nothing, so the object page offers
+// scenes alone.
+TEST_F(ScheduleAndTaggingUnderX, TheSummariesOfASeasonANewEventAndAnOccurrenceAsShown)
+{
+    if (!inChild())
+        return;
+    buildVenue();
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<CustomTagSet>(mood, db)->allowScheduleEdits = false;
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    stack()->clear();
+    const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
+    const int stepsBefore = stack()->count();
+    CardButton *opener = controlCard(ControlContextWidget::ScheduleCard);
+    ASSERT_NE(opener, nullptr);
+    ObjectId added = Archive::INVALID_OBJECT;
+    const bool ended = through<ScheduleHelper>(
+        [&] { Hand::click(opener); },
+        [&](ScheduleHelper *wizard) {
+            CalendarPage *calendar = wizard->calendarPage();
+            LumekScheduleColumnView *week = calendar->weekView();
+            ASSERT_TRUE(Hand::within([&] { return week->isVisible(); }));
+            EventSummaryPage *summary = wizard->summaryPage();
+            const std::vector<QString> labels{QStringLiteral("Task"), QStringLiteral("Start"),
+                                              QStringLiteral("End"), QStringLiteral("Recurrence")};
+            const auto labelsOf = [](const std::vector<SummaryRow> &rows) {
+                std::vector<QString> shown;
+                for (const SummaryRow &row : rows)
+                    shown.push_back(row.label);
+                return shown;
+            };
+
+            // The season shown this week: the whole event, its dates without
+            // a year, its task the rules' own.
+            calendar->setTagSetVisible(season, true);
+            Hand::settle();
+            QPoint seasonAt(-1, -1);
+            ASSERT_TRUE(Hand::within([&] {
+                for (auto it = Archive::objects<Lumek::SchedulingEvent>(db); it.next();)
+                    if (it.current()->isGeneratedFromTagRules(db) &&
+                        UsageTracker::tagSetOfTag(it.current()->targetId, db) == season &&
+                        (seasonAt = anyBlockOf(week, it.current()->objectId())).x() >= 0)
+                        return true;
+                return false;
+            })) << "a season shows on this week";
+            const Scheduling::Views::Item *seasonBlock = week->selectionHandler().hitTest(seasonAt);
+            ASSERT_NE(seasonBlock, nullptr);
+            const ObjectId seasonEvent = seasonBlock->state.eventId;
+            const ObjectId seasonTag = event(seasonEvent)->targetId;
+            // Its set has no default tag, so its blocks are drawn disabled
+            // and take no press: the summary opens as the calendar's edit
+            // would open it.
+            EXPECT_FALSE(seasonBlock->state.enabled);
+            wizard->editEvent(seasonEvent);
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
+            EXPECT_EQ(summary->header()->title(), QStringLiteral("Event summary"));
+            std::vector<SummaryRow> rows = summaryRows(summary);
+            ASSERT_EQ(rows.size(), 4u);
+            EXPECT_EQ(labelsOf(rows), labels);
+            EXPECT_EQ(enabledRows(rows), (std::vector<bool>{false, true, true, true}))
+                << "the rules own the task";
+            EXPECT_EQ(rows[0].value, QStringLiteral("Activate %1 in %2")
+                                         .arg(DisplayNames::tagName(qint32(seasonTag)),
+                                              DisplayNames::tagSetName(qint32(season))));
+            const Scheduling::Extent &seasonExtent = event(seasonEvent)->extent;
+            const QString dayAndMonth = EventSummaryModel::withoutYear(shortDate);
+            EXPECT_NE(dayAndMonth, shortDate);
+            EXPECT_TRUE(rows[1].value.contains(QLocale().toString(seasonExtent.startDate, dayAndMonth)))
+                << rows[1].value.toStdString();
+            EXPECT_FALSE(rows[1].value.contains(QString::number(seasonExtent.startDate.year())))
+                << rows[1].value.toStdString();
+            EXPECT_TRUE(rows[2].value.contains(QLocale().toString(seasonExtent.endDate, dayAndMonth)))
+                << rows[2].value.toStdString();
+            Hand::shot(shotOf("13_summary_season_event"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+            calendar->setTagSetVisible(season, false);
+
+            // "Add...": nothing schedulable, so "Tag" is off and "Scene"
+            // is chosen already.
+            Hand::click(Hand::buttonFor(calendar->addAction(), calendar));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->objectPage(); }));
+            added = wizard->eventId();
+            ASSERT_TRUE(event(added));
+            SelectEventObjectPage *object = wizard->objectPage();
+            EXPECT_EQ(object->tagItem()->text(), QStringLiteral("Tag"));
+            EXPECT_EQ(object->sceneItem()->text(), QStringLiteral("Scene"));
+            EXPECT_FALSE(object->tagItem()->isEnabled());
+            EXPECT_EQ(object->tagItem()->data(258).toString(), QStringLiteral("No schedulable tags"));
+            EXPECT_TRUE(Hand::within(
+                [&] { return object->kindView()->currentIndex() == object->sceneItem()->index(); }));
+            EXPECT_TRUE(Hand::within([&] {
+                return object->containerPrompt()->text() == QStringLiteral("Select a space");
+            })) << object->containerPrompt()->text().toStdString();
+            EXPECT_FALSE(object->isComplete());
+            Hand::shot(shotOf("14_object_page_nothing_schedulable"));
+            clickRow(object->spaceView(), rowWithId(object->spaceView(), hall));
+            ASSERT_TRUE(Hand::within([&] { return rowWithId(object->sceneView(), bar).isValid(); }));
+            clickRow(object->sceneView(), rowWithId(object->sceneView(), bar));
+            EXPECT_TRUE(object->isComplete());
+            Hand::press(wizard, "nextButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->timePage(); }));
+            QComboBox *repeat = wizard->timePage()->recurrenceEditor()->recurrenceEdit()->typeEdit();
+            wizard->timePage()->editorColumn()->ensureWidgetVisible(repeat, 20);
+            Hand::settle();
+            Hand::chooseRow(repeat, repeat->findData(int(Scheduling::RecurrenceType::Weekly)));
+            ASSERT_TRUE(Hand::within(
+                [&] { return event(added)->getRecurrence().type == Scheduling::RecurrenceType::Weekly; }));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+            const QDate first = event(added)->extent.startDate;
+            EXPECT_EQ(first, QDate::currentDate()) << "without a start, today";
+            EXPECT_EQ(event(added)->extent.startTime, QTime(12, 0));
+
+            // The whole series by a double click on its block: every row
+            // opens a page.
+            scrollToMinutes(week, 720, 780);
+            const Scheduling::Views::Item *block = nullptr;
+            ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, added, first)) != nullptr; }));
+            const QPoint on = pointOn(week, block);
+            ASSERT_GE(on.x(), 0);
+            doubleClick(week->viewport(), on);
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
+            EXPECT_EQ(wizard->mode(), ScheduleHelper::EditingEvent);
+            rows = summaryRows(summary);
+            ASSERT_EQ(rows.size(), 4u);
+            EXPECT_EQ(labelsOf(rows), labels);
+            EXPECT_EQ(enabledRows(rows), (std::vector<bool>{true, true, true, true}));
+            const QString barTask = QStringLiteral("Activate %1 in %2")
+                                        .arg(DisplayNames::sceneName(qint32(bar)), DisplayNames::spaceName(qint32(hall)));
+            EXPECT_EQ(rows[0].value, barTask);
+            EXPECT_TRUE(rows[1].value.contains(QLocale().toString(first, shortDate))) << rows[1].value.toStdString();
+            Hand::shot(shotOf("15_summary_new_event"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+
+            // Next week's occurrence alone, from the edit choices of its
+            // selected block: its own date, the series' task and repeat not
+            // its to change.
+            Hand::click(Hand::buttonFor(calendar->dateMoveActions()->nextAction(), calendar));
+            const QDate next = first.addDays(7);
+            ASSERT_TRUE(Hand::within([&] { return (block = blockOf(week, added, next)) != nullptr; }));
+            scrollToMinutes(week, 720, 780);
+            block = blockOf(week, added, next);
+            const QPoint onNext = pointOn(week, block);
+            ASSERT_GE(onNext.x(), 0);
+            Hand::click(week->viewport(), onNext);
+            ASSERT_TRUE(Hand::within([&] { return calendar->selectedEvents().test(added); }));
+            EXPECT_FALSE(calendar->editChoices()->isVisible()) << "the choices wait for their button";
+            chooseFromPopover(calendar, calendar->editChoicesAction(), calendar->editChoices(),
+                              QStringLiteral("Edit this event only"));
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == summary; }));
+            rows = summaryRows(summary);
+            ASSERT_EQ(rows.size(), 4u);
+            EXPECT_EQ(enabledRows(rows), (std::vector<bool>{false, true, true, false}));
+            EXPECT_EQ(rows[0].value, barTask);
+            EXPECT_TRUE(rows[1].value.contains(QLocale().toString(next, shortDate))) << rows[1].value.toStdString();
+            Hand::shot(shotOf("16_summary_occurrence"));
+            Hand::press(wizard, "finishButton");
+            ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == calendar; }));
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(stack()->count(), stepsBefore + 1);
+    EXPECT_TRUE(event(added));
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stack()->index() == stepsBefore; }));
+    EXPECT_FALSE(event(added)) << "the added event went with the step";
+}
+
+// Three scenes chosen in the browser by click and Ctrl+click, then "Tag
+// Scenes...": the page starts on all spaces with the three chosen. Stage
+// had Calm and the door Winter, so both read partial; Lively clicked reads
+// checked; the pointer over Winter outlines the door alone in the Positive
+// colour. Calm clicked gives it to all three; Finish is one step, Ctrl+Z
+// gives back the tags as they were.
+TEST_F(ScheduleAndTaggingUnderX, ThreeScenesChosenInTheBrowserTaggedOnOnePage)
+{
+    if (!inChild())
+        return;
+    buildVenue();
+    ObjectId winter = Archive::INVALID_OBJECT;
+    for (quint32 id = 0; id < 200 && winter == Archive::INVALID_OBJECT; ++id)
+        if (Archive::findObject<Tag>(id, db) && UsageTracker::tagSetOfTag(id, db) == season &&
+            DisplayNames::tagName(qint32(id)) == QStringLiteral("Winter"))
+            winter = id;
+    ASSERT_NE(winter, Archive::INVALID_OBJECT);
+    const auto toggle = [&](ObjectId scene, ObjectId tag) {
+        bitvector scenes(1024);
+        scenes.setBit(scene, true);
+        ASSERT_TRUE(
+            engine()->undoManager()->push(std::make_unique<ToggleSceneTagCommand>(scenes, qint32(tag))));
+    };
+    toggle(stage, calm);
+    toggle(door, winter);
+    QCoreApplication::processEvents();
+    stack()->clear();
+    using Tags = std::map<ObjectId, std::set<ObjectId>>;
+    const auto tagsNow = [&] {
+        Tags now;
+        for (ObjectId scene : {stage, bar, door})
+            for (ObjectId tag : {calm, lively, winter})
+                if (hasTag(scene, tag))
+                    now[scene].insert(tag);
+        return now;
+    };
+    const Tags before = tagsNow();
+    ASSERT_EQ(before, (Tags{{stage, {calm}}, {door, {winter}}}));
+
+    // The three scenes' cards in the browser.
+    QAction *browserShown = engine()->preferences()->action(LumekPreferences::BrowserVisible);
+    if (!browserShown->isChecked())
+        Hand::click(Hand::buttonFor(browserShown, gui()));
+    Browser *browser = gui()->browser();
+    ASSERT_TRUE(Hand::within([&] { return browser->isVisible(); })) << "the browser shows";
+    Hand::click(Hand::buttonFor(browser->pageAction(Browser::ScenesPage), browser));
+    BrowserItemView *cards = browser->list(Browser::SceneList);
+    ASSERT_TRUE(Hand::within([&] { return cards->isVisible() && rowWithId(cards, door).isValid(); }));
+    clickRow(cards, rowWithId(cards, stage));
+    for (ObjectId scene : {bar, door}) {
+        const QModelIndex card = rowWithId(cards, scene);
+        cards->scrollTo(card);
+        Hand::settle();
+        ctrlClick(cards->viewport(), cards->visualRect(card).center());
+    }
+    const auto selectedScenes = [&] {
+        std::set<ObjectId> ids;
+        const bitvector &bits = engine()->selectionManager()->selection(Scene::ARRAY_ID);
+        for (size_t bit = bits.find_first(); bit != bitvector::npos; bit = bits.find_next(bit))
+            ids.insert(ObjectId(bit));
+        return ids;
+    };
+    ASSERT_TRUE(Hand::within([&] {
+        return selectedScenes() == std::set<ObjectId>{stage, bar, door};
+    })) << "the three scenes are selected";
+
+    const int stepsBefore = stack()->count();
+    CardButton *opener = controlCard(ControlContextWidget::TagScenesCard);
+    ASSERT_NE(opener, nullptr);
+    const bool ended = through<SceneTaggingHelper>(
+        [&] { Hand::click(opener); },
+        [&](SceneTaggingHelper *wizard) {
+            SceneTaggingModels *models = wizard->engine()->models();
+            const auto checkOf = [&](ObjectId tag) {
+                return Qt::CheckState(
+                    models->tagIndex(tag).data(SceneTaggingDelegate::CheckStateRole).toInt());
+            };
+            QListView *scenes = wizard->sceneView();
+            TagsView *tags = wizard->tagsView();
+            EXPECT_EQ(models->spaceId(), Archive::INVALID_OBJECT) << "two spaces' scenes: all spaces";
+            ASSERT_TRUE(Hand::within([&] {
+                for (ObjectId scene : {stage, bar, door})
+                    if (!scenes->selectionModel()->isSelected(rowWithId(scenes, scene)))
+                        return false;
+                return true;
+            })) << "the browser's three scenes are chosen";
+            for (ObjectId tag : {calm, lively, winter})
+                ASSERT_TRUE(models->tagIndex(tag).isValid()) << tag;
+            EXPECT_EQ(checkOf(calm), Qt::PartiallyChecked);
+            EXPECT_EQ(checkOf(winter), Qt::PartiallyChecked);
+            EXPECT_EQ(checkOf(lively), Qt::Unchecked);
+
+            Hand::click(tags->viewport(), tags->visualRect(models->tagIndex(lively)).center());
+            ASSERT_TRUE(Hand::within([&] {
+                return hasTag(stage, lively) && hasTag(bar, lively) && hasTag(door, lively);
+            })) << "Lively went to all three";
+            EXPECT_EQ(checkOf(lively), Qt::Checked);
+
+            // The pointer rests on Winter.
+            const QRect winterChip = tags->visualRect(models->tagIndex(winter));
+            const QPoint over = tags->viewport()->mapToGlobal(winterChip.center());
+            Hand::run({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y()),
+                       QStringLiteral("sleep"), QStringLiteral("0.3")});
+            ASSERT_TRUE(
+                Hand::within([&] { return wizard->engine()->displayCache()->hoveredTag() == winter; }));
+            std::set<ObjectId> related;
+            for (ObjectId scene : {stage, bar, door})
+                if (rowWithId(scenes, scene).data(SceneTaggingDelegate::HoverRelationRole).toBool())
+                    related.insert(scene);
+            EXPECT_EQ(related, std::set<ObjectId>{door}) << "only the door has Winter";
+            EXPECT_EQ(checkOf(calm), Qt::PartiallyChecked);
+            EXPECT_EQ(checkOf(lively), Qt::Checked);
+            Hand::shot(shotOf("17_scene_tagging_three_scenes"));
+
+            // What the screen shows: the Positive outline on the door's
+            // card and the Winter chip only; Lively filled with the
+            // highlight, Calm framed by it and filled faintly.
+            const QImage screen = screenImage();
+            const QColor positive = positiveColour(tags);
+            const QColor highlight = tags->palette().color(QPalette::Highlight);
+            // A one-pixel outline is smoothed into the pixels beside it.
+            constexpr int outlineDistance = 60;
+            for (ObjectId scene : {stage, bar, door}) {
+                const int outline = pixelsNear(screen, scenes->viewport(),
+                                               scenes->visualRect(rowWithId(scenes, scene)), positive, outlineDistance);
+                if (scene == door)
+                    EXPECT_GT(outline, 40) << "the door's card is outlined";
+                else
+                    EXPECT_LT(outline, 5) << "scene " << scene << " has no Winter";
+            }
+            const auto chipRect = [&](ObjectId tag) { return tags->visualRect(models->tagIndex(tag)); };
+            EXPECT_GT(pixelsNear(screen, tags->viewport(), chipRect(winter), positive, outlineDistance), 40)
+                << "the hovered chip";
+            for (ObjectId tag : {calm, lively})
+                EXPECT_LT(pixelsNear(screen, tags->viewport(), chipRect(tag), positive, outlineDistance), 5) << tag;
+            const QRect livelyChip = chipRect(lively), calmChip = chipRect(calm);
+            EXPECT_GT(pixelsNear(screen, tags->viewport(), livelyChip, highlight),
+                      livelyChip.width() * livelyChip.height() / 3)
+                << "Lively is filled with the highlight";
+            // The faint fill: the highlight at alpha 100 over what lies
+            // outside the chip's frame.
+            const QPoint outside = tags->viewport()->mapToGlobal(calmChip.topLeft());
+            const QColor ground = screen.pixelColor(outside);
+            const auto blend = [&](int over, int under) { return (over * 100 + under * 155) / 255; };
+            const QColor faint(blend(highlight.red(), ground.red()), blend(highlight.green(), ground.green()),
+                               blend(highlight.blue(), ground.blue()));
+            EXPECT_GT(pixelsNear(screen, tags->viewport(), calmChip, faint),
+                      calmChip.width() * calmChip.height() / 3)
+                << "Calm is filled faintly: " << faint.name().toStdString() << " over "
+                << ground.name().toStdString();
+            EXPECT_GT(pixelsNear(screen, tags->viewport(), calmChip, highlight, outlineDistance), 20)
+                << "and framed by the highlight";
+
+            // Calm, partial, goes to all three.
+            Hand::click(tags->viewport(), calmChip.center());
+            ASSERT_TRUE(Hand::within([&] {
+                return hasTag(stage, calm) && hasTag(bar, calm) && hasTag(door, calm);
+            })) << "a partial tag clicked is given to every chosen scene";
+            EXPECT_EQ(checkOf(calm), Qt::Checked);
+            EXPECT_TRUE(hasTag(stage, calm)) << "Stage keeps it";
+            Hand::press(wizard, "finishButton");
+        });
+    ASSERT_TRUE(ended) << "the card showed the wizard and Commit ended it";
+    ASSERT_EQ(stack()->count(), stepsBefore + 1) << "both tags in one step";
+    EXPECT_EQ(tagsNow(),
+              (Tags{{stage, {calm, lively}}, {bar, {calm, lively}}, {door, {calm, lively, winter}}}));
+    Hand::keys(gui(), {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(Hand::within([&] { return stack()->index() == stepsBefore; })) << "Ctrl+Z undid one step";
+    EXPECT_EQ(tagsNow(), before);
 }
