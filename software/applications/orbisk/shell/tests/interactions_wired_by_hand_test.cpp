@@ -1142,6 +1142,10 @@ TEST_F(InteractionsWiredByHand, DeletingATagTakesItOutOfTheTagTransformsOnly)
     const auto advanceFromFirst = [&](ObjectId next, int percent, const std::string &step) {
         SCOPED_TRACE(step);
         activate(normal);
+        // An interaction follows changes only: m1 may be active already, and
+        // whether its first activation was still to be delivered when the
+        // interactions were made depends on the engine's pace.
+        activate(ObjectId(m3));
         activate(ObjectId(m1));
         EXPECT_TRUE(masterIs(hall, 10));
         activate(alarm);

@@ -43,7 +43,14 @@ constexpr const char *StationSerial = "T8";
 class StationDeviceWizards : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(ShellTest::openNewProject(app, db, uuid)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ShellTest::openNewProject(app, db, uuid));
+        // The wizards open inside the main window, which the program shows on
+        // start and an earlier test may have hidden.
+        engine()->gui()->show();
+        QCoreApplication::processEvents();
+    }
     void TearDown() override
     {
         if (wizard && wizard->isVisible())
