@@ -9,6 +9,7 @@
 #include "wizards_under_x.h"
 
 #include "schedule_by_hand.h"
+#include "scheduling_events.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/commands/scene_commands.h"
@@ -122,17 +123,8 @@ protected:
         return ObjectId(made->sceneId());
     }
 
-    Archive::ObjectPtr<Lumek::SchedulingEvent> event(ObjectId id) const
-    {
-        return Archive::findObject<Lumek::SchedulingEvent>(id, db);
-    }
-    std::set<ObjectId> eventIds() const
-    {
-        std::set<ObjectId> ids;
-        for (auto it = Archive::objects<Lumek::SchedulingEvent>(db); it.next();)
-            ids.insert(it.current()->objectId());
-        return ids;
-    }
+    Archive::ObjectPtr<Lumek::SchedulingEvent> event(ObjectId id) const { return ShellTest::schedulingEvent(id, db); }
+    std::set<ObjectId> eventIds() const { return ShellTest::schedulingEventIds(db); }
     bool hasTag(ObjectId scene, ObjectId tag) const { return Archive::getObject<Scene>(scene, db)->hasTag(qint32(tag)); }
 
     // A one-off event of the scene, stored as the calendar stores one.

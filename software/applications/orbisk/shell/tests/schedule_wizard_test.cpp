@@ -5,6 +5,7 @@
 
 #include "project_image.h"
 #include "scheduled_tags_fixture.h"
+#include "scheduling_events.h"
 #include "wizard_run.h"
 
 #include "orbisk/commands/operations/schedule_operations.h"
@@ -71,17 +72,8 @@ protected:
                 kept[key] = bytes;
         return kept;
     }
-    Archive::ObjectPtr<Lumek::SchedulingEvent> event(ObjectId id) const
-    {
-        return Archive::findObject<Lumek::SchedulingEvent>(id, db);
-    }
-    std::set<ObjectId> eventIds() const
-    {
-        std::set<ObjectId> ids;
-        for (auto it = Archive::objects<Lumek::SchedulingEvent>(db); it.next();)
-            ids.insert(it.current()->objectId());
-        return ids;
-    }
+    Archive::ObjectPtr<Lumek::SchedulingEvent> event(ObjectId id) const { return ShellTest::schedulingEvent(id, db); }
+    std::set<ObjectId> eventIds() const { return ShellTest::schedulingEventIds(db); }
 
     void runWizard(const std::function<void(ScheduleHelper *)> &steps)
     {
