@@ -5,6 +5,7 @@
 #include "lx_objects/fixture_instance.h"
 
 #include "tarnix_widgets/dpi.h"
+#include "tarnix_widgets/raster_fills.h"
 
 #include <QPainter>
 
@@ -110,18 +111,25 @@ void LumekPlanFixture::paintElement(QPainter *painter, const PlanFixturePaintOpt
         fill = options.palette.color(QPalette::Highlight);
     else if (options.flags & Options::Always)
         fill = m_tint;
+    const uint32_t selection = composite ? Options::ElementSelected : Options::Selected;
+    const bool ringed = (options.flags & selection) && (options.flags & Options::Highlighted);
+    const bool accent = !composite && (options.flags & Options::Mode3);
+    const QColor line = accent ? PlanFixtureRenderer::accentColour() : QColor(Qt::black);
+    // The common case, an outlined rectangle, as two fills of the same pixels.
+    if (outlined && !round && !ringed && std::round(Tarnix::dpiScaled(1)) <= 1 &&
+        Tarnix::fillOutlinedRect(painter, rect, fill, line)) {
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+        return;
+    }
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     drawShape(painter, rect, round);
 
     if (outlined) {
-        const uint32_t selection = composite ? Options::ElementSelected : Options::Selected;
-        if ((options.flags & selection) && (options.flags & Options::Highlighted))
+        if (ringed)
             paintRing(painter, rect, options.palette.color(QPalette::Highlight), options.levelOfDetail, round);
-        const bool accent = !composite && (options.flags & Options::Mode3);
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(linePen(accent ? PlanFixtureRenderer::accentColour() : QColor(Qt::black),
-                                1));
+        painter->setPen(linePen(line, 1));
         drawShape(painter, rect, round);
     }
     painter->setRenderHint(QPainter::Antialiasing, antialiased);

@@ -3,6 +3,7 @@
 #include "tarnix_widgets/background_layers.h"
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/plan_events.h"
+#include "tarnix_widgets/raster_fills.h"
 
 #include "tarnix_core/util/clocks.h"
 
@@ -281,12 +282,15 @@ void PlanScene::drawLineGrid(QPainter *painter, const QRectF &exposed)
     faint.setAlpha(minorLineAlpha);
     painter->save();
     if (!major.isEmpty()) {
-        painter->setPen(planSceneCosmeticPen(minorVisible ? m_gridColour : faint));
-        painter->drawLines(major);
+        const QColor colour = minorVisible ? m_gridColour : faint;
+        painter->setPen(planSceneCosmeticPen(colour));
+        if (!fillAxisLines(painter, major, colour))
+            painter->drawLines(major);
     }
     if (!minor.isEmpty()) {
         painter->setPen(planSceneCosmeticPen(faint));
-        painter->drawLines(minor);
+        if (!fillAxisLines(painter, minor, faint))
+            painter->drawLines(minor);
     }
     painter->restore();
 }
