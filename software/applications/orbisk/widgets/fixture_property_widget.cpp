@@ -38,14 +38,19 @@ constexpr double MaximumSize = 10240;
 constexpr int CurveCount = 8;
 constexpr int ShapeCount = 2;
 
-
 const char *const labelTexts[] = {
-    QT_TRANSLATE_NOOP("QWidget", "Type"),   QT_TRANSLATE_NOOP("QWidget", "Name"),
-    QT_TRANSLATE_NOOP("QWidget", "Number"), QT_TRANSLATE_NOOP("QWidget", "Order number"),
-    QT_TRANSLATE_NOOP("QWidget", "Space"),  QT_TRANSLATE_NOOP("QWidget", "X"),
-    QT_TRANSLATE_NOOP("QWidget", "Y"),      QT_TRANSLATE_NOOP("QWidget", "Width"),
-    QT_TRANSLATE_NOOP("QWidget", "Height"), QT_TRANSLATE_NOOP("QWidget", "Angle"),
-    QT_TRANSLATE_NOOP("QWidget", "Shape"),  QT_TRANSLATE_NOOP("QWidget", "Maximum intensity"),
+    QT_TRANSLATE_NOOP("QWidget", "Type"),
+    QT_TRANSLATE_NOOP("QWidget", "Name"),
+    QT_TRANSLATE_NOOP("QWidget", "Number"),
+    QT_TRANSLATE_NOOP("QWidget", "Order number"),
+    QT_TRANSLATE_NOOP("QWidget", "Space"),
+    QT_TRANSLATE_NOOP("QWidget", "X"),
+    QT_TRANSLATE_NOOP("QWidget", "Y"),
+    QT_TRANSLATE_NOOP("QWidget", "Width"),
+    QT_TRANSLATE_NOOP("QWidget", "Height"),
+    QT_TRANSLATE_NOOP("QWidget", "Angle"),
+    QT_TRANSLATE_NOOP("QWidget", "Shape"),
+    QT_TRANSLATE_NOOP("QWidget", "Maximum intensity"),
     QT_TRANSLATE_NOOP("QWidget", "Dimmer curve"),
 };
 const char *const headingTexts[] = {
@@ -100,9 +105,9 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
         [](DimmerCurveId curve) { return dimmerCurveName(qint32(curve)); }));
 
     // Layout.
-    QGridLayout *fixture = newGrid(nullptr, FixtureHeading,
-                                   {{TypeLabel, m_type}, {NameLabel, m_name}, {NumberLabel, m_number},
-                                    {OrderLabel, m_order}});
+    QGridLayout *fixture =
+        newGrid(nullptr, FixtureHeading,
+                {{TypeLabel, m_type}, {NameLabel, m_name}, {NumberLabel, m_number}, {OrderLabel, m_order}});
     m_placement = new QWidget(this);
     newGrid(m_placement, PlacementHeading, {{SpaceLabel, m_space}, {XLabel, m_x}, {YLabel, m_y}});
     m_appearance = new QWidget(this);
@@ -141,7 +146,8 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
     Model *model = engine ? engine->fixturePropertyModel() : nullptr;
     if (!model)
         return;
-    setModel(model);
+    // The space list first: a page made while fixtures are selected takes
+    // their values as soon as it has the model, the space among them.
     m_space->setModel(model->spaceFilterModel());
     // A commit that moves instances into a new space reaches the model
     // before the space list has its row: the value found no item then.
@@ -151,6 +157,7 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
         connect(spaces, &QAbstractItemModel::modelReset, this, showSpace);
         connect(spaces, &QAbstractItemModel::layoutChanged, this, showSpace);
     }
+    setModel(model);
     if (QAction *order = model->action(Model::EditFixtureOrderAction))
         addLeadingAction(order);
     if (QAction *remove = model->action(Model::DeleteAction))
@@ -184,7 +191,8 @@ QGridLayout *FixturePropertyWidget::newGrid(QWidget *owner, Heading heading,
 
 void FixturePropertyWidget::connectEditors()
 {
-    connect(m_name, &QLineEdit::editingFinished, this, [this] { sendModelValue(Model::Name, m_name->text()); });
+    connect(m_name, &QLineEdit::editingFinished, this,
+            [this] { sendModelValue(Model::Name, m_name->text()); });
     connect(m_number, &QAbstractSpinBox::editingFinished, this,
             [this] { sendModelValue(Model::Number, quint32(m_number->value())); });
     // Over fixtures that differ these boxes are empty at their minimum:
@@ -194,10 +202,14 @@ void FixturePropertyWidget::connectEditors()
         [this] { refreshValue(Model::OrderNumber); });
     connect(m_space, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { sendModelValue(Model::Space, m_space->itemData(index, Qt::UserRole + 1)); });
-    connect(m_x, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::X, value); });
-    connect(m_y, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::Y, value); });
-    connect(m_width, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::Width, value); });
-    connect(m_height, &LengthSpinBox::valueChanged, this, [this](double value) { sendModelValue(Model::Height, value); });
+    connect(m_x, &LengthSpinBox::valueChanged, this,
+            [this](double value) { sendModelValue(Model::X, value); });
+    connect(m_y, &LengthSpinBox::valueChanged, this,
+            [this](double value) { sendModelValue(Model::Y, value); });
+    connect(m_width, &LengthSpinBox::valueChanged, this,
+            [this](double value) { sendModelValue(Model::Width, value); });
+    connect(m_height, &LengthSpinBox::valueChanged, this,
+            [this](double value) { sendModelValue(Model::Height, value); });
     connect(m_angle, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int value) { sendModelValue(Model::Angle, quint32(value)); });
     connect(m_angle, &DeltaSpinBox::valueStepped, this,
@@ -207,8 +219,9 @@ void FixturePropertyWidget::connectEditors()
     m_intensityEdits = new SpinBoxEdits(
         m_intensity, [this] { sendModelValue(Model::MaximumIntensity, quint32(m_intensity->value())); },
         [this] { refreshValue(Model::MaximumIntensity); });
-    connect(m_curve, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { sendModelValue(Model::DimmerCurve, m_curve->itemData(index, Qt::UserRole)); });
+    connect(m_curve, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        sendModelValue(Model::DimmerCurve, m_curve->itemData(index, Qt::UserRole));
+    });
 }
 
 void FixturePropertyWidget::retranslateUi()
@@ -288,8 +301,8 @@ void FixturePropertyWidget::onValueChanged(int32_t propertyId, const QVariant &v
     }
 }
 
-void FixturePropertyWidget::showLabelAndEditor(Label label, QWidget *editor, AbstractPropertyModel::Flags flags,
-                                               bool enable)
+void FixturePropertyWidget::showLabelAndEditor(Label label, QWidget *editor,
+                                               AbstractPropertyModel::Flags flags, bool enable)
 {
     const bool visible = flags.testFlag(AbstractPropertyModel::Visible);
     m_labels[label]->setVisible(visible);

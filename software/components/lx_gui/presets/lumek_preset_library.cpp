@@ -121,6 +121,7 @@ void LumekPresetLibrary::addMediaTemplate(Archive::ObjectId clipId)
     MediaMetaDataProvider &provider = m_provider;
     Entry entry;
     entry.uuid = uuid;
+    entry.squarePreview = false;
     // The name is looked up at each query, so that a renamed clip shows its new name.
     entry.factory = std::make_unique<ConcreteFactory<MediaPresetTemplate>>(
         [clipId] { return DisplayNames::mediaClipName(qint32(clipId)); },

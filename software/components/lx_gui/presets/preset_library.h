@@ -23,7 +23,13 @@ public:
     struct Entry
     {
         quint16 index = 0xFFFF;
+        // The preview, given by icon(). A square one (iconSize()) is made
+        // when it is first drawn: laying a list out asks only its size, and
+        // a start draws none of them. Any other (a clip's thumbnail) is made
+        // when first asked.
         QIcon icon;
+        bool iconMade = false;
+        bool squarePreview = true;
         QUuid uuid;
         std::unique_ptr<FactoryInterface> factory;
     };
@@ -52,6 +58,10 @@ public:
     void assignIndexes(const QMap<QUuid, quint16> &indexes) { assignIndices(indexes); }
 
     const std::vector<Entry> &entries() const { return m_entries; }
+    // The entry's preview; a null icon past the end.
+    const QIcon &icon(size_t row);
+    // The preview of the entry of that uuid as made now; null when it is gone.
+    QIcon makePreview(const QUuid &uuid);
     QSize iconSize() const { return QSize(IconSize, IconSize); }
 
 signals:

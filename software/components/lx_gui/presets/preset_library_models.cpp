@@ -34,7 +34,7 @@ QVariant LibraryModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return entry.factory->name();
     case Qt::DecorationRole:
-        return entry.icon;
+        return m_library->icon(size_t(index.row()));
     case IndexRole:
         return int(entry.index);
     case TagsRole:

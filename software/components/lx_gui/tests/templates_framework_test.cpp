@@ -96,6 +96,9 @@ public:
     QUuid defaultTemplateUuid() const override { return templatesChaseUuid; }
 };
 
+// How many chases the entries below have made.
+int templatesChasesMade = 0;
+
 Library::Entry templatesChaseEntry(const QUuid &uuid, quint16 index)
 {
     Library::Entry e;
@@ -103,7 +106,10 @@ Library::Entry templatesChaseEntry(const QUuid &uuid, quint16 index)
     e.index = index;
     e.factory = std::make_unique<ConcreteFactory<TemplatesTestChase>>(
         [] { return QStringLiteral("Chase"); },
-        [](Library &library) { return std::make_unique<TemplatesTestChase>(library); },
+        [](Library &library) {
+            ++templatesChasesMade;
+            return std::make_unique<TemplatesTestChase>(library);
+        },
         QStringList{"Basic", "Wave"});
     return e;
 }
@@ -115,8 +121,8 @@ Library::Entry templatesTaggedEntry(const QString &name, quint16 index, const QS
     e.uuid = QUuid::createUuid();
     e.index = index;
     e.factory = std::make_unique<ConcreteFactory<TemplatesTestChase>>(
-        [name] { return name; }, [](Library &library) { return std::make_unique<TemplatesTestChase>(library); },
-        tags);
+        [name] { return name; },
+        [](Library &library) { return std::make_unique<TemplatesTestChase>(library); }, tags);
     return e;
 }
 
@@ -124,12 +130,28 @@ Library::Entry templatesTaggedEntry(const QString &name, quint16 index, const QS
 
 TEST(TemplatesProperty, IdsLabelsAndVariantIndexes)
 {
-    const std::vector<std::pair<PropertyId, const char *>> labels{
-        {0, "Angle"}, {1, "Colour"}, {2, "Colour count"}, {3, "Temperature"}, {4, "Count"}, {5, "Density"},
-        {6, "Direction"}, {7, "Fade fraction"}, {8, "Height"}, {9, "Intensity"}, {10, "Loop time"},
-        {11, "Orientation"}, {12, "Reflect horizontally"}, {13, "Reflect vertically"}, {14, "Repeat count"},
-        {15, "Rotation direction"}, {16, "Scale"}, {17, "Speed"}, {18, "Step time"}, {19, "Strength"},
-        {20, "Style"}, {21, "Width"}};
+    const std::vector<std::pair<PropertyId, const char *>> labels{{0, "Angle"},
+                                                                  {1, "Colour"},
+                                                                  {2, "Colour count"},
+                                                                  {3, "Temperature"},
+                                                                  {4, "Count"},
+                                                                  {5, "Density"},
+                                                                  {6, "Direction"},
+                                                                  {7, "Fade fraction"},
+                                                                  {8, "Height"},
+                                                                  {9, "Intensity"},
+                                                                  {10, "Loop time"},
+                                                                  {11, "Orientation"},
+                                                                  {12, "Reflect horizontally"},
+                                                                  {13, "Reflect vertically"},
+                                                                  {14, "Repeat count"},
+                                                                  {15, "Rotation direction"},
+                                                                  {16, "Scale"},
+                                                                  {17, "Speed"},
+                                                                  {18, "Step time"},
+                                                                  {19, "Strength"},
+                                                                  {20, "Style"},
+                                                                  {21, "Width"}};
     for (const auto &[id, text] : labels) {
         EXPECT_STREQ(propertyLabelText(id), text) << id;
         EXPECT_EQ(propertyLabel(id), QString::fromLatin1(text));
@@ -137,9 +159,14 @@ TEST(TemplatesProperty, IdsLabelsAndVariantIndexes)
     EXPECT_STREQ(propertyLabelText(22), "");
 
     const std::vector<std::pair<Property, size_t>> alternatives{
-        {BooleanProperty{12}, 0}, {ColourProperty{1, 1}, 1}, {ColourTemperatureProperty{3}, 2},
-        {DiscreteProperty{6, {{0, "Forwards"}}}, 3}, {FloatingPointProperty{5, 0.01, 1, 0.1, 3}, 4},
-        {IntensityProperty{9}, 5}, {TimeProperty{10, 500, 30000}, 6}, {UnsignedIntegerProperty{0, 0, 359, true}, 7}};
+        {BooleanProperty{12}, 0},
+        {ColourProperty{1, 1}, 1},
+        {ColourTemperatureProperty{3}, 2},
+        {DiscreteProperty{6, {{0, "Forwards"}}}, 3},
+        {FloatingPointProperty{5, 0.01, 1, 0.1, 3}, 4},
+        {IntensityProperty{9}, 5},
+        {TimeProperty{10, 500, 30000}, 6},
+        {UnsignedIntegerProperty{0, 0, 359, true}, 7}};
     for (const auto &[property, index] : alternatives)
         EXPECT_EQ(property.index(), index);
     EXPECT_EQ(propertyIdOf(alternatives[6].first), 10);
@@ -251,6 +278,7 @@ TEST(TemplatesLibrary, AddRemoveIndexesAndIcons)
     QObject::connect(&library, &Library::aboutToRemovePresetTemplate, record(aboutToRemove));
     QObject::connect(&library, &Library::removedPresetTemplate, record(removed));
 
+    templatesChasesMade = 0;
     library.addTemplate(templatesChaseEntry(templatesChaseUuid, 4));
     library.addTemplate(templatesChaseEntry(templatesChaseUuid, 5)); // same uuid: ignored
     library.addTemplate(templatesChaseEntry(templatesOtherUuid, 6));
@@ -258,11 +286,21 @@ TEST(TemplatesLibrary, AddRemoveIndexesAndIcons)
     EXPECT_EQ(aboutToAdd, (std::vector<index_t>{0, 1}));
     EXPECT_EQ(added, (std::vector<index_t>{0, 1}));
 
-    const QIcon &icon = library.entries()[0].icon;
+    // The preview is made when its row is first drawn, once: adding makes none.
+    EXPECT_EQ(templatesChasesMade, 0);
+    LibraryModel model(&library);
+    const QIcon icon = model.index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(64, 64));
+    EXPECT_EQ(icon.actualSize(QSize(32, 48)), QSize(32, 32));
     ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(templatesChasesMade, 0) << "a list's layout asks the size only";
     const QImage image = icon.pixmap(QSize(64, 64)).toImage();
     EXPECT_EQ(image.size(), QSize(64, 64));
     EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(templatesChasesMade, 1);
+    EXPECT_EQ(library.icon(0).cacheKey(), icon.cacheKey());
+    EXPECT_EQ(templatesChasesMade, 1) << "a second ask reuses the preview";
+    EXPECT_TRUE(library.icon(2).isNull()) << "past the end";
 
     EXPECT_EQ(library.indexOf(templatesChaseUuid), 4);
     EXPECT_EQ(library.indexOf(QUuid::createUuid()), 0xFFFF);
@@ -293,9 +331,9 @@ TEST(TemplatesFactory, EmptyCallablesThrowBadFunctionCall)
     EXPECT_THROW(empty.name(), std::bad_function_call);
     EXPECT_THROW(empty.create(library), std::bad_function_call);
 
-    ConcreteFactory<TemplatesTestChase> factory([] { return QStringLiteral("Chase"); },
-                                                [](Library &l) { return std::make_unique<TemplatesTestChase>(l); },
-                                                {"Basic"});
+    ConcreteFactory<TemplatesTestChase> factory(
+        [] { return QStringLiteral("Chase"); },
+        [](Library &l) { return std::make_unique<TemplatesTestChase>(l); }, {"Basic"});
     EXPECT_EQ(factory.name(), "Chase");
     EXPECT_EQ(factory.tags(), QStringList{"Basic"});
     auto made = factory.create(library);

@@ -173,8 +173,9 @@ TEST_F(LibraryProject, BuiltInsInTableOrderWithIconsNamesAndTags)
         EXPECT_EQ(catalogue->identifier, row.uuid);
         EXPECT_EQ(entry.factory->name(), row.displayName);
         EXPECT_EQ(entry.factory->tags(), row.tags);
-        ASSERT_FALSE(entry.icon.isNull());
-        EXPECT_EQ(entry.icon.availableSizes().value(0), QSize(64, 64));
+        const QIcon &icon = library.icon(i);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes().value(0), QSize(64, 64));
         const auto made = entry.factory->create(library);
         EXPECT_EQ(made->uuid(), row.uuid);
         ContentParameters content;
@@ -325,7 +326,7 @@ TEST_F(LibraryProject, MediaClipsAddedRenamedAndRemovedThroughEdits)
     EXPECT_EQ(order, (std::vector<QString>{"about to add 48", "added 48", "about to add 49", "added 49"}));
     EXPECT_EQ(aboutToAdd.count(), 2);
     EXPECT_EQ(added.count(), 2);
-    EXPECT_EQ(library.entries()[48].icon.availableSizes().value(0), QSize(8, 4)) << "the clip's thumbnail";
+    EXPECT_EQ(library.icon(48).availableSizes().value(0), QSize(8, 4)) << "the clip's thumbnail";
     ASSERT_EQ(library.entries().size(), 50u);
     EXPECT_EQ(library.entries()[48].index, 48);
     EXPECT_EQ(library.entries()[49].index, 49);

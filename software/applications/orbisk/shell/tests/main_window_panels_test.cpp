@@ -4,13 +4,14 @@
 // bar, the walkthrough overlay, and the objects' context menus run with the
 // real QMenu::exec.
 
-#include "shell_test_support.h"
 #include "browser_test_project.h"
-#include "real_x_drag.h"
 #include "menu_run.h"
+#include "real_x_drag.h"
+#include "shell_test_support.h"
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_member_types.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -29,28 +30,27 @@
 #include "orbisk/shell/widgets/lumek_plan_view.h"
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
-#include "tarnix_widgets/properties_view.h"
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
-#include "orbisk/widgets/lumek_tab_widget.h"
-#include "orbisk/widgets/walkthrough_tool_tip.h"
 #include "orbisk/widgets/card_button.h"
-#include "orbisk/widgets/tests/widget_shots.h"
+#include "orbisk/widgets/lumek_tab_widget.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
-#include "orbisk/appengine/engine_plan_members.h"
-#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/tests/widget_shots.h"
+#include "orbisk/widgets/walkthrough_tool_tip.h"
+#include "tarnix_widgets/properties_view.h"
 
 #include "lumek_style/lumek_style.h"
 #include "lx_engine/playback/engine_parts.h"
 #include "lx_engine/playback/playback_engine.h"
 
+#include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_tracker.h"
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_objects/display_names.h"
 #include "lx_objects/gui_features.h"
-#include "lx_engine/appengine/gui_features_manager.h"
-#include "lx_engine/appengine/usage_tracker.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -79,8 +79,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
-#include <QWidgetAction>
 #include <QUndoStack>
+#include <QWidgetAction>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -180,8 +180,10 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
 
     // The short form from the browser; the long form from the plan, with the
     // data lent to the actions while it is open.
-    EXPECT_EQ(menu.run([&] { engine()->execFixtureContextMenu(at, true, fixtures[0], 0xFFFFFFFF); }).toStdString(),
-              "Clone(off)|-|Unpatch(off)|-|Delete(off)") << "nothing selected";
+    EXPECT_EQ(
+        menu.run([&] { engine()->execFixtureContextMenu(at, true, fixtures[0], 0xFFFFFFFF); }).toStdString(),
+        "Clone(off)|-|Unpatch(off)|-|Delete(off)")
+        << "nothing selected";
     FixturePropertyModel *model = engine()->fixturePropertyModel();
     QVariant combineData, alignData;
     menu.during = [&](QMenu *) {
@@ -194,10 +196,11 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
     plain.remove(QStringLiteral("(off)"));
     EXPECT_TRUE(plain.startsWith("Clone|Combine|Change space[")) << full.toStdString();
     EXPECT_TRUE(full.contains("Change space[Project Space")) << "enabled, listing the spaces";
-    EXPECT_TRUE(plain.contains("|Align[Align left|Align center (horizontally)|Align right|Align top|"
-                               "Align center (vertically)|Align bottom|-|Align with this horizontally|"
-                               "Align with this vertically|-|Distribute horizontally|Distribute vertically|-|"
-                               "Reflect horizontally|Reflect vertically]|-|Remove from canvas|Unpatch|-|Delete"))
+    EXPECT_TRUE(
+        plain.contains("|Align[Align left|Align center (horizontally)|Align right|Align top|"
+                       "Align center (vertically)|Align bottom|-|Align with this horizontally|"
+                       "Align with this vertically|-|Distribute horizontally|Distribute vertically|-|"
+                       "Reflect horizontally|Reflect vertically]|-|Remove from canvas|Unpatch|-|Delete"))
         << full.toStdString();
     EXPECT_EQ(combineData.toUInt(), fixtures[1]);
     EXPECT_EQ(alignData.toUInt(), 42u);
@@ -220,7 +223,8 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
     const std::vector<Archive::ObjectId> before = sceneIds();
     SpaceLocation location;
     location.position = QPointF(100, 100);
-    engine()->undoManager()->push(std::make_unique<CreateSceneCommand>(Scene::TimelineScene, location, false, engine()));
+    engine()->undoManager()->push(
+        std::make_unique<CreateSceneCommand>(Scene::TimelineScene, location, false, engine()));
     const std::vector<Archive::ObjectId> after = sceneIds();
     ASSERT_EQ(after.size(), before.size() + 1);
     menu.run([&] { engine()->execSceneContextMenu(at, after.back()); }, QStringLiteral("Edit..."));
@@ -234,7 +238,8 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
     ASSERT_FALSE(active("Select"));
     for (const Row &row : rows)
         EXPECT_EQ(menu.run(row.open), QString()) << row.name;
-    EXPECT_EQ(menu.run([&] { engine()->execFixtureContextMenu(at, true, fixtures[0], 0xFFFFFFFF); }), QString());
+    EXPECT_EQ(menu.run([&] { engine()->execFixtureContextMenu(at, true, fixtures[0], 0xFFFFFFFF); }),
+              QString());
     post(new ExitPainterEvent);
     EXPECT_TRUE(active("Select"));
 }
@@ -262,7 +267,8 @@ TEST_F(MainWindowPanels, TheBrowserShowsFivePagesThatFollowTheContext)
     EXPECT_EQ(browser->pageAction(6), nullptr);
 
     // Contexts pick pages; NoContext and unknown pages change nothing.
-    for (LumekContext context : {SceneContext, SpaceContext, StationContext, MediaClipContext, FixtureContext}) {
+    for (LumekContext context :
+         {SceneContext, SpaceContext, StationContext, MediaClipContext, FixtureContext}) {
         setContext(context);
         EXPECT_EQ(browser->currentPage(), int(context));
     }
@@ -371,7 +377,8 @@ TEST_F(MainWindowPanels, TheBrowserCardsShowSpaceColourHoverAndPlayButton)
     // Scene cards: the play button only while the project simulation runs.
     SpaceLocation location;
     location.position = QPointF(100, 100);
-    engine()->undoManager()->push(std::make_unique<CreateSceneCommand>(Scene::TimelineScene, location, false, engine()));
+    engine()->undoManager()->push(
+        std::make_unique<CreateSceneCommand>(Scene::TimelineScene, location, false, engine()));
     QCoreApplication::processEvents();
     setContext(SceneContext);
     BrowserItemView *scenes = browser->list(Browser::SceneList);
@@ -472,7 +479,6 @@ TEST_F(MainWindowPanels, ThePropertiesPanelShowsTheEditorOfContextAndSelection)
     EXPECT_EQ(label->text(), "Nothing is selected");
     EXPECT_EQ(int(label->alignment()), 0x84);
     EXPECT_FALSE(label->isEnabled());
-    EXPECT_EQ(properties->stack()->count(), 12);
 
     const std::vector<Archive::ObjectId> fixtures = addFixtures();
     LumekSelectionManager *selection = engine()->selectionManager();
@@ -508,6 +514,68 @@ TEST_F(MainWindowPanels, ThePropertiesPanelShowsTheEditorOfContextAndSelection)
     EXPECT_TRUE(stack->history().empty());
     stack->popPage();
     EXPECT_EQ(stack->currentEditor(), nullptr) << "the label when nothing is kept";
+
+    // Each editor has one page beside the label, made when first asked for.
+    for (int which = 0; which < PropertiesWidget::EditorCount; ++which)
+        properties->editor(PropertiesWidget::Editor(which));
+    EXPECT_EQ(properties->stack()->count(), 12);
+}
+
+// A page made when it is first shown, with the selection already made,
+// shows what the page made before the selection shows.
+TEST_F(MainWindowPanels, APropertiesPageMadeOnFirstShowShowsWhatOneMadeBeforeShows)
+{
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    Archive::ObjectId hall = Archive::INVALID_OBJECT;
+    for (auto spaces = Archive::objects<Space>(db); spaces.next();)
+        if (spaces->id.name() == QLatin1String("Hall"))
+            hall = spaces->objectId();
+    ASSERT_NE(hall, Archive::INVALID_OBJECT);
+    const struct
+    {
+        LumekContext context;
+        Archive::ArrayId array;
+        Archive::ObjectId object;
+        PropertiesWidget::Editor editor;
+        const char *page;
+    } cases[] = {
+        {FixtureContext, 2, fixtures[1], PropertiesWidget::FixtureProperties, "FixturePropertyWidget"},
+        {SpaceContext, Space::ARRAY_ID, hall, PropertiesWidget::SpaceProperties, "SpacePropertiesWidget"},
+    };
+    LumekSelectionManager *selection = engine()->selectionManager();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        selection->clear(-1);
+        setContext(c.context);
+        PropertiesWidget early(engine());
+        early.editor(c.editor);
+        selection->selectOne(c.array, c.object, 5);
+        QCoreApplication::processEvents();
+        PropertiesWidget late(engine());
+        const int before = late.stack()->count();
+        for (PropertiesWidget *panel : {&early, &late}) {
+            panel->resize(panel->width(), 400);
+            panel->show();
+            panel->updatePage();
+            EXPECT_EQ(panel->currentEditorName(), c.page);
+        }
+        EXPECT_EQ(late.stack()->count(), before + 1) << "the page is made when first shown";
+        // Settled (the page's sections open with an animation) and alike.
+        QImage last;
+        EXPECT_TRUE(RealXDrag::Hand::within(
+            [&] {
+                const QImage now = late.grab().toImage();
+                const bool settled = now == last && now == early.grab().toImage();
+                last = now;
+                return settled;
+            },
+            5000));
+        EXPECT_TRUE(late.grab().save(shotPath(QStringLiteral("orbisk_properties_%1_made_on_first_show.png")
+                                                  .arg(QLatin1String(c.page))
+                                                  .toLatin1()
+                                                  .constData())));
+    }
+    selection->clear(-1);
 }
 
 // The four tabs and their contexts; Control's choice among its three; the
@@ -572,7 +640,8 @@ TEST_F(MainWindowPanels, TheContextTabsAndTheContextFollowEachOther)
     context->resize(900, 200);
     for (int tab = 0; tab < 4; ++tab) {
         choose(tab);
-        EXPECT_TRUE(context->grab().save(shotPath(QStringLiteral("orbisk_context_tab_%1.png").arg(tab).toUtf8().constData())));
+        EXPECT_TRUE(context->grab().save(
+            shotPath(QStringLiteral("orbisk_context_tab_%1.png").arg(tab).toUtf8().constData())));
     }
 }
 
@@ -588,9 +657,9 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->cardStyle.flags, 5u);
     EXPECT_EQ(painter->button(PainterWidget::MediaAction)->cardStyle.flags, 1u);
     keepWidgetShot(*painter, "painter_buttons");
-    EXPECT_EQ(PainterWidget::mediaFilter(),
-              "Media files (*.asf *.avi *.divx *.dv *.f4v *.flv *.m2v *.m4v *.mov *.mp2 *.mp4 *.mpe *.mpeg2 *.mpeg4 "
-              "*.mpg *.wmv *.jpg *.jpeg)");
+    EXPECT_EQ(PainterWidget::mediaFilter(), "Media files (*.asf *.avi *.divx *.dv *.f4v *.flv *.m2v *.m4v "
+                                            "*.mov *.mp2 *.mp4 *.mpe *.mpeg2 *.mpeg4 "
+                                            "*.mpg *.wmv *.jpg *.jpeg)");
     // Hidden features hide their cards, not only grey them.
     for (PainterWidget::ActionId id : {PainterWidget::StationsAction, PainterWidget::MediaAction})
         EXPECT_EQ(painter->button(id)->isHidden(), !painter->action(id)->isVisible()) << id;
@@ -637,7 +706,8 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     QTemporaryDir folder;
     const QString clip = folder.path() + QStringLiteral("/CLIP.MP4");
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=1:s=64x48", clip});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=1:s=64x48", clip});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
     {
         AppTestSupport::ModalScript script;
@@ -662,8 +732,8 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     for (const QString &refused : {words, gone}) {
         AppTestSupport::ModalScript script;
         script.click(QStringLiteral("OK"));
-        EXPECT_FALSE(
-            engine()->undoManager()->push(std::make_unique<ImportMediaClipCommand>(engine(), QStringList{refused})));
+        EXPECT_FALSE(engine()->undoManager()->push(
+            std::make_unique<ImportMediaClipCommand>(engine(), QStringList{refused})));
         EXPECT_TRUE(script.finished());
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].title, QStringLiteral("Import Media"));
@@ -717,8 +787,7 @@ namespace {
 class TestPropertiesPage : public PropertiesView<QWidget>
 {
 public:
-    TestPropertiesPage(QList<QAction *> leading, QList<QAction *> trailing, bool header)
-        : m_header(header)
+    TestPropertiesPage(QList<QAction *> leading, QList<QAction *> trailing, bool header) : m_header(header)
     {
         for (QAction *action : leading)
             addLeadingAction(action);
@@ -740,7 +809,8 @@ private:
 
 TEST(PropertiesPageOnItsOwn, ToolBarTakesLeadingThenSpacerThenTrailingLastFirst)
 {
-    QAction l1(QStringLiteral("L1")), l2(QStringLiteral("L2")), a(QStringLiteral("A")), b(QStringLiteral("B"));
+    QAction l1(QStringLiteral("L1")), l2(QStringLiteral("L2")), a(QStringLiteral("A")),
+        b(QStringLiteral("B"));
     struct Case
     {
         QList<QAction *> leading, trailing;
@@ -857,8 +927,8 @@ struct OverlaySequence : WalkthroughSequence
 
 QMouseEvent press(const QPoint &windowPos)
 {
-    return QMouseEvent(QEvent::MouseButtonPress, windowPos, windowPos, windowPos, Qt::LeftButton, Qt::LeftButton,
-                       Qt::NoModifier);
+    return QMouseEvent(QEvent::MouseButtonPress, windowPos, windowPos, windowPos, Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
 }
 
 } // namespace
@@ -952,7 +1022,8 @@ TEST_F(MainWindowPanels, TheBrowserListsTwoThousandFixturesWithOddNames)
     browser->showFixturesPage();
     const QSize hint = browser->sizeHint();
     const QString longName = QString(1000, QLatin1Char('W'));
-    const QString rightToLeft = QStringLiteral(u"\u0645\u0635\u0628\u0627\u062D \u0627\u0644\u0645\u0633\u0631\u062D");
+    const QString rightToLeft =
+        QStringLiteral(u"\u0645\u0635\u0628\u0627\u062D \u0627\u0644\u0645\u0633\u0631\u062D");
     std::vector<Archive::ObjectId> fixtures;
     {
         Archive::EditTransaction edit(db);
@@ -1041,7 +1112,8 @@ TEST_F(MainWindowPanels, TheStationAndMediaPagesFollowTheirFeatures)
         EXPECT_TRUE(browser->pageAction(other)->isVisible()) << row.feature;
         features.set(row.feature, GuiFeatures::Enabled);
         EXPECT_TRUE(browser->pageAction(row.page)->isVisible()) << row.feature;
-        EXPECT_EQ(browser->currentPage(), Browser::FixturesPage) << "a page that comes back is not shown by itself";
+        EXPECT_EQ(browser->currentPage(), Browser::FixturesPage)
+            << "a page that comes back is not shown by itself";
     }
     engine()->guiFeaturesManager()->reload();
 }
@@ -1118,7 +1190,8 @@ TEST_F(MainWindowPanels, DoubleClicksOpenScenesAndFitSpaces)
     const QRectF space = engine()->planScene()->spaceItem(hallId)->sceneBoundingRect();
     EXPECT_TRUE(shown.contains(space.adjusted(1, 1, -1, -1)));
     EXPECT_GT(view->transformController()->zoom(), 1);
-    EXPECT_TRUE(shown.width() < 2 * space.width() || shown.height() < 2 * space.height()) << "fitted, not merely inside";
+    EXPECT_TRUE(shown.width() < 2 * space.width() || shown.height() < 2 * space.height())
+        << "fitted, not merely inside";
 
     // A fixture's double click changes nothing.
     const int stackCount = engine()->undoManager()->projectStack()->count();
@@ -1140,7 +1213,8 @@ TEST_F(MainWindowPanels, TheMediaDialogOffersUpperCaseNames)
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    VersionedSettings::instance().setValue(QStringLiteral("File/LastMedia"), folder.filePath(QStringLiteral("CLIP.MP4")));
+    VersionedSettings::instance().setValue(QStringLiteral("File/LastMedia"),
+                                           folder.filePath(QStringLiteral("CLIP.MP4")));
     QStringList offered;
     bool native = true;
     AppTestSupport::ModalScript script;
@@ -1192,8 +1266,9 @@ TEST_F(MainWindowPanels, TheLightPanelsAndMenusOnARealServer)
         const QString missing = RealXDrag::missingPrograms();
         if (!missing.isEmpty())
             GTEST_SKIP() << "a real X run needs " << missing.toStdString();
-        const QString output = RealXDrag::runOnServer(QStringLiteral("MainWindowPanels.TheLightPanelsAndMenusOnARealServer"),
-                                                      LightPanelsMarker, QStringLiteral("1600x900x24"));
+        const QString output =
+            RealXDrag::runOnServer(QStringLiteral("MainWindowPanels.TheLightPanelsAndMenusOnARealServer"),
+                                   LightPanelsMarker, QStringLiteral("1600x900x24"));
         EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
         return;
@@ -1217,7 +1292,8 @@ TEST_F(MainWindowPanels, TheLightPanelsAndMenusOnARealServer)
     EXPECT_EQ(gui()->browser()->width(), gui()->browser()->sizeHint().width()) << "the browser's fixed width";
     EXPECT_TRUE(page.save(shotPath("orbisk_project_page_light.png")));
     // The light set's window colour behind the panels.
-    EXPECT_GT(QColor(gui()->browser()->grab().toImage().pixel(2, gui()->browser()->height() - 3)).lightness(), 128);
+    EXPECT_GT(QColor(gui()->browser()->grab().toImage().pixel(2, gui()->browser()->height() - 3)).lightness(),
+              128);
 
     MenuRun menu;
     const QPoint at = gui()->mapToGlobal(QPoint(300, 300));

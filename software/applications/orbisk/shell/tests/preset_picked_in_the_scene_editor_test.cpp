@@ -4,8 +4,8 @@
 // redo, and stays so through Commit, saving and opening the file again.
 
 #include "media_on_pixels_fixture.h"
-#include "real_x_drag.h"
 #include "preset_page_in_the_window.h"
+#include "real_x_drag.h"
 
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
@@ -19,9 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,24 +43,26 @@ static void expectRowsReachable(QListView *list)
     int total = 0;
     for (int row = 0; row < rows; ++row)
         total += list->visualRect(model->index(row, 0, list->rootIndex())).height();
-    EXPECT_EQ(list->visualRect(model->index(0, 0, list->rootIndex())).top(), 0) << "the first row shows at the top";
+    EXPECT_EQ(list->visualRect(model->index(0, 0, list->rootIndex())).top(), 0)
+        << "the first row shows at the top";
     if (total <= list->viewport()->height()) {
         EXPECT_EQ(bar->maximum(), 0) << total << " of " << list->viewport()->height();
         EXPECT_FALSE(bar->isVisible());
         for (int row = 0; row < rows; ++row)
-            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(model->index(row, 0, list->rootIndex()))))
+            EXPECT_TRUE(
+                list->viewport()->rect().contains(list->visualRect(model->index(row, 0, list->rootIndex()))))
                 << "row " << row;
     } else {
         EXPECT_GT(bar->maximum(), 0);
         EXPECT_TRUE(bar->isVisible());
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
-        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(model->index(rows - 1, 0, list->rootIndex()))))
+        EXPECT_TRUE(
+            list->viewport()->rect().contains(list->visualRect(model->index(rows - 1, 0, list->rootIndex()))))
             << "the last row shows whole once scrolled to the end";
         bar->setValue(0);
     }
 }
-
 
 class PresetPickedInTheSceneEditor : public PresetPageInTheWindow
 {
@@ -108,6 +110,28 @@ protected:
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
         EXPECT_FALSE(popup->isVisible()) << "a pick closes the popup";
+    }
+
+    // The previews wait until they are drawn: each row of a list shown for
+    // the first time still gives the picture its template makes.
+    void expectRowsGiveTheirPreviews(QListView *list)
+    {
+        PresetTemplates::Library *library = engine()->presetLibrary();
+        QAbstractItemModel *model = list->model();
+        ASSERT_GT(model->rowCount(), 0);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const int templateIndex = index.data(PresetTemplates::LibraryModel::IndexRole).toInt();
+            const auto &entries = library->entries();
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](const auto &e) { return e.index == quint16(templateIndex); });
+            ASSERT_NE(entry, entries.end()) << "row " << row;
+            SCOPED_TRACE(index.data(Qt::DisplayRole).toString().toStdString());
+            const QIcon shown = index.data(Qt::DecorationRole).value<QIcon>();
+            ASSERT_FALSE(shown.isNull());
+            const QSize size = library->iconSize();
+            EXPECT_EQ(shown.pixmap(size).toImage(), library->makePreview(entry->uuid).pixmap(size).toImage());
+        }
     }
 
     PresetTemplateLibraryWidget *picker = nullptr;
@@ -177,7 +201,6 @@ TEST_F(PresetPickedInTheSceneEditor, APickSetsTheSelectedElementsOnceWithUndo)
         EXPECT_EQ(t->elementContent(id).parameters.templateIndex(), other) << "element " << id;
 }
 
-
 // The painter's panel: the template the next element gets, picked from a
 // filtered popup, its values randomised, then an element placed with both.
 TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickAndValues)
@@ -202,7 +225,8 @@ TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickA
         if (tags->index(r).data().toString() == QStringLiteral("Rotating"))
             tag = tags->index(r);
     ASSERT_TRUE(tag.isValid());
-    QTest::mouseClick(popup->tagList()->viewport(), Qt::LeftButton, {}, popup->tagList()->visualRect(tag).center());
+    QTest::mouseClick(popup->tagList()->viewport(), Qt::LeftButton, {},
+                      popup->tagList()->visualRect(tag).center());
     QCoreApplication::processEvents();
     const int kept = popup->sortFilterModel()->rowCount();
     ASSERT_GT(kept, 0);
@@ -211,10 +235,11 @@ TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickA
     popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_popup_filter.png"));
     popup->backAction()->trigger();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(popup->statusLabel()->text().contains(QString::number(
-        int(engine()->presetLibrary()->entries().size()) - kept)));
+    EXPECT_TRUE(popup->statusLabel()->text().contains(
+        QString::number(int(engine()->presetLibrary()->entries().size()) - kept)));
     popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_popup_filtered.png"));
-    const int picked = popup->sortFilterModel()->index(0, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt();
+    const int picked =
+        popup->sortFilterModel()->index(0, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt();
     painterPicker->hidePopup();
     pickByMouse(painterPicker, picked);
     EXPECT_EQ(int(parameters->presetTemplateId()), picked);
@@ -241,7 +266,6 @@ TEST_F(PresetPickedInTheSceneEditor, ThePaintersPanelGivesTheNextElementItsPickA
     painter->finish();
     QCoreApplication::processEvents();
 }
-
 
 // Media clips deleted and brought back while the painter's popup is
 // filtered to the media presets and the painter holds the second clip's:
@@ -293,7 +317,8 @@ TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlon
     const auto listed = [&] {
         std::vector<int> ids;
         for (int r = 0; r < popup->sortFilterModel()->rowCount(); ++r)
-            ids.push_back(popup->sortFilterModel()->index(r, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt());
+            ids.push_back(
+                popup->sortFilterModel()->index(r, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt());
         std::sort(ids.begin(), ids.end());
         return ids;
     };
@@ -307,7 +332,8 @@ TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlon
     const int projectSteps = engine()->undoManager()->projectStack()->count();
 
     filterToMedia();
-    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clips[0]) + 1, quint32(clips[0])), engine())));
+    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(
+        bitvector(quint32(clips[0]) + 1, quint32(clips[0])), engine())));
     EXPECT_EQ(popup->hiddenCount(), 0) << "the filter is dropped";
     EXPECT_EQ(listed(), libraryIds()) << "the popup lists the library's templates";
     EXPECT_EQ(shownTemplate(painterPicker), int(second));
@@ -317,14 +343,17 @@ TEST_F(PresetPickedInTheSceneEditor, MediaClipsDeletedAndBackLeaveThePickersAlon
 
     // The painter's own clip deleted: its picker shows none.
     filterToMedia();
-    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clips[1]) + 1, quint32(clips[1])), engine())));
+    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(
+        bitvector(quint32(clips[1]) + 1, quint32(clips[1])), engine())));
     EXPECT_EQ(listed(), libraryIds());
     EXPECT_EQ(painterPicker->currentIndex(), -1);
-    EXPECT_EQ(parameters->presetTemplateId(), -1) << "the gone template let go, no other chosen for the painter";
+    EXPECT_EQ(parameters->presetTemplateId(), -1)
+        << "the gone template let go, no other chosen for the painter";
     undo();
     EXPECT_EQ(announced.size(), 0);
     EXPECT_EQ(sceneAnnounced.size(), 0);
-    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1) << "the last deletion only, no edit of an element";
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1)
+        << "the last deletion only, no edit of an element";
 }
 
 // The painter holds a clip's preset when the clip is deleted: it lets the
@@ -352,7 +381,8 @@ TEST_F(PresetPickedInTheSceneEditor, ThePainterLetsADeletedClipsPresetGo)
     auto *panel = engine()->gui()->findChild<TimelineElementPainterWidget *>();
     ASSERT_NE(panel, nullptr);
     PresetTemplateLibraryWidget *painterPicker = panel->editorWidget()->libraryWidget();
-    ASSERT_TRUE(push(std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clip) + 1, quint32(clip)), engine())));
+    ASSERT_TRUE(push(
+        std::make_unique<DeleteMediaClipsCommand>(bitvector(quint32(clip) + 1, quint32(clip)), engine())));
     EXPECT_EQ(parameters->presetTemplateId(), -1) << "the gone template is let go";
     EXPECT_EQ(painterPicker->currentIndex(), -1);
     EXPECT_FALSE(parameters->resetAction()->isEnabled());
@@ -400,7 +430,6 @@ TEST_F(PresetPickedInTheSceneEditor, ThePainterLetsADeletedClipsPresetGo)
     EXPECT_EQ(whites, 3) << "the two made and the one placed";
 }
 
-
 namespace {
 
 constexpr const char *RealPickerMarker = "TIRNEL_EFFECT_PICKER_CHILD";
@@ -431,7 +460,8 @@ TEST_F(PresetPickedInTheSceneEditor, OnARealServerThePopupClosesOnASecondClickAn
     ASSERT_TRUE(within([&] { return popup->isVisible(); })) << "a click opens the popup";
     EXPECT_TRUE(popup->grab().save(QDir::tempPath() + QStringLiteral("/preset_picker_x_open.png")));
     run(RealXDrag::clickSteps(picker, picker->rect().center()));
-    EXPECT_FALSE(popup->isVisible()) << "a second click on the picker closes the popup without opening it again";
+    EXPECT_FALSE(popup->isVisible())
+        << "a second click on the picker closes the popup without opening it again";
     EXPECT_EQ(templateOf(made[0]), white);
 
     run(RealXDrag::clickSteps(picker, picker->rect().center()));
@@ -439,9 +469,11 @@ TEST_F(PresetPickedInTheSceneEditor, OnARealServerThePopupClosesOnASecondClickAn
     ShrinkWrappedListView *list = popup->presetList();
     const QModelIndex current = list->currentIndex();
     ASSERT_TRUE(current.isValid());
-    ASSERT_EQ(current.data(PresetTemplates::LibraryModel::IndexRole).toInt(), int(white)) << "the shown one is current";
+    ASSERT_EQ(current.data(PresetTemplates::LibraryModel::IndexRole).toInt(), int(white))
+        << "the shown one is current";
     ASSERT_LT(current.row() + 1, list->model()->rowCount());
-    const int below = list->model()->index(current.row() + 1, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt();
+    const int below =
+        list->model()->index(current.row() + 1, 0).data(PresetTemplates::LibraryModel::IndexRole).toInt();
     run({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("sleep"), QStringLiteral("0.2"),
          QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"), QStringLiteral("0.4")});
     EXPECT_FALSE(popup->isVisible()) << "Return picks and closes";
@@ -465,8 +497,10 @@ TEST_F(PresetPickedInTheSceneEditor, ThePopupsListsShowTheirRowsWithoutAStrayScr
             SCOPED_TRACE("templates");
             expectRowsReachable(popup->presetList());
         }
-        if (opening == 0)
+        if (opening == 0) {
             shot(popup, "preset_popup_templates");
+            expectRowsGiveTheirPreviews(popup->presetList());
+        }
         popup->filterAction()->trigger();
         QTest::qWait(400);
         ASSERT_EQ(popup->mode(), int(PresetTemplateLibraryWidget::Popup::TagFilter));

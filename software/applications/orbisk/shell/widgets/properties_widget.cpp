@@ -3,24 +3,24 @@
 #include "tarnix_widgets/properties_view.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
-#include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
-#include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/array_creation_widget.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/fixture_property_widget.h"
-#include "orbisk/widgets/array_creation_widget.h"
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/properties/controller_property_widget.h"
 #include "orbisk/widgets/properties/space_properties_widget.h"
 #include "orbisk/widgets/properties/station_property_widget.h"
-#include "orbisk/widgets/plan/states/lumek_state_machine.h"
-#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
 #include "orbisk/widgets/scene/scene_properties_widget.h"
+#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -41,12 +41,37 @@ namespace {
 class MarginedScrollArea : public Tarnix::SemiScrollArea
 {
 public:
-    using Tarnix::SemiScrollArea::SemiScrollArea;
     using QAbstractScrollArea::setViewportMargins;
+    using Tarnix::SemiScrollArea::SemiScrollArea;
 };
 
 // While one of these modes runs its page stays, whatever is selected.
 const char *const heldBackModes[] = {"FixtureArrayPainter", "EditFixtureOrder", "EditScene"};
+
+// The pages in the order of PropertiesWidget::Editor. A page whose editor
+// cannot be made holds its place under the editor's class name. Those shown
+// for a selection are made when first shown, which a start does not need;
+// the modes' editors with the panel, as they must hear their mode's end
+// before the panel turns the page.
+const struct
+{
+    const char *name;
+    PropertiesContainerWidget::Kind kind;
+    bool onFirstShow;
+} propertiesEditors[] = {
+    {"ArrayCreationWidget", PropertiesContainerWidget::Scrolling, false},
+    {"ControllerPropertyWidget", PropertiesContainerWidget::Scrolling, true},
+    {"FixtureOrderWidget", PropertiesContainerWidget::Scrolling, false},
+    {"FixturePropertyWidget", PropertiesContainerWidget::Scrolling, true},
+    {"FixtureSamplerPropertyWidget", PropertiesContainerWidget::Scrolling, false},
+    {"MediaClipPropertiesWidget", PropertiesContainerWidget::Scrolling, true},
+    {"SceneEditorPropertiesWidget", PropertiesContainerWidget::Fixed, false},
+    {"ScenePropertiesWidget", PropertiesContainerWidget::Scrolling, true},
+    {"SpacePropertiesWidget", PropertiesContainerWidget::Scrolling, true},
+    {"StationPropertyWidget", PropertiesContainerWidget::Scrolling, true},
+    {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed, false},
+};
+static_assert(std::size(propertiesEditors) == PropertiesWidget::EditorCount);
 
 } // namespace
 
@@ -59,7 +84,10 @@ NoSelectionLabel::NoSelectionLabel(QWidget *parent) : TranslatableWidget<QLabel,
     retranslateUi();
 }
 
-void NoSelectionLabel::retranslateUi() { setText(QCoreApplication::translate("QLabel", "Nothing is selected")); }
+void NoSelectionLabel::retranslateUi()
+{
+    setText(QCoreApplication::translate("QLabel", "Nothing is selected"));
+}
 
 PropertiesContainerWidget::PropertiesContainerWidget(QWidget *editor, Kind kind, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_toolBar(new QToolBar(this))
@@ -77,7 +105,8 @@ PropertiesContainerWidget::PropertiesContainerWidget(QWidget *editor, Kind kind,
             spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             m_toolBar->addWidget(spacer);
             // Last first, so the first listed stands at the right edge.
-            for (auto action = view->trailingActions.crbegin(); action != view->trailingActions.crend(); ++action)
+            for (auto action = view->trailingActions.crbegin(); action != view->trailingActions.crend();
+                 ++action)
                 m_toolBar->addAction(*action);
         }
         if (QWidget *header = view->headerWidget()) {
@@ -206,33 +235,9 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack, 1);
-    // A page whose editor cannot be made holds its place under the
-    // editor's class name.
-    static const struct
-    {
-        const char *name;
-        PropertiesContainerWidget::Kind kind;
-    } editors[EditorCount] = {
-        {"ArrayCreationWidget", PropertiesContainerWidget::Scrolling},
-        {"ControllerPropertyWidget", PropertiesContainerWidget::Scrolling},
-        {"FixtureOrderWidget", PropertiesContainerWidget::Scrolling},
-        {"FixturePropertyWidget", PropertiesContainerWidget::Scrolling},
-        {"FixtureSamplerPropertyWidget", PropertiesContainerWidget::Scrolling},
-        {"MediaClipPropertiesWidget", PropertiesContainerWidget::Scrolling},
-        {"SceneEditorPropertiesWidget", PropertiesContainerWidget::Fixed},
-        {"ScenePropertiesWidget", PropertiesContainerWidget::Scrolling},
-        {"SpacePropertiesWidget", PropertiesContainerWidget::Scrolling},
-        {"StationPropertyWidget", PropertiesContainerWidget::Scrolling},
-        {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed},
-    };
-    for (size_t i = 0; i < size_t(EditorCount); ++i) {
-        m_editors[i] = createEditor(Editor(i), engine);
-        if (!m_editors[i]) {
-            const QString name = QString::fromLatin1(editors[i].name);
-            m_editors[i] = new PanelPlaceholder(name, name);
-        }
-        m_stack->addEditor(m_editors[i], editors[i].kind);
-    }
+    for (size_t i = 0; i < size_t(EditorCount); ++i)
+        if (!propertiesEditors[i].onFirstShow)
+            editor(Editor(i));
 
     LumekStateMachine *machine = engine->stateMachine();
     if (QAbstractState *select = machine->state(QStringLiteral("Select")))
@@ -241,27 +246,32 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
     {
         const char *state;
         Editor editor;
-    } modes[] = {{"FixtureArrayPainter", ArrayCreation},           {"EditFixtureOrder", FixtureOrder},
-                 {"EditScene", SceneEditorProperties},             {"TimelineElementPainter", TimelineElementPainter},
-                 {"EditSceneFixtureSampler", FixtureSamplerProperties}, {"EditSpaceFixtureSampler", FixtureSamplerProperties}};
+    } modes[] = {{"FixtureArrayPainter", ArrayCreation},
+                 {"EditFixtureOrder", FixtureOrder},
+                 {"EditScene", SceneEditorProperties},
+                 {"TimelineElementPainter", TimelineElementPainter},
+                 {"EditSceneFixtureSampler", FixtureSamplerProperties},
+                 {"EditSpaceFixtureSampler", FixtureSamplerProperties}};
     for (const auto &mode : modes) {
         QAbstractState *state = machine->state(QString::fromLatin1(mode.state));
         if (!state)
             continue;
-        QWidget *editor = m_editors[size_t(mode.editor)];
-        connect(state, &QAbstractState::entered, this, [this, editor] { m_stack->pushEditor(editor); });
+        const Editor which = mode.editor;
+        connect(state, &QAbstractState::entered, this, [this, which] { m_stack->pushEditor(editor(which)); });
         // A mode that held selection changes back may end without passing
         // Select (the array painter returns to the single painter), so the
         // page it covered can be stale: catch up with the selection.
-        const bool heldBack = std::any_of(std::begin(heldBackModes), std::end(heldBackModes),
-                                          [&mode](const char *held) { return std::strcmp(held, mode.state) == 0; });
+        const bool heldBack =
+            std::any_of(std::begin(heldBackModes), std::end(heldBackModes),
+                        [&mode](const char *held) { return std::strcmp(held, mode.state) == 0; });
         connect(state, &QAbstractState::exited, this, [this, heldBack] {
             m_stack->popPage();
             if (heldBack)
                 updatePage();
         });
     }
-    connect(engine->contextManager(), &LumekContextManager::contextChanged, this, &PropertiesWidget::updatePage);
+    connect(engine->contextManager(), &LumekContextManager::contextChanged, this,
+            &PropertiesWidget::updatePage);
     setFixedWidth(int(dpiScaled(PanelWidth)));
 }
 
@@ -275,37 +285,51 @@ void PropertiesWidget::updatePage()
     }
     const LumekSelectionManager *selection = m_engine->selectionManager();
     auto any = [selection](Archive::ArrayId array) { return selection->selection(array).any(); };
-    QWidget *editor = nullptr;
+    QWidget *page = nullptr;
     switch (m_engine->contextManager()->context()) {
     case FixtureContext:
         if (any(2))
-            editor = m_editors[FixtureProperties];
+            page = editor(FixtureProperties);
         break;
     case StationContext:
         if (any(19))
-            editor = m_editors[ControllerProperties];
+            page = editor(ControllerProperties);
         else if (any(50))
-            editor = m_editors[StationProperties];
+            page = editor(StationProperties);
         break;
     case SceneContext:
         if (any(48))
-            editor = m_editors[SceneProperties];
+            page = editor(SceneProperties);
         break;
     case SpaceContext:
         if (any(45))
-            editor = m_editors[SpaceProperties];
+            page = editor(SpaceProperties);
         break;
     case MediaClipContext:
         if (any(7))
-            editor = m_editors[MediaClipProperties];
+            page = editor(MediaClipProperties);
         break;
     default:
         return;
     }
-    if (editor)
-        m_stack->showEditor(editor);
+    if (page)
+        m_stack->showEditor(page);
     else
         m_stack->showNoSelection();
+}
+
+QWidget *PropertiesWidget::editor(Editor which)
+{
+    QWidget *&made = m_editors[size_t(which)];
+    if (!made) {
+        made = createEditor(which, m_engine);
+        if (!made) {
+            const QString name = QString::fromLatin1(propertiesEditors[which].name);
+            made = new PanelPlaceholder(name, name);
+        }
+        m_stack->addEditor(made, propertiesEditors[which].kind);
+    }
+    return made;
 }
 
 QString PropertiesWidget::currentEditorName() const

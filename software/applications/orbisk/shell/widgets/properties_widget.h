@@ -27,7 +27,11 @@ class PropertiesContainerWidget : public QWidget
 {
     Q_OBJECT
 public:
-    enum Kind { Scrolling, Fixed };
+    enum Kind
+    {
+        Scrolling,
+        Fixed
+    };
     PropertiesContainerWidget(QWidget *editor, Kind kind, QWidget *parent = nullptr);
     QWidget *editor() const { return m_editor; }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -72,17 +76,28 @@ class PropertiesWidget : public QWidget
 public:
     PropertiesWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
 
-    // The editors in the order of their pages.
-    enum Editor {
-        ArrayCreation, ControllerProperties, FixtureOrder, FixtureProperties, FixtureSamplerProperties,
-        MediaClipProperties, SceneEditorProperties, SceneProperties, SpaceProperties, StationProperties,
-        TimelineElementPainter, EditorCount
+    // The editors, in the order of the panel's table of pages.
+    enum Editor
+    {
+        ArrayCreation,
+        ControllerProperties,
+        FixtureOrder,
+        FixtureProperties,
+        FixtureSamplerProperties,
+        MediaClipProperties,
+        SceneEditorProperties,
+        SceneProperties,
+        SpaceProperties,
+        StationProperties,
+        TimelineElementPainter,
+        EditorCount
     };
     static constexpr int PanelWidth = 300;
 
     void updatePage();
     PropertiesStackedWidget *stack() const { return m_stack; }
-    QWidget *editor(Editor which) const { return m_editors[size_t(which)]; }
+    // The editor's page, made now when it was not yet.
+    QWidget *editor(Editor which);
     // The class name of the editor on show; empty for the no-selection label.
     QString currentEditorName() const;
 
