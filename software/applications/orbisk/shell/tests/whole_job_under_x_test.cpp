@@ -83,6 +83,8 @@ const QString OpenTitle = QStringLiteral("Choose a project to open");
 class WholeJobUnderX : public WizardsUnderX
 {
 protected:
+    // The job as a whole is what the sanitizers should see once.
+    bool runsUnderSanitizers() const override { return true; }
     void TearDown() override
     {
         if (inChild()) {

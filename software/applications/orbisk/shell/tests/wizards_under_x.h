@@ -156,13 +156,17 @@ inline void clickRow(QAbstractItemView *view, const QModelIndex &row)
 class WizardsUnderX : public ::testing::Test
 {
 protected:
+    // A suite that waits for every step's outcome, never for the server's
+    // clock, runs in the sanitizer build too.
+    virtual bool runsUnderSanitizers() const { return false; }
     void SetUp() override
     {
 #if defined(__SANITIZE_ADDRESS__)
         // Typed and pressed on a real X server's clock, which the sanitizer
         // build misses; each wizard's pages run under the sanitizers in
         // their own suites.
-        GTEST_SKIP() << "real-time typing under X is run by the normal build";
+        if (!runsUnderSanitizers())
+            GTEST_SKIP() << "real-time typing under X is run by the normal build";
 #endif
         // Every step is a real press or key: the suite takes minutes.
         // Here the case reports what the child made of it; a failure there
