@@ -353,6 +353,7 @@ void PlaybackEngine::start()
     TARNIX_TRAP(isRunning());
     // Queries from other threads read the published state from now on.
     publishReports();
+    m_restFrame = false;
     m_thread = std::make_unique<Tarnix::Thread>();
     m_stopRequested = false;
     m_threadRunning = true;
@@ -523,6 +524,41 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         playback->step(now);
     for (PlaybackBase *playback : m_activeStaticScenes)
         playback->step(now);
+    const void *hook = PlayParamHooks::installed.load(std::memory_order_acquire);
+    const bool atRest = elementsAtRest();
+    // Only the hooked frames rest: without the hook the batches may take up
+    // a new element from the walk of the frame before.
+    if (hook && atRest && m_restFrame && hook == m_restHook && m_elementsEpoch == m_restElementsEpoch &&
+        m_inputEpoch.load(std::memory_order_relaxed) == m_restInputEpoch) {
+        // As the hooked frame: the batches see their frame.
+        PlayBatches::runFrame();
+        m_restSkipped = true;
+        return;
+    }
+    m_restSkipped = false;
+    m_restElementsEpoch = m_elementsEpoch;
+    m_restInputEpoch = m_inputEpoch.load(std::memory_order_relaxed);
+    m_restHook = hook;
+    PlayParamHooks::changeSeen.store(false, std::memory_order_relaxed);
+    computeElements();
+    m_restFrame =
+        atRest && PlayEl::aliveCount() == 0 && !PlayParamHooks::changeSeen.load(std::memory_order_relaxed);
+}
+
+bool PlaybackEngine::elementsAtRest()
+{
+    if (m_applyProjectChanges || PlayEl::aliveCount() != 0)
+        return false;
+    if (m_daliScanEpoch != m_elementsEpoch) {
+        m_daliScanEpoch = m_elementsEpoch;
+        m_hasDali = std::any_of(m_activeElements.begin(), m_activeElements.end(),
+                                [](const PlayFixElementBase *element) { return element->isDali(); });
+    }
+    return !m_hasDali;
+}
+
+void PlaybackEngine::computeElements()
+{
     // The hook is read once per frame here: the steady frames of the
     // common element run inline, the others through compute.
     if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
@@ -724,6 +760,7 @@ PlaybackBase *PlaybackEngine::staticScenePlayback(uint32_t objectId) const
 
 void PlaybackEngine::executeCommand(const PlaybackCommand &c)
 {
+    m_inputEpoch.fetch_add(1, std::memory_order_relaxed);
     using C = PlaybackCommand;
     switch (c.code) {
     case C::StartTimeline:
@@ -1017,6 +1054,7 @@ void PlaybackEngine::fadeFromElements(PlaybackBase *playback, int64_t position, 
 
 void PlaybackEngine::reset()
 {
+    m_inputEpoch.fetch_add(1, std::memory_order_relaxed);
     for (PlaybackBase *pb : m_activeCuelists) {
         pb->stop();
         pb->setRunning(false);
@@ -1215,7 +1253,11 @@ void PlaybackEngine::stepGroupFaders(int64_t t)
 {
     // Ids past the report's sets are kept and stepped all the same.
     FaderChangeReport moved;
-    auto mark = [&](uint32_t key, const GroupFaderState &state) { moved.mark(key, state.level); };
+    bool anyMoved = false;
+    auto mark = [&](uint32_t key, const GroupFaderState &state) {
+        moved.mark(key, state.level);
+        anyMoved = true;
+    };
 
     {
         std::lock_guard<std::mutex> lock(m_groupFaderMutex);
@@ -1249,6 +1291,8 @@ void PlaybackEngine::stepGroupFaders(int64_t t)
         }
     }
 
+    if (anyMoved)
+        m_inputEpoch.fetch_add(1, std::memory_order_relaxed);
     if (moved.anySpace)
         m_spaceEngine->refreshFaderLevels(moved.spaces);
     moved.post([this](QEvent *event) { postEvent(event); });

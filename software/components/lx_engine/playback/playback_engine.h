@@ -259,6 +259,8 @@ public:
     // changed (its parameters, model or flags): what was derived from the
     // elements before then is stale.
     uint64_t elementsEpoch() const { return m_elementsEpoch; }
+    // The last frame passed the fixture elements by: nothing could change them.
+    bool elementsRested() const { return m_restSkipped.load(); }
     const std::vector<PlaybackBase *> &activeCuelists() const { return m_activeCuelists; }
     const std::vector<PlaybackBase *> &activeStaticScenes() const { return m_activeStaticScenes; }
     const std::vector<OutputSet *> &activeOutputDrivers() const { return m_activeOutputDrivers; }
@@ -354,6 +356,10 @@ private:
     void run();
     void runCycle(uint64_t milliseconds);
     void stepFrame(uint64_t tick);
+    void computeElements();
+    // No element plays anything and none sends on its own (DALI resends):
+    // the elements' frames repeat the last while their inputs hold.
+    bool elementsAtRest();
     void executeQueue();
     void finishCycle();
     void publishReports();
@@ -462,6 +468,19 @@ private:
     std::vector<std::unique_ptr<PlayFixElementBase>> m_elements;
     std::vector<PlayFixElementBase *> m_activeElements;
     uint64_t m_elementsEpoch = 1;
+    // Bumped by whatever may change an element's frame outside the change
+    // passes: commands, group fader moves, a reset.
+    std::atomic<uint64_t> m_inputEpoch{1};
+    // The last computed frame found the elements at rest and reported no
+    // change: while the epochs and the hook are those it saw, the frames
+    // pass the elements by.
+    bool m_restFrame = false;
+    std::atomic<bool> m_restSkipped{false};
+    uint64_t m_restElementsEpoch = 0;
+    uint64_t m_restInputEpoch = 0;
+    const void *m_restHook = nullptr;
+    uint64_t m_daliScanEpoch = 0;
+    bool m_hasDali = false;
     TimelineIndex m_timelineIndex;
     StaticSceneIndex m_staticSceneIndex;
     std::map<uint32_t, uint32_t> m_groupByNumber;

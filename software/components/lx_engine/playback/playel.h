@@ -8,6 +8,7 @@
 
 #include "tarnix_core/util/debug.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -272,8 +273,17 @@ public:
 
     explicit PlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
         : m_playback(playback), m_cueKey(cueKey), m_layer(layer)
-    {}
-    virtual ~PlayEl() { m_flags = 0; }
+    {
+        s_alive.fetch_add(1, std::memory_order_relaxed);
+    }
+    virtual ~PlayEl()
+    {
+        m_flags = 0;
+        s_alive.fetch_sub(1, std::memory_order_relaxed);
+    }
+    // With none alive no parameter plays anything: every output is its
+    // default through the masters, and stays so while they hold.
+    static int64_t aliveCount() { return s_alive.load(std::memory_order_relaxed); }
     PlayEl(const PlayEl &) = delete;
     PlayEl &operator=(const PlayEl &) = delete;
 
@@ -353,6 +363,9 @@ protected:
     uint16_t m_layer;
     // Set by the exact class only: a subclass of a hot kind stays OtherKind.
     Kind m_kind = OtherKind;
+
+private:
+    static inline std::atomic<int64_t> s_alive{0};
 };
 
 // Where play elements live: one after another in the order they are made,

@@ -39,6 +39,7 @@ struct ParamChangeHookRecord
 };
 
 std::atomic<const ParamChangeHookRecord *> PlayParamHooks::installed{nullptr};
+std::atomic<bool> PlayParamHooks::changeSeen{false};
 
 void setParamChangeHook(ParamChangeHook hook, void *context)
 {
@@ -614,6 +615,7 @@ void PlayParam::publishChange(PlayFixContext &fixture)
                                                       previousOwner != m_previousOwnerWord));
     if (!changed)
         return;
+    PlayParamHooks::changeSeen.store(true, std::memory_order_relaxed);
     if (m_notified.load(std::memory_order_relaxed)) {
         // A feedback read under way may have cleared notified and taken the
         // value before this frame's: with the fence here and the one in

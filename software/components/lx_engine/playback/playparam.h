@@ -321,6 +321,8 @@ struct ParamChangeHookRecord;
 namespace PlayParamHooks {
 // Null while no hook is installed: every parameter's publish reads it.
 extern std::atomic<const ParamChangeHookRecord *> installed;
+// Set by a publish that found its parameter changed for the hook.
+extern std::atomic<bool> changeSeen;
 } // namespace PlayParamHooks
 
 class PlayParam : public PlayParamBase

@@ -41,47 +41,13 @@ Lkel liveparamEffect(quint16 fixel, quint8 function, quint16 value, quint8 kind,
 
 class LiveParamEngine : public PlaybackTest::EngineProject
 {
-protected:
-    // One element with a 16-bit intensity (function 0) and an 8-bit cyan
-    // (function 1); answers the element id.
-    quint32 fixel()
-    {
-        auto *model = new FixtureModel;
-        model->spec.name = QStringLiteral("Model");
-        model->spec.geometry.clear();
-        model->spec.geometry.append({0, 0});
-        FixtureModelElement element;
-        element.index = 0;
-        for (quint32 f = 0; f <= 1; ++f) {
-            Parameter p;
-            p.type = f == 0 ? Parameter::Ltp16 : Parameter::Ltp8;
-            p.offset = quint16(f == 0 ? 0 : 2);
-            ParamRange all;
-            all.low = 0;
-            all.high = f == 0 ? 0xFFFF : 0xFF;
-            p.ranges.append(all);
-            element.parameters.insert(f, p);
-        }
-        element.patchPoints.append(PatchPointData{0, 3});
-        model->elements.append(element);
-        const Archive::ObjectId modelId = add(34, model);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::EditTransaction edit(db);
-        auto *f = new Fixture;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(f, 0, 0);
-        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
-        f->setFixtureModel(modelId, db);
-        const QVector<quint32> ids = f->elementIds();
-        edit.commit();
-        return ids.value(0);
-    }
 };
 
 } // namespace
 
 TEST_F(LiveParamEngine, AnswersTheLiveLooksLevelsAndEffects)
 {
-    const quint32 id = fixel();
+    const quint32 id = addIntensityCyanElement();
     load();
     runTo(10);
     EXPECT_EQ(PlaybackAPI::liveParamValue(id, 0), std::make_pair(false, quint16(0))) << "nothing played yet";
@@ -139,7 +105,7 @@ TEST_F(LiveParamEngine, AnswersTheLiveLooksLevelsAndEffects)
 
 TEST_F(LiveParamEngine, AFadingLevelAnswersWhereTheFadeIsNow)
 {
-    const quint32 id = fixel();
+    const quint32 id = addIntensityCyanElement();
     load();
     runTo(10);
     Look look;
@@ -162,7 +128,7 @@ TEST_F(LiveParamEngine, AFadingLevelAnswersWhereTheFadeIsNow)
 
 TEST_F(LiveParamEngine, NothingFoundLeavesTheRecordAsItWas)
 {
-    const quint32 id = fixel();
+    const quint32 id = addIntensityCyanElement();
     Look played;
     played.appendElement(liveparamLevel(quint16(id), 1, 99, 0, 0));
     auto *scene = new StaticScene;
