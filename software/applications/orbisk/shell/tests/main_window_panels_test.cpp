@@ -73,6 +73,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -1127,10 +1128,19 @@ TEST_F(MainWindowPanels, DoubleClicksOpenScenesAndFitSpaces)
     const bool windowShown = gui()->isVisible();
     gui()->show();
     Browser *browser = gui()->browser();
+    const bool browserHidden = browser->isHidden();
     browser->show();
     QCoreApplication::processEvents();
     LumekPlanView *view = gui()->planView();
     const double zoomBefore = view->transformController()->zoom();
+    // A shown browser narrows the plan's side for the suites after this one.
+    const auto restore = qScopeGuard([&] {
+        view->transformController()->setZoom(zoomBefore);
+        if (browserHidden)
+            browser->hide();
+        if (!windowShown)
+            gui()->hide();
+    });
     auto doubleClick = [&](Browser::List which, int row) {
         BrowserItemView *list = browser->list(which);
         browser->showPage(int(which) + 1);
@@ -1199,9 +1209,6 @@ TEST_F(MainWindowPanels, DoubleClicksOpenScenesAndFitSpaces)
     EXPECT_TRUE(active("Select"));
     EXPECT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
     EXPECT_EQ(engine()->undoManager()->projectStack()->count(), stackCount);
-    view->transformController()->setZoom(zoomBefore);
-    if (!windowShown)
-        gui()->hide();
 }
 
 // Qt's own dialog, as the painter opens it, offers an upper-case clip under
