@@ -134,16 +134,7 @@ protected:
         }
         element.patchPoints.append(PatchPointData{0, 3});
         model->elements.append(element);
-        const Archive::ObjectId modelId = add(34, model);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::EditTransaction edit(db);
-        auto *f = new Fixture;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(f, 0, 0);
-        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
-        f->setFixtureModel(modelId, db);
-        const QVector<quint32> ids = f->elementIds();
-        edit.commit();
-        return ids.value(0);
+        return addFixtureOfModel(add(34, model)).value(0);
     }
 
     // A fixture with its model's elements; answers the fixture's element ids.
