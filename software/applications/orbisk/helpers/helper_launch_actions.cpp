@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 
 namespace {
 
@@ -111,13 +110,6 @@ void HelperLaunchActions::retranslate()
 
 void HelperLaunchActions::updateIcons()
 {
-    // The pictures come from the theme's folders alone: a pass that finds
-    // the same folders would only read and parse the same files again.
-    const QStringList folders = QDir::searchPaths(QStringLiteral("tnrl"));
-    if (m_iconsBuilt && folders == m_iconFolders)
-        return;
-    m_iconsBuilt = true;
-    m_iconFolders = folders;
     for (int index = 0; index < ActionCount; ++index)
         if (actionRows[index].icon)
             m_actions[size_t(index)]->setIcon(themeIcon(QString::fromLatin1(actionRows[index].icon)));

@@ -2,8 +2,6 @@
 
 #include "lx_engine/appengine/gui_features_manager.h"
 
-#include <QStringList>
-
 #include <array>
 #include <memory>
 
@@ -52,7 +50,4 @@ private:
 
     LumekAppEngine *m_engine;
     std::array<std::unique_ptr<QAction>, ActionCount> m_actions;
-    // The theme folders the icons were last built from.
-    QStringList m_iconFolders;
-    bool m_iconsBuilt = false;
 };
