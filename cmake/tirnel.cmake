@@ -15,6 +15,21 @@ endif()
 # size trades a clean build against the rebuild after a one-file change.
 option(TIRNEL_UNITY "Compile the project's targets in unity batches" ON)
 set(TIRNEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+# The few targets of many files (the shell, its tests, the model, the engine)
+# were most of a clean build: their files share nearly every header and
+# template, so a batch four times larger costs little more than one of eight
+# files, and they keep enough batches to use a machine's cores.
+set(TIRNEL_UNITY_LARGE_TARGET_FILES 64 CACHE STRING "Source files from which a target gets the large batches")
+set(TIRNEL_UNITY_LARGE_BATCH_SIZE 32 CACHE STRING "Source files per unity batch of a large target")
+# Such a batch takes up to 3 GB to compile (more under the sanitizers): a
+# build as wide as a large machine's cores would run out of memory, so these
+# compiles share a pool sized by the machine's memory.
+cmake_host_system_information(RESULT _tirnel_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _tirnel_large_jobs "${_tirnel_memory_mb} / 3500")
+if(_tirnel_large_jobs LESS 1)
+  set(_tirnel_large_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS tirnel_large_unity=${_tirnel_large_jobs})
 option(TIRNEL_PCH "Precompile the common headers of the project's targets" ON)
 # The agent's tests each bring several of its nested namespaces into scope
 # with using-directives, whose names clash once files share a batch.
@@ -72,8 +87,13 @@ function(_tirnel_speed_up target qt test unity)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
   if(TIRNEL_UNITY AND unity AND NOT target IN_LIST TIRNEL_UNITY_EXCLUDED)
+    set(batch ${TIRNEL_UNITY_BATCH_SIZE})
+    if(count GREATER_EQUAL TIRNEL_UNITY_LARGE_TARGET_FILES)
+      set(batch ${TIRNEL_UNITY_LARGE_BATCH_SIZE})
+      set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE tirnel_large_unity)
+    endif()
     set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIRNEL_UNITY_BATCH_SIZE})
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # C files declare their helpers static under the same names; the few of
     # them stay translation units of their own.
     get_target_property(all_sources ${target} SOURCES)

@@ -123,7 +123,7 @@ for tree in "${trees[@]}"; do
   awk -v calls="$calls" -F'\t' '
     BEGIN { while ((getline line < calls) > 0) { split(line, f, " "); cpu[f[5]] = f[2] + f[3] } }
     !/^#/ && $4 ~ /\.(o|gch)$/ { printf "%8.1f %8.1f  %s\n", ($2 - $1) / 1000, cpu[$4], $4 }' "$dir/.ninja_log" |
-    sort -k2,2 -rn | head -n 10
+    sort -k2,2 -rn | awk 'NR <= 10' # not head: sort, cut off early, would fail the pipe
   summary+=("$(awk -v t="$tree" '$1 == "build" { printf "%s %.1f", t, $2 + $3 }' "$phases")")
 done
 

@@ -43,7 +43,7 @@ namespace {
 constexpr Archive::ArrayId Misc = 0;
 constexpr Archive::ArrayId Functions = 1;
 constexpr Archive::ArrayId UsageTracker = 37;
-constexpr Archive::ArrayId UserInterfaceState = 35;
+constexpr Archive::ArrayId UserInterfaceStateArray = 35;
 constexpr quint32 IoMTypeBits = 32768;
 
 void ensureGroup(Archive::ObjectId id, const char *name, quint32 dbId, bool *created)
@@ -128,20 +128,20 @@ void ensureProjectDefaults(quint32 dbId)
 
     for (Archive::ObjectId folder = 0; folder < 3; ++folder)
         ensureObject<ObjectFolder>(ObjectFolder::ARRAY_ID, folder, dbId);
-    ensureObject<ColourDataState>(UserInterfaceState, 0, dbId);
-    ensureObject<BrowserState>(UserInterfaceState, 1, dbId);
-    ensureObject<LayoutManagerState>(UserInterfaceState, 2, dbId);
-    ensureObject<InterfaceManagerState>(UserInterfaceState, 3, dbId);
-    ensureObject<ReportWidgetState>(UserInterfaceState, 4, dbId);
-    ensureObject<ExportWizardState>(UserInterfaceState, 5, dbId);
-    ensureObject<PixelMatrixViewState>(UserInterfaceState, 6, dbId);
-    ensureObject<DaliViewState>(UserInterfaceState, 7, dbId);
-    ensureObject<ScheduleViewState>(UserInterfaceState, 12, dbId);
-    ensureObject<TimelineViewState>(UserInterfaceState, 8, dbId);
-    ensureObject<TriggerViewState>(UserInterfaceState, 9, dbId);
-    ensureObject<PatchViewState>(UserInterfaceState, 11, dbId);
-    ensureObject<OnboardingState>(UserInterfaceState, 13, dbId);
-    ensureObject<PlanItemMaskState>(UserInterfaceState, 14, dbId);
+    ensureObject<ColourDataState>(UserInterfaceStateArray, 0, dbId);
+    ensureObject<BrowserState>(UserInterfaceStateArray, 1, dbId);
+    ensureObject<LayoutManagerState>(UserInterfaceStateArray, 2, dbId);
+    ensureObject<InterfaceManagerState>(UserInterfaceStateArray, 3, dbId);
+    ensureObject<ReportWidgetState>(UserInterfaceStateArray, 4, dbId);
+    ensureObject<ExportWizardState>(UserInterfaceStateArray, 5, dbId);
+    ensureObject<PixelMatrixViewState>(UserInterfaceStateArray, 6, dbId);
+    ensureObject<DaliViewState>(UserInterfaceStateArray, 7, dbId);
+    ensureObject<ScheduleViewState>(UserInterfaceStateArray, 12, dbId);
+    ensureObject<TimelineViewState>(UserInterfaceStateArray, 8, dbId);
+    ensureObject<TriggerViewState>(UserInterfaceStateArray, 9, dbId);
+    ensureObject<PatchViewState>(UserInterfaceStateArray, 11, dbId);
+    ensureObject<OnboardingState>(UserInterfaceStateArray, 13, dbId);
+    ensureObject<PlanItemMaskState>(UserInterfaceStateArray, 14, dbId);
 
     ensureCuelists(dbId);
     ensureDefaultCrossfadePaths(dbId);
@@ -162,7 +162,7 @@ void createStandardFunctions(quint32 dbId)
 void setDefaultColourData(quint32 dbId)
 {
     const Archive::ObjectPtr<Archive::ObjectBase> edited =
-        Archive::editObject(UserInterfaceState, ColourDataState::OBJECT_ID, dbId);
+        Archive::editObject(UserInterfaceStateArray, ColourDataState::OBJECT_ID, dbId);
     auto *colours = dynamic_cast<ColourDataState *>(edited.get());
     if (!colours)
         return;

@@ -38,7 +38,7 @@ protected:
     void instanceCreated(Scheduling::EventInstance &, const Lumek::SchedulingEvent &) override { ++created; }
 };
 
-using Row = std::tuple<QDateTime, qint64, Archive::ObjectId>;
+using ScheduleRow = std::tuple<QDateTime, qint64, Archive::ObjectId>;
 
 const QDate modelDay(2026, 6, 10);
 
@@ -66,10 +66,10 @@ protected:
         return event;
     }
 
-    std::vector<Row> instancesOf(const QDate &date)
+    std::vector<ScheduleRow> instancesOf(const QDate &date)
     {
         model.setRange(wall(date, 0), wall(date, 0));
-        std::vector<Row> rows;
+        std::vector<ScheduleRow> rows;
         for (const Scheduling::EventInstance &instance : model.getInstances())
             rows.emplace_back(instance.start, instance.duration, instance.eventId);
         return rows;
@@ -89,7 +89,7 @@ TEST_F(LumekSchedulingModelTest, OpenEndedTagEventsLastUntilTheNextOnTheirTag)
     // Another tag of the same set does not cut the first one short.
     add(Lumek::SchedulingEvent::ARRAY_ID, tagEvent(6, modelDay, QTime(12, 0)), 1);
 
-    const std::vector<Row> expected{
+    const std::vector<ScheduleRow> expected{
         {wall(modelDay.addDays(-1), 8), 86400, 0},
         {wall(modelDay, 8), 63072000000, 0},
         {wall(modelDay, 12), 63072000000, 1},
@@ -102,7 +102,7 @@ TEST_F(LumekSchedulingModelTest, OpenEndedTagEventsLastUntilTheNextOnTheirTag)
     set->timeout = 3600;
     set->tagIds = {5, 6};
     add(TagSet::ARRAY_ID, set, 0);
-    const std::vector<Row> limited{
+    const std::vector<ScheduleRow> limited{
         {wall(modelDay.addDays(-1), 8), 3600, 0},
         {wall(modelDay, 8), 3600, 0},
         {wall(modelDay, 12), 3600, 1},
@@ -136,13 +136,13 @@ TEST_F(LumekSchedulingModelTest, EarlierOccurrencesThatRunIntoTheWindow)
     moved->exceptions[modelDay.addDays(-3)] = late;
     add(Lumek::SchedulingEvent::ARRAY_ID, moved, 1);
 
-    const std::vector<Row> rows = instancesOf(modelDay);
-    auto has = [&](const Row &row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
-    EXPECT_TRUE(has(Row{wall(modelDay.addDays(-1), 22), 4 * 3600, 0}));
-    EXPECT_TRUE(has(Row{wall(modelDay, 22), 4 * 3600, 0}));
-    EXPECT_TRUE(has(Row{wall(modelDay.addDays(-1), 23, 30), 2 * 3600, 1}));
-    EXPECT_TRUE(has(Row{wall(modelDay, 9), 3600, 1}));
-    EXPECT_FALSE(has(Row{wall(modelDay.addDays(-3), 9), 3600, 1}));
+    const std::vector<ScheduleRow> rows = instancesOf(modelDay);
+    auto has = [&](const ScheduleRow &row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    EXPECT_TRUE(has(ScheduleRow{wall(modelDay.addDays(-1), 22), 4 * 3600, 0}));
+    EXPECT_TRUE(has(ScheduleRow{wall(modelDay, 22), 4 * 3600, 0}));
+    EXPECT_TRUE(has(ScheduleRow{wall(modelDay.addDays(-1), 23, 30), 2 * 3600, 1}));
+    EXPECT_TRUE(has(ScheduleRow{wall(modelDay, 9), 3600, 1}));
+    EXPECT_FALSE(has(ScheduleRow{wall(modelDay.addDays(-3), 9), 3600, 1}));
 
     // A cleared or reversed window holds nothing.
     model.clear();
@@ -200,9 +200,9 @@ protected:
         return Archive::ArrayChangeSignal(db, Lumek::SchedulingEvent::ARRAY_ID,
                                           std::make_shared<Archive::ChangeSet>(changes));
     }
-    std::vector<Row> rows() const
+    std::vector<ScheduleRow> rows() const
     {
-        std::vector<Row> out;
+        std::vector<ScheduleRow> out;
         for (const Scheduling::EventInstance &instance : changes.getInstances())
             out.emplace_back(instance.start, instance.duration, instance.eventId);
         return out;
@@ -218,7 +218,7 @@ TEST_F(ScheduleChangesTest, CommittedChangesFollowTheWindow)
     changes.tagSets = {{5, 0}};
     add(Lumek::SchedulingEvent::ARRAY_ID, tagEvent(5, modelDay, QTime(8, 0)), 0);
     changes.setDates(modelDay, modelDay.addDays(1));
-    ASSERT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 63072000000, 0}}));
+    ASSERT_EQ(rows(), (std::vector<ScheduleRow>{{wall(modelDay, 8), 63072000000, 0}}));
     Counter rebuilt, objects;
     QObject::connect(&changes, &Scheduling::AbstractModel::scheduleChanged, [&] { ++rebuilt.n; });
     QObject::connect(&changes, &Scheduling::AbstractModel::scheduleObjectsChanged, [&] { ++objects.n; });
@@ -228,7 +228,7 @@ TEST_F(ScheduleChangesTest, CommittedChangesFollowTheWindow)
     changes.applyChanges(
         signal({Archive::ArrayObjectChange(later, Archive::getObject(Lumek::SchedulingEvent::ARRAY_ID, later, db),
                                            Archive::ObjectPtr<Archive::ObjectBase>())}));
-    EXPECT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 12 * 3600, 0}, {wall(modelDay, 20), 63072000000, 1}}));
+    EXPECT_EQ(rows(), (std::vector<ScheduleRow>{{wall(modelDay, 8), 12 * 3600, 0}, {wall(modelDay, 20), 63072000000, 1}}));
     EXPECT_EQ(rebuilt.count(), 1);
 
     // A change that keeps every occurrence is asked about, and rebuilds nothing.
@@ -242,7 +242,7 @@ TEST_F(ScheduleChangesTest, CommittedChangesFollowTheWindow)
 
     // A moved start rebuilds the event's instances.
     changes.applyChanges(edit(later, [](Lumek::SchedulingEvent &e) { e.extent.startTime = QTime(18, 0); }));
-    EXPECT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 10 * 3600, 0}, {wall(modelDay, 18), 63072000000, 1}}));
+    EXPECT_EQ(rows(), (std::vector<ScheduleRow>{{wall(modelDay, 8), 10 * 3600, 0}, {wall(modelDay, 18), 63072000000, 1}}));
     EXPECT_EQ(rebuilt.count(), 2);
 
     // A removed event lets the earlier one run open again.
@@ -254,7 +254,7 @@ TEST_F(ScheduleChangesTest, CommittedChangesFollowTheWindow)
         transaction.commit();
     }
     changes.applyChanges(signal({Archive::ArrayObjectChange(later, Archive::ObjectPtr<Archive::ObjectBase>(), gone)}));
-    EXPECT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 63072000000, 0}}));
+    EXPECT_EQ(rows(), (std::vector<ScheduleRow>{{wall(modelDay, 8), 63072000000, 0}}));
     EXPECT_EQ(rebuilt.count(), 3);
 
     // Objects of another class in the array are ignored.

@@ -17,7 +17,7 @@ namespace {
 using SpacesStreams::throughBinary;
 using SpacesStreams::throughText;
 
-template <typename T> void expectCloneWithoutId(T object)
+template <typename T> void expectCloneDropsId(T object)
 {
     object.setObjectId(6);
     const std::unique_ptr<T> copy(object.clone());
@@ -54,7 +54,7 @@ TEST(FixtureInstances, RecordsRoundTripThroughBinaryAndTextStreams)
                   std::make_tuple(instance.angle, instance.width, instance.height, instance.shape, true, 9u));
         EXPECT_EQ(copy.text, instance.text);
     }
-    expectCloneWithoutId(instance);
+    expectCloneDropsId(instance);
 
     FixtureElement element;
     element.setOwner(3, 2);
@@ -65,7 +65,7 @@ TEST(FixtureInstances, RecordsRoundTripThroughBinaryAndTextStreams)
         EXPECT_EQ(copy.elementIndex(), 2);
         EXPECT_EQ(copy.labels(), element.labels());
     }
-    expectCloneWithoutId(element);
+    expectCloneDropsId(element);
 
     KinetPowerSupply supply;
     supply.typeName = QStringLiteral("PDS-150");
@@ -81,7 +81,7 @@ TEST(FixtureInstances, RecordsRoundTripThroughBinaryAndTextStreams)
         EXPECT_EQ(copy.userId, supply.userId);
         EXPECT_EQ(copy.secondText, supply.secondText);
     }
-    expectCloneWithoutId(supply);
+    expectCloneDropsId(supply);
 
     MediaClip clip;
     clip.id = UserObjectId(1, "Intro");
@@ -92,7 +92,7 @@ TEST(FixtureInstances, RecordsRoundTripThroughBinaryAndTextStreams)
         EXPECT_EQ(copy.resourceId, clip.resourceId);
         EXPECT_EQ(copy.filePath, clip.filePath);
     }
-    expectCloneWithoutId(clip);
+    expectCloneDropsId(clip);
 }
 
 TEST(FixtureInstances, DefaultsAndRotation)
@@ -233,7 +233,7 @@ TEST(BackgroundElements, RoundTripKeepsANullClipAndTheScale)
         EXPECT_EQ(copy.flag, 3);
         EXPECT_EQ(copy, element);
     }
-    expectCloneWithoutId(element);
+    expectCloneDropsId(element);
 }
 
 TEST(BackgroundElements, EqualityIsFuzzyForPositionsAndClipsOnly)

@@ -80,7 +80,7 @@ QString describe(const Cuelist &c)
     return QString("cues=%1 time=%2 macros=%3").arg(c.cues().size()).arg(cue.time).arg(macros.join(';'));
 }
 
-template <typename T> T readFile(const QString &path, quint32 objectId = 0, quint64 *left = nullptr)
+template <typename T> T readObjectFile(const QString &path, quint32 objectId = 0, quint64 *left = nullptr)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -191,15 +191,15 @@ TEST(TimelineStreams, OldVersionsThroughRealFiles)
         ++checked;
         if (e.file.startsWith("timeline_")) {
             if (e.description == "error")
-                EXPECT_THROW(readFile<Timeline>(path), std::runtime_error) << name;
+                EXPECT_THROW(readObjectFile<Timeline>(path), std::runtime_error) << name;
             else
-                EXPECT_EQ(describe(readFile<Timeline>(path)).toStdString(), e.description.toStdString()) << name;
+                EXPECT_EQ(describe(readObjectFile<Timeline>(path)).toStdString(), e.description.toStdString()) << name;
         } else if (e.file.startsWith("cuelist_")) {
-            EXPECT_EQ(describe(readFile<Cuelist>(path)).toStdString(), e.description.toStdString()) << name;
+            EXPECT_EQ(describe(readObjectFile<Cuelist>(path)).toStdString(), e.description.toStdString()) << name;
         } else if (e.file.startsWith("fxtable_")) {
             quint64 left = 0;
-            const FxTable random = readFile<FxTable>(path, FxTable::RANDOM_TABLE_ID, &left);
-            const FxTable other = readFile<FxTable>(path, 16);
+            const FxTable random = readObjectFile<FxTable>(path, FxTable::RANDOM_TABLE_ID, &left);
+            const FxTable other = readObjectFile<FxTable>(path, 16);
             EXPECT_EQ(other.table()[2], -1) << name;
             EXPECT_EQ(other.table()[127], 131) << name;
             if (e.description == "early") {

@@ -389,7 +389,9 @@ TEST(ProjectImageThreads, TheProviderIsAskedWhileTheProjectUnloads)
             ++served;
         }
     });
-    for (int round = 0; round < 200; ++round) {
+    // On a loaded machine the asker may start late: the rounds go on until
+    // it has been served a few times while they run.
+    for (int round = 0; round < 200 || (served.load() < 20 && round < 5000000); ++round) {
         auto data = std::make_unique<Touch::ProjectData>();
         data->images[id] = png;
         manager.load(std::move(data));

@@ -4,6 +4,7 @@
 // reader, and that copy sent to two fake controllers at once, with a
 // second upload, a cancel and a controller that goes away on the way.
 
+#include "file_test_support.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -89,12 +90,6 @@ quint32 latestRevision(uint32_t db)
 {
     const Archive::ObjectPtr<ProjectProvenance> provenance(Archive::getObject(0, ProjectProvenance::OBJECT_ID, db));
     return provenance ? provenance->latestKey() : 0;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class ControllerUpload : public ::testing::Test
@@ -194,7 +189,7 @@ TEST_F(ControllerUpload, TheControllersCopyHoldsTheShowAsItStandsAndChangesNothi
     const std::map<ObjectId, ControllerPart> show = partsOf(db);
     ASSERT_EQ(show.size(), 2u);
     EXPECT_EQ(show.at(1).universes.size(), 2u);
-    const QByteArray savedFile = fileBytes(projectPath);
+    const QByteArray savedFile = TestSupport::readFile(projectPath);
     ASSERT_FALSE(savedFile.isEmpty());
 
     const QString copyPath = folder.filePath("hall.upload.kmproj");
@@ -209,7 +204,7 @@ TEST_F(ControllerUpload, TheControllersCopyHoldsTheShowAsItStandsAndChangesNothi
     const QString uploadPath = folder.filePath("upload.pkg");
     ASSERT_TRUE(writeUploadCopy(uploadPath));
 
-    EXPECT_EQ(fileBytes(projectPath), savedFile) << "the project file is not the controllers' copy";
+    EXPECT_EQ(TestSupport::readFile(projectPath), savedFile) << "the project file is not the controllers' copy";
     EXPECT_TRUE(app.project()->isModified()) << "the edit is still unsaved";
     EXPECT_EQ(partsOf(db), show);
     const QUuid projectUuid = Archive::databaseUuid(db);
@@ -250,7 +245,7 @@ TEST_F(ControllerUpload, TheCopyReachesBothControllersWholeAndFailuresStayTheirO
     QTemporaryDir folder;
     const QString copyPath = folder.filePath("upload.pkg");
     ASSERT_TRUE(writeUploadCopy(copyPath));
-    const QByteArray copyBytes = fileBytes(copyPath);
+    const QByteArray copyBytes = TestSupport::readFile(copyPath);
     ASSERT_GT(copyBytes.size(), 0);
 
     NodeController *nodes = app.engine()->nodeController();
@@ -293,8 +288,8 @@ TEST_F(ControllerUpload, TheCopyReachesBothControllersWholeAndFailuresStayTheirO
     ASSERT_TRUE(NetTest::waitUntil(bothEnded, 30000));
     EXPECT_EQ(resultFor(lobby), 0);
     EXPECT_EQ(resultFor(atrium), 0);
-    EXPECT_EQ(fileBytes(folder.filePath("lobby.received")), copyBytes);
-    EXPECT_EQ(fileBytes(folder.filePath("atrium.received")), copyBytes);
+    EXPECT_EQ(TestSupport::readFile(folder.filePath("lobby.received")), copyBytes);
+    EXPECT_EQ(TestSupport::readFile(folder.filePath("atrium.received")), copyBytes);
     EXPECT_TRUE(fake.waitForEvent("upload_gap", 0).isEmpty());
 
     // What the designer sees of it: the project's controller page and the
@@ -330,7 +325,7 @@ TEST_F(ControllerUpload, TheCopyReachesBothControllersWholeAndFailuresStayTheirO
     ASSERT_TRUE(NetTest::waitUntil(bothEnded, 30000));
     EXPECT_EQ(resultFor(atrium), 5);
     EXPECT_EQ(resultFor(lobby), 0);
-    EXPECT_EQ(fileBytes(folder.filePath("lobby.again")), copyBytes);
+    EXPECT_EQ(TestSupport::readFile(folder.filePath("lobby.again")), copyBytes);
     EXPECT_FALSE(nodes->nodeInfo(atrium).flags & (NodeInfo::NODE_UPLOADING | NodeInfo::NODE_DOWNLOADING));
 
     // The lobby goes away mid-transfer: its upload fails, in bounded time.
@@ -354,7 +349,7 @@ TEST_F(ControllerUpload, TheCopyReachesBothControllersWholeAndFailuresStayTheirO
         QFile out(asFile);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_TRUE(app.controllerCopyHeader().write(out));
-        out.write(fileBytes(folder.filePath("lobby.received")));
+        out.write(TestSupport::readFile(folder.filePath("lobby.received")));
     }
     ShellTest::closeProjectUnsaved();
     ASSERT_TRUE(app.openProjectFile(asFile));

@@ -3,6 +3,7 @@
 // user does, with its undo scope, its questions and its editors' keys.
 
 #include "engine_edit_steps.h"
+#include "overlay_answer.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
 
@@ -78,38 +79,7 @@ IntegrationPropertyKey key(const QUuid &property, quint32 array, quint32 object,
     return k;
 }
 
-LumekMessageOverlayDialog *shownOverlay(QWidget *host)
-{
-    for (auto *overlay : host->window()->findChildren<LumekMessageOverlayDialog *>())
-        if (overlay->isVisible())
-            return overlay;
-    return nullptr;
-}
-
-// Presses the named button of the next overlay, noting its title and text.
-struct OverlayAnswer
-{
-    QString title;
-    QString text;
-    bool answered = false;
-    void arm(QWidget *host, const QString &button, int tries = 500)
-    {
-        QTimer::singleShot(10, host, [this, host, button, tries] {
-            if (LumekMessageOverlayDialog *overlay = shownOverlay(host)) {
-                title = overlay->header()->title();
-                text = overlay->header()->subtitle();
-                for (QAbstractButton *b : overlay->buttonBox()->buttons())
-                    if (b->text() == button) {
-                        answered = true;
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        return;
-                    }
-            } else if (tries > 0) {
-                arm(host, button, tries - 1);
-            }
-        });
-    }
-};
+using ShellTest::OverlayAnswer;
 
 class InteractionsWizard : public ::testing::Test, protected ShellTest::EngineEditSteps
 {

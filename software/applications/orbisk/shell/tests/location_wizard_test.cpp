@@ -3,6 +3,7 @@
 // then Commit as one undo step or Cancel that asks only when something
 // changed. What is committed is what the sun's times are computed from.
 #include "engine_edit_steps.h"
+#include "overlay_answer.h"
 #include "scheduled_days_fixture.h"
 
 #include "orbisk/helpers/set_location/choose_city_helper_page.h"
@@ -43,35 +44,7 @@
 
 namespace {
 
-LumekMessageOverlayDialog *shownOverlay(QWidget *host)
-{
-    for (auto *overlay : host->window()->findChildren<LumekMessageOverlayDialog *>())
-        if (overlay->isVisible())
-            return overlay;
-    return nullptr;
-}
-
-// Presses the named button of the next overlay, noting its title; gives up
-// after a bounded number of looks.
-struct OverlayAnswer
-{
-    QString title;
-    void arm(QWidget *host, const QString &button, int tries = 500)
-    {
-        QTimer::singleShot(10, host, [this, host, button, tries] {
-            if (LumekMessageOverlayDialog *overlay = shownOverlay(host)) {
-                title = overlay->header()->title();
-                for (QAbstractButton *b : overlay->buttonBox()->buttons())
-                    if (b->text() == button) {
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        return;
-                    }
-            } else if (tries > 0) {
-                arm(host, button, tries - 1);
-            }
-        });
-    }
-};
+using ShellTest::OverlayAnswer;
 
 std::string coordText(const GeoCoord &c, int kind) { return GeoCoordEditWidget::text(c, kind).toStdString(); }
 

@@ -25,7 +25,6 @@ namespace editing_while_simulated {
 
 namespace {
 
-const QUuid GradientPreset("{C4C9B8DC-1B4F-4726-AED7-257D023AA268}");
 const QUuid VignettePreset("{DC43AA24-2833-4FE7-B095-45ECA209A8D9}");
 const Rgb Amber{255, 255, 0};
 

@@ -30,6 +30,8 @@ namespace editing_while_simulated {
 
 using Rgb = std::array<int, 3>;
 const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
+// The shipped gradient pattern, which several pixel looks are built on.
+const QUuid GradientPreset("{C4C9B8DC-1B4F-4726-AED7-257D023AA268}");
 
 // The minimal-standard generator the effects draw their layouts from.
 class MinStd

@@ -12,7 +12,6 @@ namespace {
 
 const QUuid RainbowHaloPreset("{2A556493-0F2C-4BD7-85B2-C989339615C3}");
 const QUuid RainbowWipePreset("{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}");
-const QUuid GradientPreset("{C4C9B8DC-1B4F-4726-AED7-257D023AA268}");
 
 // Red turned once a loop, each pixel starting as far round as the pattern
 // places it; backwards lays the starts the other way over the pattern, the

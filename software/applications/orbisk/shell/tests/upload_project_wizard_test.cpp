@@ -7,6 +7,7 @@
 
 #include "cloud_test_support.h"
 #include "cloud_upload_test_support.h"
+#include "file_test_support.h"
 #include "remote_site_steps.h"
 #include "s3_test_support.h"
 #include "shown_window_fixture.h"
@@ -88,12 +89,6 @@ void click(HelperWidget &wizard, const char *name)
 QByteArray sha256(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The upload's waits (the resource list alone takes two seconds) get a
@@ -207,12 +202,12 @@ TEST_F(UploadProjectWizard, AReadyControllerGetsThePackedFile)
         EXPECT_EQ(wizard.finishedPage()->buttonMask(), HelperButton::Finish);
         shot(wizard, "upload_result_0.png");
         ASSERT_FALSE(fake.waitForEvent("upload_end").isEmpty());
-        packed = fileBytes(wizard.progressPage()->packedFile()->fileName());
+        packed = TestSupport::readFile(wizard.progressPage()->packedFile()->fileName());
         click(wizard, "finishButton");
     });
     EXPECT_EQ(result, QDialog::Accepted);
     ASSERT_FALSE(packed.isEmpty());
-    EXPECT_EQ(sha256(fileBytes(uploadPath)), sha256(packed)) << "the bytes on the wire are the packed file";
+    EXPECT_EQ(sha256(TestSupport::readFile(uploadPath)), sha256(packed)) << "the bytes on the wire are the packed file";
     EXPECT_EQ(uploadBegins(), 1u);
     const QJsonObject begin = fake.waitForEvent("upload_begin");
     EXPECT_EQ(begin.value("total").toInt(), packed.size());
@@ -442,7 +437,7 @@ TEST_F(UploadProjectWizard, ADroppedConnectionIsRetriedWithTheSamePackage)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(uploadBegins(), 2u);
     EXPECT_EQ(wizard.progressPage()->packedFile()->fileName(), firstPackage) << "packed once";
-    EXPECT_EQ(sha256(fileBytes(uploadPath)), sha256(fileBytes(firstPackage)));
+    EXPECT_EQ(sha256(TestSupport::readFile(uploadPath)), sha256(TestSupport::readFile(firstPackage)));
     EXPECT_EQ(fake.received("tcp", NetMessage::RESOURCE_LIST_REQUEST).size(), 1u) << "asked once";
 }
 
@@ -658,7 +653,7 @@ TEST_F(UploadProjectWizard, UploadOnlyStoresThePackageAndAsksForNoTransfer)
             << wizard.finishedPage()->header()->subtitle().toStdString() << "\n"
             << peers.log().join('\n').toStdString() << "\n"
             << peers.front().log().join('\n').toStdString();
-        packed = fileBytes(wizard.progressPage()->packedFile()->fileName());
+        packed = TestSupport::readFile(wizard.progressPage()->packedFile()->fileName());
         click(wizard, "finishButton");
     });
     cloud->setTransferProjectAfterUpload(true);

@@ -4,6 +4,7 @@
 // controller whose clock is off and that asks for a login, the password
 // typed and Return pressed, the clock set, then the upload.
 
+#include "file_test_support.h"
 #include "wizards_under_x.h"
 
 #include "orbisk/appengine/lumek_context_manager.h"
@@ -47,12 +48,6 @@ namespace {
 QByteArray sha256(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class UploadUnderX : public WizardsUnderX
@@ -201,13 +196,13 @@ TEST_F(UploadUnderX, CtrlUOfflineThenThePagesActionUploads)
             EXPECT_EQ(wizard->finishedPage()->header()->title(), QStringLiteral("Upload Succeeded"));
             EXPECT_EQ(wizard->finishedPage()->buttonMask(), HelperButton::Finish);
             ASSERT_FALSE(fake.waitForEvent("upload_end", 30000).isEmpty());
-            packed = fileBytes(wizard->progressPage()->packedFile()->fileName());
+            packed = TestSupport::readFile(wizard->progressPage()->packedFile()->fileName());
             Hand::shot(shot("62_upload_result_0"));
             Hand::press(wizard, "finishButton");
         });
     EXPECT_TRUE(ended);
     ASSERT_FALSE(packed.isEmpty());
-    EXPECT_EQ(sha256(fileBytes(uploads.filePath(QStringLiteral("received.bin")))), sha256(packed))
+    EXPECT_EQ(sha256(TestSupport::readFile(uploads.filePath(QStringLiteral("received.bin")))), sha256(packed))
         << "the bytes on the wire are the packed file";
     EXPECT_EQ(uploadBegins(), 1u);
     EXPECT_TRUE(fake.received("tcp", NetMessage::CLOCK_SET).empty());
@@ -317,13 +312,13 @@ TEST_F(UploadUnderX, ADroppedConnectionRetriedByHand)
             ASSERT_TRUE(Hand::within([&] { return wizard->currentPage() == wizard->finishedPage() && result->result() == 0; },
                                      90000));
             EXPECT_EQ(wizard->progressPage()->packedFile()->fileName(), first) << "packed once";
-            packed = fileBytes(first);
+            packed = TestSupport::readFile(first);
             Hand::press(wizard, "finishButton");
         });
     EXPECT_TRUE(ended);
     EXPECT_EQ(uploadBegins(), 2u);
     ASSERT_FALSE(packed.isEmpty());
-    EXPECT_EQ(sha256(fileBytes(uploads.filePath(QStringLiteral("received.bin")))), sha256(packed));
+    EXPECT_EQ(sha256(TestSupport::readFile(uploads.filePath(QStringLiteral("received.bin")))), sha256(packed));
 }
 
 // A controller on other firmware is not ready: Ctrl+U opens on its
