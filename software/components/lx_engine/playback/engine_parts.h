@@ -176,6 +176,10 @@ class OutputSet
 public:
     virtual ~OutputSet() = default;
     virtual void frameOutput() {}
+    // True when frameOutput does nothing while no output goes live
+    // (OutputLive) until the set is changed again: the engine then passes
+    // it by on those frames.
+    virtual bool quietUnlessLive() const { return false; }
     virtual void setupUniverse(const Universe & /*universe*/, bool /*changed*/) {}
     virtual void connect(const Universe & /*universe*/, const Fixture * /*fixture*/, const PatchRecord & /*entry*/,
                          PlayFixElementBase * /*element*/)

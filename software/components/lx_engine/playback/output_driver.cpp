@@ -514,12 +514,14 @@ void DmxOutputDriver::addUniverse(const Universe &universe)
 {
     insertEntry(universe);
     m_portCount = int(m_entries.size());
+    m_portsFilled = false;
 }
 
 void DmxOutputDriver::removeUniverse(const Universe &universe)
 {
     eraseEntry(universe);
     m_portCount = int(m_entries.size());
+    m_portsFilled = false;
 }
 
 void DmxOutputDriver::refreshSettings()
@@ -534,6 +536,11 @@ void DmxOutputDriver::refreshSettings()
 
 bool DmxOutputDriver::output()
 {
+    // Once every port has its entry, a frame that posts nothing finds
+    // nothing to do: the lookups are left to frames that send.
+    const bool live = OutputLive::isActive();
+    if (!live && m_portsFilled)
+        return true;
     for (int port = 0; port < m_portCount; ++port) {
         auto it = m_entries.find(uint32_t(port));
         if (it == m_entries.end()) {
@@ -542,9 +549,10 @@ bool DmxOutputDriver::output()
             empty.resolve();
             it = m_entries.emplace(uint32_t(port), std::move(empty)).first;
         }
-        if (OutputLive::isActive())
+        if (live)
             postPacket(uint32_t(port), it->second, m_slotCount);
     }
+    m_portsFilled = true;
     return true;
 }
 
@@ -685,6 +693,12 @@ bool ControllerOutputSet::output()
     for (auto &[kind, use] : m_drivers)
         any = use.driver->output() || any;
     return any;
+}
+
+bool ControllerOutputSet::quietUnlessLive() const
+{
+    return std::all_of(m_drivers.begin(), m_drivers.end(),
+                       [](const auto &use) { return use.second.driver->quietUnlessLive(); });
 }
 
 void ControllerOutputSet::refreshSettings()

@@ -89,6 +89,9 @@ public:
     virtual void addUniverse(const Universe &universe) = 0;
     virtual void removeUniverse(const Universe &universe) = 0;
     virtual bool output() = 0;
+    // output() does nothing while no output goes live, until a universe is
+    // added or removed.
+    virtual bool quietUnlessLive() const { return false; }
     virtual void refreshSettings() {}
     virtual void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model,
                       const PatchRange &range, PlayFixContext &element) = 0;
@@ -256,6 +259,7 @@ public:
     void addUniverse(const Universe &universe) override { insertEntry(universe); }
     void removeUniverse(const Universe &universe) override { eraseEntry(universe); }
     bool output() override;
+    bool quietUnlessLive() const override { return true; }
 
 protected:
     bool accepts(uint32_t key) const override { return key < 0x8000; }
@@ -269,6 +273,7 @@ public:
     void addUniverse(const Universe &universe) override { insertEntry(universe); }
     void removeUniverse(const Universe &universe) override { eraseEntry(universe); }
     bool output() override;
+    bool quietUnlessLive() const override { return true; }
 
 protected:
     bool accepts(uint32_t key) const override { return key < 63999; }
@@ -282,6 +287,7 @@ public:
     void addUniverse(const Universe &universe) override;
     void removeUniverse(const Universe &universe) override;
     bool output() override;
+    bool quietUnlessLive() const override { return m_portsFilled; }
     void refreshSettings() override;
 
     int portCount() const { return m_portCount; }
@@ -293,6 +299,8 @@ protected:
 private:
     int m_portCount = 0;
     int m_slotCount = 512;
+    // Every port below m_portCount has its entry.
+    bool m_portsFilled = false;
 };
 
 class KinetOutputDriver : public CellOutputDriver
@@ -306,6 +314,7 @@ public:
     void addUniverse(const Universe &universe) override;
     void removeUniverse(const Universe &universe) override;
     bool output() override;
+    bool quietUnlessLive() const override { return true; }
 
     const std::map<Key, Entry> &entries() const { return m_entries; }
 
@@ -330,6 +339,7 @@ public:
     // The engine's side: a patch record names the element, its block, the
     // first channel and the channel count.
     void frameOutput() override { output(); }
+    bool quietUnlessLive() const override;
     void setupUniverse(const Universe &universe, bool changed) override;
     void connect(const Universe &universe, const Fixture *fixture, const PatchRecord &entry,
                  PlayFixElementBase *element) override;

@@ -41,6 +41,7 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -354,6 +355,7 @@ void PlaybackEngine::start()
     // Queries from other threads read the published state from now on.
     publishReports();
     m_restFrame = false;
+    m_quietOutputsEpoch = 0;
     m_thread = std::make_unique<Tarnix::Thread>();
     m_stopRequested = false;
     m_threadRunning = true;
@@ -502,12 +504,17 @@ void PlaybackEngine::stepFrame(uint64_t tick)
 {
     if (m_skipOutputOnce) {
         m_skipOutputOnce = false;
-    } else {
+    } else if (OutputLive::isActive() || m_quietOutputsEpoch != m_elementsEpoch) {
         // Parking and channel queries reach the drivers from other threads
         // under the data lock.
         std::lock_guard<std::mutex> lock(m_dataMutex);
         for (OutputSet *set : m_activeOutputDrivers)
             set->frameOutput();
+        // Until a change pass or a new set, frames that send nothing live
+        // pass quiet sets by.
+        const bool quiet = std::all_of(m_activeOutputDrivers.begin(), m_activeOutputDrivers.end(),
+                                       [](const OutputSet *set) { return set->quietUnlessLive(); });
+        m_quietOutputsEpoch = quiet ? m_elementsEpoch : 0;
     }
     m_integrationRuntime->step();
     m_tick = tick;
@@ -1251,12 +1258,13 @@ std::map<uint32_t, GroupFaderState> PlaybackEngine::groupFaderStates()
 
 void PlaybackEngine::stepGroupFaders(int64_t t)
 {
-    // Ids past the report's sets are kept and stepped all the same.
-    FaderChangeReport moved;
-    bool anyMoved = false;
+    // Ids past the report's sets are kept and stepped all the same. The
+    // report's sets are made only on a frame that moves a fader.
+    std::optional<FaderChangeReport> moved;
     auto mark = [&](uint32_t key, const GroupFaderState &state) {
-        moved.mark(key, state.level);
-        anyMoved = true;
+        if (!moved)
+            moved.emplace();
+        moved->mark(key, state.level);
     };
 
     {
@@ -1291,11 +1299,12 @@ void PlaybackEngine::stepGroupFaders(int64_t t)
         }
     }
 
-    if (anyMoved)
-        m_inputEpoch.fetch_add(1, std::memory_order_relaxed);
-    if (moved.anySpace)
-        m_spaceEngine->refreshFaderLevels(moved.spaces);
-    moved.post([this](QEvent *event) { postEvent(event); });
+    if (!moved)
+        return;
+    m_inputEpoch.fetch_add(1, std::memory_order_relaxed);
+    if (moved->anySpace)
+        m_spaceEngine->refreshFaderLevels(moved->spaces);
+    moved->post([this](QEvent *event) { postEvent(event); });
 }
 
 void PlaybackEngine::postEvent(QEvent *event)
@@ -1377,6 +1386,7 @@ void PlaybackEngine::placeOutputSet(const Controller &controller)
     if (!set)
         set = std::make_unique<OutputSet>();
     placeInSlot(m_outputDrivers.data(), m_activeOutputDrivers, id, std::move(set));
+    m_quietOutputsEpoch = 0;
 }
 
 void PlaybackEngine::placeCuelistPlayback(const Cuelist &cuelist)

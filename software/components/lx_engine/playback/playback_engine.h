@@ -479,6 +479,9 @@ private:
     uint64_t m_restElementsEpoch = 0;
     uint64_t m_restInputEpoch = 0;
     const void *m_restHook = nullptr;
+    // The elements epoch at which the last frame found every output set
+    // quiet unless live (0: none since the sets last changed).
+    uint64_t m_quietOutputsEpoch = 0;
     uint64_t m_daliScanEpoch = 0;
     bool m_hasDali = false;
     TimelineIndex m_timelineIndex;

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -932,6 +933,59 @@ TEST_F(DriversTest, OutputSetsCountTheirUniversesAndNothingGoesOutWhileOff)
     EXPECT_EQ(consumer.packets[0].bytes[1], 1);
     EXPECT_EQ(consumer.packets[1].bytes[1], 4);
     EXPECT_EQ(consumer.packets[2].bytes[1], 16);
+}
+
+TEST_F(DriversTest, ASetPassedByOffLiveWhileQuietSendsWhatAnAlwaysLiveSetSends)
+{
+    DriversElement element;
+    // DMX numbers with gaps: a port without a universe has an entry of its own.
+    const Universe dmx1 = driversUniverse(2, UniverseKey::Dmx, 1);
+    const Universe dmx4 = driversUniverse(3, UniverseKey::Dmx, 4);
+    const Universe dmx6 = driversUniverse(4, UniverseKey::Dmx, 6);
+    const Universe artNet = driversUniverse(5, UniverseKey::ArtNet, 2);
+    const Universe sacn = driversUniverse(6, UniverseKey::Sacn, 3);
+    const std::vector<std::function<void(ControllerOutputSet &)>> edits{
+        [&](ControllerOutputSet &set) {
+            set.addUniverse(dmx1);
+            set.addUniverse(artNet);
+            set.bind(dmx1, 7, driversModel(), PatchRange{0, 10, 5}, element.fixture);
+        },
+        [&](ControllerOutputSet &set) { set.addUniverse(dmx4); },
+        [&](ControllerOutputSet &set) {
+            set.park(artNet, 3, 0x21);
+            set.addUniverse(sacn);
+        },
+        [&](ControllerOutputSet &set) { set.addUniverse(dmx6); },
+        [&](ControllerOutputSet &set) { set.removeUniverse(dmx4); },
+    };
+    ControllerOutputSet passed(1);
+    ControllerOutputSet live(1);
+    for (const auto &edit : edits) {
+        edit(passed);
+        edit(live);
+        for (int frame = 0; frame < 2; ++frame) {
+            // The engine's rule for frames that send nothing.
+            if (!passed.quietUnlessLive())
+                passed.output();
+            goLive();
+            live.output();
+            OutputLive::setConsumer(nullptr);
+        }
+        EXPECT_TRUE(passed.quietUnlessLive());
+    }
+    deliver();
+    consumer.packets.clear();
+
+    goLive();
+    live.output();
+    const std::vector<DriversPacket> expected = deliver();
+    consumer.packets.clear();
+    passed.output();
+    const std::vector<DriversPacket> &sent = deliver();
+    ASSERT_EQ(sent.size(), expected.size());
+    ASSERT_GE(sent.size(), 3u) << "DMX, Art-Net and sACN packets";
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].bytes, expected[i].bytes) << "packet " << i;
 }
 
 namespace {

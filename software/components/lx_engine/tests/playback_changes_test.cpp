@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -202,6 +203,20 @@ public:
 private:
     uint32_t m_controller;
     Record m_record;
+};
+
+// A recording set that tells the engine it has nothing to do off live for
+// as long as the test says so.
+class QuietOutputSet : public RecordingOutputSet
+{
+public:
+    QuietOutputSet(uint32_t controller, Log log, std::shared_ptr<const bool> quiet)
+        : RecordingOutputSet(controller, std::move(log)), m_quiet(std::move(quiet))
+    {}
+    bool quietUnlessLive() const override { return *m_quiet; }
+
+private:
+    std::shared_ptr<const bool> m_quiet;
 };
 
 using PlaybackTest::ChangesFeed;
@@ -616,6 +631,61 @@ TEST_F(PlaybackChanges, AnObjectOfAnotherClassIsADeletionAndIdsPastTheTablesAreI
     EXPECT_EQ(engine->staticSceneIndex().idForNumber(7), -1);
     EXPECT_TRUE(engine->activeStaticScenes().empty());
     EXPECT_EQ(record->take(), (std::vector<std::string>{"space.staticScenes 4-", "tag.apply", "bindings"}));
+}
+
+TEST_F(PlaybackChanges, FramesOffLivePassQuietOutputSetsByUntilAChangePass)
+{
+    add(Controller::ARRAY_ID, new Controller, 2);
+    add(Controller::ARRAY_ID, new Controller, 3);
+    auto quiet = std::make_shared<bool>(true);
+    ownEngine = std::make_unique<PlaybackEngine>();
+    engine = ownEngine.get();
+    PlaybackFactories factories = recordingFactories(log);
+    const Log l = log;
+    factories.makeOutputSet = [l, quiet](const Controller &controller) {
+        return std::make_unique<QuietOutputSet>(controller.objectId(), l, quiet);
+    };
+    engine->setFactories(factories);
+    installEngines();
+    engine->reload(QString(), false);
+    engine->resume();
+    feed = std::make_unique<ChangesFeed>(*engine, db);
+    driver = std::make_unique<EngineFrameDriver>(*engine);
+    auto outputsOver = [&](int frames) {
+        log->clear();
+        driver->runFrames(frames);
+        return std::count_if(log->begin(), log->end(),
+                             [](const std::string &line) { return line.rfind("frameOutput(", 0) == 0; });
+    };
+    auto addUniverse = [&](quint32 number) {
+        commit([&] { addIn(Universe::ARRAY_ID, changesUniverse(2, UniverseKey::ArtNet, number, {})); });
+    };
+
+    EXPECT_EQ(outputsOver(1), 0) << "the first frame of a load sends nothing";
+    EXPECT_EQ(outputsOver(1), 2) << "new sets have their frame";
+    EXPECT_EQ(outputsOver(3), 0) << "quiet sets are passed by";
+
+    addUniverse(1);
+    EXPECT_EQ(outputsOver(1), 0) << "the change pass follows this frame's outputs";
+    EXPECT_EQ(outputsOver(1), 2) << "the frame after a change pass has them again";
+    EXPECT_EQ(outputsOver(2), 0);
+
+    QObject consumer;
+    OutputLive::setConsumer(&consumer);
+    EXPECT_EQ(outputsOver(3), 6) << "every frame while output goes live";
+    OutputLive::setConsumer(nullptr);
+    EXPECT_EQ(outputsOver(2), 0);
+
+    // One set with work of its own off live: every frame has them all.
+    *quiet = false;
+    addUniverse(2);
+    outputsOver(1);
+    EXPECT_EQ(outputsOver(3), 6);
+    *quiet = true;
+    addUniverse(3);
+    outputsOver(1);
+    EXPECT_EQ(outputsOver(1), 2);
+    EXPECT_EQ(outputsOver(2), 0);
 }
 
 TEST_F(PlaybackChanges, ADeletedControllerGoesAtOnceAndAUniverseMovedOffItKeepsItsBindings)
