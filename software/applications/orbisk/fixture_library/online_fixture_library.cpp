@@ -17,10 +17,19 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QSslConfiguration>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+
 namespace {
+
+// The first secure request of a process loads the TLS library, sets it up
+// and reads the system's certificate folders: a tenth of the program's start
+// when done where the request is made, on the GUI thread.
+std::atomic<bool> onlineLibTlsReady{false};
 
 constexpr int onlineLibVersion = 4;
 
@@ -79,9 +88,7 @@ QStringList OnlineFixtureLibrary::listFiles()
 OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QString &systemFolder,
                                            const QString &userFolder, const QString &downloadsFolder,
                                            const QNetworkProxy *proxy)
-    : m_baseAddress(baseAddress),
-      m_systemFolder(systemFolder),
-      m_userFolder(userFolder),
+    : m_baseAddress(baseAddress), m_systemFolder(systemFolder), m_userFolder(userFolder),
       m_downloadsFolder(downloadsFolder),
       m_versionPath(QStringLiteral("/fixture_library/v%1").arg(onlineLibVersion))
 {
@@ -94,7 +101,8 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QSt
     // otherwise close the first one's index under it.
     static QAtomicInt instances;
     m_database = QSqlDatabase::addDatabase(
-        QStringLiteral("QSQLITE"), QStringLiteral("online_fixture_index_%1").arg(instances.fetchAndAddRelaxed(1)));
+        QStringLiteral("QSQLITE"),
+        QStringLiteral("online_fixture_index_%1").arg(instances.fetchAndAddRelaxed(1)));
     openIndex();
 
     m_network = new QNetworkAccessManager(this);
@@ -102,12 +110,34 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QSt
         m_network->setProxy(*proxy);
     connect(m_network, &QNetworkAccessManager::finished, this, &OnlineFixtureLibrary::networkReplyFinished);
 
+    if (onlineLibTlsReady.load() || QUrl(m_baseAddress).scheme() != QLatin1String("https")) {
+        requestListFiles();
+        return;
+    }
+    // The set-up runs beside the window's making; the lists are asked for
+    // as soon as it is done.
+    m_tlsSetUp.reset(QThread::create([] {
+        QSslConfiguration::defaultConfiguration();
+        onlineLibTlsReady.store(true);
+    }));
+    connect(m_tlsSetUp.get(), &QThread::finished, this, [this] {
+        m_tlsSetUp->wait();
+        m_tlsSetUp.reset();
+        requestListFiles();
+    });
+    m_tlsSetUp->start();
+}
+
+void OnlineFixtureLibrary::requestListFiles()
+{
     for (const QString &relative : listFiles())
         requestListFile(relative);
 }
 
 OnlineFixtureLibrary::~OnlineFixtureLibrary()
 {
+    if (m_tlsSetUp)
+        m_tlsSetUp->wait();
     closeIndex();
     const QString connection = m_database.connectionName();
     m_database = QSqlDatabase();
@@ -134,8 +164,8 @@ void OnlineFixtureLibrary::openIndex()
         onlineLibDebug("Failed to open the Fixture Database located at ", path);
         return;
     }
-    QString text = QStringLiteral(
-        "SELECT manuId, modelId, modeId, name, filename, revision, generatorRev, class, modeName FROM fixtures");
+    QString text = QStringLiteral("SELECT manuId, modelId, modeId, name, filename, revision, generatorRev, "
+                                  "class, modeName FROM fixtures");
     if (m_database.record(QStringLiteral("fixtures")).contains(QStringLiteral("orbisk")))
         text += QStringLiteral(" WHERE orbisk=1");
     QSqlQuery query(m_database);
@@ -217,7 +247,8 @@ void OnlineFixtureLibrary::networkReplyFinished(QNetworkReply *reply)
             }
         }
     } else {
-        if (reply->error() != QNetworkReply::ContentNotFoundError && requestPath.contains(QLatin1String(IndexPath)))
+        if (reply->error() != QNetworkReply::ContentNotFoundError &&
+            requestPath.contains(QLatin1String(IndexPath)))
             emit onlineFixtureLibraryError(IndexUnavailable);
         onlineLibDebug("Error server responded with the following ", reply->errorString());
     }
@@ -246,13 +277,15 @@ bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &fo
     const bool existed = QFileInfo::exists(localPath);
     Os::DurableFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        onlineLibDebug(existed ? "Error updating the following file " : "Error writing to the following file ",
+        onlineLibDebug(existed ? "Error updating the following file "
+                               : "Error writing to the following file ",
                        localPath);
         return false;
     }
     if (file.write(body) != body.size() || !file.commit()) {
         file.discard();
-        onlineLibDebug(existed ? "Error updating the following file " : "Error writing to the following file ",
+        onlineLibDebug(existed ? "Error updating the following file "
+                               : "Error writing to the following file ",
                        localPath);
         return false;
     }
@@ -260,7 +293,7 @@ bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &fo
 }
 
 QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, const FixtureModelKey &key,
-                                             ProgressHandler *progress)
+                                              ProgressHandler *progress)
 {
     struct StageGuard
     {
@@ -283,13 +316,14 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
             return QString();
         }
     }
-    const QString folder = library.manufacturerName(key.manufacturerId()).toLower().replace(QLatin1Char(' '),
-                                                                                          QLatin1Char('_'));
+    const QString folder =
+        library.manufacturerName(key.manufacturerId()).toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
     if (!onlineLibSafeName(folder))
         return QString();
 
     QSqlQuery lookup(m_database);
-    if (!lookup.prepare(QStringLiteral("SELECT filename FROM fixtures WHERE manuId = ? AND modelId = ? AND modeId = ?")))
+    if (!lookup.prepare(
+            QStringLiteral("SELECT filename FROM fixtures WHERE manuId = ? AND modelId = ? AND modeId = ?")))
         return QString();
     lookup.addBindValue(uint(key.manufacturerId()));
     lookup.addBindValue(uint(key.modelId()));
@@ -310,7 +344,8 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
     QObject storedScope;
     connect(this, &OnlineFixtureLibrary::newFixtureDownloaded, &storedScope,
             [&stored, &local](const QString &path) { stored = stored || path == local; });
-    QPointer<QNetworkReply> reply = m_network->get(request(m_versionPath + QStringLiteral("/fixtures") + relative));
+    QPointer<QNetworkReply> reply =
+        m_network->get(request(m_versionPath + QStringLiteral("/fixtures") + relative));
     bool finished = false;
     bool succeeded = false;
     connect(reply.data(), &QNetworkReply::finished, this, [&finished, &succeeded, reply] {

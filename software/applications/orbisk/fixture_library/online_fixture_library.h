@@ -8,11 +8,14 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
+
 class FixtureLibrary;
 class ProgressHandler;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QThread;
 
 // Keeps the downloaded copy of the online library's list files and fixture
 // index current, and fetches single definitions on demand. GUI thread only.
@@ -56,6 +59,7 @@ public slots:
 private:
     void openIndex();
     void closeIndex();
+    void requestListFiles();
     void requestListFile(const QString &relativePath);
     QNetworkRequest request(const QString &path) const;
     QString relativePathOf(const QNetworkReply *reply) const;
@@ -70,4 +74,5 @@ private:
     QSqlDatabase m_database;
     QSqlQuery m_indexQuery;
     int m_downloadTimeout = DOWNLOAD_TIMEOUT;
+    std::unique_ptr<QThread> m_tlsSetUp;
 };

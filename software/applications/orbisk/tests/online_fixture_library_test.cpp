@@ -14,13 +14,13 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QThread>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,10 @@ protected:
     {
         return VersionedSettings::instance().value(relative).toString();
     }
-    static int settle(OnlineFixtureLibrary &library, int replies) { return onlineTestSettle(library, replies); }
+    static int settle(OnlineFixtureLibrary &library, int replies)
+    {
+        return onlineTestSettle(library, replies);
+    }
     static QStringList indexNames(OnlineFixtureLibrary &library) { return onlineTestIndexNames(library); }
 };
 
@@ -83,7 +86,8 @@ TEST_F(OnlineLibraryTest, ListFilesAreFetchedConditionallyAndStoredWhole)
     EXPECT_TRUE(etag("/fixtures/huecomponents.txt").isEmpty());
     const QString manufacturersTag = etag("/fixtures/manufacturers.txt");
     EXPECT_FALSE(manufacturersTag.isEmpty());
-    EXPECT_EQ(contents(local + "/fixture_index.sqlite"), contents(peer.file("/fixtures/fixture_index.sqlite")));
+    EXPECT_EQ(contents(local + "/fixture_index.sqlite"),
+              contents(peer.file("/fixtures/fixture_index.sqlite")));
 
     // The next start sends what it holds; an unchanged file answers 304.
     OnlineLibraryPeer::put(local + "/manufacturers.txt", "edited locally");
@@ -114,10 +118,11 @@ TEST_F(OnlineLibraryTest, DownloadFixtureStoresInsideTheDownloadsFolderOnly)
     settle(online, 5);
 
     QStringList texts;
-    ProgressHandler progress(
-        [](uint64_t, uint64_t, void *) {},
-        [](const QString &text, const QString &, void *user) { static_cast<QStringList *>(user)->append(text); },
-        &texts);
+    ProgressHandler progress([](uint64_t, uint64_t, void *) {},
+                             [](const QString &text, const QString &, void *user) {
+                                 static_cast<QStringList *>(user)->append(text);
+                             },
+                             &texts);
     const QString path = online.downloadFixture(library, FixtureModelKey(42, 3, 0), &progress);
     EXPECT_EQ(path, downloads() + "/fixtures/acme_lighting/spot.txt");
     EXPECT_EQ(contents(path), definition("Spot", 42, 3));
@@ -126,7 +131,11 @@ TEST_F(OnlineLibraryTest, DownloadFixtureStoresInsideTheDownloadsFolderOnly)
     EXPECT_TRUE(texts.contains("Downloading spot.txt"));
     EXPECT_TRUE(library.importFile(path));
 
-    struct Case { FixtureModelKey key; const char *why; };
+    struct Case
+    {
+        FixtureModelKey key;
+        const char *why;
+    };
     const Case refused[] = {{FixtureModelKey(42, 4, 0), "a file name with .."},
                             {FixtureModelKey(42, 6, 0), "a file name with an encoded slash"},
                             {FixtureModelKey(42, 9, 0), "a key the index lacks"},
@@ -143,8 +152,8 @@ TEST_F(OnlineLibraryTest, UnreachableServerKeepsTheLocalCopy)
     ASSERT_TRUE(onlineTestBuildIndex(downloads() + "/fixtures/fixture_index.sqlite", false));
     VersionedSettings::instance().setValue("/fixtures/fixture_index.sqlite", "local");
     const QByteArray before = contents(downloads() + "/fixtures/fixture_index.sqlite");
-    OnlineFixtureLibrary library(QStringLiteral("http://127.0.0.1:%1").arg(onlineTestFreePort()), system(), user(),
-                                 downloads());
+    OnlineFixtureLibrary library(QStringLiteral("http://127.0.0.1:%1").arg(onlineTestFreePort()), system(),
+                                 user(), downloads());
     QSignalSpy errors(&library, &OnlineFixtureLibrary::onlineFixtureLibraryError);
     EXPECT_EQ(settle(library, 5), 5);
     EXPECT_EQ(errors.count(), 1) << "only the index raises the error";
@@ -152,6 +161,37 @@ TEST_F(OnlineLibraryTest, UnreachableServerKeepsTheLocalCopy)
         << "without the orbisk column every row is listed";
     EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
     EXPECT_EQ(etag("/fixtures/fixture_index.sqlite"), QStringLiteral("local"));
+}
+
+// A secure server's five lists are asked for, also by the process's first
+// secure library, which sets the TLS library up first; one that goes at once
+// ends cleanly.
+TEST_F(OnlineLibraryTest, ASecureServerIsAskedForEveryListAndALibraryGoneAtOnceEndsCleanly)
+{
+    // Takes each connection, notes whether it opens with a TLS handshake
+    // record, and closes it.
+    QTcpServer secure;
+    ASSERT_TRUE(secure.listen(QHostAddress::LocalHost));
+    int hellos = 0;
+    QObject::connect(&secure, &QTcpServer::newConnection, &secure, [&] {
+        while (QTcpSocket *socket = secure.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&hellos, socket] {
+                if (socket->read(1) == QByteArray(1, '\x16'))
+                    ++hellos;
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    const QString address = QStringLiteral("https://127.0.0.1:%1").arg(secure.serverPort());
+    OnlineFixtureLibrary library(address, system(), user(), downloads());
+    EXPECT_EQ(settle(library, 5), 5) << "every list asked for and answered, here with a failed handshake";
+    EXPECT_GE(hellos, 1) << "asked for over TLS";
+
+    {
+        OnlineFixtureLibrary gone(address, system(), user(), downloads());
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
 TEST_F(OnlineLibraryTest, ASilentServerEndsTheDownloadAndKeepsTheStoredFile)
@@ -173,8 +213,8 @@ TEST_F(OnlineLibraryTest, ASilentServerEndsTheDownloadAndKeepsTheStoredFile)
     const QString stored = downloads() + "/fixtures/acme_lighting/spot.txt";
     write(stored, "kept definition");
 
-    OnlineFixtureLibrary online(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), system(), user(),
-                                downloads());
+    OnlineFixtureLibrary online(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), system(),
+                                user(), downloads());
     online.setDownloadTimeout(300);
     QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
     EXPECT_EQ(online.downloadFixture(library, FixtureModelKey(42, 3, 0)), QString());
@@ -204,8 +244,8 @@ TEST_F(OnlineLibraryTest, ModelShowsModesLocalCopiesAndTriStateChecks)
                                      " (42, 7, 0, 'Absent', 'e.txt', 1, 1, 5, ''),"
                                      " (43, 10, 0, 'Mover Basic', 'm0.txt', 1, 1, 6, 'Basic'),"
                                      " (43, 10, 1, 'Mover Extended', 'm1.txt', 1, 1, 6, 'Extended')]"));
-    OnlineFixtureLibrary online(QStringLiteral("http://127.0.0.1:%1").arg(onlineTestFreePort()), system(), user(),
-                                downloads());
+    OnlineFixtureLibrary online(QStringLiteral("http://127.0.0.1:%1").arg(onlineTestFreePort()), system(),
+                                user(), downloads());
     settle(online, 5);
     OnlineFixtureLibraryModel model(&library, &online);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -215,14 +255,22 @@ TEST_F(OnlineLibraryTest, ModelShowsModesLocalCopiesAndTriStateChecks)
     ASSERT_EQ(model.rowCount(), 2);
     const QModelIndex maker = model.index(0, 0);
     EXPECT_EQ(maker.data().toString(), QStringLiteral("Maker"));
-    struct Status { const char *name; const char *status; bool update; };
-    const Status statuses[] = {{"Newer Revision", "Local*", true}, {"Older Generator", "Local", false},
-                               {"Newer Generator", "Local*", true}, {"Unversioned", "Local*", true},
+    struct Status
+    {
+        const char *name;
+        const char *status;
+        bool update;
+    };
+    const Status statuses[] = {{"Newer Revision", "Local*", true},
+                               {"Older Generator", "Local", false},
+                               {"Newer Generator", "Local*", true},
+                               {"Unversioned", "Local*", true},
                                {"Absent", "", false}};
     ASSERT_EQ(model.rowCount(maker), 5);
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(model.index(row, 0, maker).data().toString(), QString(statuses[row].name));
-        EXPECT_EQ(model.index(row, 2, maker).data().toString(), QString(statuses[row].status)) << statuses[row].name;
+        EXPECT_EQ(model.index(row, 2, maker).data().toString(), QString(statuses[row].status))
+            << statuses[row].name;
         EXPECT_EQ(model.index(row, 0, maker).data(268).toBool(), statuses[row].update) << statuses[row].name;
     }
     EXPECT_EQ(model.index(4, 1, maker).data().toString(), QStringLiteral("e.txt"));

@@ -46,7 +46,10 @@ namespace {
 
 constexpr quint32 FixtureCapacity = 2000;
 
-int patchScaled(double length) { return int(dpiScaled(length)); }
+int patchScaled(double length)
+{
+    return int(dpiScaled(length));
+}
 
 PatchViewServices patchViewServicesOf(LumekAppEngine *engine)
 {
@@ -178,7 +181,8 @@ void PatchView::SelectionHandler::moved(const QPoint &point, Qt::MouseButtons bu
 {
     PatchModel *model = m_view->patchModel();
     if (!(buttons & Qt::LeftButton)) {
-        ItemUnderMouse *under = m_view->m_services.itemUnderMouse ? m_view->m_services.itemUnderMouse() : nullptr;
+        ItemUnderMouse *under =
+            m_view->m_services.itemUnderMouse ? m_view->m_services.itemUnderMouse() : nullptr;
         if (!under || !model)
             return;
         const std::optional<int> channel = m_view->channelAt(point);
@@ -186,7 +190,8 @@ void PatchView::SelectionHandler::moved(const QPoint &point, Qt::MouseButtons bu
         under->setFixture(record == model->records().end() ? Archive::INVALID_OBJECT : record->fixtureId);
         return;
     }
-    if (m_pressPosition && (point - *m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressPosition &&
+        (point - *m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
         const QPoint press = *m_pressPosition;
         m_pressPosition.reset();
         startDrag(press);
@@ -243,11 +248,13 @@ void PatchView::SelectionHandler::startDrag(const QPoint &pressPoint)
     const int grab = at ? *at : first;
     const size_t count = m_selected.count();
     if (count == 1) {
-        FixturePainter *painter = m_view->m_services.fixturePainter ? m_view->m_services.fixturePainter() : nullptr;
+        FixturePainter *painter =
+            m_view->m_services.fixturePainter ? m_view->m_services.fixturePainter() : nullptr;
         if (painter)
             painter->startPatchRecordDrag(int(m_selected.find_first()), grab - first, m_view);
     } else if (count >= 2) {
-        auto *payload = new PatchRecordsMimeData(quint32(m_selected.find_first()), Archive::INVALID_OBJECT, grab - first);
+        auto *payload =
+            new PatchRecordsMimeData(quint32(m_selected.find_first()), Archive::INVALID_OBJECT, grab - first);
         payload->records = m_selected;
         m_view->m_services.startRecordsDrag(payload, m_view);
     }
@@ -266,12 +273,12 @@ void PatchView::SelectionHandler::setRecordSelected(const PatchModel::PatchRecor
     }
     const quint16 kind = m_view->m_universeKind;
     if (kind == UniverseKey::Dali) {
-        if (DaliBallastHighlightBuffer *dali = m_view->m_services.daliHighlights ? m_view->m_services.daliHighlights()
-                                                                                 : nullptr)
+        if (DaliBallastHighlightBuffer *dali =
+                m_view->m_services.daliHighlights ? m_view->m_services.daliHighlights() : nullptr)
             dali->setHighlighted(record.startChannel, on);
     } else if (kind != 0) {
-        if (DmxChannelHighlightBuffer *dmx = m_view->m_services.dmxHighlights ? m_view->m_services.dmxHighlights()
-                                                                              : nullptr)
+        if (DmxChannelHighlightBuffer *dmx =
+                m_view->m_services.dmxHighlights ? m_view->m_services.dmxHighlights() : nullptr)
             dmx->setChannels(record, on);
     }
 }
@@ -313,12 +320,12 @@ void PatchView::SelectionHandler::clearHighlights()
 {
     const quint16 kind = m_view->m_universeKind;
     if (kind == UniverseKey::Dali) {
-        if (DaliBallastHighlightBuffer *dali = m_view->m_services.daliHighlights ? m_view->m_services.daliHighlights()
-                                                                                 : nullptr)
+        if (DaliBallastHighlightBuffer *dali =
+                m_view->m_services.daliHighlights ? m_view->m_services.daliHighlights() : nullptr)
             dali->clear();
     } else if (kind != 0) {
-        if (DmxChannelHighlightBuffer *dmx = m_view->m_services.dmxHighlights ? m_view->m_services.dmxHighlights()
-                                                                              : nullptr)
+        if (DmxChannelHighlightBuffer *dmx =
+                m_view->m_services.dmxHighlights ? m_view->m_services.dmxHighlights() : nullptr)
             dmx->clearChannels();
     }
 }
@@ -384,7 +391,8 @@ void PatchView::NewFixturePainter::setModelKey(const FixtureModelKey &key)
     m_key = key;
     m_footprint = 0;
     if (key.isValid()) {
-        const FixtureModel *model = m_view->m_services.libraryModel ? m_view->m_services.libraryModel(key) : nullptr;
+        const FixtureModel *model =
+            m_view->m_services.libraryModel ? m_view->m_services.libraryModel(key) : nullptr;
         if (model)
             m_footprint = quint32(std::max(0, model->channelCount(-1, true)));
         refreshState();
@@ -526,7 +534,8 @@ void PatchView::ExistingFixturePainter::hoverAt(const QPoint &point)
         hideGhost();
         return;
     }
-    m_start = quint32(std::max<qint64>(0, std::min<qint64>(*channel, qint64(m_view->m_geometry.channelCount) - m_footprint)));
+    m_start = quint32(std::max<qint64>(
+        0, std::min<qint64>(*channel, qint64(m_view->m_geometry.channelCount) - m_footprint)));
     showGhost(m_start, m_start + m_footprint);
 }
 
@@ -538,7 +547,8 @@ PatchModel::Records PatchView::ExistingFixturePainter::ghostRecords() const
         const Archive::ObjectPtr<Fixture> fixture = Archive::getObject<Fixture>(id, 0);
         if (!fixture.isValid())
             continue;
-        const Archive::ObjectPtr<FixtureModel> model = Archive::getObject<FixtureModel>(fixture->fixtureModelId(), 0);
+        const Archive::ObjectPtr<FixtureModel> model =
+            Archive::getObject<FixtureModel>(fixture->fixtureModelId(), 0);
         if (!model.isValid())
             continue;
         for (const auto &point : model->patchGroups()) {
@@ -611,7 +621,8 @@ void PatchView::PatchRecordDragHandler::moved(const QPoint &point, Qt::MouseButt
         if (!isDragged(record.index))
             continue;
         const qint64 from = qint64(record.startChannel) + m_offset;
-        for (qint64 c = std::max<qint64>(0, from); c < from + record.channelCount && c < qint64(m_ghost.size()); ++c)
+        for (qint64 c = std::max<qint64>(0, from);
+             c < from + record.channelCount && c < qint64(m_ghost.size()); ++c)
             m_ghost.set(size_t(c));
     }
 }
@@ -692,7 +703,8 @@ void PatchView::PatchRecordDragHandler::reset(int channels)
 
 // ---- The view
 
-PatchView::PatchView(LumekAppEngine *engine, QWidget *parent) : PatchView(patchViewServicesOf(engine), parent) {}
+PatchView::PatchView(LumekAppEngine *engine, QWidget *parent) : PatchView(patchViewServicesOf(engine), parent)
+{}
 
 PatchView::PatchView(const PatchViewServices &services, QWidget *parent)
     : TranslatableWidget(parent), m_services(services), m_selectAllAction(new QAction(this)),
@@ -784,8 +796,12 @@ void PatchView::relayout()
     // A viewport narrower than one cell still shows one column, so nothing
     // below divides by zero.
     const int columns = std::max(1, viewport()->width() / std::max(1, m_geometry.cellWidth));
-    if (columns == m_geometry.columns && m_geometry.contentSize.isValid())
+    if (columns == m_geometry.columns && m_geometry.contentSize.isValid()) {
+        // The same cells in a viewport of another height: only how far it
+        // scrolls changes.
+        updateScrollRanges();
         return;
+    }
     m_geometry.columns = columns;
     m_geometry.contentSize = QSize(columns * m_geometry.cellWidth, m_geometry.rows() * m_geometry.cellHeight);
     updateScrollGeometry();
@@ -797,6 +813,17 @@ void PatchView::updateScrollGeometry()
     m_autoScroll->setMargins(margin, margin, margin, margin);
     m_autoScroll->setSteps(m_geometry.cellHeight, m_geometry.cellHeight);
     m_autoScroll->setInterval(100);
+    updateScrollRanges();
+    m_newPainter.resetGhost(m_geometry.channelCount);
+    m_existingPainter.resetGhost(m_geometry.channelCount);
+    m_dragHandler.reset(m_geometry.channelCount);
+    m_devicePixelRatio = devicePixelRatioF();
+    buildBackground();
+    resetRenderCaches();
+}
+
+void PatchView::updateScrollRanges()
+{
     const QSize port = viewport()->size();
     horizontalScrollBar()->setSingleStep(m_geometry.cellWidth);
     horizontalScrollBar()->setPageStep(port.width());
@@ -804,12 +831,6 @@ void PatchView::updateScrollGeometry()
     verticalScrollBar()->setSingleStep(m_geometry.cellHeight);
     verticalScrollBar()->setPageStep(port.height());
     verticalScrollBar()->setRange(0, std::max(0, m_geometry.contentSize.height() - port.height()));
-    m_newPainter.resetGhost(m_geometry.channelCount);
-    m_existingPainter.resetGhost(m_geometry.channelCount);
-    m_dragHandler.reset(m_geometry.channelCount);
-    m_devicePixelRatio = devicePixelRatioF();
-    buildBackground();
-    resetRenderCaches();
 }
 
 void PatchView::refreshStyle()
@@ -865,7 +886,8 @@ void PatchView::resetRenderCaches()
 void PatchView::setupPainter()
 {
     FixturePainter *painter = m_services.fixturePainter ? m_services.fixturePainter() : nullptr;
-    activatePainter(painter ? painter->paintedModelKey() : nullptr, painter ? painter->paintedFixtureIds() : nullptr);
+    activatePainter(painter ? painter->paintedModelKey() : nullptr,
+                    painter ? painter->paintedFixtureIds() : nullptr);
 }
 
 void PatchView::activatePainter(const FixtureModelKey *key, const std::vector<Archive::ObjectId> *fixtures)
@@ -953,7 +975,8 @@ void PatchView::syncChannelCount()
     if (channels == m_geometry.channelCount)
         return;
     m_geometry.channelCount = channels;
-    m_geometry.contentSize = QSize(m_geometry.columns * m_geometry.cellWidth, m_geometry.rows() * m_geometry.cellHeight);
+    m_geometry.contentSize =
+        QSize(m_geometry.columns * m_geometry.cellWidth, m_geometry.rows() * m_geometry.cellHeight);
     updateScrollGeometry();
 }
 
@@ -977,10 +1000,12 @@ void PatchView::onPatchChanged()
     {
         const quint16 kind = m_universeKind;
         if (kind == UniverseKey::Dali) {
-            if (DaliBallastHighlightBuffer *dali = m_services.daliHighlights ? m_services.daliHighlights() : nullptr)
+            if (DaliBallastHighlightBuffer *dali =
+                    m_services.daliHighlights ? m_services.daliHighlights() : nullptr)
                 dali->clear();
         } else if (kind != 0) {
-            if (DmxChannelHighlightBuffer *dmx = m_services.dmxHighlights ? m_services.dmxHighlights() : nullptr)
+            if (DmxChannelHighlightBuffer *dmx =
+                    m_services.dmxHighlights ? m_services.dmxHighlights() : nullptr)
                 dmx->clearChannels();
         }
     }
@@ -1001,7 +1026,8 @@ bool PatchView::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::SelectAll) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+        if (key->matches(QKeySequence::SelectAll) || key->key() == Qt::Key_Backspace ||
+            key->key() == Qt::Key_Delete) {
             event->accept();
             return true;
         }
@@ -1065,7 +1091,8 @@ void PatchView::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
         if (m_autoScroll->isInScrollMargin(event->pos()))
-            m_autoScroll->scroll(Tarnix::AutoScrollController::Horizontal | Tarnix::AutoScrollController::Vertical);
+            m_autoScroll->scroll(Tarnix::AutoScrollController::Horizontal |
+                                 Tarnix::AutoScrollController::Vertical);
         m_selectionHandler.dropPendingClick();
     }
     m_current->moved(event->pos(), event->buttons());
@@ -1074,7 +1101,8 @@ void PatchView::mouseMoveEvent(QMouseEvent *event)
 
 void PatchView::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_autoScroll->stopScrolling(Tarnix::AutoScrollController::Horizontal | Tarnix::AutoScrollController::Vertical);
+    m_autoScroll->stopScrolling(Tarnix::AutoScrollController::Horizontal |
+                                Tarnix::AutoScrollController::Vertical);
     m_current->released(event);
     viewport()->update();
 }
@@ -1132,10 +1160,12 @@ void PatchView::paintContents(QPainter &painter)
 
 void PatchView::drawRecord(QPainter &painter, const PatchModel::PatchRecord &record, quint32 flags)
 {
-    if (!(flags & (Ghost | DragGhost)) && !((flags & Dragged) && m_dragHandler.dropAction() != Qt::CopyAction)) {
+    if (!(flags & (Ghost | DragGhost)) &&
+        !((flags & Dragged) && m_dragHandler.dropAction() != Qt::CopyAction)) {
         const bool painterCovers = m_preview && m_preview->isGhostShown() &&
                                    hasAnyBit(m_preview->ghost(), record.startChannel, record.channelCount);
-        const bool dragCovers = m_dragShown && hasAnyBit(m_dragHandler.ghost(), record.startChannel, record.channelCount);
+        const bool dragCovers =
+            m_dragShown && hasAnyBit(m_dragHandler.ghost(), record.startChannel, record.channelCount);
         if (painterCovers || dragCovers)
             flags |= Conflict;
     }
@@ -1288,8 +1318,8 @@ PatchView::SegmentTexts PatchView::makeSegmentTexts(int firstChannel, const QRec
     return made;
 }
 
-const PatchView::SegmentTexts &PatchView::segmentTexts(int firstChannel, const QRect &rect, const QString &text,
-                                                       quint32 flags, const QFont &font)
+const PatchView::SegmentTexts &PatchView::segmentTexts(int firstChannel, const QRect &rect,
+                                                       const QString &text, quint32 flags, const QFont &font)
 {
     std::optional<SegmentTexts> &slot = m_texts[size_t(firstChannel)];
     // Built once per first channel, again while the name is still empty.
@@ -1322,7 +1352,8 @@ void PatchView::showRecordToolTip(QHelpEvent *event)
             flags |= FirstSegment;
         if (segmentStart + n == end)
             flags |= LastSegment;
-        outline = segmentPath(QRect(column * m_geometry.cellWidth, segmentStart / m_geometry.columns * m_geometry.cellHeight,
+        outline = segmentPath(QRect(column * m_geometry.cellWidth,
+                                    segmentStart / m_geometry.columns * m_geometry.cellHeight,
                                     n * m_geometry.cellWidth, m_geometry.cellHeight),
                               0, false, flags);
     }
@@ -1331,9 +1362,11 @@ void PatchView::showRecordToolTip(QHelpEvent *event)
         fixture.isValid() ? Archive::getObject<FixtureModel>(fixture->fixtureModelId(), 0)
                           : Archive::ObjectPtr<FixtureModel>();
     const QString text = tr("Address: ") + QString::number(record->startChannel + 1) + QLatin1Char('\n') +
-                         tr("Name: ") + DisplayNames::fixtureName(qint32(record->fixtureId)) + QLatin1Char('\n') +
-                         tr("Type: ") + (fixtureModel.isValid() ? fixtureModel->spec.name : QString());
-    QToolTip::showText(event->globalPos(), text, viewport(), outline.boundingRect().toRect().translated(-m_offset));
+                         tr("Name: ") + DisplayNames::fixtureName(qint32(record->fixtureId)) +
+                         QLatin1Char('\n') + tr("Type: ") +
+                         (fixtureModel.isValid() ? fixtureModel->spec.name : QString());
+    QToolTip::showText(event->globalPos(), text, viewport(),
+                       outline.boundingRect().toRect().translated(-m_offset));
 }
 
 bool PatchView::isOwnRecordsDrag(const QDropEvent *event) const
@@ -1369,7 +1402,8 @@ void PatchView::dragEnterEvent(QDragEnterEvent *event)
 void PatchView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (m_autoScroll->isInScrollMargin(event->pos()))
-        m_autoScroll->scroll(Tarnix::AutoScrollController::Horizontal | Tarnix::AutoScrollController::Vertical);
+        m_autoScroll->scroll(Tarnix::AutoScrollController::Horizontal |
+                             Tarnix::AutoScrollController::Vertical);
     m_current->moved(event->pos(), Qt::NoButton);
     const QMimeData *data = event->mimeData();
     if (data->hasFormat(DragFormats::format("patchrecords"))) {
@@ -1394,14 +1428,16 @@ void PatchView::dragMoveEvent(QDragMoveEvent *event)
 
 void PatchView::dragLeaveEvent(QDragLeaveEvent *)
 {
-    m_autoScroll->stopScrolling(Tarnix::AutoScrollController::Horizontal | Tarnix::AutoScrollController::Vertical);
+    m_autoScroll->stopScrolling(Tarnix::AutoScrollController::Horizontal |
+                                Tarnix::AutoScrollController::Vertical);
     clearGhosts();
     resetDragHandler();
 }
 
 void PatchView::dropEvent(QDropEvent *event)
 {
-    m_autoScroll->stopScrolling(Tarnix::AutoScrollController::Horizontal | Tarnix::AutoScrollController::Vertical);
+    m_autoScroll->stopScrolling(Tarnix::AutoScrollController::Horizontal |
+                                Tarnix::AutoScrollController::Vertical);
     const QMimeData *data = event->mimeData();
     if (data->hasFormat(DragFormats::format("patchrecords"))) {
         if (isOwnRecordsDrag(event) && m_current == &m_dragHandler) {

@@ -72,7 +72,8 @@ class PatchView : public TranslatableWidget<QAbstractScrollArea, Ui::NoForm>
 
 public:
     // Drawing flags of one record segment.
-    enum DrawFlag : quint32 {
+    enum DrawFlag : quint32
+    {
         Ghost = 0x001,
         Selected = 0x002,
         Hovered = 0x004,
@@ -178,7 +179,13 @@ public:
     class NewFixturePainter : public AbstractPainter
     {
     public:
-        enum State { Idle = 0, Hovering = 1, Dragging = 2, Cancelled = 3 };
+        enum State
+        {
+            Idle = 0,
+            Hovering = 1,
+            Dragging = 2,
+            Cancelled = 3
+        };
         using AbstractPainter::AbstractPainter;
         void pressed(QMouseEvent *event) override;
         void released(QMouseEvent *event) override;
@@ -306,6 +313,7 @@ private:
 
     void relayout();
     void updateScrollGeometry();
+    void updateScrollRanges();
     void refreshStyle();
     void buildBackground();
     void resetRenderCaches();
