@@ -7,7 +7,6 @@
 #include <QActionEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -43,22 +42,7 @@ int LumekTabWidget::addTab(QWidget *page, const QString &text)
     return index;
 }
 
-void LumekTabWidget::replacePage(int index, QWidget *page)
-{
-    QWidget *old = m_pages->widget(index);
-    if (!old || old == page)
-        return;
-    const QSignalBlocker blocker(m_pages);
-    m_pages->insertWidget(index, page);
-    m_pages->removeWidget(old);
-    m_pages->setCurrentIndex(m_tabs->currentIndex());
-    old->deleteLater();
-}
-
-QAction *LumekTabWidget::addSeparator()
-{
-    return m_toolBar->addSeparator();
-}
+QAction *LumekTabWidget::addSeparator() { return m_toolBar->addSeparator(); }
 
 void LumekTabWidget::addStretch()
 {
@@ -67,20 +51,11 @@ void LumekTabWidget::addStretch()
     m_toolBar->addWidget(spacer);
 }
 
-QAction *LumekTabWidget::addToolBarWidget(QWidget *widget)
-{
-    return m_toolBar->addWidget(widget);
-}
+QAction *LumekTabWidget::addToolBarWidget(QWidget *widget) { return m_toolBar->addWidget(widget); }
 
-int LumekTabWidget::indexOf(QWidget *page) const
-{
-    return m_pages->indexOf(page);
-}
+int LumekTabWidget::indexOf(QWidget *page) const { return m_pages->indexOf(page); }
 
-QWidget *LumekTabWidget::currentWidget() const
-{
-    return m_pages->currentWidget();
-}
+QWidget *LumekTabWidget::currentWidget() const { return m_pages->currentWidget(); }
 
 void LumekTabWidget::setCurrentWidget(QWidget *page)
 {
@@ -89,42 +64,15 @@ void LumekTabWidget::setCurrentWidget(QWidget *page)
         m_tabs->setCurrentIndex(index);
 }
 
-void LumekTabWidget::setTabText(int index, const QString &text)
-{
-    m_tabs->setTabText(index, text);
-}
-void LumekTabWidget::setTabToolTip(int index, const QString &text)
-{
-    m_tabs->setTabToolTip(index, text);
-}
-void LumekTabWidget::setCurrentIndex(int index)
-{
-    m_tabs->setCurrentIndex(index);
-}
-int LumekTabWidget::currentIndex() const
-{
-    return m_tabs->currentIndex();
-}
-QWidget *LumekTabWidget::widget(int index) const
-{
-    return m_pages->widget(index);
-}
-int LumekTabWidget::count() const
-{
-    return m_tabs->count();
-}
-QString LumekTabWidget::tabText(int index) const
-{
-    return m_tabs->tabText(index);
-}
-QString LumekTabWidget::tabToolTip(int index) const
-{
-    return m_tabs->tabToolTip(index);
-}
-QToolBar *LumekTabWidget::toolBar() const
-{
-    return m_toolBar;
-}
+void LumekTabWidget::setTabText(int index, const QString &text) { m_tabs->setTabText(index, text); }
+void LumekTabWidget::setTabToolTip(int index, const QString &text) { m_tabs->setTabToolTip(index, text); }
+void LumekTabWidget::setCurrentIndex(int index) { m_tabs->setCurrentIndex(index); }
+int LumekTabWidget::currentIndex() const { return m_tabs->currentIndex(); }
+QWidget *LumekTabWidget::widget(int index) const { return m_pages->widget(index); }
+int LumekTabWidget::count() const { return m_tabs->count(); }
+QString LumekTabWidget::tabText(int index) const { return m_tabs->tabText(index); }
+QString LumekTabWidget::tabToolTip(int index) const { return m_tabs->tabToolTip(index); }
+QToolBar *LumekTabWidget::toolBar() const { return m_toolBar; }
 
 bool LumekTabWidget::event(QEvent *event)
 {

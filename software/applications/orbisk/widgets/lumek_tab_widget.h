@@ -18,9 +18,6 @@ public:
     explicit LumekTabWidget(QWidget *parent = nullptr);
 
     int addTab(QWidget *page, const QString &text);
-    // Puts page in the place of the tab's page, which is deleted; the tab
-    // and the current index stay as they were, and no change is signalled.
-    void replacePage(int index, QWidget *page);
     QAction *addSeparator();
     // Tool bar items added after it sit at the right end of the row.
     void addStretch();

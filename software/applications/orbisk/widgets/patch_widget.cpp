@@ -26,6 +26,7 @@
 
 namespace {
 
+
 QVariant universeKeyValue(const UniverseKey &key)
 {
     return QVariantList{key.kind, key.number, key.port};
@@ -78,13 +79,9 @@ PatchWidget::PatchWidget(LumekAppEngine *engine, QWidget *parent, QAbstractItemM
     layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
 
-    m_discoverAction->setIcon(themeIcon(QStringLiteral("discover_fixtures")));
-    // A page made while a universe is chosen shows it, as its grid does.
-    if (PatchModel *model = engine ? engine->patchModel() : nullptr) {
+    if (PatchModel *model = engine ? engine->patchModel() : nullptr)
         connect(model, &PatchModel::universeChanged, this, &PatchWidget::onUniverseChanged);
-        if (model->universeId() != Archive::INVALID_OBJECT)
-            onUniverseChanged(model->universeId());
-    }
+    m_discoverAction->setIcon(themeIcon(QStringLiteral("discover_fixtures")));
 }
 
 PatchWidget::~PatchWidget() = default;
@@ -94,10 +91,7 @@ void PatchWidget::onSelectionChanged(const IdChangeSet &deselected, const IdChan
     m_view->onSelectionChanged(deselected, selected);
 }
 
-void PatchWidget::retranslateUi()
-{
-    updateDiscoverAction();
-}
+void PatchWidget::retranslateUi() { updateDiscoverAction(); }
 
 void PatchWidget::changeEvent(QEvent *event)
 {
@@ -131,8 +125,7 @@ void PatchWidget::onUniverseChanged(Archive::ObjectId universe)
         m_chooser->setCurrentIndex(row);
     }
     const quint16 kind = universeKind(universe);
-    m_discoverAction->setVisible(kind == UniverseKey::Dmx || kind == UniverseKey::ArtNet ||
-                                 kind == UniverseKey::Dali);
+    m_discoverAction->setVisible(kind == UniverseKey::Dmx || kind == UniverseKey::ArtNet || kind == UniverseKey::Dali);
     updateDiscoverAction();
 }
 
@@ -160,8 +153,7 @@ void PatchWidget::discoverFixtures()
     const quint16 kind = universe->key().kind;
     if (kind == UniverseKey::Dmx || kind == UniverseKey::ArtNet) {
         if (ensureControllerAssigned())
-            WizardLauncher::exec(m_engine, QStringLiteral("RdmDiscoveryHelper"),
-                                 {universeKeyValue(universe->key())});
+            WizardLauncher::exec(m_engine, QStringLiteral("RdmDiscoveryHelper"), {universeKeyValue(universe->key())});
     } else if (kind == UniverseKey::Dali) {
         if (ensureControllerAssigned()) {
             if (LiveOutputManager *live = m_engine->liveOutputManager())

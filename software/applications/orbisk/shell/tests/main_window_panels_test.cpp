@@ -17,7 +17,6 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
-#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/media_clip_commands.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/models/object_list_models.h"
@@ -35,7 +34,6 @@
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/lumek_tab_widget.h"
-#include "orbisk/widgets/patch_widget.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/tests/event_counter.h"
@@ -50,12 +48,9 @@
 
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/appengine/usage_tracker.h"
-#include "lx_engine/programming/patch_record_container.h"
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_objects/display_names.h"
-#include "lx_objects/fixture.h"
 #include "lx_objects/gui_features.h"
-#include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -71,7 +66,6 @@
 #include <QAbstractState>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -79,8 +73,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
-#include <QPushButton>
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -650,73 +644,6 @@ TEST_F(MainWindowPanels, TheContextTabsAndTheContextFollowEachOther)
         EXPECT_TRUE(context->grab().save(
             shotPath(QStringLiteral("orbisk_context_tab_%1.png").arg(tab).toUtf8().constData())));
     }
-}
-
-// The tabs' pages made when first shown, after a universe and one of its
-// patched fixtures were chosen, show what pages made before the choice show.
-TEST_F(MainWindowPanels, ContextTabPagesMadeOnFirstShowShowWhatOnesMadeBeforeShow)
-{
-    const std::vector<Archive::ObjectId> fixtures = addFixtures();
-    UniverseKey firstKey;
-    firstKey.kind = UniverseKey::Dmx;
-    firstKey.number = 0;
-    const Archive::ObjectId universe = UsageTracker::universeForKey(0, firstKey);
-    ASSERT_NE(universe, Archive::INVALID_OBJECT);
-    PatchRecordContainer records;
-    records.patchFixture(fixtures[0], 0, quint32(universe), 1);
-    records.patchFixture(fixtures[1], 0, quint32(universe), 40);
-    ASSERT_TRUE(engine()->undoManager()->push(
-        std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
-    LumekSelectionManager *selection = engine()->selectionManager();
-    selection->clear(-1);
-    setContext(FixtureContext);
-
-    SelectionContextWidget early(engine());
-    early.makePages();
-    const auto follow = [selection](SelectionContextWidget *tabs) {
-        QObject::connect(selection, &SelectionManager::selectionChanged, tabs,
-                         &SelectionContextWidget::onSelectionChanged);
-    };
-    follow(&early);
-    selection->selectUniverse(universe, SelectionManager::Replace);
-    selection->selectOne(Fixture::ARRAY_ID, fixtures[1], SelectionManager::Replace);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(engine()->patchModel()->universeId(), universe);
-
-    SelectionContextWidget late(engine());
-    follow(&late);
-    EXPECT_FALSE(late.pagesMade()) << "a start makes none";
-    for (SelectionContextWidget *tabs : {&early, &late}) {
-        tabs->resize(1000, 260);
-        tabs->tabWidget()->setCurrentIndex(SelectionContextWidget::PatchTab);
-        tabs->show();
-    }
-    EXPECT_TRUE(late.pagesMade()) << "made when first shown";
-    auto chooser = [](SelectionContextWidget &tabs) {
-        return qobject_cast<PatchWidget *>(tabs.page(SelectionContextWidget::PatchTab))->universeChooser();
-    };
-    EXPECT_GE(chooser(late)->currentIndex(), 0) << "the chosen universe";
-    EXPECT_EQ(chooser(late)->currentText(), chooser(early)->currentText());
-    for (int tab : {int(SelectionContextWidget::PatchTab), int(SelectionContextWidget::HomeTab),
-                    int(SelectionContextWidget::ControlTab), int(SelectionContextWidget::NetworkTab)}) {
-        SCOPED_TRACE(tab);
-        for (SelectionContextWidget *tabs : {&early, &late}) {
-            tabs->tabWidget()->setCurrentIndex(tab);
-            EXPECT_TRUE(tabs->page(SelectionContextWidget::Tab(tab))->isVisible());
-        }
-        QImage last;
-        EXPECT_TRUE(RealXDrag::Hand::within(
-            [&] {
-                const QImage now = late.grab().toImage();
-                const bool settled = now == last && now == early.grab().toImage();
-                last = now;
-                return settled;
-            },
-            5000));
-        EXPECT_TRUE(late.grab().save(shotPath(
-            QStringLiteral("orbisk_context_tab_%1_made_on_first_show.png").arg(tab).toLatin1().constData())));
-    }
-    selection->clear(-1);
 }
 
 // The cards, the pages with Back, one ExitPainter per page change, the

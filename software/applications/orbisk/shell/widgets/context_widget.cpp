@@ -1,7 +1,7 @@
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/widgets/home_widget.h"
-#include "orbisk/widgets/patch_view.h"
 #include "orbisk/widgets/patch_widget.h"
+#include "orbisk/widgets/patch_view.h"
 
 #include "orbisk/appengine/engine_member_types.h"
 #include "orbisk/appengine/live_output_manager.h"
@@ -13,11 +13,11 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/shell/panel_placeholders.h"
-#include "orbisk/widgets/context/control_context_widget.h"
-#include "orbisk/widgets/context/system_context_widget.h"
-#include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/lumek_tab_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/context/control_context_widget.h"
+#include "orbisk/widgets/fixture_order_widgets.h"
+#include "orbisk/widgets/context/system_context_widget.h"
 #include "orbisk/widgets/scene/scene_editor_context_widget.h"
 #include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
 
@@ -45,18 +45,13 @@ QVBoxLayout *bareLayout(QWidget *widget)
 int tabOfContext(int context)
 {
     switch (context) {
-    case NoContext:
-        return SelectionContextWidget::HomeTab;
-    case FixtureContext:
-        return SelectionContextWidget::PatchTab;
-    case StationContext:
-        return SelectionContextWidget::NetworkTab;
+    case NoContext: return SelectionContextWidget::HomeTab;
+    case FixtureContext: return SelectionContextWidget::PatchTab;
+    case StationContext: return SelectionContextWidget::NetworkTab;
     case SceneContext:
     case SpaceContext:
-    case MediaClipContext:
-        return SelectionContextWidget::ControlTab;
-    default:
-        return -1;
+    case MediaClipContext: return SelectionContextWidget::ControlTab;
+    default: return -1;
     }
 }
 
@@ -67,14 +62,27 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
 {
     setObjectName(QStringLiteral("pSelectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
-    // Empty places until the pages are made.
-    for (int tab = 0; tab < TabCount; ++tab)
-        m_tabs->addTab(new QWidget, QString());
+    const char *const pages[TabCount] = {"HomeWidget", "PatchWidget", "ControlContextWidget", "SystemContextWidget"};
+    for (int tab = 0; tab < TabCount; ++tab) {
+        const QString name = QString::fromLatin1(pages[tab]);
+        if (tab == PatchTab) {
+            m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
+        } else if (tab == HomeTab) {
+            m_pages[tab] = new HomeWidget(engine);
+        } else if (tab == NetworkTab) {
+            m_pages[tab] = new SystemContextWidget(engine);
+        } else if (tab == ControlTab) {
+            m_pages[tab] = new ControlContextWidget(engine);
+            m_pages[tab]->setObjectName(QStringLiteral("controlContextWidget"));
+        } else {
+            m_pages[tab] = new PanelPlaceholder(name, name);
+        }
+        m_tabs->addTab(m_pages[tab], QString());
+    }
     QToolBar *bar = m_tabs->toolBar();
     bar->addSeparator();
     SimulationController *simulation = engine->simulationController();
-    for (int kind :
-         {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward, SimulatorActions::Stop})
+    for (int kind : {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward, SimulatorActions::Stop})
         simulation->addAction(kind, bar);
     bar->addSeparator();
     bar->addAction(engine->liveOutputManager()->liveOutputAction());
@@ -89,57 +97,18 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     bareLayout(this)->addWidget(m_tabs);
 
     if (QAbstractState *simulating = engine->stateMachine()->state(QStringLiteral("ProjectSimulationActive")))
-        connect(simulating, &QAbstractState::activeChanged, this,
-                &SelectionContextWidget::setSimulatedClockVisible);
+        connect(simulating, &QAbstractState::activeChanged, this, &SelectionContextWidget::setSimulatedClockVisible);
     connect(m_tabs, &LumekTabWidget::currentChanged, this, &SelectionContextWidget::onTabChanged);
     connect(engine->contextManager(), &LumekContextManager::contextChanged, this,
             &SelectionContextWidget::showContextTab);
     retranslateUi();
 }
 
-void SelectionContextWidget::makePages()
-{
-    if (m_pagesMade)
-        return;
-    m_pagesMade = true;
-    const char *const pages[TabCount] = {"HomeWidget", "PatchWidget", "ControlContextWidget",
-                                         "SystemContextWidget"};
-    for (int tab = 0; tab < TabCount; ++tab) {
-        const QString name = QString::fromLatin1(pages[tab]);
-        if (tab == PatchTab) {
-            m_pages[tab] = new PatchWidget(m_engine, nullptr, m_engine->universeModel());
-        } else if (tab == HomeTab) {
-            m_pages[tab] = new HomeWidget(m_engine);
-        } else if (tab == NetworkTab) {
-            m_pages[tab] = new SystemContextWidget(m_engine);
-        } else if (tab == ControlTab) {
-            m_pages[tab] = new ControlContextWidget(m_engine);
-            m_pages[tab]->setObjectName(QStringLiteral("controlContextWidget"));
-        } else {
-            m_pages[tab] = new PanelPlaceholder(name, name);
-        }
-        m_tabs->replacePage(tab, m_pages[tab]);
-    }
-}
-
-QWidget *SelectionContextWidget::page(Tab tab)
-{
-    makePages();
-    return m_pages[tab];
-}
-
-void SelectionContextWidget::showEvent(QShowEvent *event)
-{
-    makePages();
-    QWidget::showEvent(event);
-}
-
 void SelectionContextWidget::retranslateUi()
 {
     static const char *const texts[TabCount][2] = {
         {QT_TRANSLATE_NOOP("SelectionContextWidget", "Home"),
-         QT_TRANSLATE_NOOP("SelectionContextWidget",
-                           "Programming suggestions, walkthroughs and online help")},
+         QT_TRANSLATE_NOOP("SelectionContextWidget", "Programming suggestions, walkthroughs and online help")},
         {QT_TRANSLATE_NOOP("SelectionContextWidget", "Patch"),
          QT_TRANSLATE_NOOP("SelectionContextWidget", "Map fixtures on your canvas to physical fixtures")},
         {QT_TRANSLATE_NOOP("SelectionContextWidget", "Control"),
@@ -150,9 +119,8 @@ void SelectionContextWidget::retranslateUi()
     for (int tab = 0; tab < TabCount; ++tab) {
         const QString text = QCoreApplication::translate("SelectionContextWidget", texts[tab][0]);
         m_tabs->setTabText(tab, text);
-        m_tabs->setTabToolTip(
-            tab, actionToolTip(text, QKeySequence(),
-                               QCoreApplication::translate("SelectionContextWidget", texts[tab][1])));
+        m_tabs->setTabToolTip(tab, actionToolTip(text, QKeySequence(),
+                                                 QCoreApplication::translate("SelectionContextWidget", texts[tab][1])));
     }
 }
 
@@ -178,12 +146,8 @@ void SelectionContextWidget::onTabChanged(int index)
 {
     LumekContextManager *contexts = m_engine->contextManager();
     switch (index) {
-    case HomeTab:
-        contexts->setContext(NoContext);
-        break;
-    case PatchTab:
-        contexts->setContext(FixtureContext);
-        break;
+    case HomeTab: contexts->setContext(NoContext); break;
+    case PatchTab: contexts->setContext(FixtureContext); break;
     case ControlTab: {
         const LumekContext current = contexts->context();
         if (current == SceneContext || current == SpaceContext || current == MediaClipContext)
@@ -197,18 +161,15 @@ void SelectionContextWidget::onTabChanged(int index)
             contexts->setContext(SceneContext);
         break;
     }
-    case NetworkTab:
-        contexts->setContext(StationContext);
-        break;
-    default:
-        break;
+    case NetworkTab: contexts->setContext(StationContext); break;
+    default: break;
     }
 }
 
-// Made before the first change reaches them, the pages miss none.
+// The patch and network pages take the selection once they are built; their
+// places hold none.
 void SelectionContextWidget::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {
-    makePages();
     if (auto *patch = qobject_cast<PatchWidget *>(m_pages[PatchTab]))
         patch->onSelectionChanged(deselected, selected);
     if (auto *network = qobject_cast<SystemContextWidget *>(m_pages[NetworkTab]))
@@ -242,23 +203,12 @@ ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
         connect(array, &QAbstractState::exited, this, show(SelectionContextPage));
 }
 
-ContextWidget::Page ContextWidget::currentPage() const
-{
-    return Page(m_stack->currentIndex());
-}
+ContextWidget::Page ContextWidget::currentPage() const { return Page(m_stack->currentIndex()); }
 
-// A project's page is shown: its tabs' pages are made now, hidden or not,
-// as a walkthrough finds them among the window's children.
-void ContextWidget::showCurrentContextTab()
-{
-    m_selectionContext->makePages();
-    m_selectionContext->showContextTab();
-}
+void ContextWidget::showCurrentContextTab() { m_selectionContext->showContextTab(); }
 
 void ContextWidget::resetPatchView()
 {
-    if (!m_selectionContext->pagesMade())
-        return;
     if (auto *patch = qobject_cast<PatchWidget *>(m_selectionContext->page(SelectionContextWidget::PatchTab)))
         patch->patchView()->selectionHandler().endPending();
 }

@@ -14,29 +14,17 @@ class SimulatedAbsoluteTimeWidget;
 
 // The four working contexts as tabs (Home, Patch, Control, Network), with
 // the simulation and live-output controls and the simulated clock in the
-// tab bar. The chosen tab and the editing context follow each other. The
-// tabs' pages are made together when first needed: shown, asked for, or
-// told of a selection; a start without a project needs none of them.
+// tab bar. The chosen tab and the editing context follow each other.
 class SelectionContextWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT
 public:
     SelectionContextWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
 
-    enum Tab
-    {
-        HomeTab,
-        PatchTab,
-        ControlTab,
-        NetworkTab,
-        TabCount
-    };
+    enum Tab { HomeTab, PatchTab, ControlTab, NetworkTab, TabCount };
 
     LumekTabWidget *tabWidget() const { return m_tabs; }
-    // The tab's page, made now with the others when they were not yet.
-    QWidget *page(Tab tab);
-    void makePages();
-    bool pagesMade() const { return m_pagesMade; }
+    QWidget *page(Tab tab) const { return m_pages[tab]; }
     SimulatedAbsoluteTimeWidget *simulatedClock() const { return m_clock; }
     bool isSimulatedClockVisible() const;
     void showContextTab();
@@ -44,16 +32,12 @@ public:
     void retranslateUi() override;
     void setSimulatedClockVisible(bool visible);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void onTabChanged(int index);
 
     LumekAppEngine *m_engine;
     LumekTabWidget *m_tabs;
     QWidget *m_pages[TabCount] = {};
-    bool m_pagesMade = false;
     QAction *m_clockSeparator = nullptr;
     QAction *m_clockAction = nullptr;
     SimulatedAbsoluteTimeWidget *m_clock = nullptr;
@@ -68,13 +52,7 @@ class ContextWidget : public QWidget
 public:
     ContextWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
 
-    enum Page
-    {
-        EmptyPage,
-        SelectionContextPage,
-        FixtureOrderEditorPage,
-        SceneEditorPage
-    };
+    enum Page { EmptyPage, SelectionContextPage, FixtureOrderEditorPage, SceneEditorPage };
 
     void showCurrentContextTab();
     void resetPatchView();
