@@ -504,8 +504,13 @@ TEST(SettingsWizardLaunches, PreferencesNewReleaseAndStyleHelperReachTheirWizard
     EXPECT_EQ(launched, expected);
 
     // The registered runners build the real wizards; each is closed from
-    // inside its own loop, or given up after a bounded wait.
+    // inside its own loop, or given up after a bounded wait. They open
+    // inside the program's window, which an earlier suite may have hidden.
     showMainWindow();
+    QWidget *programWindow = app.engine()->gui();
+    const bool programWindowShown = programWindow->isVisible();
+    programWindow->show();
+    QCoreApplication::processEvents();
     for (const char *name : {"PreferencesHelper", "StyleHelper", "UpdateSoftwareHelper"}) {
         SCOPED_TRACE(name);
         bool seen = false;
@@ -531,6 +536,8 @@ TEST(SettingsWizardLaunches, PreferencesNewReleaseAndStyleHelperReachTheirWizard
         poll.stop();
         EXPECT_TRUE(seen);
     }
+    if (!programWindowShown)
+        programWindow->hide();
     hideMainWindow();
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
