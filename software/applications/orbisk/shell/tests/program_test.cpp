@@ -1530,7 +1530,9 @@ TEST(OrbiskProgram, CtrlUUploadsTheProjectToItsController)
                     server.display());
     };
     const auto begun = [&] { return !fake.waitForEvent("upload_begin", 0).isEmpty(); };
-    for (int i = 0; i < 20 && !begun(); ++i) {
+    // A second a click: two minutes leave a sanitizer build on two loaded
+    // cores time to show the wizard.
+    for (int i = 0; i < 120 && !begun(); ++i) {
         if (i == 1) {
             EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_upload_start.png"));
         }
