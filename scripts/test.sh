@@ -28,15 +28,20 @@ fi
 # four fifths of both); four per core made the shell's processes wait for
 # the cores and a held frame miss its moment, and more than twelve at once
 # would only crowd memory and the timers the tests wait on. Under the
-# sanitizers they compute for most of it, so one per core.
+# sanitizers they compute for more of it, but one per core still left a
+# quarter of two cores idle: three processes per two cores, each up to about
+# 2 GB, as many as memory holds.
+cores="$(nproc)"
 if [ "${#mode[@]}" -eq 0 ]; then
-  cores="$(nproc)"
   jobs=$((cores * 3))
   if [ "$jobs" -gt 12 ]; then jobs=12; fi
-  jobs="${TIRNEL_JOBS:-$jobs}"
 else
-  jobs="${TIRNEL_JOBS:-$(nproc)}"
+  jobs=$(((cores * 3 + 1) / 2))
+  memory_gb=$(($(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / 1048576))
+  if [ "$jobs" -gt $((memory_gb / 2)) ]; then jobs=$((memory_gb / 2)); fi
+  if [ "$jobs" -lt 1 ]; then jobs=1; fi
 fi
+jobs="${TIRNEL_JOBS:-$jobs}"
 # Tests that start real peers (brokers, TLS fronts, capture tools) can miss a
 # deadline on a starved machine; a test counts as failed only if a second run
 # fails too, and every first failure stays in the output.

@@ -429,7 +429,8 @@ void PlaybackEngine::run()
         int32_t elapsed = int32_t(uint32_t(Tarnix::elapsedMilliseconds() - start));
         if (elapsed < 0)
             elapsed = 0;
-        const int32_t remaining = m_frameIntervalMs - elapsed;
+        const int32_t faster = m_frameIntervalOverrideMs.load();
+        const int32_t remaining = (faster > 0 ? faster : m_frameIntervalMs) - elapsed;
         if (remaining > 0) {
             std::unique_lock<std::mutex> lock(m_sleepMutex);
             m_sleepSignal.wait_for(lock, std::chrono::milliseconds(remaining),

@@ -134,6 +134,9 @@ public:
     void start();
     void stop();
     bool isRunning() const { return m_threadRunning.load(); }
+    // A test that holds the timeline still waits on frames, not on time,
+    // and may ask for them faster than the 60 ms users get; 0 goes back.
+    void setFrameIntervalOverride(int32_t ms) { m_frameIntervalOverrideMs = ms; }
     // True on the engine thread while it runs.
     bool onEngineThread() const { return m_engineThreadId.load() == std::this_thread::get_id(); }
     void reload(const QString &projectFolder, bool keepGroupFaders);
@@ -441,6 +444,7 @@ private:
     std::atomic<bool> m_stopRequested{true};
     std::atomic<bool> m_driven{false};
     int32_t m_frameIntervalMs = FRAME_INTERVAL_MS;
+    std::atomic<int32_t> m_frameIntervalOverrideMs{0};
     std::atomic<bool> m_skipOutputOnce{true};
     std::atomic<bool> m_suspended{false};
     std::atomic<bool> m_timelineSimulation{false};

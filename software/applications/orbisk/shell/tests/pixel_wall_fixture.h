@@ -357,6 +357,7 @@ protected:
     }
 
     static constexpr quint32 PixelsAt = 200;
+    ShellTest::FasterFrames fasterFrames;
     qint32 sceneLengthMs = 60000;
     qint64 startedAt = 0;
     ObjectId wall = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;

@@ -60,6 +60,20 @@ inline void engineFrames(uint32_t frames = 5)
     QCoreApplication::processEvents();
 }
 
+// For as long as it lives, the engine runs a frame every 15 ms instead of
+// every 60, for tests that look at a held or paused clock's frames and wait
+// until what they see agrees (the frames are the same, only sooner). A
+// timeline scrubbed by its cursor is not among them: its fades' levels
+// there depend on the frame interval.
+class FasterFrames
+{
+public:
+    FasterFrames() { PlaybackEngine::instance().setFrameIntervalOverride(15); }
+    ~FasterFrames() { PlaybackEngine::instance().setFrameIntervalOverride(0); }
+    FasterFrames(const FasterFrames &) = delete;
+    FasterFrames &operator=(const FasterFrames &) = delete;
+};
+
 // Starts or stops the project simulation as its toggle does, and lets the
 // state machine take the change.
 inline void simulateProject(LumekStateMachine *machine, bool on)
