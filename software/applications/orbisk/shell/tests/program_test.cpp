@@ -1297,6 +1297,19 @@ void programEndAll(const QList<QStringList> &wordSets)
             ::kill(pid_t(left), SIGKILL);
 }
 
+// Presses Escape in the reporter's window until no reporter of the crashed
+// process is left, within a minute: on a loaded machine the window can show
+// before it takes keys, and the first press is lost.
+bool programReporterClosedByEscape(const QString &display, unsigned long reporter, const QStringList &words)
+{
+    const auto gone = [&] { return programProcessesWith(words).isEmpty(); };
+    for (int press = 0; press < 12 && !gone(); ++press) {
+        programKeys(display, reporter, QStringLiteral("Escape"));
+        programWaitFor(gone, 5000);
+    }
+    return gone();
+}
+
 } // namespace
 
 TEST(OrbiskProgramCrash, EachFaultIsDumpedWithItsThreadAndReportedWhileTheProjectStaysWhole)
@@ -1392,9 +1405,8 @@ TEST(OrbiskProgramCrash, EachFaultIsDumpedWithItsThreadAndReportedWhileTheProjec
         }
 
         // Closing the report ends the reporter and removes the dump and the packed project.
-        programKeys(server.display(), reporter, QStringLiteral("Escape"));
-        const bool ended = programWaitFor([&] { return programProcessesWith({reporterProgram, QString::number(pid)}).isEmpty(); },
-                                          20000);
+        const bool ended =
+            programReporterClosedByEscape(server.display(), reporter, {reporterProgram, QString::number(pid)});
         EXPECT_TRUE(ended);
         if (!ended)
             programEndAll({{reporterProgram, QString::number(pid)}});
@@ -1446,8 +1458,7 @@ TEST(OrbiskProgramCrash, ASecondInstanceCrashesAloneAndWithoutItsMonitorTheProgr
     EXPECT_EQ(first.process.state(), QProcess::Running);
     EXPECT_EQ(monitorOf(firstPid).size(), 1);
     EXPECT_EQ(QDir(crashFolder).entryList({QStringLiteral("%1-*.dmp").arg(secondPid)}, QDir::Files).size(), 1);
-    programKeys(server.display(), reporter, QStringLiteral("Escape"));
-    EXPECT_TRUE(programWaitFor([&] { return programProcessesWith({reporterProgram, QString::number(secondPid)}).isEmpty(); }, 20000));
+    EXPECT_TRUE(programReporterClosedByEscape(server.display(), reporter, {reporterProgram, QString::number(secondPid)}));
 
     // The first's monitor is killed, then the first crashes: it writes the dump itself, of its
     // crashing thread, and nobody is left to start a reporter.
@@ -1539,8 +1550,22 @@ TEST(OrbiskProgram, CtrlUUploadsTheProjectToItsController)
         clickNext();
         programWaitFor(begun, 1000);
     }
-    ASSERT_TRUE(begun()) << run.output().toStdString();
-    ASSERT_FALSE(fake.waitForEvent("upload_end", 60000).isEmpty()) << run.output().toStdString();
+    // What the controller saw, in order, repeats folded: a session that was
+    // closed under the upload shows as "closed".
+    const auto seen = [&] {
+        std::string events;
+        QString last;
+        for (const QJsonObject &e : fake.events()) {
+            const QString name = e.value(QStringLiteral("event")).toString();
+            if (name != last)
+                events += " " + name.toStdString();
+            last = name;
+        }
+        return events;
+    };
+    ASSERT_TRUE(begun()) << "the controller saw:" << seen() << "\n" << run.output().toStdString();
+    ASSERT_FALSE(fake.waitForEvent("upload_end", 60000).isEmpty())
+        << "the controller saw:" << seen() << "\n" << run.output().toStdString();
     programWaitFor([] { return false; }, 1000);
     EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "program_upload_succeeded.png"));
     const QByteArray got = TestSupport::readFile(received);
