@@ -87,6 +87,10 @@ void addProtocolFeatureUse(quint16 protocolKind, uint32_t dbId = 0);
 void addFixtureInstance(const FixtureInstance &instance, uint32_t dbId = 0);
 void removeFixtureInstance(const FixtureInstance &instance, uint32_t dbId = 0);
 void addSpaceEntry(const FixtureInstance &instance, uint32_t dbId = 0);
+// The same entries made in records the caller already edits: a walk over
+// every instance edits each record once, not once per instance.
+void addInstanceEntry(FixtureInstanceUsage &usage, const FixtureInstance &instance);
+void addSpaceEntry(SpaceUsage &usage, const FixtureInstance &instance, uint32_t dbId = 0);
 void removeSpaceEntry(const FixtureInstance &instance, uint32_t dbId = 0);
 bool fixtureHasInstances(ObjectId fixture, uint32_t dbId = 0);
 void addFixtureModel(const FixtureModel &model, uint32_t dbId = 0);

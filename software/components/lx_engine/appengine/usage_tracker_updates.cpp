@@ -355,9 +355,14 @@ void addProtocolFeatureUse(quint16 protocolKind, uint32_t dbId)
 
 void addFixtureInstance(const FixtureInstance &instance, uint32_t dbId)
 {
-    usageEdit<FixtureInstanceUsage>(
-        dbId, [&](FixtureInstanceUsage &usage) { usage.instancesOfFixture[instance.fixture].insert(instance.objectId()); });
+    usageEdit<FixtureInstanceUsage>(dbId,
+                                    [&](FixtureInstanceUsage &usage) { addInstanceEntry(usage, instance); });
     addSpaceEntry(instance, dbId);
+}
+
+void addInstanceEntry(FixtureInstanceUsage &usage, const FixtureInstance &instance)
+{
+    usage.instancesOfFixture[instance.fixture].insert(instance.objectId());
 }
 
 void removeFixtureInstance(const FixtureInstance &instance, uint32_t dbId)
@@ -375,15 +380,19 @@ void removeFixtureInstance(const FixtureInstance &instance, uint32_t dbId)
 
 void addSpaceEntry(const FixtureInstance &instance, uint32_t dbId)
 {
-    usageEdit<SpaceUsage>(dbId, [&](SpaceUsage &usage) {
-        usage.members(instance.location.spaceId, FixtureInstance::ARRAY_ID, dbId).setBit(instance.objectId(), false);
-        auto &byFixture = usage.fixtureSpaces.get<SpaceUsage::ByFixture>();
-        const auto found = byFixture.find(instance.fixture);
-        if (found == byFixture.end())
-            byFixture.insert(SpaceUsage::FixtureSpace{instance.fixture, instance.location.spaceId, 1});
-        else
-            byFixture.modify(found, [](SpaceUsage::FixtureSpace &entry) { ++entry.count; });
-    });
+    usageEdit<SpaceUsage>(dbId, [&](SpaceUsage &usage) { addSpaceEntry(usage, instance, dbId); });
+}
+
+void addSpaceEntry(SpaceUsage &usage, const FixtureInstance &instance, uint32_t dbId)
+{
+    usage.members(instance.location.spaceId, FixtureInstance::ARRAY_ID, dbId)
+        .setBit(instance.objectId(), false);
+    auto &byFixture = usage.fixtureSpaces.get<SpaceUsage::ByFixture>();
+    const auto found = byFixture.find(instance.fixture);
+    if (found == byFixture.end())
+        byFixture.insert(SpaceUsage::FixtureSpace{instance.fixture, instance.location.spaceId, 1});
+    else
+        byFixture.modify(found, [](SpaceUsage::FixtureSpace &entry) { ++entry.count; });
 }
 
 void removeSpaceEntry(const FixtureInstance &instance, uint32_t dbId)

@@ -5,6 +5,7 @@
 
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
+#include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/group.h"
 #include "lx_objects/gui_features.h"
@@ -123,6 +124,39 @@ TEST_F(UsageBuild, NumbersAndIndexesComeFromTheObjects)
     EXPECT_EQ(byObject.find(f)->number, 12u);
     EXPECT_EQ(used(), (FeatureCounts{{5, 1}}));
     EXPECT_EQ(referrersOf(34, model, 2, db), std::set<ObjectId>{f});
+}
+
+TEST_F(UsageBuild, EveryInstanceIsFiledUnderItsFixtureAndSpace)
+{
+    // Two instances of one fixture in different spaces, one of another
+    // fixture, one with no space: the walk fills both records in one pass.
+    const ObjectId f1 = add(2, new Fixture);
+    const ObjectId f2 = add(2, new Fixture);
+    const ObjectId a = add(4, makeInstance(None, f1, 2).clone());
+    const ObjectId b = add(4, makeInstance(None, f1, 3).clone());
+    const ObjectId c = add(4, makeInstance(None, f2, 2).clone());
+    const ObjectId d = add(4, makeInstance(None, f2, None).clone());
+    build();
+    const auto &byFixture = record<FixtureInstanceUsage>()->instancesOfFixture;
+    EXPECT_EQ(byFixture.at(f1), (std::set<ObjectId>{a, b}));
+    EXPECT_EQ(byFixture.at(f2), (std::set<ObjectId>{c, d}));
+    const auto members = [&](ObjectId space) {
+        std::set<ObjectId> ids;
+        const bitvector bits = fixtureInstancesInSpace(space, db);
+        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
+            ids.insert(ObjectId(id));
+        return ids;
+    };
+    EXPECT_EQ(members(2), (std::set<ObjectId>{a, c}));
+    EXPECT_EQ(members(3), std::set<ObjectId>{b});
+    EXPECT_EQ(members(None), std::set<ObjectId>{d});
+    // A fixture's space is that of its first instance, counted per instance.
+    const auto &spaces = record<SpaceUsage>()->fixtureSpaces.get<SpaceUsage::ByFixture>();
+    ASSERT_EQ(spaces.size(), 2u);
+    EXPECT_EQ(spaces.find(f1)->space, 2u);
+    EXPECT_EQ(spaces.find(f1)->count, 2);
+    EXPECT_EQ(spaces.find(f2)->space, 2u);
+    EXPECT_EQ(spaces.find(f2)->count, 2);
 }
 
 TEST_F(UsageBuild, ControllersOfferTheirFeaturesBeforeLayoutsAreSeen)

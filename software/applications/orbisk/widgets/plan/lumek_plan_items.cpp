@@ -349,7 +349,10 @@ void LumekPlanFixtureItem::refreshFromObject()
         return;
     m_spaceId = instance->location.spaceId;
     setPos(m_services->transforms->mapToPlan(instance->location));
-    setRotation(instance->angle);
+    // Qt announces a geometry change and gives the item a transform of its
+    // own even when the angle stays as it is: most fixtures stand at 0.
+    if (rotation() != instance->angle)
+        setRotation(instance->angle);
 }
 
 bool LumekPlanFixtureItem::isElementSelected(uint32_t elementId) const

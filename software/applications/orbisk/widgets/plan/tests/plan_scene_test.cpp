@@ -364,6 +364,17 @@ TEST_F(PlanSceneTest, CommittedEditsCreateUpdateAndDeleteTheirItems)
     EXPECT_EQ(scene->fixtureItem(instance)->pos(), QPointF(260, 160));
     EXPECT_EQ(scene->spaceItem(parent)->pos(), QPointF(200, 100));
 
+    // A turn turns the item, a rebuild keeps it turned, and turning back
+    // straightens it.
+    EXPECT_EQ(scene->fixtureItem(instance)->rotation(), 0.0);
+    committed([&] { Archive::editObject<FixtureInstance>(instance, db)->angle = 90; });
+    EXPECT_EQ(scene->fixtureItem(instance)->rotation(), 90.0);
+    scene->clear();
+    scene->rebuild();
+    EXPECT_EQ(scene->fixtureItem(instance)->rotation(), 90.0);
+    committed([&] { Archive::editObject<FixtureInstance>(instance, db)->angle = 0; });
+    EXPECT_EQ(scene->fixtureItem(instance)->rotation(), 0.0);
+
     committed([&] {
         const auto gone = Archive::getLatestObject<FixtureInstance>(instance, db);
         UsageTracker::removeFixtureInstance(*gone, db);
