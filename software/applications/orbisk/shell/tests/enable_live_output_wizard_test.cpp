@@ -59,7 +59,13 @@ TEST_F(EnableLiveOutput, WaitsForThisProjectThenSwitchesOn)
     ASSERT_TRUE(ShellTest::bindProjectController(db));
     LiveOutputManager *live = engine->liveOutputManager();
     live->refreshKey();
-    ASSERT_TRUE(waitUntil([&] { return live->watcher().hasDirectAddress() && live->watcher().isPresent(); }, 20000));
+    // The controller's configuration report, which names the project it
+    // runs, comes after the controller is found: on a loaded machine the
+    // wizard would otherwise open before it and say no project runs there.
+    ASSERT_TRUE(waitUntil([&] {
+        return live->watcher().hasDirectAddress() && live->watcher().isPresent() &&
+               !live->watcher().nodeInfo().config.uuid.isNull();
+    }, 20000));
     ASSERT_NE(live->availability(), 2) << "another project: not ready";
 
     QAction *action = live->liveOutputAction();

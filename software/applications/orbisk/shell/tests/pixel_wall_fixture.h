@@ -155,12 +155,27 @@ protected:
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
-    // Paused, and held: the engine has taken the pause and played frames at
-    // the held clock, however slowly the machine runs it.
+    // Paused, and held: the engine has taken the pause and plays the held
+    // clock's look, the same two frames apart, however slowly the machine
+    // runs it and however many frames the settling takes.
     void hold()
     {
         control(SimulatorActions::Pause);
         ShellTest::engineFrames(3);
+        const auto playing = [this] {
+            std::vector<Rgb> all;
+            for (const Placed &p : pixels)
+                all.push_back(playedColour(p.element));
+            return all;
+        };
+        std::vector<Rgb> before = playing();
+        EXPECT_TRUE(within([&] {
+            ShellTest::engineFrames(2);
+            const std::vector<Rgb> now = playing();
+            const bool still = now == before;
+            before = now;
+            return still;
+        })) << "the paused look never stood still";
     }
 
     // The wall's pixel grid editor, opened as its action in the space's
