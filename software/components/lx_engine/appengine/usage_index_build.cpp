@@ -259,15 +259,11 @@ void usageBuildFixtures(uint32_t dbId)
         if (found && found->spec.modelClass == FixtureModel::Dali)
             usageBuildUse(5, dbId);
     });
-    // A record the project lacks is passed over, as each instance's own
-    // update would.
-    const auto instances = editUsageRecord<FixtureInstanceUsage>(FixtureInstanceUsage::Kind, dbId);
-    const auto spaces = editUsageRecord<SpaceUsage>(SpaceUsage::Kind, dbId);
+    auto instances = usageBuildRecord<FixtureInstanceUsage>(dbId);
+    auto spaces = usageBuildRecord<SpaceUsage>(dbId);
     usageBuildWalk<FixtureInstance>(4, dbId, [&](const FixtureInstance &instance) {
-        if (instances)
-            addInstanceEntry(*instances, instance);
-        if (spaces)
-            addSpaceEntry(*spaces, instance, dbId);
+        addInstanceEntry(*instances, instance);
+        addSpaceEntry(*spaces, instance, dbId);
     });
 }
 
