@@ -65,6 +65,15 @@ if(TIRNEL_SANITIZE)
   # independent test program two million start-up relocations; programs are
   # linked at a fixed address instead (libraries stay position-independent).
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # The code asks for the address sanitizer by gcc's macro, which clang
+  # defines only from version 16; the list names system code whose reports
+  # are not ours to mend.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+      add_compile_definitions(__SANITIZE_ADDRESS__=1)
+    endif()
+    add_compile_options("-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/sanitizer_ignorelist.txt")
+  endif()
 endif()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")

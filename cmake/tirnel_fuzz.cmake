@@ -22,14 +22,14 @@ if(TIRNEL_FUZZ)
   if(TIRNEL_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
-  set(TIRNEL_FUZZ_IGNORELIST "${CMAKE_CURRENT_LIST_DIR}/fuzz_ignorelist.txt")
+  set(TIRNEL_FUZZ_IGNORELIST "${CMAKE_CURRENT_LIST_DIR}/sanitizer_ignorelist.txt")
   add_custom_target(fuzz_targets)
   # name, executable and seed corpus of every target, for scripts/fuzz.sh
   file(WRITE "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "")
 endif()
 
 # tirnel_fuzz_ignore_system_code(target): in the fuzz build, the target's
-# use of system headers listed in fuzz_ignorelist.txt goes unreported.
+# use of system headers listed in sanitizer_ignorelist.txt goes unreported.
 function(tirnel_fuzz_ignore_system_code target)
   if(TIRNEL_FUZZ)
     target_compile_options(${target} PRIVATE "-fsanitize-ignorelist=${TIRNEL_FUZZ_IGNORELIST}")

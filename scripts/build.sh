@@ -15,7 +15,10 @@ cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   dir="$top/build-asan"
-  cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTIRNEL_SANITIZE=ON -DTIRNEL_BENCHMARKS=OFF)
+  # clang compiles the test programs, most of this tree, in half the time
+  # and memory gcc needs for them under the sanitizers.
+  cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTIRNEL_SANITIZE=ON -DTIRNEL_BENCHMARKS=OFF
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 elif [ "${1:-}" = "--bench" ]; then
   shift
   dir="$top/build-bench"

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -394,6 +395,17 @@ template <class T> T enumValue(const QVariant &value, int metaType)
     return ok ? T(converted) : T(0);
 }
 
+// A side the panel gives as a number; one no int can hold is refused.
+bool wholeLength(const QVariant &value, int *length)
+{
+    const double v = value.toDouble();
+    using Limits = std::numeric_limits<int>;
+    if (!std::isfinite(v) || v < double(Limits::min()) || v > double(Limits::max()))
+        return false;
+    *length = int(v);
+    return true;
+}
+
 } // namespace
 
 bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &value, std::vector<int> &signalled)
@@ -461,12 +473,16 @@ bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &va
         // The tool sets the footprint of one fixture through either.
         return store(m_fixtureSize, value.toSize())
                && said({FixtureDimensionsProperty, FixtureWidthProperty, FixtureHeightProperty, FixtureSizeProperty});
-    case FixtureWidthProperty:
-        return store(m_fixtureSize, QSize(int(value.toDouble()), m_fixtureSize.height()))
+    case FixtureWidthProperty: {
+        int width = 0;
+        return wholeLength(value, &width) && store(m_fixtureSize, QSize(width, m_fixtureSize.height()))
                && said({FixtureWidthProperty, FixtureDimensionsProperty, FixtureSizeProperty});
-    case FixtureHeightProperty:
-        return store(m_fixtureSize, QSize(m_fixtureSize.width(), int(value.toDouble())))
+    }
+    case FixtureHeightProperty: {
+        int height = 0;
+        return wholeLength(value, &height) && store(m_fixtureSize, QSize(m_fixtureSize.width(), height))
                && said({FixtureHeightProperty, FixtureDimensionsProperty, FixtureSizeProperty});
+    }
     case XProperty:
         return updatePoint(m_localPosition, QPointF(value.toDouble(), m_localPosition.y()), 0)
                && said({LocalPositionProperty});

@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "templates_blocks_fuzz";
     static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
+    // A symbol, so that the leak check sees the application held.
+    [[gnu::used]] static QGuiApplication *app = new QGuiApplication(argc, argv);
     (void)app;
     templatesFuzzEntries();
     return 0;

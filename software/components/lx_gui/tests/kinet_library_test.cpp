@@ -73,7 +73,7 @@ with open(sys.argv[1], newline='') as f:
 
 TEST(KinetPowerSupplyLibraryTest, TheBuiltInListMatchesAnotherReader)
 {
-    QFile resource(QLatin1String(KinetPowerSupplyLibrary::BuiltInList));
+    QFile resource{QLatin1String(KinetPowerSupplyLibrary::BuiltInList)};
     const KinetPowerSupplyLibrary library;
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
     const QByteArray bytes = resource.readAll();

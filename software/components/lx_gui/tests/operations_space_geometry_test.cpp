@@ -42,7 +42,7 @@ struct ValidityCase
 // Parent space 1 (0..200 square, five closed points) holding child space 2
 // at (50, 50) (40 square), a fixture instance, a static scene, its Off scene
 // far outside and a station.
-class SpaceGeometry : public ProjectOperationsDatabase
+class SpaceGeometryEdits : public ProjectOperationsDatabase
 {
 protected:
     void SetUp() override
@@ -299,7 +299,7 @@ TEST(SpaceOutlines, AgreeWithShapelyAwayFromBoundaries)
     EXPECT_GE(inside, 10);
 }
 
-TEST_F(SpaceGeometry, NewOutlinesKeepEverythingInside)
+TEST_F(SpaceGeometryEdits, NewOutlinesKeepEverythingInside)
 {
     const auto outer = space(parent);
     // The notch leaves out the child space alone.
@@ -341,7 +341,7 @@ TEST_F(SpaceGeometry, NewOutlinesKeepEverythingInside)
     EXPECT_FALSE(enclosedChildSpaces(parent, closedRect(0, 0, 70, 70)).testBit(child));
 }
 
-TEST_F(SpaceGeometry, PointsStopOnTheOutline)
+TEST_F(SpaceGeometryEdits, PointsStopOnTheOutline)
 {
     const struct
     {
@@ -363,7 +363,7 @@ TEST_F(SpaceGeometry, PointsStopOnTheOutline)
     EXPECT_EQ(constrainPointMove(parent, QPointF(10, 10), QPointF(5, 0), doubled), QPointF(10, 0));
 }
 
-TEST_F(SpaceGeometry, ChildSpacesMoveAsFarAsTheyFit)
+TEST_F(SpaceGeometryEdits, ChildSpacesMoveAsFarAsTheyFit)
 {
     const auto inner = space(child);
     EXPECT_EQ(constrainSpaceMove(*inner, QPointF(200, 0)), QPointF(110, 0));

@@ -292,7 +292,7 @@ TEST(TemplatesBlocks, OlderSampleAndSequencePatternStreams)
         out.endTag(6);
     };
     for (const auto &[version, sense] : {std::pair<quint16, quint32>{120, 1}, std::pair<quint16, quint32>{121, 0}}) {
-        const ContentParameters sample = templatesReadOld(version, [&](OutStream &out) {
+        const ContentParameters sample = templatesReadOld(version, [&, version = version](OutStream &out) {
             out << quint32(2);
             emptyList(out); // older streams keep the samples in the list after the kind
             out << true << quint32(900) << quint16(3) << qint32(50) << quint16(7) << quint16(1) << quint16(2)
@@ -308,7 +308,7 @@ TEST(TemplatesBlocks, OlderSampleAndSequencePatternStreams)
         contour.contourKind = 0;
         contour.angle = 100;
         contour.paramC = 65536;
-        const ContentParameters sequence = templatesReadOld(version, [&](OutStream &out) {
+        const ContentParameters sequence = templatesReadOld(version, [&, version = version](OutStream &out) {
             out << quint32(209);
             if (version < 351)
                 emptyList(out);

@@ -63,7 +63,7 @@ TEST(RemoteValue, UserChangesShowAtOnceAndReportsWaitForThem)
     value.setLocal(nan);
     EXPECT_EQ(changed.count(), 4);
 
-    RemoteValue<QColor> colour(QColor(Qt::red));
+    RemoteValue<QColor> colour{QColor(Qt::red)};
     QSignalSpy colourChanged(&colour, &Touch::ValueChangeEmitter::valueChanged);
     colour.setRemote(QColor());
     EXPECT_FALSE(colour.localValue().isValid()) << "none replaces a colour once nothing is pending";

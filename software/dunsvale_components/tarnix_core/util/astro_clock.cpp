@@ -2,6 +2,7 @@
 
 #include "os/local_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -155,7 +156,10 @@ void AstroClock::setLocation(const GeoCoordinate& latitude, const GeoCoordinate&
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.cosLatitude = int32_t(std::cos(radians) * 65536.0f);
-    s.tanLatitude = int32_t(std::tan(radians) * 65536.0f);
+    // At a pole the tangent leaves int32_t's range; the times there come out
+    // unset whatever it holds, as the cosine is zero.
+    const double tangent = double(std::tan(radians) * 65536.0f);
+    s.tanLatitude = int32_t(std::clamp(tangent, double(INT32_MIN), double(INT32_MAX)));
     s.longitude = lon;
     for (auto& cache : s.caches)
         cache.clear();

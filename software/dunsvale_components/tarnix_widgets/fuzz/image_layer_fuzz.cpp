@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "image_layer_fuzz";
     static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
+    // A symbol, so that the leak check sees the application held.
+    [[gnu::used]] static QGuiApplication *app = new QGuiApplication(argc, argv);
     (void)app;
     return 0;
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "natural_time_fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    // A symbol, so that the leak check sees the application held.
+    [[gnu::used]] static QApplication *app = new QApplication(argc, argv);
     (void)app;
     return 0;
 }

@@ -225,8 +225,9 @@ TEST(AbstractPropertyWidget, UpdateOperationsFillEditorsSilently)
 
 TEST(AbstractPropertyWidget, UpdateTimeEditTakesMillisecondsIntegersOrNothing)
 {
-    EXPECT_EQ(QMetaType::type("std::chrono::milliseconds"), Tarnix::millisecondsMetaType());
-    EXPECT_EQ(QMetaType::sizeOf(Tarnix::millisecondsMetaType()), 8);
+    const int milliseconds = Tarnix::millisecondsMetaType(); // registers the name on first use
+    EXPECT_EQ(QMetaType::type("std::chrono::milliseconds"), milliseconds);
+    EXPECT_EQ(QMetaType::sizeOf(milliseconds), 8);
     NaturalTimeEditWidget edit;
     AbstractPropertyWidget::updateTimeEdit(&edit, QVariant::fromValue(std::chrono::milliseconds(65250)));
     EXPECT_EQ(edit.time(), 65250);

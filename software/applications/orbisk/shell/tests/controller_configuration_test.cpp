@@ -100,7 +100,7 @@ protected:
     bool openUninitialised()
     {
         QJsonObject fresh = adminSpec();
-        fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+        fresh["extra"] = QJsonArray{QJsonValue(QJsonArray{"uninitialised", "yes"})};
         if (!node.start(fresh))
             return false;
         NodeWatcher watcher(&node.controller);
@@ -150,7 +150,7 @@ TEST_F(ControllerConfiguration, StartPagesByDeviceState)
     QJsonObject secured = nodeSpec();
     secured["accounts"] = QJsonObject{{"admin", "secret"}};
     QJsonObject fresh = adminSpec();
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    fresh["extra"] = QJsonArray{QJsonValue(QJsonArray{"uninitialised", "yes"})};
     ASSERT_TRUE(node.start(adminSpec()));
     NodeWatcher watcher(&node.controller);
     watcher.setKey(node.key);

@@ -399,7 +399,7 @@ TEST(PrepareModule, TheSecurityCardLeadsThroughItsTaskAndBack)
     NETTEST_IN_NAMESPACE();
     OwnNode node;
     QJsonObject spec = nodeSpec(S);
-    spec["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    spec["extra"] = QJsonArray{QJsonValue(QJsonArray{"uninitialised", "yes"})};
     ASSERT_TRUE(node.start(spec));
     Frame frame;
     PrepareControllerHelperModule module(&frame, &node.controller);

@@ -227,7 +227,7 @@ TEST_F(DevicesOnTheNetworkTab, TheProjectLineFollowsRealSaves)
     config["uuid"] = Archive::databaseUuid(db).toString();
     peer["config"] = config;
     peer["identity"] = QJsonObject{{"revision", 1}};
-    peer["extra"] = QJsonArray{QJsonArray{"revision", "1"}};
+    peer["extra"] = QJsonArray{QJsonValue(QJsonArray{"revision", "1"})};
     ASSERT_TRUE(startNodes(fake, peer));
     engine()->selectionManager()->selectController(0, SelectionManager::Replace);
     ASSERT_TRUE(assign(QStringLiteral("C0FFEE"), 512));

@@ -82,7 +82,7 @@ TEST(NodeUserAccounts, CommitWithoutAnEditSendsNothing)
 {
     NETTEST_IN_NAMESPACE();
     AccountsNode n;
-    ASSERT_TRUE(n.startLoggedIn(QJsonArray{QJsonArray{"boss", 7}}));
+    ASSERT_TRUE(n.startLoggedIn(QJsonArray{QJsonValue(QJsonArray{"boss", 7})}));
     NetTest::FakeNode &fake = n.fake;
     NodeWatcher &watcher = n.watcher;
 

@@ -231,7 +231,7 @@ TEST(NodeUsers, LimitsRefusalsAndTheModel)
 
     // The list follows the node's reports.
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    n.fake.command(userNode(QJsonArray{QJsonArray{"solo", 4}}));
+    n.fake.command(userNode(QJsonArray{QJsonValue(QJsonArray{"solo", 4})}));
     n.fake.command({{"cmd", "push_config"}, {"serial", "U1"}});
     ASSERT_TRUE(NetTest::waitUntil([&] { return model.rowCount() == 1; }));
     EXPECT_GE(reset.count(), 1);
@@ -260,7 +260,7 @@ TEST(NodeUsers, OwnAccountIsKeptWhileOthersExist)
     EXPECT_TRUE(n.sent(0).empty());
 
     // Alone, the only administrator (and the logged-in account) may be deleted.
-    n.fake.command(userNode(QJsonArray{QJsonArray{"boss", 4}}));
+    n.fake.command(userNode(QJsonArray{QJsonValue(QJsonArray{"boss", 4})}));
     n.fake.command({{"cmd", "push_config"}, {"serial", "U1"}});
     ASSERT_TRUE(NetTest::waitUntil([&] { return n.watcher.userCount() == 1; }));
     EXPECT_EQ(editor.deleteUser(QStringLiteral("boss")), 0);

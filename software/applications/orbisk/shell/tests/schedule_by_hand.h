@@ -122,7 +122,7 @@ inline void tickWeekdays(EditEventTimePage *time, quint8 weekdays)
         time->editorColumn()->ensureWidgetVisible(box, 20);
         Hand::settle();
         Hand::click(box, QPoint(box->height() / 2, box->height() / 2));
-        ASSERT_TRUE(Hand::within([&] { return box->isChecked(); })) << box->text().toStdString();
+        ASSERT_TRUE(Hand::within([box = box] { return box->isChecked(); })) << box->text().toStdString();
     }
 }
 

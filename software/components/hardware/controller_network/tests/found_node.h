@@ -46,8 +46,8 @@ inline QJsonObject nodeSpec(const char *serial = "C0FFEE", int port = NODE_PORT)
                                  {"patchCapacity", 512},
                                  {"clockSeconds", 1710028800},
                                  {"utcOffsetMinutes", 60},
-                                 {"buses", QJsonArray{QJsonArray{100, 1}}},
-                                 {"users", QJsonArray{QJsonArray{"admin", 4}}}};
+                                 {"buses", QJsonArray{QJsonValue(QJsonArray{100, 1})}},
+                                 {"users", QJsonArray{QJsonValue(QJsonArray{"admin", 4})}}};
     return spec;
 }
 

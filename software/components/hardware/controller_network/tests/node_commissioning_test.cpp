@@ -358,7 +358,7 @@ TEST(NodeCommissioning, RefusedPasswordLeavesTheLoginThatWorks)
     // logged in as that account.
     QJsonObject fresh = nodeSpec();
     fresh["groups"] = 7;
-    fresh["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    fresh["extra"] = QJsonArray{QJsonValue(QJsonArray{"uninitialised", "yes"})};
     fresh["results"] = QJsonObject{{"10", 6}};
     n.controller.logout(n.key);
     n.fake.command(fresh);

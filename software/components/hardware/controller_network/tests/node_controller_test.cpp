@@ -313,7 +313,7 @@ TEST(NodeDiscovery, TouchStationSettingsByDatagram)
                   {"port", 38200},
                   {"version", "1.0.1"},
                   {"subnet", 24},
-                  {"extra", QJsonArray{QJsonArray{"wheel", "2"}}},
+                  {"extra", QJsonArray{QJsonValue(QJsonArray{"wheel", "2"})}},
                   {"remote_settings", QJsonArray{1, 90, 10, 5, 30}}});
     NodeController controller;
     QSignalSpy changed(&controller, &NodeController::nodeConfigChanged);

@@ -56,7 +56,7 @@ QJsonObject withMulticastKey(QJsonObject spec, const char *version = "1.0.2")
 {
     spec["version"] = version;
     spec["multicast_key"] = 4242;
-    spec["extra"] = QJsonArray{QJsonArray{"multicastKey", "4242"}};
+    spec["extra"] = QJsonArray{QJsonValue(QJsonArray{"multicastKey", "4242"})};
     return spec;
 }
 
@@ -216,7 +216,7 @@ TEST(NodeLogin, PasswordsAndUserAccounts)
     EXPECT_EQ(n.controller.setNodePassword(n.key, "admin", "pw"), 0);
     QByteArray m = waitForMessage(n.fake, "tcp", NetMessage::AUTH, from);
     ASSERT_EQ(m.size(), 91);
-    EXPECT_EQ(m[12], 3);
+    EXPECT_EQ(m.at(12), 3);
     EXPECT_EQ(m.mid(13, 28), field("admin", 28));
     EXPECT_EQ(m.mid(41, 32), digestBytes(passwordDigest(c, "pw")));
     EXPECT_EQ(m.mid(73, 18), QByteArray::fromHex("0007") + field("C0FFEE", 16));

@@ -194,7 +194,7 @@ TEST(NodeRequests, AddressSettingsOverTheMulticastPathAndStationSettings)
     QJsonObject spec = nodeSpec();
     spec["accounts"] = QJsonObject{{"admin", "secret"}};
     spec["multicast_key"] = 4242;
-    spec["extra"] = QJsonArray{QJsonArray{"multicastKey", "4242"}};
+    spec["extra"] = QJsonArray{QJsonValue(QJsonArray{"multicastKey", "4242"})};
     ASSERT_TRUE(n.startUnusable(spec));
     ASSERT_TRUE(waitUntil([&] { return n.controller.nodeInfo(n.key).version == SoftwareVersion(1, 0, 2); }));
 

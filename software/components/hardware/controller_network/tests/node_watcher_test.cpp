@@ -185,7 +185,7 @@ TEST(NodeWatcher, ProjectBlockAndSessionOfTheWatchedNode)
     const QUuid project(QStringLiteral("{5b0c7c1e-2f6a-4b1d-9a3e-0c1d2e3f4a5b}"));
     FoundNode n;
     QJsonObject spec = withConfig(nodeSpec(), "uuid", project.toString());
-    spec["extra"] = QJsonArray{QJsonArray{"revision", "9"}};
+    spec["extra"] = QJsonArray{QJsonValue(QJsonArray{"revision", "9"})};
     spec["accounts"] = QJsonObject{{"admin", "secret"}};
     ASSERT_TRUE(n.start(spec));
     NodeWatcher watcher(&n.controller);
@@ -241,7 +241,7 @@ TEST(NodeWatcher, AnUninitialisedNodeIsNotPresent)
     NETTEST_IN_NAMESPACE();
     FoundNode n;
     QJsonObject spec = nodeSpec();
-    spec["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    spec["extra"] = QJsonArray{QJsonValue(QJsonArray{"uninitialised", "yes"})};
     ASSERT_TRUE(n.start(spec));
     NodeWatcher watcher(&n.controller);
     watcher.setKey(n.key);
@@ -491,7 +491,7 @@ TEST(NodeChecklist, TasksInOrderDoneOnlyWhenCurrent)
     // Uninitialised, off this network, other firmware.
     QJsonObject spec = nodeSpec();
     spec["subnet"] = 32;
-    spec["extra"] = QJsonArray{QJsonArray{"uninitialised", "yes"}};
+    spec["extra"] = QJsonArray{QJsonValue(QJsonArray{"uninitialised", "yes"})};
     ASSERT_TRUE(n.startUnusable(spec));
     watcher.setKey(n.key);
     EXPECT_EQ(checklist.required(), 7);

@@ -19,7 +19,8 @@ void checkerboardEnsureApplication()
     static int argc = 1;
     static char name[] = "tarnix_gui_tests";
     static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
+    // A symbol, so that the leak check sees the application held.
+    [[gnu::used]] static QGuiApplication *app = new QGuiApplication(argc, argv);
     (void)app;
 }
 
