@@ -61,10 +61,12 @@ if(TIRNEL_SANITIZE)
   # enough with frame pointers; test code keeps its own -O0.
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # The sanitizers' records of every check and global gave a position-
-  # independent test program two million start-up relocations; programs are
-  # linked at a fixed address instead (libraries stay position-independent).
-  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # gcc's sanitizers' records of every check and global gave a position-
+  # independent test program two million start-up relocations; its programs
+  # are linked at a fixed address instead (libraries stay position-
+  # independent). clang's leak check loses the platform's screens in such a
+  # program, and its start costs only a twentieth of a second more without.
+  add_link_options($<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<CXX_COMPILER_ID:GNU>>:-no-pie>)
   # The code asks for the address sanitizer by gcc's macro, which clang
   # defines only from version 16; the list names system code whose reports
   # are not ours to mend.

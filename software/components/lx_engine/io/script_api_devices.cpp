@@ -71,7 +71,7 @@ int sapiUniverseLookup(lua_State *state, uint16_t kind, int32_t offset)
     const int32_t number = ScriptApiLua::checkInteger(state, 1);
     UniverseKey key;
     key.kind = kind;
-    key.number = uint16_t(number + offset);
+    key.number = uint16_t(uint32_t(number) + uint32_t(offset)); // wraps, as the controller's own lookup does
     key.port = 0;
     return sapiUniverseResult(state, LuaController::instance().findUniverse(key), number);
 }

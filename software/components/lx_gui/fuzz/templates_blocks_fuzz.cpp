@@ -94,8 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "templates_blocks_fuzz";
     static char *argv[] = {name, nullptr};
-    // A symbol, so that the leak check sees the application held.
-    [[gnu::used]] static QGuiApplication *app = new QGuiApplication(argc, argv);
+    static QGuiApplication *app = new QGuiApplication(argc, argv);
     (void)app;
     templatesFuzzEntries();
     return 0;

@@ -482,8 +482,8 @@ TEST_F(MediaMetaProvider, ClearWaitsForRunningJobs)
         ids.push_back(addClip(copy, &uuid));
     }
     QDir(cache).removeRecursively();
+    std::atomic<int> stored{0}; // outlives the provider, which may still report on its way out
     MediaMetaDataProvider provider(base.path(), db);
-    std::atomic<int> stored{0};
     QObject::connect(&provider, &MediaMetaDataProvider::metaDataChanged, &provider, [&] { ++stored; },
                      Qt::DirectConnection);
     for (const ObjectId id : ids)

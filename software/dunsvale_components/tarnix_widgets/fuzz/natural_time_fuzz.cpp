@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static int argc = 1;
     static char name[] = "natural_time_fuzz";
     static char *argv[] = {name, nullptr};
-    // A symbol, so that the leak check sees the application held.
-    [[gnu::used]] static QApplication *app = new QApplication(argc, argv);
+    static QApplication *app = new QApplication(argc, argv);
     (void)app;
     return 0;
 }

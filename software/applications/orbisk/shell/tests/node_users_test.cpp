@@ -63,7 +63,7 @@ struct UserNode
 
 QJsonArray users(int count)
 {
-    QJsonArray list{QJsonArray{"boss", 7}};
+    QJsonArray list{QJsonValue(QJsonArray{"boss", 7})};
     for (int i = 1; i < count; ++i)
         list.append(QJsonArray{QStringLiteral("user%1").arg(i, 2, 10, QLatin1Char('0')), 3});
     return list;

@@ -344,7 +344,7 @@ TEST(RdmController, WatchdogStopsASilentSearch)
     NETTEST_IN_NAMESPACE();
     widgetsApplication();
     NetTest::FoundNode n;
-    ASSERT_TRUE(n.start(rdmSpec(QJsonArray{responder(0x4C55, 0x20, 1)}, false)));
+    ASSERT_TRUE(n.start(rdmSpec(QJsonArray{QJsonValue(responder(0x4C55, 0x20, 1))}, false)));
     RdmController rdm(&n.controller, nullptr);
     rdm.setTarget(n.key, dmxPort(4, 2));
     EXPECT_EQ(rdm.timeoutInterval(), 20000);

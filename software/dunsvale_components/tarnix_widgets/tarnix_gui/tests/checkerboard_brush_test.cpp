@@ -19,8 +19,7 @@ void checkerboardEnsureApplication()
     static int argc = 1;
     static char name[] = "tarnix_gui_tests";
     static char *argv[] = {name, nullptr};
-    // A symbol, so that the leak check sees the application held.
-    [[gnu::used]] static QGuiApplication *app = new QGuiApplication(argc, argv);
+    static QGuiApplication *app = new QGuiApplication(argc, argv);
     (void)app;
 }
 
