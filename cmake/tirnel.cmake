@@ -75,6 +75,13 @@ if(TIRNEL_SANITIZE)
       add_compile_definitions(__SANITIZE_ADDRESS__=1)
     endif()
     add_compile_options("-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/sanitizer_ignorelist.txt")
+    # The runtime as one shared library, as gcc links it: a preloaded
+    # library (faketime's) then comes before it; a runtime linked into each
+    # program hangs in such a library's first clock call.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                    OUTPUT_VARIABLE _tirnel_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(_tirnel_asan_runtime_dir "${_tirnel_asan_runtime}" DIRECTORY)
+    add_link_options(-shared-libsan "-Wl,-rpath,${_tirnel_asan_runtime_dir}")
   endif()
 endif()
 

@@ -142,7 +142,9 @@ TEST(UsageDifferential, PairedEditsMatchAFreshBuild)
             break;
         case 4:
             if (!live.fixtures.empty()) {
-                FixtureInstance instance = makeInstance(None, pick(live.fixtures), anySpace(live));
+                // Drawn one by one: the order of a call's arguments is the compiler's.
+                const ObjectId space = anySpace(live);
+                FixtureInstance instance = makeInstance(None, pick(live.fixtures), space);
                 const ObjectId id = put(4, instance.clone());
                 instance.setObjectId(id);
                 addFixtureInstance(instance, db);
@@ -160,7 +162,9 @@ TEST(UsageDifferential, PairedEditsMatchAFreshBuild)
             break;
         case 6: {
             const quint32 number = peekUserNumber(48, None, db);
-            Scene scene = makeScene(None, anySpace(live), {tags[random() % 4], tags[random() % 4]});
+            const ObjectId first = tags[random() % 4];
+            const ObjectId second = tags[random() % 4];
+            Scene scene = makeScene(None, anySpace(live), {first, second});
             scene.id = UserObjectId(number, QStringLiteral("c"));
             const ObjectId id = put(48, scene.clone());
             scene.setObjectId(id);
