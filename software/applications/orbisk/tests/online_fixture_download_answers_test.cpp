@@ -6,14 +6,17 @@
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,7 +45,10 @@ public:
     }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     int definitionRequests() const { return m_definitionRequests; }
-    bool definitionClientGone() const { return m_definitionSocket && m_definitionSocket->state() != QTcpSocket::ConnectedState; }
+    bool definitionClientGone() const
+    {
+        return m_definitionSocket && m_definitionSocket->state() != QTcpSocket::ConnectedState;
+    }
 
 private:
     void answer(QTcpSocket *socket)
@@ -127,8 +133,15 @@ TEST_F(DownloadAnswersTest, ABadAnswerKeepsThePreviousDefinition)
         {"not found", headers("404 Not Found", "Content-Length: 0\r\n")},
         {"cut off before its announced length",
          headers("200 OK", "Content-Length: " + QByteArray::number(body.size() + 500) + "\r\n") + body},
-        {"cut off inside a chunked body",
-         headers("200 OK", "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size() + 500, 16) + "\r\n" +
+        {"cut off inside a chunked body", headers("200 OK", "Transfer-Encoding: chunked\r\n") +
+                                              QByteArray::number(body.size() + 500, 16) + "\r\n" + body},
+        // Every line of the definition has come, so only the framing tells.
+        {"cut off after a whole chunk, before the last one",
+         headers("200 OK", "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size(), 16) + "\r\n" +
+             body + "\r\n"},
+        {"encoded though no encoding was asked for",
+         headers("200 OK",
+                 "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n") +
              body},
         {"an empty body", headers("200 OK", "Content-Length: 0\r\n")},
     };
@@ -153,28 +166,159 @@ TEST_F(DownloadAnswersTest, ABadAnswerKeepsThePreviousDefinition)
 TEST_F(DownloadAnswersTest, AGoodAnswerReplacesTheDefinitionWhole)
 {
     const QByteArray body = newer();
-    ScriptedLibraryServer server([&body](QTcpSocket *socket) {
-        // Sent in two parts, as a slow line would deliver it.
-        socket->write(headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
-                      body.left(10));
-        socket->flush();
-        QTimer::singleShot(100, socket, [socket, &body] { socket->write(body.mid(10)); });
+    // Each sent in two parts, as a slow line would deliver it; the server
+    // keeps the connection open after the answer.
+    struct Case
+    {
+        const char *why;
+        QByteArray first;
+        QByteArray second;
+    };
+    const QByteArray chunk = QByteArray::number(body.size() - 10, 16);
+    const Case cases[] = {
+        {"with its length",
+         headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") + body.left(10),
+         body.mid(10)},
+        {"in chunks", headers("200 OK", "Transfer-Encoding: chunked\r\n") + "a\r\n" + body.left(10) + "\r\n",
+         chunk + "\r\n" + body.mid(10) + "\r\n0\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        write(stored(), previous());
+        ScriptedLibraryServer server([&c](QTcpSocket *socket) {
+            socket->write(c.first);
+            socket->flush();
+            QTimer::singleShot(100, socket, [socket, &c] { socket->write(c.second); });
+        });
+        OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+        QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
+        EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), stored());
+        EXPECT_EQ(contents(stored()), body);
+        EXPECT_EQ(downloaded.count(), 1);
+        EXPECT_EQ(manufacturerFolder(), QStringList{"spot.txt"});
+        ASSERT_TRUE(library->importFile(stored()));
+        EXPECT_EQ(library->getModelSpec(FixtureModelKey(42, 3, 0)).personality, 2);
+    }
+}
+
+// Redirects on the server are followed, through the proxy the library was
+// given when it was given one; a redirect away from the server stores
+// nothing. A secure server is asked over TLS.
+TEST_F(DownloadAnswersTest, RedirectsAndTheProxyCarryTheDownload)
+{
+    const QByteArray body = newer();
+    const QByteArray answer =
+        headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") + body;
+    QList<QByteArray> requestLines;
+    QList<QByteArray> proxyAuthorizations;
+    // A proxy, or the server itself: it answers by the request line alone.
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    QByteArray redirectTo;
+    std::map<QTcpSocket *, QByteArray> pendingOf;
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&] {
+        while (QTcpSocket *socket = peer.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [&pendingOf, socket] {
+                pendingOf.erase(socket);
+                socket->deleteLater();
+            });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                QByteArray &pending = pendingOf[socket];
+                pending += socket->readAll();
+                if (!pending.contains("\r\n\r\n"))
+                    return;
+                const QByteArray line = pending.left(pending.indexOf("\r\n"));
+                requestLines << line;
+                for (const QByteArray &header : pending.split('\n'))
+                    if (header.toLower().startsWith("proxy-authorization:"))
+                        proxyAuthorizations << header.trimmed();
+                pending.clear();
+                if (!line.contains("/fixtures/acme_lighting/"))
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                else if (line.contains("/acme_lighting/spot.txt"))
+                    socket->write(
+                        headers("302 Found", "Location: " + redirectTo + "\r\nContent-Length: 0\r\n"));
+                else
+                    socket->write(answer);
+            });
+        }
     });
-    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
-    QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
-    EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), stored());
-    EXPECT_EQ(contents(stored()), body);
-    EXPECT_EQ(downloaded.count(), 1);
-    EXPECT_EQ(manufacturerFolder(), QStringList{"spot.txt"});
-    ASSERT_TRUE(library->importFile(stored()));
-    EXPECT_EQ(library->getModelSpec(FixtureModelKey(42, 3, 0)).personality, 2);
+    const QString direct = QStringLiteral("http://127.0.0.1:%1").arg(peer.serverPort());
+
+    // On the server, by a path of its own.
+    redirectTo = "moved/spot.txt";
+    {
+        OnlineFixtureLibrary online(direct, system(), user(), downloads());
+        EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), stored());
+        EXPECT_EQ(contents(stored()), body);
+    }
+    EXPECT_TRUE(
+        requestLines.contains("GET /fixture_library/v4/fixtures/acme_lighting/moved/spot.txt HTTP/1.1"))
+        << requestLines.join('\n').toStdString();
+
+    // Away from the server: followed, then nothing is stored.
+    write(stored(), previous());
+    redirectTo = "http://localhost:" + QByteArray::number(peer.serverPort()) +
+                 "/fixture_library/v4/fixtures/acme_lighting/moved/x.txt";
+    {
+        OnlineFixtureLibrary online(direct, system(), user(), downloads());
+        QSignalSpy errors(&online, &OnlineFixtureLibrary::onlineFixtureLibraryError);
+        EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), QString());
+        EXPECT_EQ(contents(stored()), previous());
+        EXPECT_EQ(errors.count(), 1);
+    }
+
+    // Through the proxy the library was given, for every hop, with the
+    // proxy's credentials; the server's name is never looked up.
+    requestLines.clear();
+    redirectTo = "/fixture_library/v4/fixtures/acme_lighting/moved/spot.txt";
+    {
+        QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), peer.serverPort(),
+                            QStringLiteral("user"), QStringLiteral("secret"));
+        OnlineFixtureLibrary online(QStringLiteral("http://fixtures.example.invalid"), system(), user(),
+                                    downloads(), &proxy);
+        EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)),
+                  downloads() + "/fixtures/acme_lighting/spot.txt");
+    }
+    EXPECT_TRUE(requestLines.contains(
+        "GET http://fixtures.example.invalid/fixture_library/v4/fixtures/acme_lighting/spot.txt HTTP/1.1"))
+        << requestLines.join('\n').toStdString();
+    EXPECT_TRUE(requestLines.contains(
+        "GET http://fixtures.example.invalid/fixture_library/v4/fixtures/acme_lighting/moved/spot.txt "
+        "HTTP/1.1"));
+    EXPECT_TRUE(
+        proxyAuthorizations.contains("Proxy-Authorization: Basic " + QByteArray("user:secret").toBase64()));
+
+    // A handshake that fails keeps the definition.
+    write(stored(), previous());
+    QTcpServer secure;
+    ASSERT_TRUE(secure.listen(QHostAddress::LocalHost));
+    int hellos = 0;
+    QObject::connect(&secure, &QTcpServer::newConnection, &secure, [&] {
+        while (QTcpSocket *socket = secure.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&hellos, socket] {
+                if (socket->read(1) == QByteArray(1, '\x16'))
+                    ++hellos;
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    {
+        OnlineFixtureLibrary online(QStringLiteral("https://127.0.0.1:%1").arg(secure.serverPort()), system(),
+                                    user(), downloads());
+        online.setDownloadTimeout(5000);
+        EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), QString());
+    }
+    EXPECT_GE(hellos, 1) << "the definition is asked for over TLS";
+    EXPECT_EQ(contents(stored()), previous());
 }
 
 TEST_F(DownloadAnswersTest, CancelDuringTheDownloadStopsItAndKeepsThePreviousDefinition)
 {
     const QByteArray body = newer();
-    ProgressHandler progress([](uint64_t, uint64_t, void *) {}, [](const QString &, const QString &, void *) {},
-                             nullptr);
+    ProgressHandler progress([](uint64_t, uint64_t, void *) {},
+                             [](const QString &, const QString &, void *) {}, nullptr);
     ScriptedLibraryServer server([&body, &progress](QTcpSocket *socket) {
         // Half the body, then silence; the user cancels while it waits.
         socket->write(headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
@@ -203,8 +347,8 @@ TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
     VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
     const QByteArray page = "<html><body>Please sign in to use this network</body></html>";
     ScriptedLibraryServer server(nullptr, [&page](QTcpSocket *socket) {
-        socket->write(headers("200 OK", "ETag: \"portal\"\r\nContent-Length: " + QByteArray::number(page.size()) +
-                                            "\r\n") +
+        socket->write(headers("200 OK", "ETag: \"portal\"\r\nContent-Length: " +
+                                            QByteArray::number(page.size()) + "\r\n") +
                       page);
     });
     OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
@@ -248,7 +392,8 @@ TEST_F(DownloadAnswersTest, AnIndexCutShortKeepsThePreviousIndex)
     OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
     EXPECT_EQ(onlineTestSettle(online, 5), 5);
     EXPECT_EQ(onlineTestIndexNames(online).size(), 400) << "the same answer sent whole is taken";
-    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("\"whole\""));
+    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(),
+              QStringLiteral("\"whole\""));
 }
 
 } // namespace
