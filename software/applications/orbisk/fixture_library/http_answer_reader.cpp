@@ -48,6 +48,9 @@ struct HttpAnswerReader::Parser
     {
         HttpAnswerReader &r = reader(parser);
         r.m_status = int(parser->status_code);
+        // The parser takes a status of fewer than three digits.
+        if (r.m_status < 100)
+            return stop(parser, QStringLiteral("the answer's status %1 is not valid").arg(r.m_status));
         if (r.m_status / 100 == 1)
             return 0;
         // Nothing but the plain body is asked for; an encoded one would be
