@@ -170,8 +170,10 @@ void HttpGet::peerClosed()
 {
     if (m_finished || !m_socket)
         return;
+    // What was still unread may end the answer or redirect to a new request.
+    const int redirects = m_redirects;
     readAnswer();
-    if (m_finished || m_reader->state() != HttpAnswerReader::State::Reading)
+    if (m_finished || m_redirects != redirects || m_reader->state() != HttpAnswerReader::State::Reading)
         return;
     m_reader->closed();
     answered();

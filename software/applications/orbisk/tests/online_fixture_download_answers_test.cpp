@@ -235,10 +235,12 @@ TEST_F(DownloadAnswersTest, RedirectsAndTheProxyCarryTheDownload)
                 pending.clear();
                 if (!line.contains("/fixtures/acme_lighting/"))
                     socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-                else if (line.contains("/acme_lighting/spot.txt"))
-                    socket->write(
-                        headers("302 Found", "Location: " + redirectTo + "\r\nContent-Length: 0\r\n"));
-                else
+                else if (line.contains("/acme_lighting/spot.txt")) {
+                    // Closed after the redirect, as a server that closes every connection does.
+                    socket->write(headers("302 Found", "Location: " + redirectTo +
+                                                           "\r\nConnection: close\r\nContent-Length: 0\r\n"));
+                    socket->disconnectFromHost();
+                } else
                     socket->write(answer);
             });
         }
