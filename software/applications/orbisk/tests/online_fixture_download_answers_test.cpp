@@ -1,16 +1,24 @@
 #include "orbisk/fixture_library/online_fixture_library.h"
 
+#include "cloud_test_support.h"
 #include "fixture_library_test_support.h"
 
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -27,23 +35,61 @@ namespace {
 // A fixture library server on loopback whose answer to the definition's
 // request, and optionally to the index's, is scripted byte for byte; the
 // other list files are answered 404 so the local copies stay as they are.
+// Takes each connection over TLS with the given certificate and key.
+class TlsListener : public QTcpServer
+{
+public:
+    TlsListener(const QString &certificate, const QString &key)
+        : m_certificate(QSslCertificate::fromPath(certificate).value(0))
+    {
+        QFile file(key);
+        if (file.open(QIODevice::ReadOnly))
+            m_key = QSslKey(file.readAll(), QSsl::Ec);
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
+
 class ScriptedLibraryServer
 {
 public:
     using Answer = std::function<void(QTcpSocket *)>;
 
-    explicit ScriptedLibraryServer(Answer definitionAnswer, Answer indexAnswer = nullptr)
-        : m_answer(std::move(definitionAnswer)), m_indexAnswer(std::move(indexAnswer))
+    explicit ScriptedLibraryServer(Answer definitionAnswer, Answer indexAnswer = nullptr,
+                                   std::unique_ptr<TlsListener> secure = nullptr)
+        : m_secure(secure != nullptr), m_server(secure ? std::move(secure) : std::make_unique<QTcpServer>()),
+          m_answer(std::move(definitionAnswer)), m_indexAnswer(std::move(indexAnswer))
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        m_server->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(m_server.get(), &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                 m_sockets.emplace_back(socket);
                 QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { answer(socket); });
             }
         });
     }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address(const QString &host = QStringLiteral("127.0.0.1")) const
+    {
+        return QStringLiteral("%1://%2:%3")
+            .arg(m_secure ? QStringLiteral("https") : QStringLiteral("http"), host)
+            .arg(m_server->serverPort());
+    }
     int definitionRequests() const { return m_definitionRequests; }
     bool definitionClientGone() const
     {
@@ -70,7 +116,8 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    bool m_secure;
+    std::unique_ptr<QTcpServer> m_server;
     Answer m_answer;
     Answer m_indexAnswer;
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
@@ -203,7 +250,7 @@ TEST_F(DownloadAnswersTest, AGoodAnswerReplacesTheDefinitionWhole)
 
 // Redirects on the server are followed, through the proxy the library was
 // given when it was given one; a redirect away from the server stores
-// nothing. A secure server is asked over TLS.
+// nothing.
 TEST_F(DownloadAnswersTest, RedirectsAndTheProxyCarryTheDownload)
 {
     const QByteArray body = newer();
@@ -211,11 +258,12 @@ TEST_F(DownloadAnswersTest, RedirectsAndTheProxyCarryTheDownload)
         headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") + body;
     QList<QByteArray> requestLines;
     QList<QByteArray> proxyAuthorizations;
+    // Made before the peer, whose sockets still report their end while it goes.
+    QByteArray redirectTo;
+    std::map<QTcpSocket *, QByteArray> pendingOf;
     // A proxy, or the server itself: it answers by the request line alone.
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
-    QByteArray redirectTo;
-    std::map<QTcpSocket *, QByteArray> pendingOf;
     QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&] {
         while (QTcpSocket *socket = peer.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [&pendingOf, socket] {
@@ -290,30 +338,72 @@ TEST_F(DownloadAnswersTest, RedirectsAndTheProxyCarryTheDownload)
         "HTTP/1.1"));
     EXPECT_TRUE(
         proxyAuthorizations.contains("Proxy-Authorization: Basic " + QByteArray("user:secret").toBase64()));
+}
 
-    // A handshake that fails keeps the definition.
-    write(stored(), previous());
-    QTcpServer secure;
-    ASSERT_TRUE(secure.listen(QHostAddress::LocalHost));
-    int hellos = 0;
-    QObject::connect(&secure, &QTcpServer::newConnection, &secure, [&] {
-        while (QTcpSocket *socket = secure.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&hellos, socket] {
-                if (socket->read(1) == QByteArray(1, '\x16'))
-                    ++hellos;
-                socket->disconnectFromHost();
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+// Over TLS the answer's framing counts as over plain http; the server must
+// prove its name with a certificate the system trusts, and a redirect to
+// plain http is not followed.
+TEST_F(DownloadAnswersTest, ASecureDownloadIsVerifiedAndTakenOnlyWhole)
+{
+    CloudTest::TestPki pki({});
+    ASSERT_TRUE(pki.ok()) << "openssl made no certificates";
+    QTemporaryDir untrusted;
+    ASSERT_EQ(QProcess::execute("openssl",
+                                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-keyout", untrusted.path() + "/leaf.key", "-out",
+                                 untrusted.path() + "/leaf.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                 "-addext", "subjectAltName=IP:127.0.0.1"}),
+              0);
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+
+    const QByteArray body = newer();
+    const QByteArray chunkedHeaders = headers("200 OK", "Transfer-Encoding: chunked\r\n");
+    const QByteArray whole =
+        chunkedHeaders + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+    const QByteArray cut = chunkedHeaders + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n";
+    const QByteArray toPlain = headers(
+        "302 Found", "Location: http://127.0.0.1:" + QByteArray::number(plain.serverPort()) +
+                         "/fixture_library/v4/fixtures/acme_lighting/spot.txt\r\nContent-Length: 0\r\n");
+    struct Case
     {
-        OnlineFixtureLibrary online(QStringLiteral("https://127.0.0.1:%1").arg(secure.serverPort()), system(),
-                                    user(), downloads());
-        online.setDownloadTimeout(5000);
-        EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), QString());
+        const char *why;
+        QString certificateFolder;
+        const char *host;
+        QByteArray answer;
+        bool taken;
+    };
+    const QString trusted = QFileInfo(pki.certificate()).path();
+    const Case cases[] = {
+        {"a whole answer from a trusted server", trusted, "127.0.0.1", whole, true},
+        {"an answer cut after a whole chunk", trusted, "127.0.0.1", cut, false},
+        {"a redirect to plain http", trusted, "127.0.0.1", toPlain, false},
+        {"a certificate the system does not trust", untrusted.path(), "127.0.0.1", whole, false},
+        {"a certificate for another name", trusted, "localhost", whole, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        write(stored(), previous());
+        ScriptedLibraryServer server(
+            [&c](QTcpSocket *socket) {
+                socket->write(c.answer);
+                socket->flush();
+                socket->disconnectFromHost();
+            },
+            nullptr,
+            std::make_unique<TlsListener>(c.certificateFolder + "/leaf.pem",
+                                          c.certificateFolder + "/leaf.key"));
+        OnlineFixtureLibrary online(server.address(QString::fromLatin1(c.host)), system(), user(),
+                                    downloads());
+        online.setDownloadTimeout(10000);
+        const QString path = online.downloadFixture(*library, FixtureModelKey(42, 3, 0));
+        EXPECT_EQ(path, c.taken ? stored() : QString());
+        EXPECT_EQ(contents(stored()), c.taken ? body : previous());
+        EXPECT_EQ(server.definitionRequests(),
+                  c.certificateFolder == trusted && c.host == QByteArray("127.0.0.1"))
+            << "asked only of a server that proved its name";
     }
-    EXPECT_GE(hellos, 1) << "the definition is asked for over TLS";
-    EXPECT_EQ(contents(stored()), previous());
+    EXPECT_FALSE(plain.hasPendingConnections()) << "nothing asked over plain http";
 }
 
 TEST_F(DownloadAnswersTest, CancelDuringTheDownloadStopsItAndKeepsThePreviousDefinition)
