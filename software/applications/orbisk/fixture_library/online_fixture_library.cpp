@@ -1,6 +1,7 @@
 #include "orbisk/fixture_library/online_fixture_library.h"
 
 #include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/fixture_library/http_get.h"
 
 #include "os/durable_file.h"
 #include "tarnix_core/settings/versioned_settings.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QSslConfiguration>
@@ -106,8 +106,10 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QSt
     openIndex();
 
     m_network = new QNetworkAccessManager(this);
-    if (proxy)
+    if (proxy) {
         m_network->setProxy(*proxy);
+        m_proxy = *proxy;
+    }
     connect(m_network, &QNetworkAccessManager::finished, this, &OnlineFixtureLibrary::networkReplyFinished);
 
     if (onlineLibTlsReady.load() || QUrl(m_baseAddress).scheme() != QLatin1String("https")) {
@@ -174,11 +176,16 @@ void OnlineFixtureLibrary::openIndex()
     m_indexQuery = query;
 }
 
-QNetworkRequest OnlineFixtureLibrary::request(const QString &path) const
+QUrl OnlineFixtureLibrary::address(const QString &path) const
 {
     QUrl url(m_baseAddress);
     url.setPath(path, QUrl::DecodedMode);
-    QNetworkRequest request(url);
+    return url;
+}
+
+QNetworkRequest OnlineFixtureLibrary::request(const QString &path) const
+{
+    QNetworkRequest request(address(path));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
 }
@@ -193,9 +200,8 @@ void OnlineFixtureLibrary::requestListFile(const QString &relativePath)
     m_network->get(listRequest);
 }
 
-QString OnlineFixtureLibrary::relativePathOf(const QNetworkReply *reply) const
+QString OnlineFixtureLibrary::relativePathOf(const QUrl &url) const
 {
-    const QUrl url = reply->request().url();
     // An encoded slash would turn into a separator once decoded.
     if (url.path(QUrl::FullyEncoded).contains(QLatin1String("%2f"), Qt::CaseInsensitive))
         return QString();
@@ -217,35 +223,9 @@ void OnlineFixtureLibrary::networkReplyFinished(QNetworkReply *reply)
 {
     const QString requestPath = reply->request().url().path();
     if (reply->error() == QNetworkReply::NoError) {
-        if (!QUrl(m_baseAddress).isParentOf(reply->url())) {
-            emit onlineFixtureLibraryError(IndexUnavailable);
-            onlineLibDebug("Fixture library request redirected to ", reply->url().toString());
-        } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
-            const QString relative = relativePathOf(reply);
-            if (relative.isEmpty()) {
-                onlineLibDebug("Refused to store the fixture library file ", requestPath);
-            } else {
-                const bool isIndex = relative.contains(QLatin1String(IndexPath));
-                if (isIndex)
-                    closeIndex();
-                const QString local = m_downloadsFolder + relative;
-                static const QRegularExpression lastTwo(QStringLiteral("([^\\/]+)\\/([^\\/]+)$"));
-                const QString folder = lastTwo.match(local).captured(1);
-                if (!storeBody(local, folder, reply)) {
-                    // The previous index stays in use.
-                    if (isIndex)
-                        openIndex();
-                } else if (listFiles().contains(relative)) {
-                    QString etag = QString::fromLatin1(reply->rawHeader("ETag"));
-                    etag.remove(QStringLiteral("-gzip"));
-                    VersionedSettings::instance().setValue(relative, etag);
-                    if (isIndex)
-                        openIndex();
-                } else {
-                    emit newFixtureDownloaded(local);
-                }
-            }
-        }
+        takeAnswer(reply->request().url(), reply->url(),
+                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                   reply->rawHeader("ETag"));
     } else {
         if (reply->error() != QNetworkReply::ContentNotFoundError &&
             requestPath.contains(QLatin1String(IndexPath)))
@@ -255,7 +235,46 @@ void OnlineFixtureLibrary::networkReplyFinished(QNetworkReply *reply)
     reply->deleteLater();
 }
 
-bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &folder, QNetworkReply *reply)
+bool OnlineFixtureLibrary::takeAnswer(const QUrl &requestUrl, const QUrl &finalUrl, int status,
+                                      const QByteArray &body, const QByteArray &etagHeader)
+{
+    if (!QUrl(m_baseAddress).isParentOf(finalUrl)) {
+        emit onlineFixtureLibraryError(IndexUnavailable);
+        onlineLibDebug("Fixture library request redirected to ", finalUrl.toString());
+        return false;
+    }
+    if (status != 200)
+        return false;
+    const QString relative = relativePathOf(requestUrl);
+    if (relative.isEmpty()) {
+        onlineLibDebug("Refused to store the fixture library file ", requestUrl.path());
+        return false;
+    }
+    const bool isIndex = relative.contains(QLatin1String(IndexPath));
+    if (isIndex)
+        closeIndex();
+    const QString local = m_downloadsFolder + relative;
+    static const QRegularExpression lastTwo(QStringLiteral("([^\\/]+)\\/([^\\/]+)$"));
+    const QString folder = lastTwo.match(local).captured(1);
+    if (!storeBody(local, folder, body)) {
+        // The previous index stays in use.
+        if (isIndex)
+            openIndex();
+        return false;
+    }
+    if (listFiles().contains(relative)) {
+        QString etag = QString::fromLatin1(etagHeader);
+        etag.remove(QStringLiteral("-gzip"));
+        VersionedSettings::instance().setValue(relative, etag);
+        if (isIndex)
+            openIndex();
+    } else {
+        emit newFixtureDownloaded(local);
+    }
+    return true;
+}
+
+bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &folder, const QByteArray &body)
 {
     if (!folder.isEmpty() && folder != QLatin1String("fixtures") && folder != QLatin1String("gobos")) {
         const QString path = m_downloadsFolder + QStringLiteral("/fixtures/") + folder;
@@ -264,7 +283,6 @@ bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &fo
             return false;
         }
     }
-    const QByteArray body = reply->readAll();
     if (body.isEmpty())
         return false;
     // A front that answers with a page of its own, or an answer cut short,
@@ -338,40 +356,39 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
         progress->setText(tr("Downloading %1").arg(fileName));
     const QString relative = QLatin1Char('/') + folder + QLatin1Char('/') + fileName;
     const QString local = m_downloadsFolder + QStringLiteral("/fixtures") + relative;
-    // A 200 whose body could not be stored (an empty one) must not hand back
-    // the previous file as if it had just arrived.
-    bool stored = false;
-    QObject storedScope;
-    connect(this, &OnlineFixtureLibrary::newFixtureDownloaded, &storedScope,
-            [&stored, &local](const QString &path) { stored = stored || path == local; });
-    QPointer<QNetworkReply> reply =
-        m_network->get(request(m_versionPath + QStringLiteral("/fixtures") + relative));
+    // The manager's client can take a connection that ends inside a chunked
+    // body for the end of the answer; this one knows the answer's framing.
+    const QUrl url = address(m_versionPath + QStringLiteral("/fixtures") + relative);
+    HttpGet get(url, m_proxy);
     bool finished = false;
-    bool succeeded = false;
-    connect(reply.data(), &QNetworkReply::finished, this, [&finished, &succeeded, reply] {
-        finished = true;
-        succeeded = reply && reply->error() == QNetworkReply::NoError &&
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    });
+    connect(&get, &HttpGet::finished, this, [&finished] { finished = true; });
+    get.start();
     // Wakes the wait so a cancel from the progress display is seen.
     QTimer tick;
     tick.start(50);
     // A server that accepts and then stays silent must not hold the caller
-    // for good; the abort ends the reply through the usual error path.
+    // for good.
     QElapsedTimer waited;
     waited.start();
-    while (!finished && reply) {
+    while (!finished) {
         if (progress && progress->isCancelled()) {
-            reply->abort();
+            get.abort();
             return QString();
         }
         if (waited.hasExpired(m_downloadTimeout)) {
-            reply->abort();
+            get.abort();
             return QString();
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (!succeeded || !stored)
+    if (!get.errorText().isEmpty()) {
+        onlineLibDebug("Error server responded with the following ", get.errorText());
+        return QString();
+    }
+    // A 200 whose body could not be stored (an empty one) must not hand back
+    // the previous file as if it had just arrived.
+    const bool stored = takeAnswer(url, get.url(), get.status(), get.body(), get.rawHeader("ETag"));
+    if (get.status() != 200 || !stored)
         return QString();
     return local;
 }

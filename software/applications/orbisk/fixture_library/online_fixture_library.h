@@ -15,6 +15,7 @@ class ProgressHandler;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QUrl;
 class QThread;
 
 // Keeps the downloaded copy of the online library's list files and fixture
@@ -61,11 +62,18 @@ private:
     void closeIndex();
     void requestListFiles();
     void requestListFile(const QString &relativePath);
+    QUrl address(const QString &path) const;
     QNetworkRequest request(const QString &path) const;
-    QString relativePathOf(const QNetworkReply *reply) const;
-    bool storeBody(const QString &localPath, const QString &folder, QNetworkReply *reply);
+    QString relativePathOf(const QUrl &requestUrl) const;
+    // Stores a finished answer as the manager's replies and the definition
+    // downloads have it; true when its body was stored.
+    bool takeAnswer(const QUrl &requestUrl, const QUrl &finalUrl, int status, const QByteArray &body,
+                    const QByteArray &etagHeader);
+    bool storeBody(const QString &localPath, const QString &folder, const QByteArray &body);
 
     QNetworkAccessManager *m_network = nullptr;
+    // DefaultProxy when none was given: the application's then.
+    QNetworkProxy m_proxy;
     QString m_baseAddress;
     QString m_systemFolder;
     QString m_userFolder;
