@@ -83,8 +83,9 @@ const SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelInd
     if (found == m_keys.end()) {
         SortKeys keys{};
         const int roles[] = {primaryRole, secondaryRole, tertiaryRole};
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
+        for (size_t i = 0; i < keys.keys.size(); ++i)
+            keys.keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
+        keys.tie = index.data(sortRole());
         found = m_keys.insert(key, keys);
     }
     return *found;
@@ -92,12 +93,24 @@ const SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelInd
 
 bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    if (m_keysSortRole != sortRole()) {
+        forgetKeys();
+        m_keysSortRole = sortRole();
+    }
     // Copies: the second look-up may grow the table under the first.
     const SortKeys a = keysOf(left);
     const SortKeys b = keysOf(right);
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i];
+    for (size_t i = 0; i < a.keys.size(); ++i) {
+        if (a.keys[i] != b.keys[i])
+            return a.keys[i] < b.keys[i];
+    }
+    // Texts, the usual tie-breaker, compared as the base comparison does;
+    // any other kind of value goes to it.
+    if (a.tie.userType() == QMetaType::QString && b.tie.isValid()) {
+        const QString first = a.tie.toString();
+        const QString second = b.tie.toString();
+        return (isSortLocaleAware() ? first.localeAwareCompare(second)
+                                    : first.compare(second, sortCaseSensitivity())) < 0;
     }
     return QSortFilterProxyModel::lessThan(left, right);
 }

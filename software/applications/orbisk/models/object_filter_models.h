@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QSortFilterProxyModel>
+#include <QVariant>
 
 #include <array>
 #include <vector>
@@ -32,12 +33,18 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    // A sort compares each row many times; its keys are read once and kept
-    // until the source changes in any way.
-    using SortKeys = std::array<uint, 3>;
+    // A sort compares each row many times; its keys, and the sort role's
+    // value that breaks their ties, are read once and kept until the source
+    // changes in any way or another role sorts.
+    struct SortKeys
+    {
+        std::array<uint, 3> keys;
+        QVariant tie;
+    };
     const SortKeys &keysOf(const QModelIndex &index) const;
-    void forgetKeys() { m_keys.clear(); }
+    void forgetKeys() const { m_keys.clear(); }
     mutable QHash<QPair<int, quintptr>, SortKeys> m_keys;
+    mutable int m_keysSortRole = -1;
     QList<QMetaObject::Connection> m_sourceConnections;
 };
 
