@@ -85,10 +85,21 @@ const SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelInd
         const int roles[] = {primaryRole, secondaryRole, tertiaryRole};
         for (size_t i = 0; i < keys.keys.size(); ++i)
             keys.keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
-        keys.tie = index.data(sortRole());
         found = m_keys.insert(key, keys);
     }
     return *found;
+}
+
+QVariant SpaceChildSortModel::tieOf(const QModelIndex &index) const
+{
+    const auto found = m_keys.find(QPair<int, quintptr>(index.row(), index.internalId()));
+    if (found == m_keys.end())
+        return index.data(sortRole());
+    if (!found->tieRead) {
+        found->tie = index.data(sortRole());
+        found->tieRead = true;
+    }
+    return found->tie;
 }
 
 bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -106,9 +117,11 @@ bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &r
     }
     // Texts, the usual tie-breaker, compared as the base comparison does;
     // any other kind of value goes to it.
-    if (a.tie.userType() == QMetaType::QString && b.tie.isValid()) {
-        const QString first = a.tie.toString();
-        const QString second = b.tie.toString();
+    const QVariant aTie = tieOf(left);
+    const QVariant bTie = tieOf(right);
+    if (aTie.userType() == QMetaType::QString && bTie.isValid()) {
+        const QString first = aTie.toString();
+        const QString second = bTie.toString();
         return (isSortLocaleAware() ? first.localeAwareCompare(second)
                                     : first.compare(second, sortCaseSensitivity())) < 0;
     }

@@ -34,14 +34,16 @@ protected:
 
 private:
     // A sort compares each row many times; its keys, and the sort role's
-    // value that breaks their ties, are read once and kept until the source
+    // value once a tie needs it, are read once and kept until the source
     // changes in any way or another role sorts.
     struct SortKeys
     {
         std::array<uint, 3> keys;
         QVariant tie;
+        bool tieRead = false;
     };
     const SortKeys &keysOf(const QModelIndex &index) const;
+    QVariant tieOf(const QModelIndex &index) const;
     void forgetKeys() const { m_keys.clear(); }
     mutable QHash<QPair<int, quintptr>, SortKeys> m_keys;
     mutable int m_keysSortRole = -1;
