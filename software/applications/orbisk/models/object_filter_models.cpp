@@ -76,30 +76,24 @@ void SpaceChildSortModel::sort(int column, Qt::SortOrder order)
     QSortFilterProxyModel::sort(column, order);
 }
 
-const SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelIndex &index) const
+SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelIndex &index) const
 {
-    const QPair<int, quintptr> key(index.row(), index.internalId());
-    auto found = m_keys.find(key);
-    if (found == m_keys.end()) {
-        SortKeys keys{};
+    const auto [found, added] = m_keys.try_emplace(std::make_pair(index.row(), index.internalId()));
+    if (added) {
         const int roles[] = {primaryRole, secondaryRole, tertiaryRole};
-        for (size_t i = 0; i < keys.keys.size(); ++i)
-            keys.keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
-        found = m_keys.insert(key, keys);
+        for (size_t i = 0; i < found->second.keys.size(); ++i)
+            found->second.keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
     }
-    return *found;
+    return found->second;
 }
 
-QVariant SpaceChildSortModel::tieOf(const QModelIndex &index) const
+const QVariant &SpaceChildSortModel::tieOf(SortKeys &keys, const QModelIndex &index) const
 {
-    const auto found = m_keys.find(QPair<int, quintptr>(index.row(), index.internalId()));
-    if (found == m_keys.end())
-        return index.data(sortRole());
-    if (!found->tieRead) {
-        found->tie = index.data(sortRole());
-        found->tieRead = true;
+    if (!keys.tieRead) {
+        keys.tie = index.data(sortRole());
+        keys.tieRead = true;
     }
-    return found->tie;
+    return keys.tie;
 }
 
 bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -108,17 +102,16 @@ bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &r
         forgetKeys();
         m_keysSortRole = sortRole();
     }
-    // Copies: the second look-up may grow the table under the first.
-    const SortKeys a = keysOf(left);
-    const SortKeys b = keysOf(right);
+    SortKeys &a = keysOf(left);
+    SortKeys &b = keysOf(right);
     for (size_t i = 0; i < a.keys.size(); ++i) {
         if (a.keys[i] != b.keys[i])
             return a.keys[i] < b.keys[i];
     }
     // Texts, the usual tie-breaker, compared as the base comparison does;
     // any other kind of value goes to it.
-    const QVariant aTie = tieOf(left);
-    const QVariant bTie = tieOf(right);
+    const QVariant &aTie = tieOf(a, left);
+    const QVariant &bTie = tieOf(b, right);
     if (aTie.userType() == QMetaType::QString && bTie.isValid()) {
         const QString first = aTie.toString();
         const QString second = bTie.toString();

@@ -11,6 +11,9 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class SpaceTransformCache;
@@ -42,10 +45,19 @@ private:
         QVariant tie;
         bool tieRead = false;
     };
-    const SortKeys &keysOf(const QModelIndex &index) const;
-    QVariant tieOf(const QModelIndex &index) const;
+    struct RowHash
+    {
+        size_t operator()(const std::pair<int, quintptr> &row) const
+        {
+            return std::hash<quintptr>()(row.second) ^ (size_t(row.first) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    // Entries stay where they are while others are added, so a comparison
+    // holds both of its rows at once.
+    SortKeys &keysOf(const QModelIndex &index) const;
+    const QVariant &tieOf(SortKeys &keys, const QModelIndex &index) const;
     void forgetKeys() const { m_keys.clear(); }
-    mutable QHash<QPair<int, quintptr>, SortKeys> m_keys;
+    mutable std::unordered_map<std::pair<int, quintptr>, SortKeys, RowHash> m_keys;
     mutable int m_keysSortRole = -1;
     QList<QMetaObject::Connection> m_sourceConnections;
 };
