@@ -56,7 +56,13 @@ private:
     // holds both of its rows at once.
     SortKeys &keysOf(const QModelIndex &index) const;
     const QVariant &tieOf(SortKeys &keys, const QModelIndex &index) const;
-    void forgetKeys() const { m_keys.clear(); }
+    // An empty table is left alone: clearing one still wipes all its buckets,
+    // and a removal of many runs forgets on every run.
+    void forgetKeys() const
+    {
+        if (!m_keys.empty())
+            m_keys.clear();
+    }
     mutable std::unordered_map<std::pair<int, quintptr>, SortKeys, RowHash> m_keys;
     mutable int m_keysSortRole = -1;
     QList<QMetaObject::Connection> m_sourceConnections;
