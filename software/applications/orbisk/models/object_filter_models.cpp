@@ -76,28 +76,47 @@ void SpaceChildSortModel::sort(int column, Qt::SortOrder order)
     QSortFilterProxyModel::sort(column, order);
 }
 
-const SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelIndex &index) const
+SpaceChildSortModel::SortKeys &SpaceChildSortModel::keysOf(const QModelIndex &index) const
 {
-    const QPair<int, quintptr> key(index.row(), index.internalId());
-    auto found = m_keys.find(key);
-    if (found == m_keys.end()) {
-        SortKeys keys{};
+    const auto [found, added] = m_keys.try_emplace(std::make_pair(index.row(), index.internalId()));
+    if (added) {
         const int roles[] = {primaryRole, secondaryRole, tertiaryRole};
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
-        found = m_keys.insert(key, keys);
+        for (size_t i = 0; i < found->second.keys.size(); ++i)
+            found->second.keys[i] = roles[i] == -1 ? 0 : unsignedRole(index, roles[i]);
     }
-    return *found;
+    return found->second;
+}
+
+const QVariant &SpaceChildSortModel::tieOf(SortKeys &keys, const QModelIndex &index) const
+{
+    if (!keys.tieRead) {
+        keys.tie = index.data(sortRole());
+        keys.tieRead = true;
+    }
+    return keys.tie;
 }
 
 bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    // Copies: the second look-up may grow the table under the first.
-    const SortKeys a = keysOf(left);
-    const SortKeys b = keysOf(right);
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i];
+    if (m_keysSortRole != sortRole()) {
+        forgetKeys();
+        m_keysSortRole = sortRole();
+    }
+    SortKeys &a = keysOf(left);
+    SortKeys &b = keysOf(right);
+    for (size_t i = 0; i < a.keys.size(); ++i) {
+        if (a.keys[i] != b.keys[i])
+            return a.keys[i] < b.keys[i];
+    }
+    // Texts, the usual tie-breaker, compared as the base comparison does;
+    // any other kind of value goes to it.
+    const QVariant &aTie = tieOf(a, left);
+    const QVariant &bTie = tieOf(b, right);
+    if (aTie.userType() == QMetaType::QString && bTie.isValid()) {
+        const QString first = aTie.toString();
+        const QString second = bTie.toString();
+        return (isSortLocaleAware() ? first.localeAwareCompare(second)
+                                    : first.compare(second, sortCaseSensitivity())) < 0;
     }
     return QSortFilterProxyModel::lessThan(left, right);
 }

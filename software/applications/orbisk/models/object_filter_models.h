@@ -8,8 +8,12 @@
 #include <QPair>
 #include <QPointF>
 #include <QSortFilterProxyModel>
+#include <QVariant>
 
 #include <array>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class SpaceTransformCache;
@@ -32,12 +36,35 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    // A sort compares each row many times; its keys are read once and kept
-    // until the source changes in any way.
-    using SortKeys = std::array<uint, 3>;
-    const SortKeys &keysOf(const QModelIndex &index) const;
-    void forgetKeys() { m_keys.clear(); }
-    mutable QHash<QPair<int, quintptr>, SortKeys> m_keys;
+    // A sort compares each row many times; its keys, and the sort role's
+    // value once a tie needs it, are read once and kept until the source
+    // changes in any way or another role sorts.
+    struct SortKeys
+    {
+        std::array<uint, 3> keys;
+        QVariant tie;
+        bool tieRead = false;
+    };
+    struct RowHash
+    {
+        size_t operator()(const std::pair<int, quintptr> &row) const
+        {
+            return std::hash<quintptr>()(row.second) ^ (size_t(row.first) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    // Entries stay where they are while others are added, so a comparison
+    // holds both of its rows at once.
+    SortKeys &keysOf(const QModelIndex &index) const;
+    const QVariant &tieOf(SortKeys &keys, const QModelIndex &index) const;
+    // An empty table is left alone: clearing one still wipes all its buckets,
+    // and a removal of many runs forgets on every run.
+    void forgetKeys() const
+    {
+        if (!m_keys.empty())
+            m_keys.clear();
+    }
+    mutable std::unordered_map<std::pair<int, quintptr>, SortKeys, RowHash> m_keys;
+    mutable int m_keysSortRole = -1;
     QList<QMetaObject::Connection> m_sourceConnections;
 };
 

@@ -453,6 +453,17 @@ TEST(SpaceChildSortKeys, OrderFollowsEveryChangeOfTheSource)
                  source.appendRow(item);
          },
          "yx"},
+        {"equal keys leave it to the texts", [&] { source.appendRow(row("w", 0, 1)); }, "wyx"},
+        {"a text changes where the keys tie", [&] { find("w")->setText(QStringLiteral("Z")); }, "Zyx"},
+        {"the texts compare without case", [&] { sorted.setSortCaseSensitivity(Qt::CaseInsensitive); },
+         "yZx"},
+        {"another role breaks the ties",
+         [&] {
+             find("y")->setData(QStringLiteral("b"), 300);
+             find("Z")->setData(QStringLiteral("a"), 300);
+             sorted.setSortRole(300);
+         },
+         "Zyx"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

@@ -20,8 +20,9 @@
 
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ArrayCreationTool;
@@ -80,6 +81,9 @@ template <class Object, class Item> class PlanItemStore
 public:
     PlanItemStore()
         : m_callback([this](Item *item) {
+              // The item deleteAll is taking down has no entry left to clear.
+              if (item == m_deleting)
+                  return;
               // Looked up, not searched: a close destroys thousands of items.
               const auto filed = m_ids.find(item);
               if (filed == m_ids.end())
@@ -117,14 +121,21 @@ public:
     }
     std::map<Archive::ObjectId, Item *> &map() { return m_items; }
     const std::map<Archive::ObjectId, Item *> &map() const { return m_items; }
+    // A rebuild files its items by ascending id: those go at the end
+    // without a search.
     void file(Archive::ObjectId id, Item *item)
     {
-        m_items[id] = item;
+        if (m_items.empty() || m_items.rbegin()->first < id)
+            m_items.emplace_hint(m_items.end(), id, item);
+        else
+            m_items[id] = item;
         m_ids[item] = id;
     }
     // Deletes the item and forgets its entry.
     void erase(Archive::ObjectId id)
     {
+        if (m_items.empty() || m_items.rbegin()->first < id)
+            return;
         const auto found = m_items.find(id);
         if (found == m_items.end())
             return;
@@ -133,23 +144,25 @@ public:
         m_ids.erase(item);
         delete item;
     }
-    // One at a time from the live map: deleting a space deletes its child
-    // items, whose entries turn null before their turn comes.
+    // In one pass over the live map, the tables emptied at the end rather
+    // than entry by entry: deleting a space deletes its child items, whose
+    // entries turn null before their turn comes.
     void deleteAll()
     {
-        while (!m_items.empty()) {
-            const auto first = m_items.begin();
-            Item *item = first->second;
-            m_items.erase(first);
-            m_ids.erase(item);
-            delete item;
+        for (auto &entry : m_items) {
+            m_deleting = std::exchange(entry.second, nullptr);
+            delete m_deleting;
         }
+        m_deleting = nullptr;
+        m_items.clear();
+        m_ids.clear();
     }
 
 private:
     PlanItemCallback<Item, std::function<void(Item *)>> m_callback;
     std::map<Archive::ObjectId, Item *> m_items;
     std::unordered_map<const Item *, Archive::ObjectId> m_ids;
+    Item *m_deleting = nullptr;
 };
 
 class LumekPlanScene : public PlanScene, public LumekPlanItemProvider

@@ -332,8 +332,32 @@ TEST_F(PlanSceneTest, AStoreForgetsEveryItemThatGoesHoweverItGoes)
     EXPECT_EQ(store.item(3), nullptr) << "the child went with its parent";
     EXPECT_EQ(store.item(1), outer);
 
+    // Filed out of order, then taken down whole: a parent's children go
+    // with it whether their ids come before or after its own.
+    auto *parent = make(nullptr);
+    auto *before = make(parent);
+    auto *after = make(parent);
+    auto *grandchild = make(after);
+    store.file(20, parent);
+    store.file(10, before);
+    store.file(31, grandchild);
+    store.file(30, after);
+    store.erase(99);
+    EXPECT_EQ(store.item(10), before);
+    EXPECT_EQ(store.item(30), after);
+    bitvector wanted(64);
+    for (uint32_t id : {1u, 10u, 20u, 30u, 31u})
+        wanted.setBit(id, false);
+    EXPECT_EQ(store.items(wanted),
+              (std::vector<LumekPlanSpaceItem *>{outer, before, parent, after, grandchild}));
+
     store.deleteAll();
     EXPECT_TRUE(store.map().empty());
+    // The store is usable again, and an item filed anew is its own.
+    auto *again = make(nullptr);
+    store.file(20, again);
+    delete again;
+    EXPECT_EQ(store.item(20), nullptr);
 }
 
 TEST_F(PlanSceneTest, CommittedEditsCreateUpdateAndDeleteTheirItems)
