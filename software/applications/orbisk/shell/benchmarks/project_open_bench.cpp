@@ -31,6 +31,11 @@
 #include "tarnix_core/util/progress_handler.h"
 #include "tarnix_core/util/running_version.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -230,5 +235,47 @@ void BM_LumekAppOpenClose(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LumekAppOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the program's close cannot go below while its plan holds one item for
+// each fixture instance, scene and station: the same number of plain items
+// leaving a plain scene with the same index and a view, polished as the
+// event loop leaves them. Held against the bare shell's close.
+void BM_PlainSceneItemsOpenClose(benchmark::State &state)
+{
+    shellBenchEnvironment();
+    int argc = 1;
+    QApplication app(argc, g_openArgv);
+    QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    QGraphicsView view(&scene);
+    view.resize(800, 600);
+    view.show();
+    constexpr int Items = BenchInstances + BenchScenes + BenchStations;
+    double closing = 0;
+    for (auto _ : state) {
+        std::vector<QGraphicsItem *> items;
+        items.reserve(Items);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Items; ++i) {
+            auto *item = new QGraphicsRectItem(-5, -5, 10, 10);
+            item->setPos((i % 64) * 20, (i / 64) * 20);
+            scene.addItem(item);
+            items.push_back(item);
+        }
+        const auto opened = std::chrono::steady_clock::now();
+        QCoreApplication::sendPostedEvents(&scene, 0);
+        const auto polished = std::chrono::steady_clock::now();
+        for (QGraphicsItem *item : items)
+            delete item;
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(opened - start + end - polished).count());
+        closing += std::chrono::duration<double>(end - polished).count();
+    }
+    const double close = closing / double(state.iterations());
+    state.counters["close_ms"] = close * 1e3;
+    if (g_shell.close > 0)
+        state.counters["close_ratio"] = close / g_shell.close;
+}
+BENCHMARK(BM_PlainSceneItemsOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
