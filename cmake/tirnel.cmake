@@ -74,7 +74,14 @@ if(TIRNEL_SANITIZE)
     if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
       add_compile_definitions(__SANITIZE_ADDRESS__=1)
     endif()
-    add_compile_options("-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/sanitizer_ignorelist.txt")
+    set(_tirnel_ignorelist "${CMAKE_CURRENT_LIST_DIR}/sanitizer_ignorelist.txt")
+    add_compile_options("-fsanitize-ignorelist=${_tirnel_ignorelist}")
+    # Its hash among the flags: neither the build nor the compiler cache
+    # would see an edit of the list otherwise.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_tirnel_ignorelist}")
+    file(SHA1 "${_tirnel_ignorelist}" _tirnel_ignorelist_hash)
+    string(SUBSTRING "${_tirnel_ignorelist_hash}" 0 12 _tirnel_ignorelist_hash)
+    add_compile_definitions(TIRNEL_SANITIZER_IGNORELIST=${_tirnel_ignorelist_hash})
     # The runtime as one shared library, as gcc links it: a preloaded
     # library (faketime's) then comes before it; a runtime linked into each
     # program hangs in such a library's first clock call.

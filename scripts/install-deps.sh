@@ -40,7 +40,8 @@ packages=(
   # the desktop program's tests find and close its window through Xlib, read
   # its title (xprop), type its shortcuts (xdotool) and list its saved files
   libx11-dev x11-utils xdotool libarchive-tools
-  # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
+  # the sanitizer tree and the fuzz targets (scripts/fuzz.sh): clang with its
+  # sanitizer runtimes and libFuzzer, and the fast linker
   clang libclang-rt-14-dev lld
 )
 

@@ -71,7 +71,7 @@ int sapiUniverseLookup(lua_State *state, uint16_t kind, int32_t offset)
     const int32_t number = ScriptApiLua::checkInteger(state, 1);
     UniverseKey key;
     key.kind = kind;
-    key.number = uint16_t(uint32_t(number) + uint32_t(offset)); // wraps, as the controller's own lookup does
+    key.number = uint16_t(uint32_t(number) + uint32_t(offset)); // unsigned: any script integer wraps, none overflows
     key.port = 0;
     return sapiUniverseResult(state, LuaController::instance().findUniverse(key), number);
 }
@@ -525,7 +525,7 @@ int ScriptApiLua::getKinetUniverse(lua_State *state)
     UniverseKey key;
     key.kind = 8;
     key.number = uint16_t(controller.findPowerSupply(supply));
-    key.port = uint16_t(port - 1);
+    key.port = uint16_t(uint32_t(port) - 1u);
     const int32_t id = controller.findUniverse(key);
     if (id == -1) {
         engineLog(AREA, 2, "%sCould not match arguments to a KiNET universe [%d/%d].", ScriptApi::PREFIX, int(supply),
@@ -562,7 +562,7 @@ int ScriptApiLua::getWvkUniverse(lua_State *state)
         UniverseKey key;
         key.kind = device->outputProtocol() == 1 ? 256 : 128;
         key.number = uint16_t(deviceId);
-        key.port = uint16_t(port - 1);
+        key.port = uint16_t(uint32_t(port) - 1u);
         id = controller.findUniverse(key);
     }
     if (id == -1) {
