@@ -30,6 +30,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace editing_while_simulated {
 
@@ -129,14 +130,23 @@ protected:
 
     qint64 position() const { return PlaybackAPI::timelinePosition(quint32(edited)); }
     // The playing timeline stands on the time, as when a person holds the
-    // ruler's cursor there, and its output settles.
+    // ruler's cursor there, and its output settles: the position reads the
+    // time, and it and the levels read the same two frames apart (the
+    // scrubber seeks again on its own beat, and an edit reaches the engine
+    // a frame or more after its commit).
     void holdAt(qint64 t)
     {
         TimeCursor *cursor = this->engine()->timeCursor();
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(t));
         EXPECT_TRUE(within([&] { return position() == t; })) << "held at " << t << ", at " << position();
-        ShellTest::engineFrames(3);
+        const auto shown = [this] {
+            std::vector<double> now{double(position())};
+            for (const auto &p : this->all())
+                now.push_back(level(p.element));
+            return now;
+        };
+        EXPECT_TRUE(ShellTest::standsStill(shown)) << "held at " << t << ", never stood still";
     }
     void letGo()
     {
@@ -214,6 +224,9 @@ protected:
         widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
+    // The frames a held cursor shows are those of its time at any frame
+    // rate: the holds wait on frames, not on time.
+    ShellTest::FasterFrames fasterFrames;
     ObjectId edited = Archive::INVALID_OBJECT;
     std::unique_ptr<TimelineContextWidget> panel;
 };
