@@ -130,12 +130,17 @@ protected:
 
     qint64 position() const { return PlaybackAPI::timelinePosition(quint32(edited)); }
     // The playing timeline stands on the time, as when a person holds the
-    // ruler's cursor there, and its output settles: the position reads the
-    // time, and it and the levels read the same two frames apart (the
-    // scrubber seeks again on its own beat, and an edit reaches the engine
-    // a frame or more after its commit).
+    // ruler's cursor there, and its output settles: the edits made before
+    // are built and taken by the engine, the position reads the time, and
+    // it and the levels read the same two frames apart (the scrubber seeks
+    // again on its own beat).
     void holdAt(qint64 t)
     {
+        // A build's commit reaches the engine through this thread's events,
+        // and the engine takes it at its next frame.
+        settled();
+        QCoreApplication::processEvents();
+        within([] { return PlaybackEngine::instance().changeFlags() == 0; });
         TimeCursor *cursor = this->engine()->timeCursor();
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(t));
