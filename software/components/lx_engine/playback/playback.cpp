@@ -407,6 +407,7 @@ void TimelinePlayback::startTimeline(int64_t time, int32_t fade)
     m_jumpedFrom = INT_MIN;
     m_paused = false;
     m_waitingForCues = false;
+    m_rebuilding = false;
     if (m_cuelist && !m_cuelist->cues().empty()) {
         playFromStart(fade);
     } else {
@@ -445,8 +446,10 @@ void TimelinePlayback::dropElements()
 {
     TimedPlayback::dropElements();
     m_currentCue = -1;
-    if (m_active)
+    if (m_active) {
         setRunning(true);
+        m_rebuilding = true;
+    }
 }
 
 void TimelinePlayback::setRate(int32_t rate)
@@ -666,6 +669,8 @@ bool TimelinePlayback::stepCues()
     // A jump is taken by the first pass that steps after it.
     const int32_t jumpedFrom = m_jumpedFrom;
     m_jumpedFrom = INT_MIN;
+    const bool rebuilding = m_rebuilding;
+    m_rebuilding = false;
     if (!isRunning())
         return false;
     const bool simulation = playbackEngine().timelineSimulation();
@@ -698,6 +703,18 @@ bool TimelinePlayback::stepCues()
         m_active = true;
         if (last == 0)
             return endOfCues(false);
+        // Built again where it stands, its fades start from what the earlier
+        // cues leave at their times, as after a jump: what the dropped
+        // content showed there is no start of theirs.
+        if (rebuilding) {
+            int32_t f = last;
+            while (f > 0 && cues[size_t(f)].time > m_loopPosition)
+                --f;
+            if (f < last) {
+                replayTo(f, true);
+                return false;
+            }
+        }
         m_currentCue = 0;
         buildCue(0, m_loopBase + cues[0].time);
     } else if (m_loopPosition < cues[size_t(m_currentCue)].time) {

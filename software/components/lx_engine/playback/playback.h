@@ -316,6 +316,9 @@ private:
     // its cues were built): the cues play from that start once they come.
     bool m_waitingForCues = false;
     int32_t m_waitingFade = 0;
+    // Its elements were dropped while it showed them (its content changed):
+    // the next step builds its cues again where it stands.
+    bool m_rebuilding = false;
     // Per cue of the cue list held, made at the cue's first build.
     std::vector<std::unique_ptr<LookTemplate>> m_cueTemplates;
 };

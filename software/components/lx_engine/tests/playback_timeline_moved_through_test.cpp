@@ -228,4 +228,78 @@ TEST_F(TimelineMovedThrough, AMovedSequenceCueRunsFromItsNewTime)
     EXPECT_EQ(playback(a)->videoTimers().front()->start, playback(b)->videoTimers().front()->start);
 }
 
+// The scene editor's edits reach a timeline while its cursor holds it: the
+// changed cue list is taken where it stands, and a fade it stands in goes
+// on from where that fade began, not from the level the old content showed
+// there. Held in a rise, in a later cue's rise from a cut and in a fall,
+// each time's level is the one the timeline shows there when it plays
+// through, also moved on within that cue and played on from there.
+TEST_F(TimelineMovedThrough, AnEditWhileHeldInAFadeShowsTheHeldTimesLevel)
+{
+    const quint32 fixel = pixel(), other = pixel();
+    const Archive::ObjectId id = show(1, {{100, lookOf({level(fixel, Intensity, 200, 50)})},
+                                          {300, lookOf({level(fixel, Intensity, 0, 0)})},
+                                          {500, lookOf({level(fixel, Intensity, 255, 100)})},
+                                          {800, lookOf({level(fixel, Intensity, 0, 100)})},
+                                          {1000, Look()}});
+    const auto ramp = [](int64_t p, int64_t start, int64_t length, double from, double to) {
+        return from + (to - from) * double(p - start) / double(length);
+    };
+    const auto expected = [&](int64_t p) -> double {
+        if (p < 100)
+            return 0;
+        if (p < 150)
+            return ramp(p, 100, 50, 0, 200);
+        if (p < 300)
+            return 200;
+        if (p < 500)
+            return 0;
+        if (p < 600)
+            return ramp(p, 500, 100, 0, 255);
+        if (p < 800)
+            return 255;
+        if (p < 900)
+            return ramp(p, 800, 100, 255, 0);
+        return 0;
+    };
+    load();
+    PlaybackTest::ChangesFeed feed(engine(), db);
+    engine().setTimelineSimulation(true);
+    int64_t tick = 10;
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, id);
+    const int64_t start = engine().clock();
+    // An edit that leaves the fixel's cues as they are: another fixture's
+    // level joins the cut at 3 s, once and again.
+    quint16 edits = 0;
+    const auto edit = [&] {
+        Archive::EditTransaction transaction(db);
+        Look &cut = Archive::editObject<Cuelist>(id, db)->cueAt(1).look;
+        cut.appendElement(level(other, Intensity, ++edits, 0));
+        transaction.commit();
+        engine().onCommitFinished();
+    };
+    for (const int64_t held : {125, 530, 850}) {
+        SCOPED_TRACE(::testing::Message() << "held at " << held);
+        command(PlaybackCommand::PauseClock, 0);
+        command(PlaybackCommand::ShiftClock, 0, 0, int32_t(held - (engine().clock() - start)));
+        runTo(tick += 6);
+        ASSERT_EQ(engine().clock() - start, held);
+        ASSERT_NEAR(output(fixel, Intensity), expected(held), 2) << "before the edit";
+        edit();
+        for (int frame = 0; frame < 3; ++frame) {
+            runTo(tick += 6);
+            EXPECT_NEAR(output(fixel, Intensity), expected(held), 2) << "after the edit, frame " << frame;
+        }
+        command(PlaybackCommand::ShiftClock, 0, 0, 20);
+        runTo(tick += 6);
+        EXPECT_NEAR(output(fixel, Intensity), expected(held + 20), 2) << "moved on within the cue";
+        command(PlaybackCommand::ResumeClock, 0);
+        for (int i = 0; i < 6; ++i) {
+            runTo(tick += 5);
+            EXPECT_NEAR(output(fixel, Intensity), expected(engine().clock() - start), 2) << "playing on";
+        }
+    }
+}
+
 } // namespace timeline_moved_through

@@ -162,19 +162,11 @@ protected:
     {
         control(SimulatorActions::Pause);
         ShellTest::engineFrames(3);
-        const auto playing = [this] {
+        EXPECT_TRUE(ShellTest::standsStill([this] {
             std::vector<Rgb> all;
             for (const Placed &p : pixels)
                 all.push_back(playedColour(p.element));
             return all;
-        };
-        std::vector<Rgb> before = playing();
-        EXPECT_TRUE(within([&] {
-            ShellTest::engineFrames(2);
-            const std::vector<Rgb> now = playing();
-            const bool still = now == before;
-            before = now;
-            return still;
         })) << "the paused look never stood still";
     }
 

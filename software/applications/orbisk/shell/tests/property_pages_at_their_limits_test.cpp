@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -108,13 +109,15 @@ protected:
     bool reopen(const char *name)
     {
         stop();
-        const QString path = QDir(ShellTest::root()).filePath(QLatin1String(name));
+        const QString path = folder.filePath(QLatin1String(name));
         if (!saveAsNew(path) || !closeAndOpen(path))
             return false;
         db = Archive::currentDatabaseId();
         return true;
     }
 
+    // A case's own, so that a repeated run saves anew.
+    QTemporaryDir folder;
     mutable Archive::ConstObjectPtr<Fixture> m_fixture;
     mutable Archive::ConstObjectPtr<FixtureInstance> m_instance;
     mutable Archive::ConstObjectPtr<Scene> m_scene;

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace editing_while_simulated {
 
@@ -129,14 +130,28 @@ protected:
 
     qint64 position() const { return PlaybackAPI::timelinePosition(quint32(edited)); }
     // The playing timeline stands on the time, as when a person holds the
-    // ruler's cursor there, and its output settles.
+    // ruler's cursor there, and its output settles: the edits made before
+    // are built and taken by the engine, the position reads the time, and
+    // it and the levels read the same two frames apart (the scrubber seeks
+    // again on its own beat).
     void holdAt(qint64 t)
     {
+        // A build's commit reaches the engine through this thread's events,
+        // and the engine takes it at its next frame.
+        settled();
+        QCoreApplication::processEvents();
+        within([] { return PlaybackEngine::instance().changeFlags() == 0; });
         TimeCursor *cursor = this->engine()->timeCursor();
         cursor->setScrubbing(true);
         cursor->setTime(std::chrono::milliseconds(t));
         EXPECT_TRUE(within([&] { return position() == t; })) << "held at " << t << ", at " << position();
-        ShellTest::engineFrames(3);
+        const auto shown = [this] {
+            std::vector<double> now{double(position())};
+            for (const auto &p : this->all())
+                now.push_back(level(p.element));
+            return now;
+        };
+        EXPECT_TRUE(ShellTest::standsStill(shown)) << "held at " << t << ", never stood still";
     }
     void letGo()
     {
@@ -214,6 +229,9 @@ protected:
         widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
 
+    // The frames a held cursor shows are those of its time at any frame
+    // rate: the holds wait on frames, not on time.
+    ShellTest::FasterFrames fasterFrames;
     ObjectId edited = Archive::INVALID_OBJECT;
     std::unique_ptr<TimelineContextWidget> panel;
 };

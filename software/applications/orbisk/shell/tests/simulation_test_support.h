@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace ShellTest {
 
@@ -60,18 +61,47 @@ inline void engineFrames(uint32_t frames = 5)
     QCoreApplication::processEvents();
 }
 
+// Waits until what the sample reads is the same two engine frames apart:
+// the engine has taken what it was asked and plays it steadily, however
+// slowly the machine runs it and however many frames the settling takes.
+template <class Sample> bool standsStill(Sample sample)
+{
+    auto before = sample();
+    return within([&] {
+        engineFrames(2);
+        auto now = sample();
+        const bool still = now == before;
+        before = std::move(now);
+        return still;
+    });
+}
+
 // For as long as it lives, the engine runs a frame every 15 ms instead of
 // every 60, for tests that look at a held or paused clock's frames and wait
 // until what they see agrees (the frames are the same, only sooner). A
-// timeline scrubbed by its cursor is not among them: its fades' levels
-// there depend on the frame interval.
+// fixture may hold one over a base that holds one too.
 class FasterFrames
 {
 public:
-    FasterFrames() { PlaybackEngine::instance().setFrameIntervalOverride(15); }
-    ~FasterFrames() { PlaybackEngine::instance().setFrameIntervalOverride(0); }
+    FasterFrames()
+    {
+        if (holders()++ == 0)
+            PlaybackEngine::instance().setFrameIntervalOverride(15);
+    }
+    ~FasterFrames()
+    {
+        if (--holders() == 0)
+            PlaybackEngine::instance().setFrameIntervalOverride(0);
+    }
     FasterFrames(const FasterFrames &) = delete;
     FasterFrames &operator=(const FasterFrames &) = delete;
+
+private:
+    static int &holders()
+    {
+        static int count = 0;
+        return count;
+    }
 };
 
 // Starts or stops the project simulation as its toggle does, and lets the
