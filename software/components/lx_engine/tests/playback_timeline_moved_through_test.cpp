@@ -57,6 +57,39 @@ protected:
         return addTimelineShow(id, cues, flags);
     }
 
+    // A rise to 200 over 50, a cut to 0, a rise to 255 over 100 and a fall
+    // over 100; expected() is its level at each time.
+    Archive::ObjectId showRiseCutRiseFall(quint32 fixel)
+    {
+        return show(1, {{100, lookOf({level(fixel, Intensity, 200, 50)})},
+                        {300, lookOf({level(fixel, Intensity, 0, 0)})},
+                        {500, lookOf({level(fixel, Intensity, 255, 100)})},
+                        {800, lookOf({level(fixel, Intensity, 0, 100)})},
+                        {1000, Look()}});
+    }
+
+    static double expected(int64_t p)
+    {
+        const auto ramp = [p](int64_t start, int64_t length, double from, double to) {
+            return from + (to - from) * double(p - start) / double(length);
+        };
+        if (p < 100)
+            return 0;
+        if (p < 150)
+            return ramp(100, 50, 0, 200);
+        if (p < 300)
+            return 200;
+        if (p < 500)
+            return 0;
+        if (p < 600)
+            return ramp(500, 100, 0, 255);
+        if (p < 800)
+            return 255;
+        if (p < 900)
+            return ramp(800, 100, 255, 0);
+        return 0;
+    }
+
     TimelinePlayback *playback(Archive::ObjectId id)
     {
         return dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(id));
@@ -120,32 +153,7 @@ TEST_F(TimelineMovedThrough, TheSceneEditorsPlayShowsTheFirstCuesOwnFade)
 TEST_F(TimelineMovedThrough, AScrubbedCursorShowsEachTimesLevel)
 {
     const quint32 fixel = pixel();
-    const Archive::ObjectId id =
-        show(1, {{100, lookOf({level(fixel, Intensity, 200, 50)})},
-                 {300, lookOf({level(fixel, Intensity, 0, 0)})},
-                 {500, lookOf({level(fixel, Intensity, 255, 100)})},
-                 {800, lookOf({level(fixel, Intensity, 0, 100)})},
-                 {1000, Look()}});
-    const auto ramp = [](int64_t p, int64_t start, int64_t length, double from, double to) {
-        return from + (to - from) * double(p - start) / double(length);
-    };
-    const auto expected = [&](int64_t p) -> double {
-        if (p < 100)
-            return 0;
-        if (p < 150)
-            return ramp(p, 100, 50, 0, 200);
-        if (p < 300)
-            return 200;
-        if (p < 500)
-            return 0;
-        if (p < 600)
-            return ramp(p, 500, 100, 0, 255);
-        if (p < 800)
-            return 255;
-        if (p < 900)
-            return ramp(p, 800, 100, 255, 0);
-        return 0;
-    };
+    const Archive::ObjectId id = showRiseCutRiseFall(fixel);
     load();
     engine().setTimelineSimulation(true);
     int64_t tick = 10;
@@ -237,31 +245,7 @@ TEST_F(TimelineMovedThrough, AMovedSequenceCueRunsFromItsNewTime)
 TEST_F(TimelineMovedThrough, AnEditWhileHeldInAFadeShowsTheHeldTimesLevel)
 {
     const quint32 fixel = pixel(), other = pixel();
-    const Archive::ObjectId id = show(1, {{100, lookOf({level(fixel, Intensity, 200, 50)})},
-                                          {300, lookOf({level(fixel, Intensity, 0, 0)})},
-                                          {500, lookOf({level(fixel, Intensity, 255, 100)})},
-                                          {800, lookOf({level(fixel, Intensity, 0, 100)})},
-                                          {1000, Look()}});
-    const auto ramp = [](int64_t p, int64_t start, int64_t length, double from, double to) {
-        return from + (to - from) * double(p - start) / double(length);
-    };
-    const auto expected = [&](int64_t p) -> double {
-        if (p < 100)
-            return 0;
-        if (p < 150)
-            return ramp(p, 100, 50, 0, 200);
-        if (p < 300)
-            return 200;
-        if (p < 500)
-            return 0;
-        if (p < 600)
-            return ramp(p, 500, 100, 0, 255);
-        if (p < 800)
-            return 255;
-        if (p < 900)
-            return ramp(p, 800, 100, 255, 0);
-        return 0;
-    };
+    const Archive::ObjectId id = showRiseCutRiseFall(fixel);
     load();
     PlaybackTest::ChangesFeed feed(engine(), db);
     engine().setTimelineSimulation(true);
