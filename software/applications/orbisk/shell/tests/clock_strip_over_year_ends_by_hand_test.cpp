@@ -124,7 +124,10 @@ TEST_F(ClockStripOverYearEnds, TheNextDaysEntryPlaysOnTheSecondTheStripTurnsToIt
         {"into the new year", QDate(2026, 12, 31), QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC)},
         {"onto the leap day", QDate(2028, 2, 28), QDateTime(QDate(2028, 2, 29), QTime(0, 0), Qt::UTC)},
     };
-    QColor night50, hour75;
+    // 50 % as the plan draws it; taken from the first night instead, it could
+    // be a frame the plan drew before the engine's feedback reached it.
+    const QColor night50(186, 186, 186);
+    QColor hour75;
     for (const auto &n : nights) {
         setByHand(n.lastDay, QStringLiteral("235958"));
         const QDateTime typed(n.lastDay, QTime(23, 59, 58), Qt::UTC);
@@ -133,12 +136,8 @@ TEST_F(ClockStripOverYearEnds, TheNextDaysEntryPlaysOnTheSecondTheStripTurnsToIt
         expectShown(typed.addSecs(1), n.step);
         expectPlaying(hallOnly(night, 50), std::string(n.step) + ", the last second of the day");
         // The plan is drawn on its own timer, after the engine's feedback.
-        if (night50.isValid())
-            within([&] { return drawnIn(hall) == night50; });
-        const QColor before = drawnIn(hall);
-        if (!night50.isValid())
-            night50 = before;
-        EXPECT_EQ(before, night50) << n.step << ": the plan before midnight";
+        EXPECT_TRUE(within([&] { return drawnIn(hall) == night50; }))
+            << n.step << ": the plan before midnight shows " << ShellTest::text(drawnIn(hall));
 
         pass(1000);
         expectShown(n.next, n.step);
