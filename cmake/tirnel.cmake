@@ -76,8 +76,8 @@ if(TIRNEL_SANITIZE)
     endif()
     set(_tirnel_ignorelist "${CMAKE_CURRENT_LIST_DIR}/sanitizer_ignorelist.txt")
     add_compile_options("-fsanitize-ignorelist=${_tirnel_ignorelist}")
-    # Its hash among the flags: neither the build nor the compiler cache
-    # would see an edit of the list otherwise.
+    # Its hash among the flags, so that an edit of it recompiles what it
+    # covers (scripts/build.sh has the compiler cache hash it too).
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_tirnel_ignorelist}")
     file(SHA1 "${_tirnel_ignorelist}" _tirnel_ignorelist_hash)
     string(SUBSTRING "${_tirnel_ignorelist_hash}" 0 12 _tirnel_ignorelist_hash)

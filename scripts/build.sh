@@ -39,6 +39,9 @@ export CCACHE_NOHASHDIR=1
 # Precompiled headers hit the cache only with these relaxed checks; the
 # header's own content is still hashed.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# The compiler cache hashes the sanitizer ignore list's name, not what it
+# holds; an edit of it must miss the cache.
+export CCACHE_EXTRAFILES="$top/cmake/sanitizer_ignorelist.txt"
 
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$top" -B "$dir" -G Ninja "${cmake_args[@]}" >/dev/null
