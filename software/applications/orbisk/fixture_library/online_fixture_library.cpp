@@ -387,8 +387,7 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
     }
     // A 200 whose body could not be stored (an empty one) must not hand back
     // the previous file as if it had just arrived.
-    const bool stored = takeAnswer(url, get.url(), get.status(), get.body(), get.rawHeader("ETag"));
-    if (get.status() != 200 || !stored)
+    if (!takeAnswer(url, get.url(), get.status(), get.body(), get.rawHeader("ETag")))
         return QString();
     return local;
 }

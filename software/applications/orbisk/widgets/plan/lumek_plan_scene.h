@@ -81,9 +81,6 @@ template <class Object, class Item> class PlanItemStore
 public:
     PlanItemStore()
         : m_callback([this](Item *item) {
-              // The item deleteAll is taking down has no entry left to clear.
-              if (item == m_deleting)
-                  return;
               // Looked up, not searched: a close destroys thousands of items.
               const auto filed = m_ids.find(item);
               if (filed == m_ids.end())
@@ -134,8 +131,6 @@ public:
     // Deletes the item and forgets its entry.
     void erase(Archive::ObjectId id)
     {
-        if (m_items.empty() || m_items.rbegin()->first < id)
-            return;
         const auto found = m_items.find(id);
         if (found == m_items.end())
             return;
@@ -144,25 +139,23 @@ public:
         m_ids.erase(item);
         delete item;
     }
-    // In one pass over the live map, the tables emptied at the end rather
-    // than entry by entry: deleting a space deletes its child items, whose
-    // entries turn null before their turn comes.
+    // One at a time from the live map: deleting a space deletes its child
+    // items, whose entries turn null before their turn comes.
     void deleteAll()
     {
-        for (auto &entry : m_items) {
-            m_deleting = std::exchange(entry.second, nullptr);
-            delete m_deleting;
+        while (!m_items.empty()) {
+            const auto first = m_items.begin();
+            Item *item = first->second;
+            m_items.erase(first);
+            m_ids.erase(item);
+            delete item;
         }
-        m_deleting = nullptr;
-        m_items.clear();
-        m_ids.clear();
     }
 
 private:
     PlanItemCallback<Item, std::function<void(Item *)>> m_callback;
     std::map<Archive::ObjectId, Item *> m_items;
     std::unordered_map<const Item *, Archive::ObjectId> m_ids;
-    Item *m_deleting = nullptr;
 };
 
 class LumekPlanScene : public PlanScene, public LumekPlanItemProvider
