@@ -108,8 +108,13 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
       math(EXPR timeout "${TIRNEL_SUITES_TIMEOUT} * ${count}")
       # A fresh tree has no timings of its own: the groups, which take
       # minutes, start first, and the many short tests fill the cores at the
-      # end rather than a late group keeping one core busy alone.
+      # end rather than a late group keeping one core busy alone. The suites
+      # kept in a process of their own start before them all: among them is
+      # the longest of all, one that starts a program in every case.
       set(cost "${count}")
+      if(DEFINED cost_of_${kind})
+        set(cost "${cost_of_${kind}}")
+      endif()
       set(labels "")
       if("${form}" STREQUAL "brief")
         set(labels " LABELS brief")
@@ -126,6 +131,7 @@ if(NOT cached_key STREQUAL "# ${brief_key}" OR "${TIRNEL_SUITES_EXE}" IS_NEWER_T
       set(filters_${kind} "")
     endif()
   endmacro()
+  math(EXPR cost_of_own "${per_process} * 2")
   # The brief and the whole suites fill groups of their own, side by side.
   foreach(kind brief whole own)
     set(group_${kind} "")
