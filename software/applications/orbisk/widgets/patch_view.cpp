@@ -818,7 +818,7 @@ void PatchView::updateScrollGeometry()
     m_existingPainter.resetGhost(m_geometry.channelCount);
     m_dragHandler.reset(m_geometry.channelCount);
     m_devicePixelRatio = devicePixelRatioF();
-    buildBackground();
+    m_backgroundStale = true;
     resetRenderCaches();
 }
 
@@ -840,7 +840,7 @@ void PatchView::refreshStyle()
     const LumekStyle::Palette &colours = LumekStyle::installedPalette();
     m_conflictPen = QPen(colours.colour(LumekStyle::Negative));
     m_hoverPen = QPen(colours.colour(LumekStyle::Positive));
-    buildBackground();
+    m_backgroundStale = true;
     QFont font;
     font.setPointSizeF(7.95);
     setFont(font);
@@ -1127,6 +1127,12 @@ void PatchView::paintContents(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool usable = previewUsable();
     painter.setOpacity(usable ? 1.0 : 0.5);
+    // Built when first painted: a view that is never shown (most starts)
+    // draws no grid, and one shown draws it once, at its final size.
+    if (m_backgroundStale) {
+        buildBackground();
+        m_backgroundStale = false;
+    }
     painter.drawPixmap(-m_offset, m_background);
     painter.setOpacity(1.0);
     PatchModel *model = m_services.patchModel;

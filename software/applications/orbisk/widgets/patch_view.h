@@ -355,6 +355,7 @@ private:
     QPen m_hoverPen;
     qreal m_devicePixelRatio = 1.0;
     QPixmap m_background;
+    bool m_backgroundStale = true;
     std::vector<QPainterPath> m_outlines;
     std::vector<QPainterPath> m_bodies;
     std::vector<std::optional<SegmentTexts>> m_texts;

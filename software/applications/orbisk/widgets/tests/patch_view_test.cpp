@@ -485,6 +485,37 @@ TEST_F(PatchViewTest, RenderedCellsSelectionAndColourBand)
     }
 }
 
+// The grid of cells is drawn when painted: what changed before a paint,
+// the width, the palette or the universe, is what that paint shows.
+TEST_F(PatchViewTest, TheGridFollowsWhatChangedBeforeEachPaint)
+{
+    makeView(300);
+    show(universes[0]);
+    const PatchView::Geometry &g = view->geometry();
+    const auto cellBody = [&](const QImage &image, int column) {
+        return image.pixelColor(column * g.cellWidth + 9, g.cellHeight / 2);
+    };
+    const QColor free = view->palette().color(QPalette::AlternateBase);
+    EXPECT_EQ(cellBody(paint(1), 0), free);
+    ASSERT_LT(g.columns, 8);
+
+    view->resize(600, 400);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g.columns, 10);
+    EXPECT_EQ(cellBody(paint(1), 7), free) << "a column the narrower grid did not have";
+
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::AlternateBase, QColor(1, 2, 3));
+    view->setPalette(palette);
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(view.get(), &styleChange);
+    EXPECT_EQ(cellBody(paint(1), 7), QColor(1, 2, 3));
+
+    manager->clear(Universe::ARRAY_ID);
+    ASSERT_EQ(g.channelCount, 0);
+    EXPECT_EQ(cellBody(paint(1), 7), palette.color(QPalette::Window)) << "no universe, no cells";
+}
+
 } // namespace
 
 namespace {
