@@ -3,11 +3,11 @@
 // moment (those at one place of the preset's pattern, or in one tile), held
 // at a few moments of the loop, on the engine, the wire and the plan.
 
-#include "pixel_wall_fixture.h"
+#include "pattern_presets_fixture.h"
 
 #include <algorithm>
 #include <optional>
-#include <thread>
+#include <set>
 
 namespace editing_while_simulated {
 
@@ -83,18 +83,34 @@ struct Tiling
 
 } // namespace
 
-class AnimatedPixelPresets : public PixelWall
+class AnimatedPixelPresets : public PatternPresetsOnArrays
 {
 protected:
-    using Values = std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>>;
-
-    // Held at a few moments of the loop: every pixel lit and showing a full
-    // colour of the hue circle (one component full, one off), the pixels of
-    // one group all showing what its first pixel plays (on the engine, the
-    // wire and the plan); the groups apart at some moment, and the colours
-    // moving from one moment to the next.
-    void expectTurningHues(const std::string &step, const std::vector<int> &groupOf)
+    // Every colour the project's hue waveforms turn red through, one point
+    // of the turn after another: a full hue (one component full, one off),
+    // except near green and blue, where the waveforms bend between two of
+    // their entries and the sampling between those mixes two full hues
+    // (a few steps of both other components).
+    std::set<Rgb> hueCircle() const
     {
+        const auto waves = hueWaves();
+        std::set<Rgb> circle;
+        for (qint64 f = 0; f < 0x10000; ++f)
+            circle.insert(hueTurned(waves, Red, f).hue);
+        return circle;
+    }
+
+    // Held at a few moments of the loop: every pixel lit and showing a
+    // colour of the hue circle, the pixels of one group all showing what
+    // its first pixel plays (on the engine, the wire and the plan); the
+    // groups apart at some moment, and the colours moving from one moment
+    // to the next.
+    void expectTurningHues(const std::string &step, const std::vector<int> &groupOf,
+                           const std::set<Rgb> &circle)
+    {
+        const auto onCircle = [&](const Rgb &c) {
+            return std::any_of(circle.begin(), circle.end(), [&](const Rgb &k) { return near(c, k, 1); });
+        };
         std::vector<std::vector<Rgb>> seen;
         for (int moment = 0; moment < 4; ++moment) {
             hold();
@@ -109,12 +125,11 @@ protected:
             for (size_t p = 0; p < pixels.size(); ++p) {
                 played.push_back(playedColour(pixels[p].element));
                 const Rgb &c = played.back();
-                EXPECT_TRUE(*std::max_element(c.begin(), c.end()) >= 252 && *std::min_element(c.begin(), c.end()) <= 3)
-                    << step << ", moment " << moment + 1 << ": pixel " << p << " plays " << text(c);
+                EXPECT_TRUE(onCircle(c)) << step << ", moment " << moment + 1 << ": pixel " << p << " plays "
+                                         << text(c) << ", no colour of the hue circle";
             }
             seen.push_back(played);
-            control(SimulatorActions::Play);
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            playFor(90);
         }
         bool apart = false, moved = false;
         for (size_t m = 0; m < seen.size(); ++m)
@@ -157,11 +172,12 @@ TEST_F(AnimatedPixelPresets, RainbowsTurnFullHuesOverThePattern)
         {"rainbow wipe", RainbowWipePreset, {}, byColumn()},
         {"rainbow wipe backwards", RainbowWipePreset, {{direction, 1}}, byColumn()},
     };
+    const std::set<Rgb> circle = hueCircle();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         addPresetScene(c.preset, c.values);
         start();
-        expectTurningHues(c.what, c.groups);
+        expectTurningHues(c.what, c.groups, circle);
         wallShot(QStringLiteral("animated_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
         stop();
     }
@@ -202,8 +218,7 @@ TEST_F(AnimatedPixelPresets, TilesFollowTheirColourGroups)
                 return (wrong = wrongPixels([&](size_t p) { return shown[p].value_or(playedColour(pixels[p].element)); }))
                     .empty();
             }, 3000)) << c.what << ", " << at << " hundredths in: " << wrong;
-            control(SimulatorActions::Play);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            playFor(150);
         }
         wallShot(QStringLiteral("animated_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
         stop();

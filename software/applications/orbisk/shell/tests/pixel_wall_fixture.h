@@ -170,6 +170,17 @@ protected:
         })) << "the paused look never stood still";
     }
 
+    // Played on from a hold until the engine's clock has moved the given
+    // hundredths on, so that the moments held lie that far apart on the
+    // clock however slowly the machine runs.
+    void playFor(qint64 hundredths)
+    {
+        const qint64 from = PlaybackAPI::currentTime();
+        control(SimulatorActions::Play);
+        EXPECT_TRUE(within([&] { return PlaybackAPI::currentTime() - from >= hundredths; }))
+            << "the clock never moved on from " << from;
+    }
+
     // The wall's pixel grid editor, opened as its action in the space's
     // menu does it.
     void openGridEditor()
