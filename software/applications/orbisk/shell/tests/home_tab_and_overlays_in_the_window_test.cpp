@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -189,6 +191,32 @@ void later(std::vector<std::function<void()>> steps)
     }
 }
 
+// Runs the step from the event loop once the card has the keyboard focus; a
+// card that has not taken it within a generous bound fails the test and is
+// answered, so that the wait for it ends rather than the test hanging.
+void whenFocused(LumekOverlayDialog *card, std::function<void(QWidget *focus)> step)
+{
+    auto *poll = new QTimer(card);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, card, [card, poll, waited, step] {
+        QWidget *focus = QApplication::focusWidget();
+        const bool inside = focus && (focus == card || card->isAncestorOf(focus));
+        if (!inside && waited->elapsed() < 20000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (inside) {
+            step(focus);
+            return;
+        }
+        ADD_FAILURE() << "the card never took the focus from the window: "
+                      << (focus ? focus->metaObject()->className() : "no focus");
+        card->reject();
+    });
+    poll->start(20);
+}
+
 } // namespace
 
 // A question over the window: Escape and the window's closing answer it
@@ -208,15 +236,12 @@ TEST_F(InTheWindow, QuestionsOverTheWindowAreAnsweredStackedAndHoldItOpen)
     ASSERT_EQ(first->parentWidget(), gui()) << "the window is the host";
 
     // Escape; the window's close; a resize while it is up; Discard.
-    gui()->activateWindow();
-    later({[&] {
-               EXPECT_EQ(first->geometry(), gui()->rect());
-               // Where the keys go: the card took the focus from the window.
-               QWidget *focus = QApplication::focusWidget();
-               ASSERT_NE(focus, nullptr);
-               EXPECT_TRUE(focus == first.get() || first->isAncestorOf(focus)) << focus->metaObject()->className();
-               QTest::keyClick(focus, Qt::Key_Escape);
-           }});
+    ASSERT_TRUE(ShellTest::activate(gui()));
+    // Where the keys go: the card takes the focus from the window.
+    whenFocused(first.get(), [&](QWidget *focus) {
+        EXPECT_EQ(first->geometry(), gui()->rect());
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
     EXPECT_EQ(first->exec(), QVariant(0));
     later({[&] { EXPECT_FALSE(gui()->close()); }});
     EXPECT_EQ(first->exec(), QVariant(0));
