@@ -23,20 +23,20 @@ if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
   bash "$top/scripts/build.sh" "${mode[@]}"
 fi
 # The normal tree's suites wait on real time (engine frames, peers, timers)
-# for most of their run, the shell's eight suites to a process: three
-# processes per core keep a small machine's cores busy (on two cores, about
-# four fifths of both); four per core made the shell's processes wait for
-# the cores and a held frame miss its moment, and more than twelve at once
-# would only crowd memory and the timers the tests wait on. Under the
-# sanitizers they compute for more of it, but one per core still left a
-# quarter of two cores idle: three processes per two cores, each up to about
-# 2 GB, as many as memory holds.
+# for most of their run, the shell's eight suites to a process: four
+# processes per core keep a small machine's cores busy (on two cores the
+# suite took 491 s at eight at once against 592 s at six, with no held frame
+# missing its moment now that the tests wait on the engine's frames), and
+# more than twelve at once would only crowd memory and the timers the tests
+# wait on. Under the sanitizers they compute for more of it, but three per
+# two cores still left a fifth of two cores idle: two processes per core,
+# each up to about 2 GB, as many as memory holds.
 cores="$(nproc)"
 if [ "${#mode[@]}" -eq 0 ]; then
-  jobs=$((cores * 3))
+  jobs=$((cores * 4))
   if [ "$jobs" -gt 12 ]; then jobs=12; fi
 else
-  jobs=$(((cores * 3 + 1) / 2))
+  jobs=$((cores * 2))
   memory_gb=$(($(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / 1048576))
   if [ "$jobs" -gt $((memory_gb / 2)) ]; then jobs=$((memory_gb / 2)); fi
   if [ "$jobs" -lt 1 ]; then jobs=1; fi
