@@ -105,7 +105,6 @@ TEST_F(ColourStepsOnThePresetPage, StepsFollowTheCountAndAnOpenPopoverFollowsIts
     // picks reach no step.
     QTest::mouseClick(chase->stepButton(5), Qt::LeftButton);
     ASSERT_TRUE(shown->isVisible());
-    m_lastPageEdit = std::chrono::steady_clock::now();
     afterAPause(countOf("3"))();
     EXPECT_EQ(storedCount(), 3);
     expectStepsAsStored(chase, "three steps removed");

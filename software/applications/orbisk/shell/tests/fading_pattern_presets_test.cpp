@@ -94,12 +94,13 @@ TEST_F(FadingPatternPresets, SweepFadesBehindTheBeam)
         start();
         for (int moment = 0; moment < 3; ++moment) {
             const std::string step = std::string(c.what) + ", moment " + std::to_string(moment + 1);
-            held([&](qint64 clock) {
-                const qint64 at = expectLit(step, shown, clock);
-                if (at >= 0)
-                    expectSomeHalfLit(shown, at, step);
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(430));
+            held(
+                [&](qint64 clock) {
+                    const qint64 at = expectLit(step, shown, clock);
+                    if (at >= 0)
+                        expectSomeHalfLit(shown, at, step);
+                },
+                43);
         }
         wallShot(QStringLiteral("fading_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
         stop();

@@ -148,8 +148,10 @@ protected:
 
     // Holds the simulation, then looks for the frame every pixel shows, near
     // the one the clock says: each pixel's colour at that frame on the
-    // engine, the wire and the plan; then plays on.
-    void expectHeldFrame(const std::string &step, int loopMs, int columns, int rows, const Colour &colour)
+    // engine, the wire and the plan; then plays on, for the given hundredths
+    // of the clock when asked.
+    void expectHeldFrame(const std::string &step, int loopMs, int columns, int rows, const Colour &colour,
+                         qint64 playOn = 0)
     {
         // Still a fixed hold: with a wait for the engine's frames instead,
         // the copied scene's first looks failed on a loaded machine, for a
@@ -177,15 +179,15 @@ protected:
         EXPECT_GE(shown, 0) << step << ", " << inLoop << " ms into the loop (frame " << near << " of " << frames
                             << "): " << wrong;
         lastFrame = shown;
-        control(SimulatorActions::Play);
+        playFor(playOn);
     }
 
     // The scene played, held at a few moments of the loop.
     void expectLoop(const std::string &step, int loopMs, int columns, int rows, const Colour &colour)
     {
         for (int moment = 0; moment < 3; ++moment) {
-            expectHeldFrame(step + ", moment " + std::to_string(moment + 1), loopMs, columns, rows, colour);
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            expectHeldFrame(step + ", moment " + std::to_string(moment + 1), loopMs, columns, rows, colour,
+                            70);
         }
     }
 

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <QFile>
 #include <QUuid>
@@ -377,12 +378,14 @@ protected:
         return shown;
     }
 
-    // The simulation held for a look at the pixels, then played on.
-    void held(const std::function<void(qint64 clock)> &check)
+    // The simulation held for a look at the pixels, then played on until
+    // the clock has moved the given hundredths, so that the next look is
+    // that far on in the loop.
+    void held(const std::function<void(qint64 clock)> &check, qint64 playOn)
     {
         hold();
         check(PlaybackAPI::currentTime() - startedAt);
-        control(SimulatorActions::Play);
+        playFor(playOn);
     }
 
     qint64 expectLit(const std::string &step, const LitLook &look, qint64 near)
@@ -395,8 +398,10 @@ protected:
     }
 
     // Holds the simulation and looks for the rendered frame every pixel
-    // shows, near the one the clock says; then plays on.
-    void expectHeldFrame(const std::string &step, int loopMs, const std::vector<std::vector<Rgb>> &frames)
+    // shows, near the one the clock says; then plays on for the given
+    // hundredths of the clock.
+    void expectHeldFrame(const std::string &step, int loopMs, const std::vector<std::vector<Rgb>> &frames,
+                         qint64 playOn)
     {
         hold();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
@@ -407,7 +412,7 @@ protected:
         }, &wrong);
         EXPECT_GE(shown, 0) << step << ", " << inLoop << " ms into the loop (frame " << near << " of " << count
                             << "): " << wrong;
-        control(SimulatorActions::Play);
+        playFor(playOn);
     }
 
     // The wall's scene opened in the scene editor with its element selected,
@@ -530,19 +535,17 @@ protected:
         const char *what;
         std::function<void()> act;
     };
-    // An edit made long enough after the one before that the page does not
-    // fold the two into one undo step, as a person who wants two steps
-    // waits: consecutive edits of one value merge within the window.
+    // An edit made once the page's merge window of the one before has
+    // closed, so that the page does not fold the two into one undo step, as
+    // a person who wants two steps waits: consecutive edits of one value
+    // merge within the window.
     std::function<void()> afterAPause(const std::function<void()> &act)
     {
         return [this, act] {
-            const auto until = m_lastPageEdit + std::chrono::milliseconds(LumekTimelineElEditor::MergeIntervalMs + 100);
-            while (std::chrono::steady_clock::now() < until) {
-                QCoreApplication::processEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            // The window's timer fires in the event loop, however long ago.
-            QCoreApplication::processEvents();
+            const QTimer *window = engine()->sceneEditor()->timelineElementEditor()->mergeTimer();
+            ASSERT_TRUE(
+                within([&] { return !window->isActive(); }, LumekTimelineElEditor::MergeIntervalMs + 20000))
+                << "the merge window never closed";
             act();
         };
     }
@@ -556,7 +559,6 @@ protected:
         expectState("as made", 0);
         for (size_t i = 0; i < edits.size(); ++i) {
             ASSERT_NO_FATAL_FAILURE(edits[i].act());
-            m_lastPageEdit = std::chrono::steady_clock::now();
             QCoreApplication::processEvents();
             expectState(edits[i].what, i + 1);
         }
@@ -574,7 +576,6 @@ protected:
     }
 
     std::unique_ptr<SceneEditorPropertiesWidget> page;
-    std::chrono::steady_clock::time_point m_lastPageEdit;
 
     void expectMoments(const std::string &step, const Look &look)
     {
@@ -615,8 +616,7 @@ protected:
     {
         for (int moment = 0; moment < 3; ++moment) {
             const std::string at = step + ", moment " + std::to_string(moment + 1);
-            held([&](qint64 clock) { check(at, clock); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            held([&](qint64 clock) { check(at, clock); }, 70);
         }
     }
 };

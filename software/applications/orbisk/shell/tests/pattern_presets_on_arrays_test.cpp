@@ -537,8 +537,8 @@ TEST_F(OrbsOnArrays, OrbsDriftOverTheWall)
         addPresetScene(OutbreakPreset, c.values);
         start();
         for (int moment = 0; moment < 3; ++moment) {
-            expectHeldFrame(std::string(c.what) + ", moment " + std::to_string(moment + 1), int(c.orbs.cycle), frames);
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            expectHeldFrame(std::string(c.what) + ", moment " + std::to_string(moment + 1), int(c.orbs.cycle),
+                            frames, 70);
         }
         wallShot(QStringLiteral("pattern_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
         stop();

@@ -188,7 +188,8 @@ TEST_F(RandomPresetsOnFixtures, ShimmerTwinklesEachPixelWithinItsPeriodRange)
             cursor->setTime(std::chrono::milliseconds((from / 10 + c) * 10));
             ASSERT_TRUE(within([&] { return PlaybackAPI::timelinePosition(quint32(contentOf(scene))) == (from / 10 + c) * 10; }))
                 << step;
-            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            // The frames at the held time reach the wire.
+            ShellTest::engineFrames(3);
             for (size_t p = 0; p < pixels.size(); ++p) {
                 const Seen s = seen(p);
                 EXPECT_EQ(played(s), "") << step << " at " << (from / 10 + c) * 10 << " ms";

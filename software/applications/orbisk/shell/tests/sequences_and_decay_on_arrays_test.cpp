@@ -302,21 +302,22 @@ TEST_F(SequencesAndDecayOnArrays, DecayLightsEachPixelOnItsOwnCycle)
     // Six looks spread over a little more than one loop.
     for (int moment = 0; moment < 6; ++moment) {
         const std::string step = "moment " + std::to_string(moment + 1);
-        held([&](qint64 clock) {
-            std::string wrong;
-            const auto fits = fittingOffsets(decay, shape, clock, 8, &wrong);
-            EXPECT_TRUE(wrong.empty()) << step << ", " << clock << " hundredths in: " << wrong;
-            if (!wrong.empty())
-                return;
-            narrow(offsets, fits, step);
-            double lowest = 1, highest = 0;
-            for (size_t p = 0; p < pixels.size(); ++p) {
-                lowest = std::min(lowest, playedLevel(pixels[p].element));
-                highest = std::max(highest, playedLevel(pixels[p].element));
-            }
-            apart = apart || highest - lowest > 0.1;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        held(
+            [&](qint64 clock) {
+                std::string wrong;
+                const auto fits = fittingOffsets(decay, shape, clock, 8, &wrong);
+                EXPECT_TRUE(wrong.empty()) << step << ", " << clock << " hundredths in: " << wrong;
+                if (!wrong.empty())
+                    return;
+                narrow(offsets, fits, step);
+                double lowest = 1, highest = 0;
+                for (size_t p = 0; p < pixels.size(); ++p) {
+                    lowest = std::min(lowest, playedLevel(pixels[p].element));
+                    highest = std::max(highest, playedLevel(pixels[p].element));
+                }
+                apart = apart || highest - lowest > 0.1;
+            },
+            150);
     }
     EXPECT_TRUE(apart) << "every pixel showed the same at every look";
     wallShot(QStringLiteral("decay.png"));
@@ -338,6 +339,9 @@ TEST_F(SequencesAndDecayOnArrays, DecayLightsEachPixelOnItsOwnCycle)
             last[p] = level;
         }
         ++samples;
+        // A step of time, not of engine frames: the count of samples stands
+        // for a share of the time only when they are evenly spread over it,
+        // and on a loaded machine the frames are not.
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     ASSERT_GT(samples, 100);
