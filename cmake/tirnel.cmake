@@ -103,6 +103,58 @@ set(TIRNEL_PCH_STD <algorithm> <array> <cstdint> <functional> <map> <memory> <se
 set(TIRNEL_PCH_QT <QtGlobal> <QObject> <QString> <QStringList> <QByteArray> <QList>
   <QVector> <QMap> <QHash> <QVariant> <QUuid> <QFile> <QDir> <QDateTime>)
 set(TIRNEL_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+# The containers of the model, the engine and the core's bit vector: a third
+# of what a batch of the shell's tests parsed was these, again per batch.
+set(TIRNEL_PCH_BOOST <boost/multi_index_container.hpp> <boost/multi_index/member.hpp>
+  <boost/multi_index/mem_fun.hpp> <boost/multi_index/ordered_index.hpp>
+  <boost/multi_index/sequenced_index.hpp> <boost/multi_index/random_access_index.hpp>
+  <boost/dynamic_bitset.hpp> <boost/range/any_range.hpp>)
+# For the targets that link Qt Widgets (and, for their tests, Qt Test) only:
+# the headless libraries never see these.
+set(TIRNEL_PCH_WIDGETS <QAction> <QApplication> <QWidget> <QLabel> <QVBoxLayout>
+  <QHBoxLayout> <QGridLayout> <QPainter> <QImage> <QIcon> <QColor> <QLineEdit>
+  <QComboBox> <QListView> <QToolBar> <QSpinBox> <QPushButton> <QToolButton>
+  <QStackedWidget> <QStandardItemModel> <QUndoStack> <QMouseEvent> <QKeyEvent>
+  <QCoreApplication> <QTimer> <QPointer>)
+# Not <QTest>: it tests QT_NETWORK_LIB, which only some of these tests define,
+# and a header made with or without it is refused by the others.
+set(TIRNEL_PCH_WIDGETS_TEST <QSignalSpy> <QTemporaryDir>)
+
+# Whether target compiles with lib's headers: it links lib itself, or lib
+# comes with a target it links (a private link of those brings no headers).
+function(_tirnel_links out target lib)
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  if(NOT todo)
+    set(todo)
+  endif()
+  set(seen)
+  set(found FALSE)
+  if(lib IN_LIST todo)
+    set(found TRUE)
+  endif()
+  while(todo AND NOT found)
+    list(POP_FRONT todo current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    set(links)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      if(link STREQUAL lib)
+        set(found TRUE)
+        break()
+      endif()
+      if(NOT link MATCHES "^\\$<")
+        list(APPEND todo ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 # _tirnel_speed_up(target QT? TEST? UNITY?): unity batches and precompiled
 # headers. A target of a few files gains nothing from a precompiled header of
@@ -133,11 +185,22 @@ function(_tirnel_speed_up target qt test unity)
   endif()
   if(TIRNEL_PCH AND count GREATER_EQUAL 4)
     set(headers ${TIRNEL_PCH_STD})
+    set(widgets FALSE)
     if(qt)
-      list(APPEND headers ${TIRNEL_PCH_QT})
+      list(APPEND headers ${TIRNEL_PCH_QT} ${TIRNEL_PCH_BOOST})
+      _tirnel_links(widgets ${target} Qt5::Widgets)
+      if(widgets AND test)
+        _tirnel_links(widgets ${target} Qt5::Test)
+      endif()
     endif()
     if(test)
       list(APPEND headers ${TIRNEL_PCH_TEST})
+    endif()
+    if(widgets)
+      list(APPEND headers ${TIRNEL_PCH_WIDGETS})
+      if(test)
+        list(APPEND headers ${TIRNEL_PCH_WIDGETS_TEST})
+      endif()
     endif()
     # One header per kind of target, compiled once and shared: a header of
     # its own per target cost each target a compile of it and 80-125 MB.
@@ -152,6 +215,9 @@ function(_tirnel_speed_up target qt test unity)
     endif()
     if(qt)
       set(kind ${kind}_qt)
+    endif()
+    if(widgets)
+      set(kind ${kind}_widgets)
     endif()
     set(donor tirnel_pch_${kind})
     if(NOT TARGET ${donor})
@@ -175,7 +241,12 @@ function(_tirnel_speed_up target qt test unity)
         endif()
         target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
       endif()
-      if(qt)
+      if(widgets)
+        target_link_libraries(${donor} PRIVATE Qt5::Widgets)
+        if(test)
+          target_link_libraries(${donor} PRIVATE Qt5::Test)
+        endif()
+      elseif(qt)
         target_link_libraries(${donor} PRIVATE Qt5::Core)
       endif()
       target_precompile_headers(${donor} PRIVATE ${headers})
