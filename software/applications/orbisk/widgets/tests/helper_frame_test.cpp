@@ -651,6 +651,9 @@ class HelperFrameDeathTest : public ::testing::Test
 // A custom Back that moves the history or the current page is fatal.
 TEST_F(HelperFrameDeathTest, ACustomBackThatNavigatesIsFatal)
 {
+    // The child starts afresh: a fork of this process, whose pool threads
+    // may hold the allocator's lock, can hang in its first allocation.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [](std::function<void(TestWizard &)> action) {
         LumekApp &app = ShellTest::app();
         ASSERT_TRUE(app.newProject());

@@ -372,6 +372,9 @@ class WizardUndoDeathTest : public ShellProject
 // The broken invariants end the program with the scope's own texts.
 TEST_F(WizardUndoDeathTest, BrokenInvariantsAreFatal)
 {
+    // The child starts afresh: a fork of this process, whose pool threads
+    // may hold the allocator's lock, can hang in its first allocation.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char *file = ".*helper_undo_manager";
     EXPECT_DEATH(
         {
