@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <set>
-#include <thread>
 
 namespace editing_while_simulated {
 
