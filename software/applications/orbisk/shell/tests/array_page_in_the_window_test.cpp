@@ -322,6 +322,50 @@ TEST_F(ArrayPageInTheWindow, ACountTypedButNotEnteredWhenTheArrayEnds)
     }
 }
 
+// A panel makes the tool's page when the tool first opens: filled from the
+// tool's model as the window's page is, and on that first array's end it
+// still drops a count typed and not entered before its page is turned.
+TEST_F(ArrayPageInTheWindow, APanelMakesThePageWhenTheToolFirstOpens)
+{
+    PropertiesWidget late(engine());
+    late.resize(late.width(), 600);
+    late.show();
+    EXPECT_EQ(late.findChild<ArrayCreationWidget *>(), nullptr) << "made with the panel";
+    const quint32 before = highestNumber();
+    openTheTool();
+    if (HasFatalFailure())
+        return;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(late.currentEditorName(), QStringLiteral("ArrayCreationWidget"));
+    auto *made = late.findChild<ArrayCreationWidget *>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, late.editor(PropertiesWidget::ArrayCreation));
+    ASSERT_EQ(made->stack()->currentWidget(), made->rectangularPage());
+    RectangularArrayCreationPropertyWidget *lateGrid = made->rectangularPage();
+    EXPECT_DOUBLE_EQ(lateGrid->xBox()->value(), grid()->xBox()->value());
+    EXPECT_DOUBLE_EQ(lateGrid->yBox()->value(), grid()->yBox()->value());
+    EXPECT_DOUBLE_EQ(lateGrid->xBox()->value(), 280);
+    EXPECT_EQ(lateGrid->columnsBox()->value(), 1);
+
+    ASSERT_TRUE(ShellTest::activate(&late));
+    QSpinBox *columns = lateGrid->columnsBox();
+    columns->setFocus(Qt::MouseFocusReason);
+    columns->selectAll();
+    QTest::keyClicks(columns, QStringLiteral("4"));
+    clickOnTheStateBar(arrayState()->cancelAction());
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inState("FixtureArrayPainter"));
+    EXPECT_TRUE(madeFrom(before + 1).empty());
+    EXPECT_EQ(size(), QSize(1, 1)) << "the count reached the next array";
+    EXPECT_EQ(columns->value(), 1);
+    EXPECT_EQ(late.currentEditorName(), QString()) << "the page it covered";
+    engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
+    flushQueuedCalls(engine()->stateMachine());
+    late.hide();
+    showTheWindow();
+}
+
 // Play pressed while an array is being laid out ends the array unmade and
 // runs the show; the project's history is the one undo reaches then, and
 // the next array, laid out while nothing plays, is made whole.

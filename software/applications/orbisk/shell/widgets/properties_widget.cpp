@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -49,27 +50,25 @@ public:
 const char *const heldBackModes[] = {"FixtureArrayPainter", "EditFixtureOrder", "EditScene"};
 
 // The pages in the order of PropertiesWidget::Editor. A page whose editor
-// cannot be made holds its place under the editor's class name. Those shown
-// for a selection are made when first shown, which a start does not need;
-// the modes' editors with the panel, as they must hear their mode's end
-// before the panel turns the page.
+// cannot be made holds its place under the editor's class name. Each is made
+// when first shown: a selection's page when that selection first shows, a
+// mode's editor when its mode is first entered.
 const struct
 {
     const char *name;
     PropertiesContainerWidget::Kind kind;
-    bool onFirstShow;
 } propertiesEditors[] = {
-    {"ArrayCreationWidget", PropertiesContainerWidget::Scrolling, false},
-    {"ControllerPropertyWidget", PropertiesContainerWidget::Scrolling, true},
-    {"FixtureOrderWidget", PropertiesContainerWidget::Scrolling, false},
-    {"FixturePropertyWidget", PropertiesContainerWidget::Scrolling, true},
-    {"FixtureSamplerPropertyWidget", PropertiesContainerWidget::Scrolling, false},
-    {"MediaClipPropertiesWidget", PropertiesContainerWidget::Scrolling, true},
-    {"SceneEditorPropertiesWidget", PropertiesContainerWidget::Fixed, false},
-    {"ScenePropertiesWidget", PropertiesContainerWidget::Scrolling, true},
-    {"SpacePropertiesWidget", PropertiesContainerWidget::Scrolling, true},
-    {"StationPropertyWidget", PropertiesContainerWidget::Scrolling, true},
-    {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed, false},
+    {"ArrayCreationWidget", PropertiesContainerWidget::Scrolling},
+    {"ControllerPropertyWidget", PropertiesContainerWidget::Scrolling},
+    {"FixtureOrderWidget", PropertiesContainerWidget::Scrolling},
+    {"FixturePropertyWidget", PropertiesContainerWidget::Scrolling},
+    {"FixtureSamplerPropertyWidget", PropertiesContainerWidget::Scrolling},
+    {"MediaClipPropertiesWidget", PropertiesContainerWidget::Scrolling},
+    {"SceneEditorPropertiesWidget", PropertiesContainerWidget::Fixed},
+    {"ScenePropertiesWidget", PropertiesContainerWidget::Scrolling},
+    {"SpacePropertiesWidget", PropertiesContainerWidget::Scrolling},
+    {"StationPropertyWidget", PropertiesContainerWidget::Scrolling},
+    {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed},
 };
 static_assert(std::size(propertiesEditors) == PropertiesWidget::EditorCount);
 
@@ -235,9 +234,6 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack, 1);
-    for (size_t i = 0; i < size_t(EditorCount); ++i)
-        if (!propertiesEditors[i].onFirstShow)
-            editor(Editor(i));
 
     LumekStateMachine *machine = engine->stateMachine();
     if (QAbstractState *select = machine->state(QStringLiteral("Select")))
@@ -257,17 +253,27 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
         if (!state)
             continue;
         const Editor which = mode.editor;
-        connect(state, &QAbstractState::entered, this, [this, which] { m_stack->pushEditor(editor(which)); });
         // A mode that held selection changes back may end without passing
         // Select (the array painter returns to the single painter), so the
         // page it covered can be stale: catch up with the selection.
         const bool heldBack =
             std::any_of(std::begin(heldBackModes), std::end(heldBackModes),
                         [&mode](const char *held) { return std::strcmp(held, mode.state) == 0; });
-        connect(state, &QAbstractState::exited, this, [this, heldBack] {
-            m_stack->popPage();
-            if (heldBack)
-                updatePage();
+        // The mode's end reaches the panel only after its editor, made on the
+        // first entry: an editor drops an unfinished edit before its page is
+        // turned, or the focus leaving the hidden page would commit it.
+        auto exitHeard = std::make_shared<bool>(false);
+        connect(state, &QAbstractState::entered, this, [this, which, state, heldBack, exitHeard] {
+            QWidget *page = editor(which);
+            if (!*exitHeard) {
+                *exitHeard = true;
+                connect(state, &QAbstractState::exited, this, [this, heldBack] {
+                    m_stack->popPage();
+                    if (heldBack)
+                        updatePage();
+                });
+            }
+            m_stack->pushEditor(page);
         });
     }
     connect(engine->contextManager(), &LumekContextManager::contextChanged, this,
