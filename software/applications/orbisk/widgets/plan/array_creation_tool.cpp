@@ -557,13 +557,6 @@ ArrayCreationTool::ArrayCreationTool(const ArrayToolServices &services, LumekPla
     m_circular = std::make_unique<CircularArrayCreationToolInterface>(parts);
     connect(m_rectangular.get(), &RectangularArrayCreationToolInterface::rectChanged, this,
             &ArrayCreationTool::placeToolTips);
-    for (Tarnix::PlanToolTip **tip : {&m_positionTip, &m_countTip}) {
-        *tip = new Tarnix::PlanToolTip;
-        (*tip)->setZValue(4294967295.0);
-        (*tip)->hide();
-        if (m_scene)
-            m_scene->addItem(*tip);
-    }
     if (m_model) {
         connect(m_model, &AbstractPropertyModel::valueChanged, this, &ArrayCreationTool::updateToolTips,
                 Qt::DirectConnection);
@@ -613,8 +606,70 @@ ArrayCreationTool::~ArrayCreationTool()
     }
 }
 
+// The tips lay out their text, the first bold text of a start: they are made
+// when first shown or asked for, from what the tool has placed and written
+// in them until then.
+void ArrayCreationTool::ensureToolTips()
+{
+    if (m_positionTip)
+        return;
+    for (int which : {0, 1}) {
+        auto *tip = new Tarnix::PlanToolTip;
+        tip->setZValue(4294967295.0);
+        tip->hide();
+        const ToolTipState &state = m_tipStates[which];
+        if (state.text)
+            tip->setText(*state.text);
+        if (state.corner)
+            tip->setCorner(*state.corner);
+        tip->setPos(state.position);
+        if (m_scene)
+            m_scene->addItem(tip);
+        (which == 0 ? m_positionTip : m_countTip) = tip;
+    }
+}
+
+Tarnix::PlanToolTip *ArrayCreationTool::toolTip(int which) const
+{
+    return which == 0 ? m_positionTip : m_countTip;
+}
+
+void ArrayCreationTool::setToolTipText(int which, const QString &text)
+{
+    if (Tarnix::PlanToolTip *tip = toolTip(which))
+        tip->setText(text);
+    else
+        m_tipStates[which].text = text;
+}
+
+void ArrayCreationTool::placeToolTip(int which, Qt::Corner corner, const QPointF &position)
+{
+    if (Tarnix::PlanToolTip *tip = toolTip(which)) {
+        tip->setCorner(corner);
+        tip->setPos(position);
+    } else {
+        m_tipStates[which].corner = corner;
+        m_tipStates[which].position = position;
+    }
+}
+
+Tarnix::PlanToolTip *ArrayCreationTool::positionToolTip()
+{
+    ensureToolTips();
+    return m_positionTip;
+}
+
+Tarnix::PlanToolTip *ArrayCreationTool::countToolTip()
+{
+    ensureToolTips();
+    return m_countTip;
+}
+
 void ArrayCreationTool::setToolTipsVisible(bool visible)
 {
+    if (!visible && !m_positionTip)
+        return;
+    ensureToolTips();
     m_positionTip->setVisible(visible);
     m_countTip->setVisible(visible);
 }
@@ -641,7 +696,7 @@ void ArrayCreationTool::setShape(int shape)
 void ArrayCreationTool::onRegionChanged(QRect rect)
 {
     QRectF area = rect;
-    if (m_positionTip->isVisible()) {
+    if (m_positionTip && m_positionTip->isVisible()) {
         const QRectF tips = m_positionTip->sceneBoundingRect().united(m_countTip->sceneBoundingRect());
         area = area.united(tips).united(m_toolTipArea);
         m_toolTipArea = tips;
@@ -776,13 +831,13 @@ void ArrayCreationTool::updatePositionToolTip(const QPointF &localPosition)
     };
     const int decimals = strategy ? strategy->decimals() : 0;
     const QString suffix = strategy ? strategy->unitSuffix() : QString();
-    m_positionTip->setText(QString::number(shown(corner.x()), 'f', decimals) + suffix + QStringLiteral(", ") +
-                           QString::number(shown(corner.y()), 'f', decimals) + suffix);
+    setToolTipText(0, QString::number(shown(corner.x()), 'f', decimals) + suffix + QStringLiteral(", ") +
+                          QString::number(shown(corner.y()), 'f', decimals) + suffix);
 }
 
 void ArrayCreationTool::updateCountToolTip(int columns, int rows)
 {
-    m_countTip->setText(QString::number(columns) + QStringLiteral("×") + QString::number(rows));
+    setToolTipText(1, QString::number(columns) + QStringLiteral("×") + QString::number(rows));
 }
 
 std::pair<int, int> ArrayCreationTool::toolTipAnchors(int angle)
@@ -800,9 +855,7 @@ void ArrayCreationTool::placeToolTips(const QRectF &geometryRect)
 {
     const int angle = m_model ? m_model->value(FixtureArrayTool::AngleProperty).toInt() : 0;
     const auto [positionAnchor, countAnchor] = toolTipAnchors(angle);
-    m_positionTip->setCorner(Qt::Corner(positionAnchor));
-    m_countTip->setCorner(Qt::Corner(countAnchor));
     const QPointF c = geometryRect.center();
-    m_positionTip->setPos(rotatedAbout(geometryRect.topLeft(), c, angle));
-    m_countTip->setPos(rotatedAbout(geometryRect.bottomRight(), c, angle));
+    placeToolTip(0, Qt::Corner(positionAnchor), rotatedAbout(geometryRect.topLeft(), c, angle));
+    placeToolTip(1, Qt::Corner(countAnchor), rotatedAbout(geometryRect.bottomRight(), c, angle));
 }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ArrayCreationToolPainter;
 class ArrayCreationToolPropertyModel;
@@ -214,8 +215,9 @@ public:
     CircularArrayCreationToolInterface *circularInterface() const { return m_circular.get(); }
     ArrayCreationToolUndoFramework *undoFramework() const { return m_undo.get(); }
     ArrayCreationToolPainter *painter() const { return m_painter.get(); }
-    Tarnix::PlanToolTip *positionToolTip() const { return m_positionTip; }
-    Tarnix::PlanToolTip *countToolTip() const { return m_countTip; }
+    // The tips beside the drawn array, made now when they were not yet.
+    Tarnix::PlanToolTip *positionToolTip();
+    Tarnix::PlanToolTip *countToolTip();
     const ArrayRotationHandle &rotationHandle() const { return m_handle; }
     const ResizeCursorGlyph &resizeGlyph() const { return m_glyph; }
     const QPainterPath &outline() const { return m_outline; }
@@ -231,6 +233,10 @@ private:
     void updateCountToolTip(int columns, int rows);
     void placeToolTips(const QRectF &geometryRect);
     void setToolTipsVisible(bool visible);
+    void ensureToolTips();
+    Tarnix::PlanToolTip *toolTip(int which) const;
+    void setToolTipText(int which, const QString &text);
+    void placeToolTip(int which, Qt::Corner corner, const QPointF &position);
 
     QRectF m_toolTipArea;
     std::unique_ptr<ArrayCreationToolUndoFramework> m_undo;
@@ -244,6 +250,14 @@ private:
     ArrayRotationHandle m_handle;
     Tarnix::PlanToolTip *m_positionTip = nullptr;
     Tarnix::PlanToolTip *m_countTip = nullptr;
+    // What the position (0) and count (1) tips are given before they exist.
+    struct ToolTipState
+    {
+        std::optional<QString> text;
+        std::optional<Qt::Corner> corner;
+        QPointF position;
+    };
+    ToolTipState m_tipStates[2];
     ArrayCreationToolInterface *m_current = nullptr;
     QMetaObject::Connection m_regionConnection;
     std::unique_ptr<ArrayCreationToolPainter> m_painter;

@@ -611,6 +611,13 @@ TEST_F(ArrayFromPainter, TheDrawnArrayShowsItsTipsAndTheResizeGlyph)
     EXPECT_EQ(count->text(), QStringLiteral("11\u00d76"));
     EXPECT_EQ(position->scene(), plan.get());
     const QRectF array = tool->outline().boundingRect();
+    // Made on this first show, the tips carry what the tool gave them before:
+    // the corner at the array's top left, the count at its bottom right.
+    EXPECT_EQ(position->text(), QStringLiteral("290, 390")) << "the first fixture's corner";
+    EXPECT_EQ(position->corner(), Qt::TopLeftCorner);
+    EXPECT_EQ(count->corner(), Qt::BottomRightCorner);
+    EXPECT_EQ(position->pos(), array.topLeft());
+    EXPECT_EQ(count->pos(), array.bottomRight());
 
     EXPECT_FALSE(tool->resizeGlyph().visible);
     const QPointF edge(array.right(), array.center().y());
