@@ -92,10 +92,38 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QSt
       m_downloadsFolder(downloadsFolder),
       m_versionPath(QStringLiteral("/fixture_library/v%1").arg(onlineLibVersion))
 {
+    if (proxy) {
+        m_proxy = *proxy;
+        m_hasProxy = true;
+    }
     qRegisterMetaType<OnlineFixtureLibraryErrors>("OnlineFixtureLibrary::OnlineFixtureLibraryErrors");
     QDir().mkpath(m_downloadsFolder + QStringLiteral("/fixtures"));
     QDir().mkpath(m_downloadsFolder + QStringLiteral("/gobos"));
+    // The TLS set-up runs beside the window's making; the lists are asked
+    // for once it is done.
+    if (!onlineLibTlsReady.load() && QUrl(m_baseAddress).scheme() == QLatin1String("https")) {
+        m_tlsSetUp.reset(QThread::create([] {
+            QSslConfiguration::defaultConfiguration();
+            onlineLibTlsReady.store(true);
+        }));
+        connect(m_tlsSetUp.get(), &QThread::finished, this, [this] {
+            m_tlsSetUp->wait();
+            m_tlsSetUp.reset();
+            if (m_started)
+                requestListFiles();
+        });
+        m_tlsSetUp->start();
+    }
+    // Loading the database driver and the network stack is a fair part of
+    // the program's start: both come once the window is up, or on first use.
+    QTimer::singleShot(0, this, &OnlineFixtureLibrary::start);
+}
 
+void OnlineFixtureLibrary::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     // A connection of its own: Qt's default one belongs to whoever made it
     // first, and a second library (a wizard's beside the engine's) would
     // otherwise close the first one's index under it.
@@ -106,28 +134,17 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QSt
     openIndex();
 
     m_network = new QNetworkAccessManager(this);
-    if (proxy) {
-        m_network->setProxy(*proxy);
-        m_proxy = *proxy;
-    }
+    if (m_hasProxy)
+        m_network->setProxy(m_proxy);
     connect(m_network, &QNetworkAccessManager::finished, this, &OnlineFixtureLibrary::networkReplyFinished);
+    if (!m_tlsSetUp)
+        requestListFiles();
+}
 
-    if (onlineLibTlsReady.load() || QUrl(m_baseAddress).scheme() != QLatin1String("https")) {
-        requestListFiles();
-        return;
-    }
-    // The set-up runs beside the window's making; the lists are asked for
-    // as soon as it is done.
-    m_tlsSetUp.reset(QThread::create([] {
-        QSslConfiguration::defaultConfiguration();
-        onlineLibTlsReady.store(true);
-    }));
-    connect(m_tlsSetUp.get(), &QThread::finished, this, [this] {
-        m_tlsSetUp->wait();
-        m_tlsSetUp.reset();
-        requestListFiles();
-    });
-    m_tlsSetUp->start();
+QSqlQuery &OnlineFixtureLibrary::indexQuery()
+{
+    start();
+    return m_indexQuery;
 }
 
 void OnlineFixtureLibrary::requestListFiles()
@@ -140,6 +157,8 @@ OnlineFixtureLibrary::~OnlineFixtureLibrary()
 {
     if (m_tlsSetUp)
         m_tlsSetUp->wait();
+    if (!m_started)
+        return;
     closeIndex();
     const QString connection = m_database.connectionName();
     m_database = QSqlDatabase();
@@ -325,6 +344,7 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
     if (progress)
         progress->beginStage(1);
     StageGuard stage{progress};
+    start();
 
     const QString indexPath = m_downloadsFolder + QLatin1String(IndexPath);
     if (!m_database.isOpen()) {

@@ -45,7 +45,7 @@ public:
     // How long downloadFixture waits for its reply, in milliseconds.
     static constexpr int DOWNLOAD_TIMEOUT = 20000;
     void setDownloadTimeout(int milliseconds) { m_downloadTimeout = milliseconds; }
-    QSqlQuery &indexQuery() { return m_indexQuery; }
+    QSqlQuery &indexQuery();
     const QString &downloadsFolder() const { return m_downloadsFolder; }
 
     static QStringList listFiles();
@@ -58,6 +58,9 @@ public slots:
     void networkReplyFinished(QNetworkReply *reply);
 
 private:
+    // Opens the index and sends the list requests; once, on first use or
+    // from the event loop after the constructor.
+    void start();
     void openIndex();
     void closeIndex();
     void requestListFiles();
@@ -74,6 +77,8 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     // DefaultProxy when none was given: the application's then.
     QNetworkProxy m_proxy;
+    bool m_hasProxy = false;
+    bool m_started = false;
     QString m_baseAddress;
     QString m_systemFolder;
     QString m_userFolder;

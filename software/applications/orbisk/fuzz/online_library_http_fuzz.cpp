@@ -263,6 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         OnlineFixtureLibrary online(QStringLiteral("http://fixtures.example.invalid"), setup.path("system"),
                                     setup.path("user"), setup.path("downloads"), &proxy);
+        // Its first use sets the network up at once.
+        (void)online.indexQuery();
         auto *network = online.findChild<QNetworkAccessManager *>();
         if (!network)
             abort();

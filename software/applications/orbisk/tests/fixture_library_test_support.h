@@ -110,11 +110,19 @@ db.commit()
 // the given number of replies, or a bounded time has passed.
 inline int onlineTestSettle(QObject &library, int replies)
 {
+    // A library sets up its network from the event loop once made: one pass
+    // at a time, so that no answer can finish before it is counted.
+    QDeadlineTimer deadline(10000);
     auto *manager = library.findChild<QNetworkAccessManager *>();
+    while (!manager && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        manager = library.findChild<QNetworkAccessManager *>();
+    }
+    if (!manager)
+        return 0;
     int seen = 0;
     QObject scope;
     QObject::connect(manager, &QNetworkAccessManager::finished, &scope, [&seen] { ++seen; });
-    QDeadlineTimer deadline(10000);
     while (seen < replies && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
