@@ -170,8 +170,12 @@ void BM_StartToMappedWindow(benchmark::State &state)
     state.counters["program_ms"] = startWindowMedian(program) * 1e3;
     state.counters["bare_ms"] = startWindowMedian(bare) * 1e3;
     state.counters["x_ref"] = startWindowMedian(ratios);
-    std::printf("start to mapped window: program %.1f ms, bare window %.1f ms, median ratio %.2fx (goal 1.5x)\n",
-                startWindowMedian(program) * 1e3, startWindowMedian(bare) * 1e3, startWindowMedian(ratios));
+    const double fewest = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters["x_ref_min"] = fewest;
+    std::printf(
+        "start to mapped window: program %.1f ms, bare window %.1f ms, median ratio %.2fx, least %.2fx "
+        "(goal 1.5x)\n",
+        startWindowMedian(program) * 1e3, startWindowMedian(bare) * 1e3, startWindowMedian(ratios), fewest);
 }
 BENCHMARK(BM_StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
