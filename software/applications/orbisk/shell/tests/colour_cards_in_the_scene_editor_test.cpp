@@ -104,7 +104,7 @@ protected:
     StaticSceneContextWidget *page() const
     {
         auto *context = qobject_cast<SceneEditorContextWidget *>(
-            engine()->gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+            engine()->gui()->contextWidget()->page(ContextWidget::SceneEditorPage));
         return context ? context->staticScenePage() : nullptr;
     }
 

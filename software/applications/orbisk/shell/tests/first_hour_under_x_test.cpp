@@ -423,7 +423,7 @@ TEST_F(FirstHourUnderX, ANewProjectLitSavedAndOpenedAgainByHand)
         click(onScreen(sceneAt(look)), 1, 2);
     ASSERT_EQ(engine()->sceneEditor()->currentScene(), look) << "the scene opens in its editor";
     auto *context = qobject_cast<SceneEditorContextWidget *>(
-        gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+        gui()->contextWidget()->page(ContextWidget::SceneEditorPage));
     ASSERT_NE(context, nullptr);
     StaticSceneContextWidget *edit = context->staticScenePage();
     ASSERT_TRUE(within([&] { return edit->isVisible(); }));

@@ -59,7 +59,8 @@ protected:
 
     FixtureOrderEditorContextWidget *contextBar() const
     {
-        return gui()->contextWidget()->stack()->findChild<FixtureOrderEditorContextWidget *>();
+        return qobject_cast<FixtureOrderEditorContextWidget *>(
+            gui()->contextWidget()->page(ContextWidget::FixtureOrderEditorPage));
     }
     FixtureOrderWidget *orderPage() const { return gui()->propertiesWidget()->findChild<FixtureOrderWidget *>(); }
     void select(std::initializer_list<Placed> fixtures)

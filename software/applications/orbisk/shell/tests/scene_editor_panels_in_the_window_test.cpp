@@ -44,7 +44,7 @@ protected:
         ScrubbedSceneEditor::SetUp();
         showTheWindow();
         context = qobject_cast<SceneEditorContextWidget *>(
-            gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+            gui()->contextWidget()->page(ContextWidget::SceneEditorPage));
         ASSERT_NE(context, nullptr);
         page = qobject_cast<SceneEditorPropertiesWidget *>(
             gui()->propertiesWidget()->editor(PropertiesWidget::SceneEditorProperties));
@@ -177,6 +177,36 @@ TEST_F(SceneEditorPanelsInTheWindow, EachKindBringsItsToolsAndRows)
     EXPECT_EQ(context->currentPage(), SceneEditorContextWidget::EmptyPage);
     EXPECT_EQ(page->currentPage(), SceneEditorPropertiesWidget::EmptyPage);
     EXPECT_NE(gui()->propertiesWidget()->currentEditorName(), QStringLiteral("SceneEditorPropertiesWidget"));
+}
+
+// Panels made before the editor first opens make their editor's pages when
+// it opens: each scene kind shows there what the window's own pages show,
+// and leaving empties them as it empties the window's.
+TEST_F(SceneEditorPanelsInTheWindow, PanelsMadeBeforeTheEditorShowWhatTheWindowShows)
+{
+    ContextWidget lateContext(engine());
+    PropertiesWidget lateProperties(engine());
+    EXPECT_EQ(lateContext.findChild<SceneEditorContextWidget *>(), nullptr) << "made with the panel";
+    EXPECT_EQ(lateProperties.findChild<SceneEditorPropertiesWidget *>(), nullptr) << "made with the panel";
+    for (ObjectId *scene : {&timelineScene, &hallScene, &dynamicScene}) {
+        open(*scene);
+        SCOPED_TRACE(std::to_string(*scene));
+        ASSERT_EQ(lateContext.currentPage(), ContextWidget::SceneEditorPage);
+        auto *madeContext = qobject_cast<SceneEditorContextWidget *>(lateContext.stack()->currentWidget());
+        ASSERT_NE(madeContext, nullptr);
+        EXPECT_EQ(madeContext->currentPage(), context->currentPage());
+        ASSERT_EQ(lateProperties.currentEditorName(), QStringLiteral("SceneEditorPropertiesWidget"));
+        auto *madePage = lateProperties.findChild<SceneEditorPropertiesWidget *>();
+        ASSERT_NE(madePage, nullptr);
+        EXPECT_EQ(madePage->currentPage(), page->currentPage());
+    }
+    commit();
+    EXPECT_EQ(qobject_cast<SceneEditorContextWidget *>(lateContext.page(ContextWidget::SceneEditorPage))
+                  ->currentPage(),
+              SceneEditorContextWidget::EmptyPage);
+    EXPECT_EQ(lateProperties.findChild<SceneEditorPropertiesWidget *>()->currentPage(),
+              SceneEditorPropertiesWidget::EmptyPage);
+    EXPECT_NE(lateProperties.currentEditorName(), QStringLiteral("SceneEditorPropertiesWidget"));
 }
 
 // A name typed and not yet left when the panel's Commit or Cancel is

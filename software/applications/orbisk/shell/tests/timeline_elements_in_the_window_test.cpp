@@ -39,7 +39,7 @@ protected:
         editor->timescale()->setRange(std::chrono::milliseconds(0), std::chrono::milliseconds(10000));
         QCoreApplication::processEvents();
         auto *context = qobject_cast<SceneEditorContextWidget *>(
-            gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+            gui()->contextWidget()->page(ContextWidget::SceneEditorPage));
         ASSERT_NE(context, nullptr);
         window = context->timelinePage()->findChild<TimelineContextWidget *>();
         ASSERT_NE(window, nullptr);

@@ -198,7 +198,7 @@ protected:
                        QStringLiteral("0.3")});
         EXPECT_EQ(engine()->sceneEditor()->currentScene(), look) << "the scene opens in its editor";
         auto *context = qobject_cast<SceneEditorContextWidget *>(
-            gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+            gui()->contextWidget()->page(ContextWidget::SceneEditorPage));
         EXPECT_NE(context, nullptr);
         if (!context)
             return Archive::INVALID_OBJECT;

@@ -183,13 +183,14 @@ ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
     setObjectName(QStringLiteral("pContextWidget"));
     m_stack->addWidget(new QWidget(m_stack));
     m_stack->addWidget(m_selectionContext);
-    m_stack->addWidget(new FixtureOrderEditorContextWidget(engine));
-    m_stack->addWidget(new SceneEditorContextWidget(engine));
+    // The editors' panels hold their places until their modes are entered.
+    m_stack->addWidget(new QWidget(m_stack));
+    m_stack->addWidget(new QWidget(m_stack));
     bareLayout(this)->addWidget(m_stack);
     m_stack->setCurrentIndex(EmptyPage);
 
     LumekStateMachine *machine = engine->stateMachine();
-    auto show = [this](Page page) { return [this, page] { m_stack->setCurrentIndex(page); }; };
+    auto show = [this](Page page) { return [this, page] { m_stack->setCurrentWidget(this->page(page)); }; };
     auto onEntry = [this, machine](const char *name, std::function<void()> run) {
         if (QAbstractState *state = machine->state(QString::fromLatin1(name)))
             connect(state, &QAbstractState::entered, this, std::move(run));
@@ -204,6 +205,21 @@ ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
 }
 
 ContextWidget::Page ContextWidget::currentPage() const { return Page(m_stack->currentIndex()); }
+
+QWidget *ContextWidget::page(Page which)
+{
+    if (m_made[which])
+        return m_stack->widget(which);
+    m_made[which] = true;
+    QWidget *made = which == FixtureOrderEditorPage
+                        ? static_cast<QWidget *>(new FixtureOrderEditorContextWidget(m_engine))
+                        : new SceneEditorContextWidget(m_engine);
+    QWidget *place = m_stack->widget(which);
+    m_stack->insertWidget(which, made);
+    m_stack->removeWidget(place);
+    delete place;
+    return made;
+}
 
 void ContextWidget::showCurrentContextTab() { m_selectionContext->showContextTab(); }
 

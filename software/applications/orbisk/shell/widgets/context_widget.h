@@ -60,9 +60,13 @@ public:
     SelectionContextWidget *selectionContext() const { return m_selectionContext; }
     QStackedWidget *stack() const { return m_stack; }
     Page currentPage() const;
+    // The page, made now when it was not yet: an editor's panel is made when
+    // its mode is first entered.
+    QWidget *page(Page which);
 
 private:
     LumekAppEngine *m_engine;
     SelectionContextWidget *m_selectionContext;
     QStackedWidget *m_stack;
+    bool m_made[SceneEditorPage + 1] = {true, true, false, false};
 };
