@@ -9,8 +9,10 @@ extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
     // mid-fade leaves it behind; nothing of ours makes property animations.
     // The software scene graph of a QML view keeps the texture it made for
     // an Image past the view's end, and with it the pixels of the picture
-    // the touch runtime's image cache decoded and handed over.
+    // the touch runtime's image cache decoded and handed over. On an X
+    // server the GL driver keeps its own.
     return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n"
+           "leak:swrast_dri.so\n"
            "leak:QPropertyAnimation::QPropertyAnimation\n"
            "leak:QQuickImage::updatePaintNode\nleak:Touch::ImageCache::insert\n";
 }

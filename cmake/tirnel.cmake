@@ -380,7 +380,7 @@ function(tirnel_add_tests lib)
     return()
   endif()
   if(A_GUI)
-    list(APPEND sources "${PROJECT_SOURCE_DIR}/cmake/gui_test_sanitizer.cpp"
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/cmake/sanitizer_keep_loaded.cpp"
          "${PROJECT_SOURCE_DIR}/cmake/gui_leak_suppressions.cpp")
   endif()
   set(exe ${lib}_tests)

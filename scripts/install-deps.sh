@@ -40,8 +40,9 @@ packages=(
   # the desktop program's tests find and close its window through Xlib, read
   # its title (xprop), type its shortcuts (xdotool) and list its saved files
   libx11-dev x11-utils xdotool libarchive-tools
-  # the sanitizer tree and the fuzz targets (scripts/fuzz.sh): clang with its
-  # sanitizer runtimes and libFuzzer, and the fast linker
+  # the compiler of every tree (scripts/build.sh) and the fuzz targets
+  # (scripts/fuzz.sh): clang with its sanitizer runtimes and libFuzzer, and
+  # the fast linker
   clang libclang-rt-14-dev lld
 )
 

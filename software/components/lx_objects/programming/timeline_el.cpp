@@ -82,7 +82,9 @@ StreamStep step(int field, quint16 from = 0, quint32 older = 0)
 
 const std::vector<KindSpec> &kindSpecs()
 {
-    static const std::vector<KindSpec> specs = {
+    // Kept for the process's life: elements held by objects that outlive
+    // this table at exit still look their kind up when they go.
+    static const std::vector<KindSpec> &specs = *new const std::vector<KindSpec>{
         {3,
          {colour(0), num('I', U32, 2), companionOnly('B'), num('I', U32), num('I', 0), num('b', 2), num('b', 3),
           num('H', U16), num('H', U16)},

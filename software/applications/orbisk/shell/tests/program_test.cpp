@@ -137,16 +137,17 @@ public:
         }
         environment.insert(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"), QStringLiteral("0"));
         // Under the sanitizers: the X keyboard library trips the strict
-        // string check, and the platform's own allocations are kept for the
-        // process's life, as in the widget tests.
+        // string check, and the platform's own allocations, the GL driver's
+        // among them, are kept for the process's life, as in the widget
+        // tests.
         const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           asan + QStringLiteral(":strict_string_checks=0:fast_unwind_on_malloc=0"));
+                           asan + QStringLiteral(":strict_string_checks=0"));
         const QString suppressions = home + QStringLiteral("/lsan.supp");
         QFile file(suppressions);
         if (file.open(QIODevice::WriteOnly))
             file.write("leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\n"
-                       "leak:libdbus-1.so\nleak:libxkbcommon.so\n");
+                       "leak:libdbus-1.so\nleak:libxkbcommon.so\nleak:swrast_dri.so\n");
         file.close();
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         process.setProcessEnvironment(environment);
