@@ -137,7 +137,7 @@ TEST_F(ScenePanelsInWindow, EachScenePageHoldsItsPlace)
     EXPECT_EQ(properties->currentEditorName(), "ScenePropertiesWidget");
     shot("orbisk_scene_selected.png");
 
-    auto *context = qobject_cast<SceneEditorContextWidget *>(gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+    auto *context = qobject_cast<SceneEditorContextWidget *>(gui()->contextWidget()->page(ContextWidget::SceneEditorPage));
     ASSERT_NE(context, nullptr);
     for (ObjectId sceneId : {timelineScene, staticScene}) {
         SceneEditor *editor = engine()->sceneEditor();
