@@ -49,7 +49,13 @@ TEST(LocalClock, DaylightSavingFollowsTheZone)
     std::tm local{};
     localtime_r(&now, &local);
     EXPECT_EQ(isDaylightSavingTimeNow(), local.tm_isdst > 0);
-    EXPECT_TRUE(local.tm_yday == 364 || local.tm_yday == 365 || isDaylightSavingTimeNow());
+    // The C library picks the rule's year from universal time, so for the last hours of
+    // the year by that clock (the first local ones) summer time is already over.
+    std::tm universal{};
+    gmtime_r(&now, &universal);
+    const bool turnOfTheYear = universal.tm_yday >= 364 || universal.tm_yday == 0 ||
+                               local.tm_yday >= 364 || local.tm_yday == 0;
+    EXPECT_TRUE(turnOfTheYear || isDaylightSavingTimeNow());
     setenv("TZ", "UTC0", 1);
     tzset();
     EXPECT_FALSE(isDaylightSavingTimeNow());
