@@ -344,8 +344,9 @@ void CalendarPage::goToDate(const QDate &date)
 {
     editViewState([&date](ScheduleViewState &s) { s.shownDate = date; });
     {
+        // The selection itself still signals: the small calendar repaints on
+        // it, which a date in the month already shown would not do otherwise.
         const QSignalBlocker calendar(m_calendar);
-        const QSignalBlocker selection(&m_calendar->selection());
         const QSignalBlocker moves(m_dateMoveActions);
         m_calendar->selection().setSelectedDate(date);
         m_calendar->page().layout().showMonthOf(date);

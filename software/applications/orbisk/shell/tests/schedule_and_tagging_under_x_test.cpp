@@ -9,6 +9,7 @@
 #include "wizards_under_x.h"
 
 #include "schedule_by_hand.h"
+#include "schedule_views_support.h"
 #include "scheduling_events.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -202,13 +203,7 @@ protected:
     // The small calendar's cell of the date, where its page draws it.
     static QRect cellRect(Scheduling::CalendarWidget *calendar, const QDate &date)
     {
-        const QPoint cell = calendar->page().layout().cellOf(date);
-        if (cell.x() < 0)
-            return QRect();
-        const auto &t = calendar->page().viewTransform();
-        const QPointF origin(t.contentOrigin());
-        return QRectF(t.transform.map(QPointF(cell)) + origin, t.transform.map(QPointF(cell + QPoint(1, 1))) + origin)
-            .toRect();
+        return schedule_views::calendarCellRect(calendar, date);
     }
     // Whether the top of the cell's middle column has a ring of the colour
     // and the fill below the ring, above the day's number.
@@ -223,10 +218,7 @@ protected:
                 return true;
         return false;
     }
-    static QColor fillOf(const QImage &image, const QRect &cell)
-    {
-        return image.pixelColor(cell.center().x(), cell.top() + cell.height() / 5);
-    }
+    static QColor fillOf(const QImage &image, const QRect &cell) { return schedule_views::calendarCellFill(image, cell); }
     static QString shotOf(const char *name)
     {
         return ShellTest::shotPath((std::string("schedule_and_tagging_under_x_") + name + ".png").c_str());

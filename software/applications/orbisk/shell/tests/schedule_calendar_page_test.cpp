@@ -282,6 +282,23 @@ TEST_F(CalendarPageTest, DatesMoveEveryViewAndTheColumnViewsScrollTogether)
     EXPECT_EQ(page->calendar()->selection().selectedDate(), QDate(2026, 3, 25));
     EXPECT_EQ(page->dateMoveActions()->date(), QDate(2026, 3, 25));
     EXPECT_EQ(state().shownDate, QDate(2026, 3, 25));
+    {
+        // Another day of the month shown: the small calendar fills its cell
+        // and no longer the last one's.
+        Scheduling::CalendarWidget *small = page->calendar();
+        const QColor highlight = small->palette().color(QPalette::Highlight);
+        const auto filled = [&](const QImage &grab, int day) {
+            return schedule_views::calendarCellFill(grab, schedule_views::calendarCellRect(small, QDate(2026, 3, day))) ==
+                   highlight;
+        };
+        const QImage before = small->pageView()->grab().toImage();
+        EXPECT_TRUE(filled(before, 25));
+        page->goToDate(QDate(2026, 3, 11));
+        const QImage after = small->pageView()->grab().toImage();
+        EXPECT_TRUE(filled(after, 11));
+        EXPECT_FALSE(filled(after, 25));
+    }
+    page->goToDate(QDate(2026, 3, 25));
 
     page->dateMoveActions()->nextAction()->trigger();
     EXPECT_EQ(page->weekView()->firstDate(), QDate(2026, 3, 30));

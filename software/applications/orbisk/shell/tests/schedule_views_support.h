@@ -10,6 +10,7 @@
 #include "orbisk/models/schedule_tag_set_model.h"
 
 #include "scheduling/gui/abstract_view.h"
+#include "scheduling/gui/calendar_widget.h"
 #include "scheduling/gui/mouse_handler.h"
 #include "scheduling/gui/selection_handler.h"
 
@@ -17,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -189,6 +192,25 @@ inline void dragEdge(Scheduling::AbstractView &view, const Scheduling::Views::It
     ASSERT_NE(view.viewport()->cursor().shape(), Qt::ArrowCursor) << "the edge is offered";
     mouse.drag(grip, to);
     QCoreApplication::processEvents();
+}
+
+// Where a small calendar draws the day's cell in its page view; empty when
+// the month shown leaves the day out.
+inline QRect calendarCellRect(Scheduling::CalendarWidget *calendar, const QDate &date)
+{
+    const QPoint cell = calendar->page().layout().cellOf(date);
+    if (cell.x() < 0)
+        return QRect();
+    const auto &t = calendar->page().viewTransform();
+    const QPointF origin(t.contentOrigin());
+    return QRectF(t.transform.map(QPointF(cell)) + origin, t.transform.map(QPointF(cell + QPoint(1, 1))) + origin)
+        .toRect();
+}
+
+// The fill of a drawn cell, below its ring and above the day's number.
+inline QColor calendarCellFill(const QImage &image, const QRect &cell)
+{
+    return image.pixelColor(cell.center().x(), cell.top() + cell.height() / 5);
 }
 
 } // namespace schedule_views
