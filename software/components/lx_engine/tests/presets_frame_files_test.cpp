@@ -443,10 +443,15 @@ TEST_F(PresetsFrameFiles, ParkAndUnpark)
     ASSERT_EQ(writeMaster(registry, 2, presetsUuidA, 2, 2), 1);
     registry.park(9, folder);
     EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.fa"}) << "unknown frame array";
+    const quint64 written = registry.mastersWritten();
     registry.park(2, folder);
     EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.dfa"});
+    EXPECT_EQ(registry.mastersWritten(), written) << "a parked master has nothing new to read";
     registry.unpark(2, folder);
     EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.fa"});
+    EXPECT_EQ(registry.mastersWritten(), written + 1) << "readers that found it parked look again";
+    registry.unpark(2, folder);
+    EXPECT_EQ(registry.mastersWritten(), written + 1) << "nothing came back";
     registry.clear();
     EXPECT_FALSE(registry.contains(2));
     EXPECT_EQ(files().size(), 1);

@@ -184,12 +184,12 @@ void FrameArrayRegistry::rename(quint32 frameArrayId, const QString &folder, boo
     const auto move = [&](const QUuid &uuid, bool perController) {
         const QString live = frameFileName(folder, uuid, perController);
         const QString parked = parkedFrameFileName(folder, uuid, perController);
-        if (parking)
-            QFile::rename(live, parked);
-        else
-            QFile::rename(parked, live);
+        return parking ? QFile::rename(live, parked) : QFile::rename(parked, live);
     };
-    move(it->second.uuids[0], false);
+    // A timeline brought back by an undo may have looked for its frames
+    // before they were back, and found none: told of them, it looks again.
+    if (move(it->second.uuids[0], false) && !parking)
+        noteMasterWritten();
     for (size_t i = 1; i < it->second.uuids.size(); ++i)
         if (!it->second.uuids[i].isNull())
             move(it->second.uuids[i], true);

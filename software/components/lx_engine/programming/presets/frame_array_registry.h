@@ -48,9 +48,10 @@ public:
     void unpark(quint32 frameArrayId, const QString &folder);
     void clear();
 
-    // Counts the masters that became readable under a new UUID. A render
-    // need not end with a commit (no controller may take a file of its own),
-    // so readers holding an older master look here to know to open again.
+    // Counts the masters that became readable under a new UUID, or again
+    // when an undo brings them back from parking. A render need not end with
+    // a commit (no controller may take a file of its own), so readers holding
+    // an older master, or none, look here to know to open again.
     void noteMasterWritten() { m_mastersWritten.fetch_add(1, std::memory_order_release); }
     quint64 mastersWritten() const { return m_mastersWritten.load(std::memory_order_acquire); }
 
