@@ -53,8 +53,8 @@ TEST(LocalClock, DaylightSavingFollowsTheZone)
     // the year by that clock (the first local ones) summer time is already over.
     std::tm universal{};
     gmtime_r(&now, &universal);
-    const bool turnOfTheYear = universal.tm_yday >= 364 || universal.tm_yday == 0 ||
-                               local.tm_yday >= 364 || local.tm_yday == 0;
+    const bool turnOfTheYear =
+        universal.tm_yday >= 364 || universal.tm_yday == 0 || local.tm_yday >= 364 || local.tm_yday == 0;
     EXPECT_TRUE(turnOfTheYear || isDaylightSavingTimeNow());
     setenv("TZ", "UTC0", 1);
     tzset();

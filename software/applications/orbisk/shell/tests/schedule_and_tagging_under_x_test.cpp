@@ -218,7 +218,10 @@ protected:
                 return true;
         return false;
     }
-    static QColor fillOf(const QImage &image, const QRect &cell) { return schedule_views::calendarCellFill(image, cell); }
+    static QColor fillOf(const QImage &image, const QRect &cell)
+    {
+        return schedule_views::calendarCellFill(image, cell);
+    }
     static QString shotOf(const char *name)
     {
         return ShellTest::shotPath((std::string("schedule_and_tagging_under_x_") + name + ".png").c_str());

@@ -288,8 +288,8 @@ TEST_F(CalendarPageTest, DatesMoveEveryViewAndTheColumnViewsScrollTogether)
         Scheduling::CalendarWidget *small = page->calendar();
         const QColor highlight = small->palette().color(QPalette::Highlight);
         const auto filled = [&](const QImage &grab, int day) {
-            return schedule_views::calendarCellFill(grab, schedule_views::calendarCellRect(small, QDate(2026, 3, day))) ==
-                   highlight;
+            return schedule_views::calendarCellFill(
+                       grab, schedule_views::calendarCellRect(small, QDate(2026, 3, day))) == highlight;
         };
         const QImage before = small->pageView()->grab().toImage();
         EXPECT_TRUE(filled(before, 25));

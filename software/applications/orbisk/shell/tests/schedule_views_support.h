@@ -203,7 +203,8 @@ inline QRect calendarCellRect(Scheduling::CalendarWidget *calendar, const QDate 
         return QRect();
     const auto &t = calendar->page().viewTransform();
     const QPointF origin(t.contentOrigin());
-    return QRectF(t.transform.map(QPointF(cell)) + origin, t.transform.map(QPointF(cell + QPoint(1, 1))) + origin)
+    return QRectF(t.transform.map(QPointF(cell)) + origin,
+                  t.transform.map(QPointF(cell + QPoint(1, 1))) + origin)
         .toRect();
 }
 
