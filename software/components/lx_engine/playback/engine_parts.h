@@ -94,6 +94,9 @@ public:
     virtual void takeContent(Archive::ObjectPtr<StaticScene> /*scene*/) {}
     virtual void takeContent(const Timeline & /*timeline*/) {}
     virtual void dropElements() {}
+    // Its elements were dropped and its next step builds them again: until
+    // then nothing of it is on stage.
+    virtual bool awaitsRebuild() const { return false; }
     // Engine thread, after every frame: what other threads' queries see.
     virtual void publishReport() {}
 

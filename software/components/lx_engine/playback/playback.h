@@ -242,6 +242,7 @@ public:
     void startTimeline(int64_t time, int32_t fade) override;
     void stop() override;
     void dropElements() override;
+    bool awaitsRebuild() const override { return m_rebuilding; }
     void advance() override;
     void release(int32_t position, int32_t elapsed, int32_t fadeTime, bool keepActive, int flag) override;
     void setPaused(bool paused) override { m_paused = paused; }

@@ -166,6 +166,10 @@ void SpaceEngine::retire(SpaceRuntime &runtime)
     if (!runtime.stepped)
         return;
     stopAndDelete(runtime.previous);
+    // Kept to fade out under the next scene, one waiting to build its
+    // dropped elements again would build them over that scene's.
+    if (runtime.current && runtime.current->awaitsRebuild())
+        stopAndDelete(runtime.current);
     runtime.previous = std::move(runtime.current);
     runtime.stepped = false;
 }

@@ -8,6 +8,7 @@
 
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/programming/presets/frame_array_registry.h"
 
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/look.h"
@@ -363,5 +364,39 @@ TEST_F(LateSceneProject, ASceneReplacedAtItsIdInOnePassTakesItsLaterCues)
     runTo(50);
     EXPECT_EQ(colourOf(second), std::vector<int>({0, 0, 255}));
 }
+
+// A playing scene's elements dropped by a frame's change pass to be built
+// again (new frames were written), and another scene of its space started
+// by a command of the same frame, at the engine's time: the new scene shows,
+// and the old one's rebuild does not bring it back over the new one.
+class SceneStartedAsTheLastOneRebuilds : public LateSceneProject, public ::testing::WithParamInterface<quint8>
+{
+};
+
+TEST_P(SceneStartedAsTheLastOneRebuilds, TheNewSceneStaysOnTop)
+{
+    loadSpaceOfTwo();
+    deliver(false, [&] {
+        addSceneOf(GetParam(), 0, 5, sceneLook(first, second, 255, 255, 0));
+        addSceneOf(GetParam(), 1, 6, sceneLook(first, second, 0, 255, 255));
+    });
+    engine().spaceEngine().startScene(0, 0, 0);
+    runTo(10);
+    runTo(20);
+    ASSERT_EQ(colourOf(second), std::vector<int>({255, 255, 0}));
+
+    FrameArrayRegistry::instance().noteMasterWritten();
+    engine().applyProjectChanges();
+    engine().spaceEngine().startScene(1, 0, 20);
+    for (int64_t at : {30, 40, 50}) {
+        runTo(at);
+        EXPECT_EQ(colourOf(second), std::vector<int>({0, 255, 255})) << at;
+    }
+    EXPECT_EQ(engine().spaceEngine().spaceState(0).activeScene, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kind, SceneStartedAsTheLastOneRebuilds,
+                         ::testing::Values(quint8(Scene::Dynamic), quint8(Scene::TimelineScene)),
+                         [](const ::testing::TestParamInfo<quint8> &info) { return kindName(info.param); });
 
 } // namespace space_scene_started
