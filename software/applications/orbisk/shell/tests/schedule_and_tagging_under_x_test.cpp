@@ -59,6 +59,8 @@
 using namespace wizards_under_x;
 using namespace ScheduleByHand;
 using Archive::ObjectId;
+using schedule_views::calendarCellFill;
+using schedule_views::calendarCellRect;
 
 namespace {
 
@@ -200,11 +202,6 @@ protected:
             }
         ADD_FAILURE() << "no cell of the small calendar shows " << date.toString().toStdString();
     }
-    // The small calendar's cell of the date, where its page draws it.
-    static QRect cellRect(Scheduling::CalendarWidget *calendar, const QDate &date)
-    {
-        return schedule_views::calendarCellRect(calendar, date);
-    }
     // Whether the top of the cell's middle column has a ring of the colour
     // and the fill below the ring, above the day's number.
     static bool near(const QColor &a, const QColor &b)
@@ -217,10 +214,6 @@ protected:
             if (near(image.pixelColor(cell.center().x(), y), ring))
                 return true;
         return false;
-    }
-    static QColor fillOf(const QImage &image, const QRect &cell)
-    {
-        return schedule_views::calendarCellFill(image, cell);
     }
     static QString shotOf(const char *name)
     {
@@ -578,13 +571,13 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
                 // Another day picked: today keeps only its ring.
                 const QImage grab = small->pageView()->grab().toImage();
                 const QPalette palette = small->palette();
-                const QRect picked = cellRect(small, later), ringed = cellRect(small, today);
+                const QRect picked = calendarCellRect(small, later), ringed = calendarCellRect(small, today);
                 ASSERT_TRUE(picked.isValid());
-                EXPECT_TRUE(near(fillOf(grab, picked), palette.color(QPalette::Highlight)));
+                EXPECT_TRUE(near(calendarCellFill(grab, picked), palette.color(QPalette::Highlight)));
                 if (ringed.isValid()) {
                     EXPECT_TRUE(hasRing(grab, ringed, palette.color(QPalette::Highlight)));
-                    EXPECT_TRUE(near(fillOf(grab, ringed), palette.color(QPalette::Base)))
-                        << fillOf(grab, ringed).name().toStdString();
+                    EXPECT_TRUE(near(calendarCellFill(grab, ringed), palette.color(QPalette::Base)))
+                        << calendarCellFill(grab, ringed).name().toStdString();
                 }
             }
             Hand::click(Hand::buttonFor(moves->todayAction(), calendar));
@@ -595,7 +588,7 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
                 // The cells as the renderer sizes them; today, selected,
                 // ringed and filled with the palette's highlight.
                 EXPECT_EQ(small->page().cellSize(), calendarCellSize());
-                const QRect cell = cellRect(small, today);
+                const QRect cell = calendarCellRect(small, today);
                 ASSERT_TRUE(cell.isValid());
                 EXPECT_GE(cell.width(), calendarCellSize().width());
                 EXPECT_GE(cell.height(), calendarCellSize().height());
@@ -603,7 +596,8 @@ TEST_F(ScheduleAndTaggingUnderX, TheCalendarMovesThenABlockIsDraggedAndAGenerate
                 grab.save(shotOf("08b_small_calendar_grab"));
                 const QColor highlight = small->palette().color(QPalette::Highlight);
                 EXPECT_TRUE(hasRing(grab, cell, highlight));
-                EXPECT_TRUE(near(fillOf(grab, cell), highlight)) << fillOf(grab, cell).name().toStdString();
+                EXPECT_TRUE(near(calendarCellFill(grab, cell), highlight))
+                    << calendarCellFill(grab, cell).name().toStdString();
             }
 
             // The door's hour dragged from Tuesday to Thursday.
