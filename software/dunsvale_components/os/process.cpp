@@ -3,9 +3,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace Os {
 
@@ -65,6 +70,51 @@ bool allowTracer(int64_t pid)
 bool processExists(int64_t pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+bool startDetached(const std::string &program, const std::vector<std::string> &arguments,
+                   const std::string &workingFolder, int64_t *pid)
+{
+    std::vector<char *> argv;
+    std::string first = program;
+    std::vector<std::string> rest = arguments;
+    argv.push_back(&first[0]);
+    for (std::string &argument : rest)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // What this process blocks or ignores (a broken pipe) is not the new program's business.
+    sigset_t mask;
+    sigemptyset(&mask);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    sigaddset(&mask, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A spawn, unlike a fork, does not copy this process's page tables: for a large
+    // program at start that is milliseconds.
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        errno = failed;
+        return false;
+    }
+    if (pid)
+        *pid = child;
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 std::string privateCrashFolder(const std::string& servicesName)

@@ -7,9 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QProcess>
 #include <QSharedMemory>
 
 #include <cstring>
@@ -206,10 +206,12 @@ void CrashClient::startMonitor()
 {
     const qint64 processId = QCoreApplication::applicationPid();
     const QString program = monitorFolder + monitorExecutable;
-    qint64 monitorId = 0;
-    m_monitorStarted = QFileInfo(program).isExecutable() &&
-                       QProcess::startDetached(program, {QString::number(processId), servicesName}, monitorFolder,
-                                               &monitorId);
+    int64_t monitorId = 0;
+    m_monitorStarted =
+        QFileInfo(program).isExecutable() &&
+        Os::startDetached(QFile::encodeName(program).toStdString(),
+                          {QByteArray::number(processId).toStdString(), servicesName.toStdString()},
+                          QFile::encodeName(monitorFolder).toStdString(), &monitorId);
     if (m_monitorStarted) {
         // The monitor is not our parent: without this it could not read our memory for the dump.
         Os::allowTracer(monitorId);
