@@ -44,6 +44,12 @@ if(TIRNEL_LINKER)
   endif()
 endif()
 
+# Each function and datum in a section of its own, so that a program's link
+# drops what it never reaches: objects are batched, and one call into a batch
+# would otherwise bring in every library the whole batch uses, all of them
+# loaded at every start (the crash monitor needs Qt Core alone).
+add_compile_options(-ffunction-sections -fdata-sections)
+
 # full: the build type's -g; lines: -g1, enough for backtraces and sanitizer
 # reports at a fraction of the cost (CI uses it); none: -g0.
 set(TIRNEL_DEBUG_INFO full CACHE STRING "Debug information: full, lines or none")
@@ -487,6 +493,7 @@ function(tirnel_add_program name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,--as-needed)
 endfunction()
 
 include(tirnel_fuzz)
