@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -123,6 +124,42 @@ bool parseMapsLine(const char* p, const char* end, MapsLine& line)
     return true;
 }
 
+// Memory set aside at install for the moment of a crash. Mapped, not filled: its pages
+// are backed only when a crash writes them, so a start does not pay for zeroing them.
+template <typename T>
+class CrashReserve
+{
+    static_assert(std::is_trivially_copyable<T>::value, "a mapping starts as zero bytes");
+
+public:
+    CrashReserve() = default;
+    CrashReserve(const CrashReserve&) = delete;
+    CrashReserve& operator=(const CrashReserve&) = delete;
+    ~CrashReserve()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size * sizeof(T));
+    }
+
+    void reserve(size_t count)
+    {
+        if (m_data)
+            return;
+        void* mapping = ::mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            return;
+        m_data = static_cast<T*>(mapping);
+        m_size = count;
+    }
+    T* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    T& operator[](size_t i) const { return m_data[i]; }
+
+private:
+    T* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 std::atomic<CrashHandler::State*> g_active{nullptr};
 std::atomic<int> g_handling{0};
 
@@ -168,13 +205,13 @@ struct CrashHandler::State
     bool installed = false;
     int dumpFd = -1;
     int serverFd = -1;
-    std::vector<uint8_t> altStack;
+    CrashReserve<uint8_t> altStack;
     stack_t previousStack{};
     struct sigaction previous[SIGNAL_COUNT] = {};
 
     // Prepared at install, used after a crash without allocating.
-    std::vector<char> maps;
-    std::vector<Module> modules;
+    CrashReserve<char> maps;
+    CrashReserve<Module> modules;
     MdSystemInfo systemInfo{};
     CrashHandover::Message reply{};
 
@@ -487,7 +524,7 @@ CrashHandler::~CrashHandler()
         for (size_t i = 0; i < SIGNAL_COUNT; ++i)
             ::sigaction(HANDLED_SIGNALS[i], &s.previous[i], nullptr);
         stack_t current{};
-        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == s.altStack.data()) {
+        if (s.altStack.data() && ::sigaltstack(nullptr, &current) == 0 && current.ss_sp == s.altStack.data()) {
             if (s.previousStack.ss_flags & SS_DISABLE) {
                 stack_t disable{};
                 disable.ss_flags = SS_DISABLE;
@@ -519,8 +556,8 @@ bool CrashHandler::install()
     if (!g_active.compare_exchange_strong(expected, &s))
         return false; // one handler per process
 
-    s.maps.resize(MAPS_BUFFER_SIZE);
-    s.modules.resize(MAX_MODULES);
+    s.maps.reserve(MAPS_BUFFER_SIZE);
+    s.modules.reserve(MAX_MODULES);
     utsname names{};
     ::uname(&names);
     unsigned major = 0, minor = 0, build = 0;
@@ -546,11 +583,13 @@ bool CrashHandler::install()
 
     s.connectToMonitor();
 
-    s.altStack.resize(ALT_STACK_SIZE);
-    stack_t stack{};
-    stack.ss_sp = s.altStack.data();
-    stack.ss_size = s.altStack.size();
-    ::sigaltstack(&stack, &s.previousStack);
+    s.altStack.reserve(ALT_STACK_SIZE);
+    if (s.altStack.data()) {
+        stack_t stack{};
+        stack.ss_sp = s.altStack.data();
+        stack.ss_size = s.altStack.size();
+        ::sigaltstack(&stack, &s.previousStack);
+    }
 
     struct sigaction action{};
     action.sa_sigaction = handleCrash;
