@@ -44,12 +44,6 @@ if(TIRNEL_LINKER)
   endif()
 endif()
 
-# Each function and datum in a section of its own, so that a program's link
-# drops what it never reaches: objects are batched, and one call into a batch
-# would otherwise bring in every library the whole batch uses, all of them
-# loaded at every start (the crash monitor needs Qt Core alone).
-add_compile_options(-ffunction-sections -fdata-sections)
-
 # full: the build type's -g; lines: -g1, enough for backtraces and sanitizer
 # reports at a fraction of the cost (CI uses it); none: -g0.
 set(TIRNEL_DEBUG_INFO full CACHE STRING "Debug information: full, lines or none")
@@ -298,6 +292,11 @@ function(tirnel_add_library name)
   endif()
   target_include_directories(${name} PUBLIC "${A_INCLUDE_ROOT}")
   target_compile_options(${name} PRIVATE ${TIRNEL_WARNINGS})
+  # Each function and datum in a section of its own, so that a program's link
+  # drops what it never reaches: objects are batched, and one call into a
+  # batch would otherwise bring in every library the whole batch uses, all
+  # loaded at every start (the crash monitor needs Qt Core alone).
+  target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
