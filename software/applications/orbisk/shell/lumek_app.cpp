@@ -32,6 +32,8 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <thread>
+
 LumekApp *LumekApp::s_instance = nullptr;
 
 QEvent::Type ApplicationLaunchedEvent::eventType()
@@ -132,6 +134,18 @@ void LumekApp::initialise(ProgressHandler &progress)
     progress.beginStage(std::vector<uint64_t>{1, 10, 1, 10});
     writeCrashInfo();
     progress.advance(1);
+    // The system's fonts are listed (the font configuration read whole) while
+    // the engine is made; the first text measured would wait for them.
+    std::thread fontList([] { QFontDatabase().families(); });
+    struct Joined
+    {
+        std::thread &thread;
+        ~Joined()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joined{fontList};
     m_engine.reset();
     m_engine = std::make_unique<LumekAppEngine>(this, m_flavour.get());
     buildChangeHandlers();
@@ -139,6 +153,7 @@ void LumekApp::initialise(ProgressHandler &progress)
             [this](int id, const QVariant &) { onPreferenceChanged(id); });
     progress.advance(1);
     applySearchPaths();
+    fontList.join();
     registerFonts();
     applyTheme();
     setLanguage(QStringLiteral("en-GB"));
