@@ -356,6 +356,46 @@ TEST_F(HelperPages, ProgressPageRunsItsTaskAndEveryLeaveCancelsIt)
     });
 }
 
+// A page left before its queued task began (an answer that came at once
+// moved the wizard on) does not run that task as if it were still shown:
+// the task sees its cancellation from the start and nothing completes. A
+// waiting task would otherwise wait for good. Of two entries before the
+// queue ran, only the latter's task runs.
+TEST_F(HelperPages, ProgressPageLeftBeforeItsTaskBeganRunsNothingUnseen)
+{
+    PagesWizard wizard;
+    auto *before = new HelperInfoPage(&wizard);
+    auto *progress = new HelperProgressPage(&wizard);
+    wizard.addPage(0, before);
+    wizard.addPage(1, progress);
+    QSignalSpy complete(progress, &AbstractHelperProgressPage::complete);
+    std::vector<bool> cancelledAtStart;
+    progress->setTask([&](ProgressHandler &handler) {
+        cancelledAtStart.push_back(handler.isCancelled());
+        // A bounded stand-in for a wait that only a leave ends.
+        for (int i = 0; i < 400 && !handler.isCancelled(); ++i)
+            QTest::qWait(5);
+    });
+    execWith(wizard, [&] {
+        EXPECT_TRUE(wizard.setCurrentPage(1));
+        EXPECT_TRUE(wizard.setCurrentPage(0)) << "left in the same turn of the event loop";
+        QTest::qWait(50);
+        EXPECT_TRUE(cancelledAtStart.empty() || cancelledAtStart.front()) << "ran as if still shown";
+        EXPECT_EQ(complete.count(), 0);
+        EXPECT_EQ(wizard.currentPage(), before);
+
+        cancelledAtStart.clear();
+        EXPECT_TRUE(wizard.setCurrentPage(1));
+        EXPECT_TRUE(wizard.setCurrentPage(0));
+        EXPECT_TRUE(wizard.setCurrentPage(1));
+        QTimer::singleShot(30, &wizard, [&] { wizard.setCurrentPage(0); });
+        QTest::qWait(100);
+        EXPECT_EQ(cancelledAtStart, std::vector<bool>{false}) << "the latest entry's task, once";
+        EXPECT_EQ(complete.count(), 0) << "cancelled by the leave";
+        wizard.reject();
+    });
+}
+
 // The strip's look: a passed step joined to the next in the link colour;
 // between two checkpoints the line changes colour half-way and carries a
 // dot; a long title widens the strip; a wrapped description makes every

@@ -27,7 +27,6 @@ AbstractHelperProgressPage::AbstractHelperProgressPage(QWidget *wizard)
 
 void AbstractHelperProgressPage::runTask()
 {
-    m_cancelled->exchange(false);
     QPointer<AbstractHelperProgressPage> self(this);
     struct Target
     {
@@ -60,9 +59,19 @@ HelperProgressPage::HelperProgressPage(QWidget *wizard) : AbstractHelperProgress
 void HelperProgressPage::entered()
 {
     progressBar()->setValue(0);
+    // The flag is cleared on entry, not when the task begins: a page left
+    // before its queued task began would otherwise run it unseen, and a
+    // waiting task would never end. Only the latest entry's task runs.
+    resetCancelFlag();
+    const uint64_t entry = ++m_entries;
     // Queued, so the page is painted before the task takes the thread.
     QMetaObject::invokeMethod(
-        this, [this] { runTask(); }, Qt::QueuedConnection);
+        this,
+        [this, entry] {
+            if (entry == m_entries)
+                runTask();
+        },
+        Qt::QueuedConnection);
 }
 
 bool HelperProgressPage::canLeave(HelperLeaveReason)

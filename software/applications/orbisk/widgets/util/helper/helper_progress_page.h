@@ -7,6 +7,7 @@
 #include "orbisk/widgets/util/helper/helper_page.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,7 @@ protected:
     // The runner, queued by a page when it is entered.
     void runTask();
     void raiseCancelFlag() { m_cancelled->exchange(true); }
+    void resetCancelFlag() { m_cancelled->exchange(false); }
 
 private:
     LumekHeaderLabel *m_header;
@@ -58,4 +60,5 @@ public:
 
 private:
     Task m_task;
+    uint64_t m_entries = 0;
 };
