@@ -12,12 +12,14 @@
 #include <sstream>
 #include <thread>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Waits, with a bound that only a hung machine reaches, until the check holds.
+// Waits, with a bound that only a hung machine reaches, until the check holds. Only for a
+// state no event tells of: that another thread of ours has reaped a child.
 template <typename Check> bool eventually(Check check)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -37,6 +39,23 @@ std::string readAll(const std::string &path)
     return text.str();
 }
 
+// What the pipe's writers wrote, once the last of them has closed it; the bound only ends a
+// failing run.
+std::string readToEnd(int fd)
+{
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 30000) != 1)
+            return text;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return text;
+        text.append(buffer, size_t(n));
+    }
+}
+
 // The fields of /proc/<pid>/stat after the command's name; empty once the process is gone.
 std::string processState(int64_t pid)
 {
@@ -50,15 +69,22 @@ TEST(StartDetached, TheProgramRunsInItsFolderWithItsArgumentsInASessionOfItsOwn)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string path = QFile::encodeName(folder.path()).toStdString();
-    const std::string report = path + "/report";
-    // The report appears whole: it is renamed into place once written.
+    // The program inherits the pipe's writing end and reports through it; its end of the
+    // pipe closes when it ends.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
     const std::string script = "{ pwd; echo \"$$\"; ps -o sid= -p $$ | tr -d ' '; "
-                               "printf '%s|' \"$@\"; echo; } > report.part && mv report.part report";
+                               "printf '%s|' \"$@\"; echo; } > /dev/fd/" +
+                               std::to_string(report[1]);
     int64_t pid = 0;
-    ASSERT_TRUE(Os::startDetached("/bin/sh", {"-c", script, "sh", "first", "two words", ""}, path, &pid));
-    ASSERT_TRUE(eventually([&] { return QFile::exists(QString::fromStdString(report)); }));
+    const bool started =
+        Os::startDetached("/bin/sh", {"-c", script, "sh", "first", "two words", ""}, path, &pid);
+    ::close(report[1]);
+    const std::string text = readToEnd(report[0]);
+    ::close(report[0]);
+    ASSERT_TRUE(started);
 
-    std::istringstream lines(readAll(report));
+    std::istringstream lines(text);
     std::string cwd, ownId, session, arguments;
     std::getline(lines, cwd);
     std::getline(lines, ownId);

@@ -370,16 +370,20 @@ TEST_F(HelperPages, ProgressPageLeftBeforeItsTaskBeganRunsNothingUnseen)
     wizard.addPage(1, progress);
     QSignalSpy complete(progress, &AbstractHelperProgressPage::complete);
     std::vector<bool> cancelledAtStart;
+    bool leaveOnceWaiting = false;
     progress->setTask([&](ProgressHandler &handler) {
         cancelledAtStart.push_back(handler.isCancelled());
-        // A bounded stand-in for a wait that only a leave ends.
-        for (int i = 0; i < 400 && !handler.isCancelled(); ++i)
-            QTest::qWait(5);
+        if (leaveOnceWaiting)
+            QTimer::singleShot(0, &wizard, [&] { wizard.setCurrentPage(0); });
+        // A stand-in for a wait that only a leave ends; the bound only ends a failing run.
+        QTest::qWaitFor([&] { return handler.isCancelled(); }, 20000);
     });
+    // The tasks queued by the entries so far, run to their end.
+    const auto runQueuedTasks = [progress] { QCoreApplication::sendPostedEvents(progress, QEvent::MetaCall); };
     execWith(wizard, [&] {
         EXPECT_TRUE(wizard.setCurrentPage(1));
         EXPECT_TRUE(wizard.setCurrentPage(0)) << "left in the same turn of the event loop";
-        QTest::qWait(50);
+        runQueuedTasks();
         EXPECT_TRUE(cancelledAtStart.empty() || cancelledAtStart.front()) << "ran as if still shown";
         EXPECT_EQ(complete.count(), 0);
         EXPECT_EQ(wizard.currentPage(), before);
@@ -388,8 +392,8 @@ TEST_F(HelperPages, ProgressPageLeftBeforeItsTaskBeganRunsNothingUnseen)
         EXPECT_TRUE(wizard.setCurrentPage(1));
         EXPECT_TRUE(wizard.setCurrentPage(0));
         EXPECT_TRUE(wizard.setCurrentPage(1));
-        QTimer::singleShot(30, &wizard, [&] { wizard.setCurrentPage(0); });
-        QTest::qWait(100);
+        leaveOnceWaiting = true;
+        runQueuedTasks();
         EXPECT_EQ(cancelledAtStart, std::vector<bool>{false}) << "the latest entry's task, once";
         EXPECT_EQ(complete.count(), 0) << "cancelled by the leave";
         wizard.reject();
