@@ -376,7 +376,7 @@ TEST_F(HelperPages, ProgressPageLeftBeforeItsTaskBeganRunsNothingUnseen)
         if (leaveOnceWaiting)
             QTimer::singleShot(0, &wizard, [&] { wizard.setCurrentPage(0); });
         // A stand-in for a wait that only a leave ends; the bound only ends a failing run.
-        QTest::qWaitFor([&] { return handler.isCancelled(); }, 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handler.isCancelled(); }, 20000)) << "never cancelled";
     });
     // The tasks queued by the entries so far, run to their end.
     const auto runQueuedTasks = [progress] { QCoreApplication::sendPostedEvents(progress, QEvent::MetaCall); };
