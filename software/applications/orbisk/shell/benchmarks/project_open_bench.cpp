@@ -40,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -56,7 +57,8 @@ constexpr int BenchStations = 100;
 char g_openName[] = "orbisk_shell_bench";
 char *g_openArgv[] = {g_openName, nullptr};
 // Open and close each timed on their own as well, so that each can be
-// held against the bare shell's.
+// held against the bare shell's: medians of the iterations, as a first
+// open (cold caches, first allocations) would otherwise weigh on a mean.
 struct OpenCloseTimes
 {
     double total = 0;
@@ -143,10 +145,19 @@ const QString &benchFile()
     return file;
 }
 
+double benchMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 OpenCloseTimes openAndClose(TarnixApp &app, benchmark::State &state)
 {
     const QString &file = benchFile();
-    OpenCloseTimes sum;
+    std::vector<double> totals, opens, closes;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool opened = app.openProjectFile(file);
@@ -155,16 +166,15 @@ OpenCloseTimes openAndClose(TarnixApp &app, benchmark::State &state)
         const auto end = std::chrono::steady_clock::now();
         if (!opened || !closed) {
             state.SkipWithError("the project did not open and close");
-            return sum;
+            return {};
         }
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
-        sum.total += seconds;
-        sum.open += std::chrono::duration<double>(middle - start).count();
-        sum.close += std::chrono::duration<double>(end - middle).count();
+        totals.push_back(seconds);
+        opens.push_back(std::chrono::duration<double>(middle - start).count());
+        closes.push_back(std::chrono::duration<double>(end - middle).count());
     }
-    const double n = double(state.iterations());
-    return {sum.total / n, sum.open / n, sum.close / n};
+    return {benchMedian(totals), benchMedian(opens), benchMedian(closes)};
 }
 
 // The time of each step of one run of the engine's step table.
@@ -200,7 +210,7 @@ void BM_BareShellOpenClose(benchmark::State &state)
     BareShell app(argc, g_openArgv);
     g_shell = openAndClose(app, state);
 }
-BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_LumekAppOpenClose(benchmark::State &state)
 {
@@ -234,7 +244,7 @@ void BM_LumekAppOpenClose(benchmark::State &state)
         closing.print("close steps");
     }
 }
-BENCHMARK(BM_LumekAppOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LumekAppOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // What the program's close cannot go below while its plan holds one item for
 // each fixture instance, scene and station: the same number of plain items
@@ -251,7 +261,7 @@ void BM_PlainSceneItemsOpenClose(benchmark::State &state)
     view.resize(800, 600);
     view.show();
     constexpr int Items = BenchInstances + BenchScenes + BenchStations;
-    double closing = 0;
+    std::vector<double> closes;
     for (auto _ : state) {
         std::vector<QGraphicsItem *> items;
         items.reserve(Items);
@@ -269,13 +279,13 @@ void BM_PlainSceneItemsOpenClose(benchmark::State &state)
             delete item;
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(opened - start + end - polished).count());
-        closing += std::chrono::duration<double>(end - polished).count();
+        closes.push_back(std::chrono::duration<double>(end - polished).count());
     }
-    const double close = closing / double(state.iterations());
+    const double close = benchMedian(closes);
     state.counters["close_ms"] = close * 1e3;
     if (g_shell.close > 0)
         state.counters["close_ratio"] = close / g_shell.close;
 }
-BENCHMARK(BM_PlainSceneItemsOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainSceneItemsOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
