@@ -389,6 +389,10 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
 
 void LumekAppEngine::openProject(VastelOrbiskProject &project, const QString &workingFolder, ProgressHandler *progress)
 {
+    // The panels follow what the steps change (selection, models) as they did
+    // when they were made with the window.
+    if (m_gui)
+        m_gui->ensureProjectPage();
     try {
         ProgressHandler::runSteps(progress, openSteps(project, workingFolder));
     } catch (...) {

@@ -43,15 +43,25 @@ void SplitterGeometryManager::onSplitterMoved()
 
 void SplitterGeometryManager::restore()
 {
-    VersionedSettings &settings = VersionedSettings::instance();
-    for (auto &[splitter, entry] : m_registrations) {
-        bool ok = false;
-        const int size = settings.value(entry.key, entry.size, true).toInt(&ok);
-        // A stored value that is no size keeps the registration's own.
-        if (ok && size >= 0)
-            entry.size = size;
-        splitter->setSizes(entry.paneIndex == 0 ? QList<int>{entry.size, 1} : QList<int>{1, entry.size});
-    }
+    for (auto &[splitter, entry] : m_registrations)
+        restore(splitter, entry);
+}
+
+void SplitterGeometryManager::restore(QSplitter *splitter)
+{
+    const auto found = m_registrations.find(splitter);
+    if (found != m_registrations.end())
+        restore(splitter, found->second);
+}
+
+void SplitterGeometryManager::restore(QSplitter *splitter, Registration &entry)
+{
+    bool ok = false;
+    const int size = VersionedSettings::instance().value(entry.key, entry.size, true).toInt(&ok);
+    // A stored value that is no size keeps the registration's own.
+    if (ok && size >= 0)
+        entry.size = size;
+    splitter->setSizes(entry.paneIndex == 0 ? QList<int>{entry.size, 1} : QList<int>{1, entry.size});
 }
 
 void SplitterGeometryManager::save()

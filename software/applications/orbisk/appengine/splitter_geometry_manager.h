@@ -28,6 +28,8 @@ public:
     // A splitter registered before keeps its first registration.
     void registerSplitter(QSplitter *splitter, int paneIndex, const QString &key, int initialSize);
     void restore();
+    // That splitter only: others may have moved since they were restored.
+    void restore(QSplitter *splitter);
     void save();
 
     const Registration *registration(QSplitter *splitter) const;
@@ -35,6 +37,7 @@ public:
 
 private:
     void onSplitterMoved();
+    static void restore(QSplitter *splitter, Registration &entry);
 
     std::map<QSplitter *, Registration> m_registrations;
 };

@@ -127,8 +127,14 @@ LumekGui::~LumekGui()
 
 LumekGui *LumekGui::mainWindow() { return g_mainWindow; }
 
-Browser *LumekGui::browser() const { return m_browser; }
-ContextWidget *LumekGui::contextWidget() const { return m_contextWidget; }
+Browser *LumekGui::browser() const
+{
+    return withProjectPage()->m_browser;
+}
+ContextWidget *LumekGui::contextWidget() const
+{
+    return withProjectPage()->m_contextWidget;
+}
 WalkthroughOverlay *LumekGui::walkthroughOverlay() const { return m_walkthroughOverlay; }
 
 void LumekGui::createActions()
@@ -309,13 +315,6 @@ void LumekGui::buildLayout()
     m_stack->addWidget(m_landingPage);
     m_stack->addWidget(m_projectPage);
     showPage(m_landingPage);
-    m_planView = new LumekPlanView(m_engine);
-    m_planView->setObjectName(QStringLiteral("pPlanView"));
-    m_browser = new Browser(m_engine);
-    m_propertiesWidget = new PropertiesWidget(m_engine);
-    m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stack());
-    m_contextWidget = new ContextWidget(m_engine);
-    createPainterWidget();
 
     // 3: the main menu, without a parent.
     m_mainMenu = new QMenu;
@@ -362,6 +361,48 @@ void LumekGui::buildLayout()
     m_landingToolBar->addWidget(guiSpacer(m_landingToolBar));
     m_landingToolBar->addAction(m_engine->announcementDatabase()->action());
 
+    // 7-8: the landing page and the window.
+    QBoxLayout *landing = guiBox(QBoxLayout::TopToBottom, m_landingPage);
+    landing->addWidget(m_landingToolBar, 0);
+    landing->addWidget(new LandingWidget(m_app ? m_app->recentFiles() : nullptr), 1);
+    guiBox(QBoxLayout::TopToBottom, this)->addWidget(m_stack, 1);
+
+    // 9: the overlays.
+    m_progressOverlay = new LumekProgressOverlayWidget(this);
+    m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
+
+    // 11.
+    retranslateUi();
+    applyTheme();
+
+    // 12: 1024 x 768 at 96 DPI, cut to the available area, centred without
+    // its origin.
+    QRect defaultRect;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const int width = std::min(available.width(), int(dpiScaled(1024)));
+        const int height = std::min(available.height(), int(dpiScaled(768)));
+        defaultRect =
+            QRect((available.width() - width) / 2, (available.height() - height) / 2, width, height);
+    }
+    Tarnix::restoreGeometry(VersionedSettings::instance(), this, QStringLiteral("LumekGui"), defaultRect);
+}
+
+void LumekGui::ensureProjectPage()
+{
+    // The panels, the project page's tool bar and the page itself (steps
+    // 1-2, 5-6, 10 and 13-14 of the layout) are made when first needed: a
+    // start shows the landing page, and they were a third of its making.
+    if (m_planView || !m_projectPage)
+        return;
+    m_planView = new LumekPlanView(m_engine);
+    m_planView->setObjectName(QStringLiteral("pPlanView"));
+    m_browser = new Browser(m_engine);
+    m_propertiesWidget = new PropertiesWidget(m_engine);
+    m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stack());
+    m_contextWidget = new ContextWidget(m_engine);
+    createPainterWidget();
+
     // 5: the project page's tool bar.
     createProjectToolBar();
 
@@ -398,36 +439,16 @@ void LumekGui::buildLayout()
     m_contextSplitter->setStretchFactor(1, 0);
     guiBox(QBoxLayout::TopToBottom, m_projectPage)->addWidget(m_contextSplitter, 1);
 
-    // 7-8: the landing page and the window.
-    QBoxLayout *landing = guiBox(QBoxLayout::TopToBottom, m_landingPage);
-    landing->addWidget(m_landingToolBar, 0);
-    landing->addWidget(new LandingWidget(m_app ? m_app->recentFiles() : nullptr), 1);
-    guiBox(QBoxLayout::TopToBottom, this)->addWidget(m_stack, 1);
-
-    // 9: the overlays.
-    m_progressOverlay = new LumekProgressOverlayWidget(this);
-    m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
-
-    // 10-11.
+    // 10, and the texts and icons of the Add action.
     SplitterGeometryManager &splitters = SplitterGeometryManager::instance();
     splitters.registerSplitter(m_browserSplitter, 1, QStringLiteral("Geometry/BrowserSplitterWidth"), 0);
     splitters.registerSplitter(m_contextSplitter, 1, QStringLiteral("Geometry/ContextTabSplitterHeight"), 0);
     retranslateUi();
     applyTheme();
 
-    // 12: 1024 x 768 at 96 DPI, cut to the available area, centred without
-    // its origin.
-    QRect defaultRect;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        const int width = std::min(available.width(), int(dpiScaled(1024)));
-        const int height = std::min(available.height(), int(dpiScaled(768)));
-        defaultRect = QRect((available.width() - width) / 2, (available.height() - height) / 2, width, height);
-    }
-    Tarnix::restoreGeometry(VersionedSettings::instance(), this, QStringLiteral("LumekGui"), defaultRect);
-
     // 13-14.
-    splitters.restore();
+    splitters.restore(m_browserSplitter);
+    splitters.restore(m_contextSplitter);
     LumekPreferences *preferences = m_engine->preferences();
     m_browser->setVisible(preferences->value(LumekPreferences::BrowserVisible).toBool());
     m_propertiesPanel->setVisible(preferences->value(LumekPreferences::PropertiesVisible).toBool());
@@ -436,7 +457,7 @@ void LumekGui::buildLayout()
 
 void LumekGui::onPreferenceChanged(int id, const QVariant &value)
 {
-    if (!m_stack)
+    if (!m_stack || !m_planView)
         return;
     switch (id) {
     case LumekPreferences::BrowserVisible:
@@ -455,6 +476,7 @@ void LumekGui::onPreferenceChanged(int id, const QVariant &value)
 
 void LumekGui::showProjectPage()
 {
+    ensureProjectPage();
     m_downloadProjectAction->setEnabled(false);
     m_saveForControllerAction->setEnabled(true);
     EngineLog::note(QStringLiteral("LumekPlanView::zoomToFit"));

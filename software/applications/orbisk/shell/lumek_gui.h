@@ -50,6 +50,8 @@ public:
     static LumekGui *mainWindow();
 
     void buildLayout();
+    // The project page and its panels, made on first need.
+    void ensureProjectPage();
     void showProjectPage();
     void showLandingPage();
     void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
@@ -78,18 +80,18 @@ public:
     QAction *downloadProjectAction() const { return m_downloadProjectAction; }
     QAction *saveForControllerAction() const { return m_saveForControllerAction; }
     QAction *filterAction() const;
-    PopoverWidgetAction *painterAction() const { return m_addAction; }
+    PopoverWidgetAction *painterAction() const { return withProjectPage()->m_addAction; }
     Browser *browser() const;
-    QWidget *propertiesPanel() const { return m_propertiesPanel; }
-    PropertiesWidget *propertiesWidget() const { return m_propertiesWidget; }
+    QWidget *propertiesPanel() const { return withProjectPage()->m_propertiesPanel; }
+    PropertiesWidget *propertiesWidget() const { return withProjectPage()->m_propertiesWidget; }
     ContextWidget *contextWidget() const;
-    StateToolBar *stateToolBar() const { return m_stateToolBar; }
+    StateToolBar *stateToolBar() const { return withProjectPage()->m_stateToolBar; }
     WalkthroughOverlay *walkthroughOverlay() const;
-    PainterWidget *painterWidget() const { return m_painterWidget.get(); }
+    PainterWidget *painterWidget() const { return withProjectPage()->m_painterWidget.get(); }
     LumekProgressOverlayWidget *progressOverlay() const { return m_progressOverlay; }
-    QSplitter *browserSplitter() const { return m_browserSplitter; }
-    LumekPlanView *planView() const { return m_planView; }
-    QSplitter *contextSplitter() const { return m_contextSplitter; }
+    QSplitter *browserSplitter() const { return withProjectPage()->m_browserSplitter; }
+    LumekPlanView *planView() const { return withProjectPage()->m_planView; }
+    QSplitter *contextSplitter() const { return withProjectPage()->m_contextSplitter; }
 
 protected:
     bool event(QEvent *event) override;
@@ -98,6 +100,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // This window with its project page made: the panels' accessors are
+    // const, the making is not.
+    LumekGui *withProjectPage() const
+    {
+        auto *self = const_cast<LumekGui *>(this);
+        self->ensureProjectPage();
+        return self;
+    }
     void showPage(QWidget *page);
     void fitToScreen(const QSize &before);
     void createActions();

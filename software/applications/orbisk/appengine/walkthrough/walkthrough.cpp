@@ -274,7 +274,14 @@ void setWalkthroughSeen(VersionedSettings &settings, const QUuid &walkthrough)
 
 void resetWalkthroughsSeen(VersionedSettings &settings) { settings.clearGroup(QStringLiteral("Walkthrough"), true); }
 
-QWidget *NamedWidgetStep::mainWindow(LumekAppEngine *engine) { return engine ? engine->gui() : nullptr; }
+QWidget *NamedWidgetStep::mainWindow(LumekAppEngine *engine)
+{
+    LumekGui *window = engine ? engine->gui() : nullptr;
+    // Steps point at the project page's widgets.
+    if (window)
+        window->ensureProjectPage();
+    return window;
+}
 
 QWidget *NamedWidgetStep::named(LumekAppEngine *engine, const QString &name, const char *className)
 {
@@ -504,9 +511,11 @@ void prepareGuiTour(LumekAppEngine *engine)
 {
     if (!engine)
         return;
-    if (QWidget *window = engine->gui())
+    if (LumekGui *window = engine->gui()) {
+        window->ensureProjectPage();
         if (auto *plan = window->findChild<Tarnix::PlanView *>())
             plan->zoomToFit();
+    }
     for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
                         LumekPreferences::ToolsVisible})
         if (QAction *shown = engine->preferences()->action(id))

@@ -239,6 +239,57 @@ TEST(MainWindow, ThePanelsFollowTheirPreferences)
     }
 }
 
+// A start shows the landing page; the project page's panels are made when
+// first needed, and then follow what changed while they did not exist: the
+// panels' preferences and their splitters' stored sizes. Only their own
+// splitters are restored, not the sizes other windows' splitters have moved to.
+TEST(MainWindow, TheProjectPageIsMadeWhenFirstNeeded)
+{
+    LumekApp &app = ShellTest::app();
+    LumekGui &first = window();
+    SplitterGeometryManager &splitters = SplitterGeometryManager::instance();
+    VersionedSettings &settings = VersionedSettings::instance();
+    const QString widthKey = QStringLiteral("Geometry/BrowserSplitterWidth");
+    const QVariant storedWidth = settings.value(widthKey);
+    const int firstWidth = splitters.registration(first.browserSplitter())->size;
+
+    LumekAppEngine second(&app, app.flavour());
+    LumekGui &gui = *second.gui();
+    LumekPreferences *preferences = second.preferences();
+    const QVariant browserShown = preferences->value(LumekPreferences::BrowserVisible);
+    const QVariant toolsShown = preferences->value(LumekPreferences::ToolsVisible);
+    gui.buildLayout();
+    EXPECT_EQ(gui.stack()->currentWidget(), gui.landingPage());
+    EXPECT_EQ(gui.findChild<LumekPlanView *>(), nullptr) << "made with the window";
+    EXPECT_EQ(gui.findChild<ContextWidget *>(), nullptr) << "made with the window";
+
+    preferences->setValue(LumekPreferences::BrowserVisible, false);
+    preferences->setValue(LumekPreferences::ToolsVisible, true);
+    settings.setValue(widthKey, firstWidth + 37);
+    LumekPlanView *plan = gui.planView();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(gui.findChild<LumekPlanView *>(), plan);
+    EXPECT_TRUE(gui.browser()->isHidden()) << "a preference set before the page existed";
+    EXPECT_FALSE(gui.contextWidget()->isHidden());
+    EXPECT_EQ(splitters.registration(gui.browserSplitter())->size, firstWidth + 37) << "restored when made";
+    EXPECT_EQ(splitters.registration(first.browserSplitter())->size, firstWidth)
+        << "another window's, untouched";
+    EXPECT_EQ(gui.stack()->currentWidget(), gui.landingPage()) << "made, not shown";
+
+    gui.ensureProjectPage();
+    EXPECT_EQ(gui.planView(), plan) << "made once";
+    EXPECT_EQ(gui.findChildren<LumekPlanView *>().size(), 1);
+    preferences->setValue(LumekPreferences::BrowserVisible, true);
+    EXPECT_FALSE(gui.browser()->isHidden()) << "and followed from then on";
+
+    preferences->setValue(LumekPreferences::BrowserVisible, browserShown);
+    preferences->setValue(LumekPreferences::ToolsVisible, toolsShown);
+    if (storedWidth.isValid())
+        settings.setValue(widthKey, storedWidth);
+    else
+        settings.remove(widthKey, true);
+}
+
 TEST(MainWindow, TheTitleFollowsTheProject)
 {
     LumekApp &app = ShellTest::app();

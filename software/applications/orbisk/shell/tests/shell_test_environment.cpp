@@ -15,6 +15,7 @@
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/lumek_project_initialiser.h"
 
 #include "tarnix_core/io/archive_project.h"
@@ -194,8 +195,13 @@ public:
         // The tests start as a returning user: the first-project tour would
         // take the first click of every test that makes a new project. Tests
         // of the tour clear the mark themselves.
-        if (LumekAppEngine *engine = g_shellState->app->engine())
+        if (LumekAppEngine *engine = g_shellState->app->engine()) {
             setWalkthroughSeen(*engine->versionedSettings(), LumekAppEngine::firstProjectWalkthrough());
+            // Tests look the project page's panels up by name, in whatever
+            // order their groups run: the page is made before the first.
+            if (LumekGui *gui = engine->gui())
+                gui->ensureProjectPage();
+        }
     }
     void TearDown() override
     {

@@ -148,7 +148,9 @@ TEST(LandingPage, TheWindowShowsTheLandingAndHomePages)
 {
     LumekGui *gui = ShellTest::app().engine()->gui();
     EXPECT_NE(gui->landingPage()->findChild<LandingWidget *>(), nullptr);
-    EXPECT_NE(gui->findChild<HomeWidget *>(), nullptr);
+    // The home page is the project page's, made when first needed.
+    gui->ensureProjectPage();
+    EXPECT_NE(gui->projectPage()->findChild<HomeWidget *>(), nullptr);
 }
 
 } // namespace

@@ -41,9 +41,18 @@ FixturePainter *canvasFixturePainter(LumekAppEngine *engine) { return engine ? e
 
 PainterWidget *canvasPainterWidget(QWidget *found) { return static_cast<PainterWidget *>(found); }
 
+// The main window with its project page, where the canvas steps point.
+QWidget *canvasWindow(LumekAppEngine *engine)
+{
+    LumekGui *window = engine ? engine->gui() : nullptr;
+    if (window)
+        window->ensureProjectPage();
+    return window;
+}
+
 QWidget *canvasPlanView(LumekAppEngine *engine)
 {
-    QWidget *window = engine ? engine->gui() : nullptr;
+    QWidget *window = canvasWindow(engine);
     return window ? window->findChild<Tarnix::PlanView *>() : nullptr;
 }
 
@@ -276,7 +285,7 @@ bool DropFixturesOnPatch::observeEvent(QObject *receiver, QEvent *event)
 
 void prepareCanvasWalkthrough(LumekAppEngine *engine, bool closePainterPopovers)
 {
-    QWidget *window = engine ? engine->gui() : nullptr;
+    QWidget *window = canvasWindow(engine);
     if (!window)
         return;
     if (closePainterPopovers) {
