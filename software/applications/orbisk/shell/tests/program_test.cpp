@@ -1304,11 +1304,16 @@ void programEndAll(const QList<QStringList> &wordSets)
 bool programReporterClosedByEscape(const QString &display, unsigned long reporter, const QStringList &words)
 {
     const auto gone = [&] { return programProcessesWith(words).isEmpty(); };
-    for (int press = 0; press < 12 && !gone(); ++press) {
+    // Keys can go only to a window that shows: once one Escape has closed
+    // it, a loaded machine may take a while to end the process.
+    const auto shown = [&] {
+        return XClient::windowsTitled(display, QStringLiteral("Crash Reporter")).contains(reporter);
+    };
+    for (int press = 0; press < 12 && !gone() && shown(); ++press) {
         programKeys(display, reporter, QStringLiteral("Escape"));
-        programWaitFor(gone, 5000);
+        programWaitFor([&] { return gone() || !shown(); }, 5000);
     }
-    return gone();
+    return programWaitFor(gone, 60000);
 }
 
 } // namespace
