@@ -9,6 +9,7 @@
 #include "orbisk/shell/lumek_app.h"
 
 #include "bench_environment.h"
+#include "bench_median.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
@@ -40,7 +41,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -143,15 +143,6 @@ const QString &benchFile()
         return path;
     }();
     return file;
-}
-
-double benchMedian(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 OpenCloseTimes openAndClose(TarnixApp &app, benchmark::State &state)

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_median.h"
 #include "test_x_server.h"
 
 #include <QByteArray>
@@ -40,15 +41,6 @@ double startWindowNow()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double startWindowMedian(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The environment of one start: this process's, with its own empty home,
@@ -167,15 +159,15 @@ void BM_StartToMappedWindow(benchmark::State &state)
         ratios.push_back(started / reference);
     }
     XCloseDisplay(display);
-    state.counters["program_ms"] = startWindowMedian(program) * 1e3;
-    state.counters["bare_ms"] = startWindowMedian(bare) * 1e3;
-    state.counters["x_ref"] = startWindowMedian(ratios);
+    state.counters["program_ms"] = benchMedian(program) * 1e3;
+    state.counters["bare_ms"] = benchMedian(bare) * 1e3;
+    state.counters["x_ref"] = benchMedian(ratios);
     const double fewest = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
     state.counters["x_ref_min"] = fewest;
     std::printf(
         "start to mapped window: program %.1f ms, bare window %.1f ms, median ratio %.2fx, least %.2fx "
         "(goal 1.5x)\n",
-        startWindowMedian(program) * 1e3, startWindowMedian(bare) * 1e3, startWindowMedian(ratios), fewest);
+        benchMedian(program) * 1e3, benchMedian(bare) * 1e3, benchMedian(ratios), fewest);
 }
 BENCHMARK(BM_StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
