@@ -457,7 +457,9 @@ void LumekGui::ensureProjectPage()
 
 void LumekGui::onPreferenceChanged(int id, const QVariant &value)
 {
-    if (!m_stack || !m_planView)
+    // Before the project page is made there is no panel to show or hide;
+    // it takes the preferences when it is made.
+    if (!m_planView)
         return;
     switch (id) {
     case LumekPreferences::BrowserVisible:

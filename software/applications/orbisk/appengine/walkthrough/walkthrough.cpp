@@ -277,7 +277,6 @@ void resetWalkthroughsSeen(VersionedSettings &settings) { settings.clearGroup(QS
 QWidget *NamedWidgetStep::mainWindow(LumekAppEngine *engine)
 {
     LumekGui *window = engine ? engine->gui() : nullptr;
-    // Steps point at the project page's widgets.
     if (window)
         window->ensureProjectPage();
     return window;
@@ -511,11 +510,9 @@ void prepareGuiTour(LumekAppEngine *engine)
 {
     if (!engine)
         return;
-    if (LumekGui *window = engine->gui()) {
-        window->ensureProjectPage();
+    if (QWidget *window = NamedWidgetStep::mainWindow(engine))
         if (auto *plan = window->findChild<Tarnix::PlanView *>())
             plan->zoomToFit();
-    }
     for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
                         LumekPreferences::ToolsVisible})
         if (QAction *shown = engine->preferences()->action(id))

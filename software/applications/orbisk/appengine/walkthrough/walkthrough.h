@@ -175,8 +175,9 @@ public:
     bool observeEvent(QObject *receiver, QEvent *event) override;
 
 protected:
-    NamedWidgetStep(WalkthroughAnchor tip, WalkthroughAnchor target) : m_tipAnchor(tip), m_targetAnchor(target) {}
-    static QWidget *mainWindow(LumekAppEngine *engine);
+    NamedWidgetStep(WalkthroughAnchor tip, WalkthroughAnchor target)
+        : m_tipAnchor(tip), m_targetAnchor(target)
+    {}
     // The first of the main window's descendants of that class.
     static QWidget *descendant(LumekAppEngine *engine, const char *className);
     // Whether a shown widget completes the step.
@@ -187,6 +188,9 @@ protected:
     QRect m_highlight;
 
 public:
+    // The main window with its project page made, where the steps point;
+    // null without one.
+    static QWidget *mainWindow(LumekAppEngine *engine);
     // Found by object name and exact class name or inheritance, below the
     // main window; null when none.
     static QWidget *named(LumekAppEngine *engine, const QString &name, const char *className = nullptr);

@@ -41,18 +41,9 @@ FixturePainter *canvasFixturePainter(LumekAppEngine *engine) { return engine ? e
 
 PainterWidget *canvasPainterWidget(QWidget *found) { return static_cast<PainterWidget *>(found); }
 
-// The main window with its project page, where the canvas steps point.
-QWidget *canvasWindow(LumekAppEngine *engine)
-{
-    LumekGui *window = engine ? engine->gui() : nullptr;
-    if (window)
-        window->ensureProjectPage();
-    return window;
-}
-
 QWidget *canvasPlanView(LumekAppEngine *engine)
 {
-    QWidget *window = canvasWindow(engine);
+    QWidget *window = NamedWidgetStep::mainWindow(engine);
     return window ? window->findChild<Tarnix::PlanView *>() : nullptr;
 }
 
@@ -285,7 +276,7 @@ bool DropFixturesOnPatch::observeEvent(QObject *receiver, QEvent *event)
 
 void prepareCanvasWalkthrough(LumekAppEngine *engine, bool closePainterPopovers)
 {
-    QWidget *window = canvasWindow(engine);
+    QWidget *window = NamedWidgetStep::mainWindow(engine);
     if (!window)
         return;
     if (closePainterPopovers) {
