@@ -47,6 +47,10 @@ LumekApp::LumekApp(int &argc, char **argv) : TarnixApp(argc, argv)
     s_instance = this;
     retranslateActions();
     setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // Windows are plain raster surfaces: a GL-capable one loads the GL driver
+    // when it is made, which cost the start more than all else. The one
+    // window that composes GL content asks for its surface itself.
+    setAttribute(Qt::AA_ForceRasterWidgets);
     setOrganizationName(QStringLiteral("Tirnel Controls"));
     setApplicationName(QStringLiteral("Orbisk"));
     // Edits after a save start a step of their own, not folded into the one

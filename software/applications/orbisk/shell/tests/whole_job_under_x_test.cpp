@@ -67,6 +67,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <iostream>
 
@@ -571,6 +572,11 @@ void WholeJobUnderX::simulation()
     StationSimulationWidget *window = manager->window(station);
     QQuickWidget *view = window->quickWidget();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+    // Only the window that composes the Qt Quick view has a GL-capable
+    // surface; the main window's is raster, which spared the start the driver.
+    ASSERT_TRUE(window->windowHandle() && gui()->windowHandle());
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterGLSurface);
+    EXPECT_EQ(gui()->windowHandle()->surfaceType(), QSurface::RasterSurface);
     const auto root = [&] { return view->rootObject(); };
     // Tapped once laid out: until the first frame the buttons lie on top of
     // each other.

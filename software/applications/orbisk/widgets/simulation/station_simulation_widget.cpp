@@ -42,7 +42,12 @@ StationSimulationWidget::StationSimulationWidget(quint32 station, std::shared_pt
     if (QQuickItem *root = m_view->rootObject())
         m_appEngine->setContentContainer(root->findChild<QQuickItem *>(QStringLiteral("contentContainer")));
     fitToStation();
+    // The Qt Quick view is composed with GL: its window needs a GL-capable
+    // surface, which is chosen when the window is made by the first show.
+    const bool rasterWindows = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
     show();
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, rasterWindows);
     // After the shell is on screen; a window closed before then loads nothing.
     QTimer::singleShot(LOAD_DELAY_MS, this, &StationSimulationWidget::loadProject);
 }
