@@ -1,5 +1,7 @@
 // Start of the desktop program, from the exec to its first top-level window
-// mapped on an X server, against a bare Qt main window started the same way.
+// mapped on an X server, against a bare Qt main window started the same way,
+// and against that window on a raster surface, which loads no GL driver, as
+// the program's windows are.
 // Each iteration starts both in turn, each as a fresh process with empty
 // folders of its own; the map is told by the server's own MapNotify event.
 // The offscreen platform shows nothing that another process could see, so
@@ -94,7 +96,8 @@ bool startWindowAwaitMap(Display *display, double deadline)
 
 // Seconds from the exec to the program's first mapped top-level window, or
 // a negative value when it did not show one. The program is then ended.
-double startWindowTimeOneStart(Display *display, const QString &displayName, const char *program)
+double startWindowTimeOneStart(Display *display, const QString &displayName, const char *program,
+                               const char *argument = nullptr)
 {
     QTemporaryDir home;
     for (const char *folder : {"home", "config", "data", "cache", "run"})
@@ -106,7 +109,8 @@ double startWindowTimeOneStart(Display *display, const QString &displayName, con
         envp.push_back(&variable[0]);
     envp.push_back(nullptr);
     std::string path = program;
-    char *argv[] = {&path[0], nullptr};
+    std::string option = argument ? argument : "";
+    char *argv[] = {&path[0], argument ? &option[0] : nullptr, nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -145,18 +149,22 @@ void BM_StartToMappedWindow(benchmark::State &state)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
 
-    std::vector<double> program, bare, ratios;
+    std::vector<double> program, bare, raster, ratios, rasterRatios;
     for (auto _ : state) {
         const double reference = startWindowTimeOneStart(display, server.display(), TIRNEL_BARE_WINDOW_PROGRAM);
+        const double rasterReference =
+            startWindowTimeOneStart(display, server.display(), TIRNEL_BARE_WINDOW_PROGRAM, "--raster");
         const double started = startWindowTimeOneStart(display, server.display(), TIRNEL_ORBISK_PROGRAM);
-        if (reference <= 0 || started <= 0) {
-            state.SkipWithError(reference <= 0 ? "the bare window did not show" : "the program did not show a window");
+        if (reference <= 0 || rasterReference <= 0 || started <= 0) {
+            state.SkipWithError(started <= 0 ? "the program did not show a window" : "the bare window did not show");
             break;
         }
         state.SetIterationTime(started);
         bare.push_back(reference);
+        raster.push_back(rasterReference);
         program.push_back(started);
         ratios.push_back(started / reference);
+        rasterRatios.push_back(started / rasterReference);
     }
     XCloseDisplay(display);
     state.counters["program_ms"] = benchMedian(program) * 1e3;
@@ -164,10 +172,13 @@ void BM_StartToMappedWindow(benchmark::State &state)
     state.counters["x_ref"] = benchMedian(ratios);
     const double fewest = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
     state.counters["x_ref_min"] = fewest;
+    state.counters["raster_ms"] = benchMedian(raster) * 1e3;
+    state.counters["x_raster"] = benchMedian(rasterRatios);
     std::printf(
         "start to mapped window: program %.1f ms, bare window %.1f ms, median ratio %.2fx, least %.2fx "
-        "(goal 1.5x)\n",
-        benchMedian(program) * 1e3, benchMedian(bare) * 1e3, benchMedian(ratios), fewest);
+        "(goal 1.5x); bare raster window %.1f ms, median ratio %.2fx\n",
+        benchMedian(program) * 1e3, benchMedian(bare) * 1e3, benchMedian(ratios), fewest, benchMedian(raster) * 1e3,
+        benchMedian(rasterRatios));
 }
 BENCHMARK(BM_StartToMappedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

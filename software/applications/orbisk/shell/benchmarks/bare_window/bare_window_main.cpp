@@ -1,5 +1,7 @@
 // The start benchmark's reference: the least a Qt desktop program shows, a
 // main window with a menu, a tool bar and a status bar, from the same Qt.
+// With --raster its windows are plain raster surfaces, as the program's are:
+// that start loads no GL driver either.
 
 #include <QApplication>
 #include <QMainWindow>
@@ -7,8 +9,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <cstring>
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--raster") == 0)
+        QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication application(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));
