@@ -88,8 +88,8 @@ Archive::ArrayObjectChange asEntry(const Archive::ObjectChangeSignal &signal)
 
 void LumekAppEngine::assertGuiThread() const
 {
-    // Only frame arrays are committed off the GUI thread, and their
-    // handler touches nothing here.
+    // Only the programming build's cue lists and frame arrays are committed
+    // off the GUI thread, and their handler touches nothing here.
     TARNIX_ASSERT(QThread::currentThread() == thread());
 }
 

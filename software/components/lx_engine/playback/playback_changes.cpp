@@ -24,6 +24,9 @@
 #include "lx_objects/universe.h"
 #include "lx_objects/util/scheduling_event.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <set>
 
@@ -119,6 +122,18 @@ constexpr uint32_t MAX_TAG_SET_OBJECTS = 20;
 constexpr uint32_t MAX_TAG_OBJECTS = 200;
 constexpr uint32_t ANY_ID = 0xFFFFFFFF;
 
+// A commit of the GUI thread delivers its arrays one after another and tells
+// its end there, so the pass waits for that end. Another thread's commit
+// (the cue lists and frame arrays of a build) has its end told only once the
+// GUI thread's event loop gets to it: waiting for that, commands posted
+// meanwhile by a GUI thread that is busy, or blocked on a command of its own,
+// would act on a project without the edits before them.
+bool commitBracketed()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 // What one change pass has taken out of the change sets.
@@ -149,8 +164,10 @@ Archive::ChangeSet *PlaybackEngine::changeSetOf(Archive::ArrayId arrayId)
 
 void PlaybackEngine::onArrayChanged(const Archive::ArrayChangeSignal &signal)
 {
+    const bool bracketed = commitBracketed();
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    m_changeFlags |= CommitDelivering;
+    if (bracketed)
+        m_changeFlags |= CommitDelivering;
     if (!signal.changes)
         return;
     if (signal.arrayId == PROJECT_ARRAY) {
@@ -174,8 +191,10 @@ void PlaybackEngine::onArrayChanged(const Archive::ArrayChangeSignal &signal)
 void PlaybackEngine::onObjectChanged(const Archive::ObjectChangeSignal &signal)
 {
     {
+        const bool bracketed = commitBracketed();
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_changeFlags |= CommitDelivering;
+        if (bracketed)
+            m_changeFlags |= CommitDelivering;
         // The properties reach live playback 0 and the schedule in the change
         // pass, on the engine thread, which alone steps them.
         if (signal.arrayId == PROJECT_ARRAY && signal.objectId == ProjectProperties::OBJECT_ID)

@@ -3,6 +3,8 @@
 // commit being delivered: once that pass runs, the scene plays its content
 // on every fixture of the space. A scene made and undone, or replaced by
 // another at its id, inside one such pass leaves nothing of itself playing.
+// A commit of another thread, whose end the GUI thread tells later, holds
+// no pass back.
 
 #include "playback_project.h"
 
@@ -16,10 +18,13 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QCoreApplication>
+
 #include <climits>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -398,5 +403,54 @@ TEST_P(SceneStartedAsTheLastOneRebuilds, TheNewSceneStaysOnTop)
 INSTANTIATE_TEST_SUITE_P(Kind, SceneStartedAsTheLastOneRebuilds,
                          ::testing::Values(quint8(Scene::Dynamic), quint8(Scene::TimelineScene)),
                          [](const ::testing::TestParamInfo<quint8> &info) { return kindName(info.param); });
+
+// A room and its scene made on the GUI thread while the programming build
+// commits a cue list on its own thread, whose end reaches the GUI thread's
+// event loop only later: the scene started next, as the simulation's Play
+// starts one, plays in the new room.
+class SceneOfARoomMadeBesideABuild : public LateSceneProject
+{
+};
+
+TEST_F(SceneOfARoomMadeBesideABuild, PlaysWithoutWaitingForTheBuildsCommitToEnd)
+{
+    // The commits' threads are told apart by the application's.
+    std::unique_ptr<QCoreApplication> application;
+    static int argc = 1;
+    static char name[] = "lx_engine_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    loadSpaceOfTwo();
+    const Archive::ObjectId built = 5, roomContent = 7, roomScene = 2;
+    const auto onTheGuiThread = [&](const std::function<void()> &edit) {
+        edit();
+        engine().onCommitFinished();
+    };
+    onTheGuiThread([&] { addCueListScene(1, Scene::Dynamic, built); });
+    runTo(10);
+
+    onTheGuiThread([&] { addSpace(1, 2, Space::Dependent, 0); });
+    quint32 inRoom = 0;
+    onTheGuiThread([&] { inRoom = placedFixture(2, 1); });
+    onTheGuiThread([&] {
+        addStaticScene(roomContent, 8);
+        addScene(roomScene, 4, Scene::Static, 1, quint32(roomContent));
+    });
+    onTheGuiThread([&] { setLook(roomContent, sceneLook(inRoom, inRoom, 255, 0, 0)); });
+    std::thread build([&] { buildCues(built, sceneLook(first, second, 0, 255, 0)); });
+    build.join();
+
+    PlaybackCommand start(PlaybackCommand::StartScene);
+    start.id = roomScene;
+    start.param1 = 0;
+    start.setTime(10);
+    engine().postCommand(start, false);
+    runTo(20);
+    runTo(30);
+    EXPECT_EQ(engine().spaceEngine().spaceState(1).activeScene, int32_t(roomScene));
+    EXPECT_EQ(output(inRoom, Intensity), 255);
+    engine().onCommitFinished();
+}
 
 } // namespace space_scene_started
