@@ -45,7 +45,8 @@ double outputsBenchSeconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The application with a new project, closed unsaved at the end.
+// The application with a new project (made without the new-project wizard,
+// which would wait for a user), closed unsaved at the end.
 struct OutputsBenchApp
 {
     OutputsBenchApp() : app((shellBenchEnvironment(), argc), g_outputsBenchArgv)
@@ -61,7 +62,7 @@ struct OutputsBenchApp
         }
     }
     int argc = 1;
-    LumekApp app;
+    ShellBenchApp app;
     bool opened = false;
 };
 
