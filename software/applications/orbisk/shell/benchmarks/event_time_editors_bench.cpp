@@ -71,6 +71,14 @@ Archive::ObjectId addDailySeries(bool astroStart)
     return id;
 }
 
+// Closed, the project stops the playback engine's thread, which the next
+// benchmark's project would otherwise find running when it loads.
+void closeBenchProject(TarnixApp &app)
+{
+    app.setProjectModified(false);
+    app.closeProject();
+}
+
 double secondsOf(const std::function<void()> &work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -115,6 +123,7 @@ void BM_EditorReloadAgainstOccurrenceCount(benchmark::State &state)
     state.counters["occurrences"] = count;
     state.counters["reference_us"] = reference / double(state.iterations()) * 1e6;
     state.counters["x_ref"] = measured / reference;
+    closeBenchProject(app);
 }
 BENCHMARK(BM_EditorReloadAgainstOccurrenceCount)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -146,6 +155,7 @@ void BM_ValidityAfterFinishAgainstOneAstronomicalStart(benchmark::State &state)
     }
     state.counters["reference_us"] = reference / double(state.iterations()) * 1e6;
     state.counters["x_ref"] = measured / reference;
+    closeBenchProject(app);
 }
 BENCHMARK(BM_ValidityAfterFinishAgainstOneAstronomicalStart)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
