@@ -127,11 +127,12 @@ constexpr uint32_t ANY_ID = 0xFFFFFFFF;
 // (the cue lists and frame arrays of a build) has its end told only once the
 // GUI thread's event loop gets to it: waiting for that, commands posted
 // meanwhile by a GUI thread that is busy, or blocked on a command of its own,
-// would act on a project without the edits before them.
-bool commitBracketed()
+// would act on a project without the edits before them. The bit a delivery
+// on this thread sets.
+uint32_t commitBracket()
 {
     const QCoreApplication *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
+    return !app || QThread::currentThread() == app->thread() ? uint32_t(PlaybackEngine::CommitDelivering) : 0u;
 }
 
 } // namespace
@@ -164,10 +165,8 @@ Archive::ChangeSet *PlaybackEngine::changeSetOf(Archive::ArrayId arrayId)
 
 void PlaybackEngine::onArrayChanged(const Archive::ArrayChangeSignal &signal)
 {
-    const bool bracketed = commitBracketed();
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (bracketed)
-        m_changeFlags |= CommitDelivering;
+    m_changeFlags |= commitBracket();
     if (!signal.changes)
         return;
     if (signal.arrayId == PROJECT_ARRAY) {
@@ -191,10 +190,8 @@ void PlaybackEngine::onArrayChanged(const Archive::ArrayChangeSignal &signal)
 void PlaybackEngine::onObjectChanged(const Archive::ObjectChangeSignal &signal)
 {
     {
-        const bool bracketed = commitBracketed();
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (bracketed)
-            m_changeFlags |= CommitDelivering;
+        m_changeFlags |= commitBracket();
         // The properties reach live playback 0 and the schedule in the change
         // pass, on the engine thread, which alone steps them.
         if (signal.arrayId == PROJECT_ARRAY && signal.objectId == ProjectProperties::OBJECT_ID)
